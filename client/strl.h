@@ -1,0 +1,23 @@
+#ifndef VELTROX_STRL_H
+#define VELTROX_STRL_H
+
+/* Bounded string copies for the fixed text fields of every record.
+ *
+ * Both functions return the length of the text now in the destination (not
+ * the length asked for), so a result of size-1 means "full". The C library
+ * may declare functions of the same names with other results; ours carry
+ * private symbols and the names are mapped onto them here. */
+
+#include <stddef.h>
+#include <string.h> /* first, so a C library declaration is never renamed */
+
+size_t veltrox_strlcpy(char *dst, const char *src, size_t size);
+size_t veltrox_strlcat(char *dst, const char *src, size_t size);
+
+#define strlcpy veltrox_strlcpy
+#define strlcat veltrox_strlcat
+
+/* Removes every TAB, LF and CR in place, closing the gaps; returns src. */
+char *utils_cleanup_mediaid(char *src);
+
+#endif

@@ -1,0 +1,117 @@
+#include "client/veltrox_pool.h"
+
+#include <mutex>
+#include <condition_variable>
+#include <string.h>
+
+namespace {
+
+struct pool_desc {
+    std::mutex lock;
+    std::condition_variable cond;
+    int count = 0;   /* slots whose busy flag is set */
+    int live = 0;    /* slots that hold a client */
+    int waiting = 0;
+    xmlrpc_client *clients[VELTROX_POOL_SIZE] = {};
+    unsigned char busy[VELTROX_POOL_SIZE] = {};
+};
+
+pool_desc pool;
+
+} // namespace
+
+int veltrox_pool_create(const char *app_name, const char *app_version, int max_clients)
+{
+    std::lock_guard<std::mutex> guard(pool.lock);
+    xmlrpc_env env;
+
+    xmlrpc_env_init(&env);
+    pool.count = pool.live = pool.waiting = 0;
+    memset(pool.busy, 0, sizeof(pool.busy));
+    memset(pool.clients, 0, sizeof(pool.clients));
+
+    /* One environment for all creations: after the first failure the rest
+     * are skipped (never called with a faulted environment) and stay empty. */
+    for (int i = 0; i < VELTROX_POOL_SIZE && i < max_clients && !env.fault_occurred; i++) {
+        xmlrpc_client_create(&env, 0, app_name, app_version, NULL, 0, &pool.clients[i]);
+        if (env.fault_occurred)
+            pool.clients[i] = NULL;
+        else
+            pool.live++;
+    }
+
+    xmlrpc_env_clean(&env);
+    return pool.live;
+}
+
+void veltrox_pool_destroy(void)
+{
+    std::lock_guard<std::mutex> guard(pool.lock);
+
+    for (auto &client : pool.clients) {
+        if (client)
+            xmlrpc_client_destroy(client);
+        client = NULL;
+    }
+    pool.count = pool.live = 0;
+    memset(pool.busy, 0, sizeof(pool.busy));
+}
+
+int veltrox_pool_take(xmlrpc_env *envP, xmlrpc_client **clientP)
+{
+    std::unique_lock<std::mutex> guard(pool.lock);
+
+    for (;;) {
+        if (!pool.live) {
+            xmlrpc_faultf(envP, "no XML-RPC client available (the client pool is empty)");
+            return -1;
+        }
+
+        pool.waiting++;
+        pool.cond.wait(guard, [] { return pool.count < VELTROX_POOL_SIZE; });
+        pool.waiting--;
+
+        for (int i = 0; i < VELTROX_POOL_SIZE; i++) {
+            if (pool.busy[i])
+                continue;
+            pool.busy[i] = 1;
+            pool.count++;
+            /* A slot whose client was never made stays busy for good. */
+            if (pool.clients[i]) {
+                *clientP = pool.clients[i];
+                return i;
+            }
+        }
+        /* Passed over empty slots only: every live client is lent; wait again. */
+    }
+}
+
+void veltrox_pool_give(int slot)
+{
+    {
+        std::lock_guard<std::mutex> guard(pool.lock);
+        if (slot < 0 || slot >= VELTROX_POOL_SIZE || !pool.busy[slot] || !pool.clients[slot])
+            return;
+        pool.busy[slot] = 0;
+        pool.count--;
+    }
+    pool.cond.notify_all();
+}
+
+int veltrox_pool_live(void)
+{
+    std::lock_guard<std::mutex> guard(pool.lock);
+    return pool.live;
+}
+
+int veltrox_pool_count(void)
+{
+    std::lock_guard<std::mutex> guard(pool.lock);
+    return pool.count;
+}
+
+int veltrox_pool_waiting(void)
+{
+    std::lock_guard<std::mutex> guard(pool.lock);
+    return pool.waiting;
+}

@@ -1,0 +1,27 @@
+#ifndef VELTROX_POOL_H
+#define VELTROX_POOL_H
+
+/* The process's pool of XML-RPC clients. Each call borrows one client for
+ * the time of its exchange, so concurrent callers never share a client.
+ * Private to the client module; tests use it as a seam. */
+
+#include <xmlrpc-c/client.h>
+
+#define VELTROX_POOL_SIZE 32
+
+/* Creates up to `max_clients` clients (VELTROX_POOL_SIZE in the programs;
+ * fewer when a test stands in for failed creations). Returns the number of
+ * live clients. */
+int veltrox_pool_create(const char *app_name, const char *app_version, int max_clients);
+void veltrox_pool_destroy(void);
+
+/* Lends a slot: waits while every live client is busy. With no live client
+ * at all it fails at once: returns -1 with a fault in envP. */
+int veltrox_pool_take(xmlrpc_env *envP, xmlrpc_client **clientP);
+void veltrox_pool_give(int slot);
+
+int veltrox_pool_live(void);    /* clients that exist */
+int veltrox_pool_count(void);   /* busy slots, lent or out of service */
+int veltrox_pool_waiting(void); /* callers waiting for a slot */
+
+#endif

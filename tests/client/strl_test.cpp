@@ -1,0 +1,76 @@
+#include "client/strl.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct copy_case {
+    const char *src;
+    size_t size;
+    const char *want;
+    size_t result;
+};
+
+TEST(Strl, CopyKeepsWhatFitsAndReportsItsLength)
+{
+    const copy_case cases[] = {
+        {"abcdef", 4, "abc", 3},
+        {"", 4, "", 0},
+        {"abc", 4, "abc", 3},
+        {"ab", 4, "ab", 2},
+        {"abcdef", 1, "", 0},
+    };
+    for (const auto &c : cases) {
+        char dst[8];
+        memset(dst, 'z', sizeof(dst));
+        EXPECT_EQ(strlcpy(dst, c.src, c.size), c.result) << c.src << " size " << c.size;
+        EXPECT_STREQ(dst, c.want);
+        EXPECT_EQ(dst[c.size], 'z') << "wrote past size";
+    }
+}
+
+struct cat_case {
+    const char *dst;
+    const char *src;
+    size_t size;
+    const char *want;
+    size_t result;
+};
+
+TEST(Strl, CatAppendsWhatFitsAndReportsTheNewLength)
+{
+    const cat_case cases[] = {
+        {"ab", "def", 4, "abd", 3},
+        {"abc", "def", 4, "abc", 3},
+        {"", "def", 4, "def", 3},
+        {"ab", "", 4, "ab", 2},
+        {"a", "b", 8, "ab", 2},
+    };
+    for (const auto &c : cases) {
+        char dst[8];
+        memset(dst, 'z', sizeof(dst));
+        memcpy(dst, c.dst, strlen(c.dst) + 1);
+        EXPECT_EQ(strlcat(dst, c.src, c.size), c.result) << c.dst << "+" << c.src;
+        EXPECT_STREQ(dst, c.want);
+    }
+}
+
+TEST(Strl, SizeZeroWritesNothing)
+{
+    char dst[4] = {'x', 'y', 'z', 'w'};
+
+    EXPECT_EQ(strlcpy(dst, "abc", 0), 0u);
+    strlcat(dst, "abc", 0);
+    strlcat(dst, "abc", 2); /* no NUL within size: not ours to touch */
+    EXPECT_EQ(memcmp(dst, "xyzw", 4), 0);
+}
+
+TEST(Strl, CleanupMediaIdClosesTheGaps)
+{
+    char id[] = "x\t\r\ny";
+
+    EXPECT_STREQ(utils_cleanup_mediaid(id), "xy");
+    EXPECT_EQ(utils_cleanup_mediaid(id), id);
+}
+
+} // namespace

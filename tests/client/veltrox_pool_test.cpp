@@ -1,0 +1,123 @@
+#include "client/veltrox.h"
+#include "client/veltrox_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <xmlrpc-c/client_global.h>
+
+namespace {
+
+bool wait_for(const std::function<bool()> &cond, int timeout_ms = 5000)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!cond()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+class Pool : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        xmlrpc_env env;
+        xmlrpc_env_init(&env);
+        xmlrpc_client_setup_global_const(&env);
+        xmlrpc_env_clean(&env);
+    }
+    static void TearDownTestSuite() { xmlrpc_client_teardown_global_const(); }
+    void TearDown() override { veltrox_pool_destroy(); }
+
+    /* A caller that takes a slot on its own thread, as a server call would. */
+    struct waiter {
+        std::atomic<int> slot{-100};
+        std::thread thread;
+
+        void start()
+        {
+            thread = std::thread([this] {
+                xmlrpc_env env;
+                xmlrpc_client *client = nullptr;
+                xmlrpc_env_init(&env);
+                slot = veltrox_pool_take(&env, &client);
+                xmlrpc_env_clean(&env);
+            });
+        }
+        ~waiter()
+        {
+            if (thread.joinable())
+                thread.join();
+        }
+    };
+
+    int take()
+    {
+        xmlrpc_env env;
+        xmlrpc_client *client = nullptr;
+        xmlrpc_env_init(&env);
+        int slot = veltrox_pool_take(&env, &client);
+        EXPECT_FALSE(env.fault_occurred);
+        EXPECT_NE(client, nullptr);
+        xmlrpc_env_clean(&env);
+        return slot;
+    }
+};
+
+TEST_F(Pool, CallerBeyondTheLastSlotWaitsForTheOneGivenBack)
+{
+    ASSERT_EQ(veltrox_pool_create("test", "1", VELTROX_POOL_SIZE), VELTROX_POOL_SIZE);
+    for (int i = 0; i < VELTROX_POOL_SIZE; i++)
+        ASSERT_EQ(take(), i);
+
+    waiter late;
+    late.start();
+    ASSERT_TRUE(wait_for([] { return veltrox_pool_waiting() == 1; }));
+    EXPECT_EQ(late.slot, -100) << "took a slot while all were lent";
+
+    veltrox_pool_give(7);
+    ASSERT_TRUE(wait_for([&] { return late.slot != -100; }));
+    EXPECT_EQ(late.slot, 7);
+    EXPECT_EQ(veltrox_pool_count(), VELTROX_POOL_SIZE);
+}
+
+TEST_F(Pool, OnlyTheClientsThatExistServe)
+{
+    ASSERT_EQ(veltrox_pool_create("test", "1", 5), 5);
+    for (int i = 0; i < 5; i++)
+        ASSERT_EQ(take(), i);
+
+    waiter sixth;
+    sixth.start();
+    ASSERT_TRUE(wait_for([] { return veltrox_pool_waiting() == 1; }));
+    /* The empty slots went out of service on the way: all 32 count as busy. */
+    EXPECT_EQ(veltrox_pool_count(), VELTROX_POOL_SIZE);
+    EXPECT_EQ(sixth.slot, -100);
+
+    veltrox_pool_give(20); /* out of service: nothing to give back */
+    EXPECT_EQ(veltrox_pool_count(), VELTROX_POOL_SIZE);
+
+    veltrox_pool_give(3);
+    ASSERT_TRUE(wait_for([&] { return sixth.slot != -100; }));
+    EXPECT_EQ(sixth.slot, 3);
+    EXPECT_EQ(veltrox_pool_live(), 5);
+}
+
+TEST_F(Pool, WithoutClientsACallFailsAtOnce)
+{
+    ASSERT_EQ(veltrox_pool_create("test", "1", 0), 0);
+
+    xmlrpc_env env;
+    xmlrpc_env_init(&env);
+    xmlrpc_value *reply = xmlrpc_client_callX(&env, "http://127.0.0.1:1/RPC2", "VeltroxIO.Play", "()");
+    EXPECT_EQ(reply, nullptr);
+    EXPECT_TRUE(env.fault_occurred);
+    xmlrpc_env_clean(&env);
+    EXPECT_EQ(veltrox_pool_waiting(), 0);
+}
+
+} // namespace

@@ -34,5 +34,6 @@ int veltrox_stop_msg(char *host);
 int veltrox_record_msg(char *host);
 
 #include "client/veltrox_io.h"
+#include "client/veltrox_tmpl.h"
 
 #endif

@@ -1,0 +1,279 @@
+#include "client/veltrox_private.h"
+#include "client/veltrox_tmpl_args.h"
+
+#include <stdlib.h>
+
+int veltrox_lib_list_templates(char *url, char ***plist)
+{
+    xmlrpc_env_guard env;
+    xmlrpc_value *reply = xmlrpc_client_callX(&env, url, "VeltroxLib.LibListTemplates", "()");
+
+    return parse_simple_list_response("veltrox_lib_list_templates", &env, reply, plist);
+}
+
+int veltrox_lib_list_template_vars(char *url, char *tmpl, char ***plist)
+{
+    xmlrpc_env_guard env;
+    xmlrpc_value *reply =
+        xmlrpc_client_callX(&env, url, "VeltroxLib.LibListTemplateVars", "(s)", tmpl);
+
+    return parse_simple_list_response("veltrox_lib_list_template_vars", &env, reply, plist);
+}
+
+/* The list that the layer and font walkers append to. The walker's own
+ * index counts only this reply's elements, so the place to write is kept
+ * here, behind whatever the caller's list already held. */
+struct tmpl_list_tail {
+    char ***plist;
+    int len;
+};
+
+/* Starts the caller's list when it has none; 0 or -12. */
+static int tmpl_list_open(char ***plist, tmpl_list_tail *tail)
+{
+    if (!*plist) {
+        *plist = (char **)calloc(1, sizeof(char *));
+        if (!*plist)
+            return -12;
+    }
+    tail->plist = plist;
+    tail->len = 0;
+    while ((*plist)[tail->len])
+        tail->len++;
+    return 0;
+}
+
+/* Appends `text`, which the list owns from then on; a failure frees it and
+ * leaves a fault that ends the walk. */
+static void tmpl_list_append(xmlrpc_env *envP, tmpl_list_tail *tail, char *text)
+{
+    char **grown = text ? (char **)realloc(*tail->plist, sizeof(char *) * (tail->len + 2)) : NULL;
+
+    if (!grown) {
+        free(text);
+        xmlrpc_faultf(envP, "out of memory");
+        return;
+    }
+    grown[tail->len++] = text;
+    grown[tail->len] = NULL;
+    *tail->plist = grown;
+}
+
+static int veltrox_lib_tmpl_get_layers(xmlrpc_env *envP, xmlrpc_value *xitem, void *cookie,
+                                       int i, int cnt)
+{
+    unsigned char *bytes = NULL;
+    size_t length = 0;
+
+    xmlrpc_decompose_value(envP, xitem, "(6)", &bytes, &length);
+    if (envP->fault_occurred) {
+        VELTROX_LOG_READ_ITEM_FAILED("veltrox_lib_tmpl_get_layers", envP);
+        return 0;
+    }
+
+    char *text = (char *)malloc(length + 1);
+    if (text) {
+        memcpy(text, bytes, length);
+        text[length] = 0;
+    }
+    free(bytes);
+    tmpl_list_append(envP, (tmpl_list_tail *)cookie, text);
+    return 0;
+}
+
+int veltrox_lib_tmpl_get(char *url, char *name, char ***plist)
+{
+    static const char method[] = "VeltroxLib.LibTemplateGet";
+    tmpl_list_tail tail;
+
+    if (tmpl_list_open(plist, &tail))
+        return -12;
+
+    xmlrpc_env_guard env;
+    xmlrpc_value_guard reply(xmlrpc_client_callX(&env, url, method, "(s)", name));
+    if (env.failed()) {
+        VELTROX_LOG_CALL_FAILED("veltrox_lib_tmpl_get", url, method, &env.env);
+        return -14;
+    }
+
+    int result = 0;
+    xmlrpc_decompose_value(&env, reply.get(), "{s:i,*}", "result", &result);
+    if (env.failed()) {
+        VELTROX_LOG_STATUS_DECODE_FAILED("veltrox_lib_tmpl_get", method, &env.env);
+        return -14;
+    }
+
+    return parse_custom_list("veltrox_lib_tmpl_get", &env, reply.get(), "list",
+                             veltrox_lib_tmpl_get_layers, &tail);
+}
+
+int veltrox_lib_tmpl_set(char *url, char *name, char **plist)
+{
+    xmlrpc_env_guard env;
+    xmlrpc_value_guard layers(xmlrpc_array_new(&env));
+
+    for (char **p = plist; p && *p && !env.failed(); p++) {
+        /* The text without its NUL, as one base64 block in a one-element array. */
+        xmlrpc_value_guard layer(
+            xmlrpc_build_value(&env, "(6)", (const unsigned char *)*p, strlen(*p)));
+        if (!env.failed())
+            xmlrpc_array_append_item(&env, layers.get(), layer.get());
+    }
+    if (env.failed())
+        return -12;
+
+    return veltrox_method_status("veltrox_lib_tmpl_set", url, "VeltroxLib.LibTemplateSet",
+                                 "(sA)", name, layers.get());
+}
+
+int veltrox_lib_tmpl_add(char *url, char *name)
+{
+    return veltrox_method_status("veltrox_lib_tmpl_add", url, "VeltroxLib.LibTemplateAdd", "(s)",
+                                 name);
+}
+
+int veltrox_lib_tmpl_del(char *url, char *name)
+{
+    return veltrox_method_status("veltrox_lib_tmpl_del", url, "VeltroxLib.LibTemplateDel", "(s)",
+                                 name);
+}
+
+int veltrox_lib_tmpl_rename(char *url, char *src, char *dst)
+{
+    return veltrox_method_status("veltrox_lib_tmpl_rename", url, "VeltroxLib.LibTemplateRename",
+                                 "(ss)", src, dst);
+}
+
+int veltrox_lib_tmpl_replace(char *url, char *src, char *dst)
+{
+    return veltrox_method_status("veltrox_lib_tmpl_replace", url,
+                                 "VeltroxLib.LibTemplateReplace", "(ss)", src, dst);
+}
+
+int veltrox_lib_tmpl_clone(char *url, char *src, char *dst)
+{
+    return veltrox_method_status("veltrox_lib_tmpl_clone", url, "VeltroxLib.LibTemplateClone",
+                                 "(ss)", src, dst);
+}
+
+static int veltrox_lib_tmpl_fonts_items(xmlrpc_env *envP, xmlrpc_value *xitem, void *cookie,
+                                        int i, int cnt)
+{
+    char *family = NULL, *style = NULL;
+
+    xmlrpc_decompose_value(envP, xitem, "{s:s,s:s,*}", "family", &family, "style", &style);
+    if (envP->fault_occurred) {
+        VELTROX_LOG_READ_ITEM_FAILED("veltrox_lib_tmpl_fonts_items", envP);
+        return 0;
+    }
+
+    size_t size = strlen(family) + strlen(style) + 2;
+    char *text = (char *)malloc(size);
+    if (text)
+        snprintf(text, size, "%s\t%s", family, style);
+    free(family);
+    free(style);
+    tmpl_list_append(envP, (tmpl_list_tail *)cookie, text);
+    return 0;
+}
+
+static int veltrox_lib_tmpl_fonts_x(char *url, char ***plist, const char *method)
+{
+    tmpl_list_tail tail;
+
+    if (tmpl_list_open(plist, &tail))
+        return -12;
+
+    xmlrpc_env_guard env;
+    xmlrpc_value_guard reply(xmlrpc_client_callX(&env, url, method, "()"));
+    if (env.failed()) {
+        VELTROX_LOG_CALL_FAILED("veltrox_lib_tmpl_fonts_x", url, method, &env.env);
+        return -14;
+    }
+
+    int result = 0;
+    xmlrpc_decompose_value(&env, reply.get(), "{s:i,*}", "result", &result);
+    if (env.failed()) {
+        VELTROX_LOG_STATUS_DECODE_FAILED("veltrox_lib_tmpl_fonts_x", method, &env.env);
+        return -14;
+    }
+
+    return parse_custom_list("veltrox_lib_tmpl_fonts_x", &env, reply.get(), "list",
+                             veltrox_lib_tmpl_fonts_items, &tail);
+}
+
+int veltrox_lib_tmpl_fonts(char *url, char ***plist)
+{
+    return veltrox_lib_tmpl_fonts_x(url, plist, "VeltroxLib.LibTemplateFonts");
+}
+
+int veltrox_lib_tmpl_fonts2(char *url, char ***plist)
+{
+    return veltrox_lib_tmpl_fonts_x(url, plist, "VeltroxLib.LibTemplateFonts2");
+}
+
+int veltrox_playlist_insert_template(char *url, int idx, char *name, int in, int out,
+                                     int assets_count, char **assets_list, int metas_count,
+                                     char **metas_key, char **metas_val, char *cookie)
+{
+    xmlrpc_env_guard env;
+    xmlrpc_value_guard assets(veltrox_tmpl_assets_build(&env, assets_count, assets_list));
+    xmlrpc_value_guard vars;
+    if (!env.failed())
+        vars.reset(veltrox_tmpl_vars_build(&env, metas_count, metas_key, metas_val));
+    if (env.failed())
+        return -12;
+
+    return veltrox_method_status("veltrox_playlist_insert_template", url,
+                                 "VeltroxIO.PlaylistInsertTemplate", "(isiiASs)", idx, name, in,
+                                 out, assets.get(), vars.get(), cookie ? cookie : "");
+}
+
+int veltrox_lib_build_template(char *url, char *dst, char *name, int in, int out,
+                               int assets_count, char **assets_list, int metas_count,
+                               char **metas_key, char **metas_val, char *cookie)
+{
+    static const char func[] = "veltrox_lib_build_template";
+    static const char method[] = "VeltroxLib.LibTemplateBuild";
+
+    xmlrpc_env_guard env;
+    xmlrpc_value_guard assets(veltrox_tmpl_assets_build(&env, assets_count, assets_list));
+    xmlrpc_value_guard vars;
+    if (!env.failed())
+        vars.reset(veltrox_tmpl_vars_build(&env, metas_count, metas_key, metas_val));
+    if (env.failed())
+        return -12;
+
+    xmlrpc_value_guard reply(xmlrpc_client_callX(&env, url, method, "(ssiiAS)", name,
+                                                 cookie ? cookie : "", in, out, assets.get(),
+                                                 vars.get()));
+    if (env.failed()) {
+        fprintf(stderr, "%s:%d: xmlrpc_client_call(%s, %s) failed: %s (%d)\n", func, __LINE__,
+                url, method, env.env.fault_string, env.env.fault_code);
+        return -14;
+    }
+
+    int result = 0;
+    xmlrpc_decompose_value(&env, reply.get(), "{s:i,*}", "result", &result);
+    if (env.failed()) {
+        fprintf(stderr, "%s:%d: xmlrpc_decompose_value failed: %s (%d)\n", func, __LINE__,
+                env.env.fault_string, env.env.fault_code);
+        return -14;
+    }
+    if (result < 0) {
+        fprintf(stderr, "%s:%d: VeltroxLib.LibTemplateBuild return %d (%s)\n", func, __LINE__,
+                result, strerror(-result));
+        return result;
+    }
+
+    char *value = NULL;
+    xmlrpc_decompose_value(&env, reply.get(), "{s:s,*}", "value", &value);
+    if (env.failed()) {
+        fprintf(stderr, "%s:%d: xmlrpc_decompose_value failed: %s (%d)\n", func, __LINE__,
+                env.env.fault_string, env.env.fault_code);
+        return -14;
+    }
+    strlcpy(dst, value, 260);
+    free(value);
+    return result;
+}

@@ -1,0 +1,284 @@
+#include "common/lcd_timer.h"
+
+#include "client/strl.h"
+#include "common/timecode.h"
+
+#include <string.h>
+
+G_DEFINE_TYPE(LcdTimer, lcd_timer, GTK_TYPE_WIDGET)
+
+/* The text is laid out for "00:00:00:00": eight digits and three colons. */
+#define LCD_TIMER_TC_DIGITS 8
+#define LCD_TIMER_TC_COLONS 3
+#define LCD_TIMER_TEXT_MAX 15
+
+static GdkPixbuf *lcd_timer_glyph(const LcdTimer *ts, char id)
+{
+    for (int i = 0; i < LCD_TIMER_GLYPHS && ts->glyphs[i].glyph; i++)
+        if (ts->glyphs[i].id == id)
+            return ts->glyphs[i].glyph;
+    return NULL;
+}
+
+/* Sizes of a missing glyph count as 0, so a timer whose glyphs are already
+ * released lays out nothing instead of failing. */
+static int glyph_width(const GdkPixbuf *glyph)
+{
+    return glyph ? gdk_pixbuf_get_width(glyph) : 0;
+}
+
+static int glyph_height(const GdkPixbuf *glyph)
+{
+    return glyph ? gdk_pixbuf_get_height(glyph) : 0;
+}
+
+static void lcd_timer_release_glyphs(LcdTimer *ts)
+{
+    for (int i = 0; i < LCD_TIMER_GLYPHS; i++) {
+        if (ts->glyphs[i].glyph)
+            g_object_unref(ts->glyphs[i].glyph);
+        ts->glyphs[i].glyph = NULL;
+        ts->glyphs[i].id = '\0';
+    }
+}
+
+static void lcd_timer_destroy(GtkObject *object)
+{
+    g_return_if_fail(object != NULL);
+    g_return_if_fail(IS_LCD_TIMER(object));
+
+    lcd_timer_release_glyphs(LCD_TIMER(object));
+    GTK_OBJECT_CLASS(lcd_timer_parent_class)->destroy(object);
+}
+
+static void lcd_timer_realize(GtkWidget *widget)
+{
+    g_return_if_fail(widget != NULL);
+    g_return_if_fail(IS_LCD_TIMER(widget));
+
+    gtk_widget_set_realized(widget, TRUE);
+
+    GtkAllocation alloc;
+    gtk_widget_get_allocation(widget, &alloc);
+
+    GdkWindowAttr attributes;
+    memset(&attributes, 0, sizeof(attributes));
+    attributes.x = alloc.x;
+    attributes.y = alloc.y;
+    attributes.width = alloc.width;
+    attributes.height = alloc.height;
+    attributes.wclass = GDK_INPUT_OUTPUT;
+    attributes.window_type = GDK_WINDOW_CHILD;
+    attributes.event_mask = gtk_widget_get_events(widget) | GDK_EXPOSURE_MASK |
+                            GDK_POINTER_MOTION_MASK | GDK_POINTER_MOTION_HINT_MASK |
+                            GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK;
+    attributes.visual = gtk_widget_get_visual(widget);
+    attributes.colormap = gtk_widget_get_colormap(widget);
+
+    GdkWindow *window = gdk_window_new(gtk_widget_get_parent_window(widget), &attributes,
+                                       GDK_WA_X | GDK_WA_Y | GDK_WA_VISUAL | GDK_WA_COLORMAP);
+    gtk_widget_set_window(widget, window);
+    gdk_window_set_user_data(window, widget);
+
+    widget->style = gtk_style_attach(widget->style, window);
+    gtk_style_set_background(widget->style, window, GTK_STATE_NORMAL);
+}
+
+static void lcd_timer_size_request(GtkWidget *widget, GtkRequisition *requisition)
+{
+    g_return_if_fail(widget != NULL);
+    g_return_if_fail(IS_LCD_TIMER(widget));
+
+    const LcdTimer *ts = LCD_TIMER(widget);
+    const GdkPixbuf *background = lcd_timer_glyph(ts, LCD_TIMER_BACKGROUND);
+    if (background) {
+        requisition->width = glyph_width(background);
+        requisition->height = glyph_height(background);
+        return;
+    }
+
+    const GdkPixbuf *digit = lcd_timer_glyph(ts, '0');
+    const GdkPixbuf *colon = lcd_timer_glyph(ts, ':');
+    requisition->width = LCD_TIMER_TC_DIGITS * glyph_width(digit) +
+                         LCD_TIMER_TC_COLONS * glyph_width(colon) + 2 * ts->ox;
+    requisition->height = glyph_height(digit) + 2 * ts->oy;
+}
+
+static void lcd_timer_size_allocate(GtkWidget *widget, GtkAllocation *allocation)
+{
+    g_return_if_fail(widget != NULL);
+    g_return_if_fail(IS_LCD_TIMER(widget));
+    g_return_if_fail(allocation != NULL);
+
+    gtk_widget_set_allocation(widget, allocation);
+    if (gtk_widget_get_realized(widget))
+        gdk_window_move_resize(gtk_widget_get_window(widget), allocation->x, allocation->y,
+                               allocation->width, allocation->height);
+}
+
+static void paint_glyph(cairo_t *cr, const GdkPixbuf *glyph, int x, int y)
+{
+    gdk_cairo_set_source_pixbuf(cr, glyph, x, y);
+    cairo_paint(cr);
+}
+
+static gboolean lcd_timer_expose(GtkWidget *widget, GdkEventExpose *event)
+{
+    g_return_val_if_fail(widget != NULL, FALSE);
+    g_return_val_if_fail(IS_LCD_TIMER(widget), FALSE);
+    g_return_val_if_fail(event != NULL, FALSE);
+
+    /* Draw once per series of exposes, the whole display at a time. */
+    if (event->count > 0)
+        return FALSE;
+
+    const LcdTimer *ts = LCD_TIMER(widget);
+    GdkWindow *window = gtk_widget_get_window(widget);
+    gdk_window_clear(window);
+
+    char text[32];
+    if (ts->txt[0])
+        strlcpy(text, ts->txt, LCD_TIMER_TEXT_MAX + 1);
+    else
+        tc_frames2tc(ts->t, text);
+
+    GtkAllocation alloc;
+    gtk_widget_get_allocation(widget, &alloc);
+    cairo_t *cr = gdk_cairo_create(window);
+
+    int x, y;
+    const GdkPixbuf *background = lcd_timer_glyph(ts, LCD_TIMER_BACKGROUND);
+    if (background) {
+        int w = 0, h = 0;
+        for (const char *c = text; *c; c++) {
+            const GdkPixbuf *glyph = lcd_timer_glyph(ts, *c);
+            w += glyph_width(glyph);
+            if (glyph_height(glyph) > h)
+                h = glyph_height(glyph);
+        }
+        paint_glyph(cr, background, 0, 0);
+        x = (glyph_width(background) - w) / 2;
+        y = ts->oy + (glyph_height(background) - h) / 2;
+    } else {
+        /* A short text starts where a full timecode would, so the digits
+         * stay in place while the text changes length. */
+        const GdkPixbuf *digit = lcd_timer_glyph(ts, '0');
+        x = (alloc.width - LCD_TIMER_TC_DIGITS * glyph_width(digit) -
+             LCD_TIMER_TC_COLONS * glyph_width(lcd_timer_glyph(ts, ':'))) / 2;
+        y = (alloc.height - glyph_height(digit)) / 2;
+    }
+
+    for (const char *c = text; *c; c++) {
+        const GdkPixbuf *glyph = lcd_timer_glyph(ts, *c);
+        if (!glyph)
+            continue;
+        paint_glyph(cr, glyph, x, y);
+        x += glyph_width(glyph);
+    }
+
+    cairo_destroy(cr);
+    return FALSE;
+}
+
+static void lcd_timer_class_init(LcdTimerClass *klass)
+{
+    GtkObjectClass *object_class = GTK_OBJECT_CLASS(klass);
+    GtkWidgetClass *widget_class = GTK_WIDGET_CLASS(klass);
+
+    object_class->destroy = lcd_timer_destroy;
+    widget_class->realize = lcd_timer_realize;
+    widget_class->size_request = lcd_timer_size_request;
+    widget_class->size_allocate = lcd_timer_size_allocate;
+    widget_class->expose_event = lcd_timer_expose;
+}
+
+static void lcd_timer_init(LcdTimer *ts)
+{
+    /* GObject hands the instance over zeroed: no text, no glyphs. */
+}
+
+static bool font_has(const lcd_timer_font_t *font, int count, char id)
+{
+    for (int i = 0; i < count; i++)
+        if (font[i].id == id)
+            return true;
+    return false;
+}
+
+GtkWidget *lcd_timer_new(int ox, int oy, int t, const lcd_timer_font_t *font)
+{
+    g_return_val_if_fail(font != NULL, NULL);
+
+    /* The widget's table needs an empty pair at its end, and the layout
+     * needs a digit and a colon to measure; a set outside that is refused
+     * before anything is read past its end or copied past the table. */
+    int count = 0;
+    while (font[count].id) {
+        if (++count > LCD_TIMER_FONT_MAX) {
+            g_warning("lcd_timer_new: a glyph set holds at most %d pairs", LCD_TIMER_FONT_MAX);
+            return NULL;
+        }
+    }
+    if (!font_has(font, count, '0') || !font_has(font, count, ':')) {
+        g_warning("lcd_timer_new: the glyph set has no \"0\" or no \":\"");
+        return NULL;
+    }
+
+    lcd_timer_glyph_t glyphs[LCD_TIMER_GLYPHS] = {};
+    for (int i = 0; i < count; i++) {
+        GError *error = NULL;
+        GdkPixbuf *glyph =
+            font[i].inline_data ? gdk_pixbuf_new_from_inline(-1, font[i].inline_data, TRUE, &error)
+                                : NULL;
+        if (!glyph) {
+            g_warning("lcd_timer_new: glyph \"%c\": %s", font[i].id,
+                      error ? error->message : "no image");
+            if (error)
+                g_error_free(error);
+            for (int j = 0; j < i; j++)
+                g_object_unref(glyphs[j].glyph);
+            return NULL;
+        }
+        glyphs[i].id = font[i].id;
+        glyphs[i].glyph = glyph;
+    }
+
+    LcdTimer *ts = LCD_TIMER(g_object_new(LCD_TIMER_TYPE, NULL));
+    memcpy(ts->glyphs, glyphs, sizeof(ts->glyphs));
+    ts->ox = ox;
+    ts->oy = oy;
+    ts->t = t;
+    return GTK_WIDGET(ts);
+}
+
+/* Draws now rather than at the next idle, so a display driven from a
+ * busy loop keeps up. */
+static void lcd_timer_redraw(GtkWidget *widget)
+{
+    GdkWindow *window = gtk_widget_get_window(widget);
+    if (!gtk_widget_is_drawable(widget) || !window)
+        return;
+    gdk_window_invalidate_rect(window, NULL, FALSE);
+    gdk_window_process_updates(window, FALSE);
+}
+
+void lcd_timer_set_value(GtkWidget *ts, int t)
+{
+    g_return_if_fail(ts != NULL);
+    g_return_if_fail(IS_LCD_TIMER(ts));
+
+    LcdTimer *timer = LCD_TIMER(ts);
+    timer->t = t;
+    timer->txt[0] = '\0';
+    lcd_timer_redraw(ts);
+}
+
+void lcd_timer_set_text(GtkWidget *ts, const char *t)
+{
+    g_return_if_fail(ts != NULL);
+    g_return_if_fail(IS_LCD_TIMER(ts));
+    g_return_if_fail(t != NULL);
+
+    strlcpy(LCD_TIMER(ts)->txt, t, sizeof(LCD_TIMER(ts)->txt));
+    lcd_timer_redraw(ts);
+}

@@ -1,0 +1,68 @@
+#include "common/opts_file.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+/* The argument list has this many slots, the file name in the first. */
+#define OPTS_FILE_SLOTS 260
+/* Lines are read in pieces of at most this many bytes, NUL included. */
+#define OPTS_FILE_LINE 260
+
+static bool is_blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+/* The argument on one line, or "" for a blank or "#" line. */
+static std::string opts_file_argument(const char *line)
+{
+    size_t end = strlen(line);
+    while (end > 0 && is_blank(line[end - 1]))
+        end--;
+    size_t begin = 0;
+    while (begin < end && is_blank(line[begin]))
+        begin++;
+    if (begin == end || line[begin] == '#')
+        return std::string();
+    return std::string(line + begin, end - begin);
+}
+
+int opts_from_file(const char *filename, void *instance, opts_from_file_cb_t cb)
+{
+    FILE *f = fopen(filename, "r");
+    if (!f) {
+        fprintf(stderr, "%s: failed to open [%s]\n", "opts_from_file", filename);
+        return 1;
+    }
+
+    std::vector<std::string> args;
+    args.emplace_back(filename);
+    char line[OPTS_FILE_LINE];
+    bool overflow = false;
+    while (fgets(line, sizeof line, f)) {
+        std::string arg = opts_file_argument(line);
+        if (arg.empty())
+            continue;
+        if (args.size() >= OPTS_FILE_SLOTS) {
+            overflow = true;
+            continue;
+        }
+        args.push_back(std::move(arg));
+    }
+    fclose(f);
+    if (overflow)
+        fprintf(stderr, "%s: more than %d arguments in [%s], the rest ignored\n", "opts_from_file",
+                OPTS_FILE_SLOTS - 1, filename);
+    if (args.size() < 2)
+        return 0;
+
+    /* The parser may reorder the list (getopt does); the strings stay ours. */
+    std::vector<char *> argv;
+    for (std::string &a : args)
+        argv.push_back(&a[0]);
+    argv.push_back(NULL);
+    return cb((int)args.size(), argv.data(), instance);
+}

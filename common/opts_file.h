@@ -1,0 +1,15 @@
+#ifndef VELTROX_COMMON_OPTS_FILE_H
+#define VELTROX_COMMON_OPTS_FILE_H
+
+/* Option files: the arguments of a command line, one per line. */
+
+/* The program's option parser, given an option file's arguments as a
+ * command line (argv[0] is the file name). */
+typedef int (*opts_from_file_cb_t)(int argc, char **argv, void *instance);
+
+/* Reads one argument per line (blank lines and "#" lines skipped, outer
+ * blanks removed) and hands them to cb. Returns cb's result, 0 when the file
+ * holds no argument, 1 when it cannot be opened. */
+int opts_from_file(const char *filename, void *instance, opts_from_file_cb_t cb);
+
+#endif

@@ -1,0 +1,198 @@
+#include "common/srv/srv.h"
+
+#include <glib.h>
+#include <stdio.h>
+#include <string.h>
+#include <time.h>
+
+namespace {
+
+struct srv_lock_guard {
+    pthread_mutex_t *m;
+
+    explicit srv_lock_guard(pthread_mutex_t *mutex) : m(mutex) { pthread_mutex_lock(m); }
+    ~srv_lock_guard() { pthread_mutex_unlock(m); }
+    srv_lock_guard(const srv_lock_guard &) = delete;
+    srv_lock_guard &operator=(const srv_lock_guard &) = delete;
+};
+
+int srv_mutex_init_recursive(pthread_mutex_t *m)
+{
+    pthread_mutexattr_t attr;
+    pthread_mutexattr_init(&attr);
+    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
+    int r = pthread_mutex_init(m, &attr);
+    pthread_mutexattr_destroy(&attr);
+    return -r;
+}
+
+/* Sleeps ms in short steps so that srv_stop need not wait out a whole
+ * pause after a failed poll. */
+void srv_sleep(srv_t *srv, int ms)
+{
+    const int step = 20;
+    for (int slept = 0; slept < ms && !srv->f_exit.load(); slept += step) {
+        struct timespec ts = {0, step * 1000000L};
+        nanosleep(&ts, NULL);
+    }
+}
+
+/* Calls every slot in order. The table lock is held only to read a slot and
+ * mark it running, never during the call: a callback may wait for the GTK
+ * thread while the GTK thread adds or clears callbacks. */
+void srv_status_dispatch(srv_t *srv, veltrox_status_t *status, int f_new)
+{
+    for (int i = 0; i < SRV_STATUS_CB_MAX; i++) {
+        srv_status_cb proc;
+        void *cookie;
+        {
+            srv_lock_guard guard(&srv->lock);
+            proc = srv->cb[i].proc;
+            cookie = srv->cb[i].cookie;
+            if (!proc)
+                continue;
+            srv->cb_in_call = i;
+            srv->cb_caller = pthread_self();
+        }
+
+        proc(srv, status, cookie, f_new);
+
+        srv_lock_guard guard(&srv->lock);
+        srv->cb_in_call = -1;
+        pthread_cond_broadcast(&srv->cb_returned);
+    }
+}
+
+void *srv_thread_proc(void *arg)
+{
+    srv_t *srv = static_cast<srv_t *>(arg);
+
+    fprintf(stderr, "%s: started (host=%s), srv=%p\n", "srv_thread_proc", srv->host, (void *)srv);
+
+    memset(&srv->status_prev, 0, sizeof(srv->status_prev));
+    srv->status_prev.result = -1; /* the first poll always counts as a change */
+
+    while (!srv->f_exit.load()) {
+        srv_status_update_lock(srv);
+        int r = srv_status_update(srv);
+        srv_status_update_unlock(srv);
+
+        if (!r) {
+            srv_sleep(srv, 100);
+        } else {
+            g_warning("srv_thread_proc: failed to connect to server %s, r=%d\n", srv->host, r);
+            srv_sleep(srv, 1000);
+        }
+    }
+
+    fprintf(stderr, "%s: exiting (host=%s), srv=%p\n", "srv_thread_proc", srv->host, (void *)srv);
+    return NULL;
+}
+
+} // namespace
+
+int srv_init(srv_t *srv)
+{
+    int r = srv_mutex_init_recursive(&srv->lock);
+    if (r)
+        return r;
+    r = srv_mutex_init_recursive(&srv->status_update_lock);
+    if (r) {
+        pthread_mutex_destroy(&srv->lock);
+        return r;
+    }
+    r = -pthread_cond_init(&srv->cb_returned, NULL);
+    if (r) {
+        pthread_mutex_destroy(&srv->status_update_lock);
+        pthread_mutex_destroy(&srv->lock);
+        return r;
+    }
+    srv->cb_in_call = -1;
+    return 0;
+}
+
+int srv_release(srv_t *srv)
+{
+    pthread_cond_destroy(&srv->cb_returned);
+    pthread_mutex_destroy(&srv->status_update_lock);
+    pthread_mutex_destroy(&srv->lock);
+    return 0;
+}
+
+int srv_status_cb_add(srv_t *srv, srv_status_cb proc, void *cookie)
+{
+    srv_lock_guard guard(&srv->lock);
+
+    for (int i = 0; i < SRV_STATUS_CB_MAX; i++) {
+        if (srv->cb[i].proc)
+            continue;
+        srv->cb[i].proc = proc;
+        srv->cb[i].cookie = cookie;
+        return i;
+    }
+    return -16;
+}
+
+int srv_status_cb_clear(srv_t *srv, int idx)
+{
+    if (idx < 0 || idx >= SRV_STATUS_CB_MAX)
+        return -14;
+
+    srv_lock_guard guard(&srv->lock);
+
+    if (!srv->cb[idx].proc)
+        return -2;
+    srv->cb[idx].proc = NULL;
+    srv->cb[idx].cookie = NULL;
+
+    /* The caller may free the cookie once we return, so a call of this slot
+     * in progress on another thread must end first. Inside that very call
+     * the caller is the polling thread itself and must not wait. The wait
+     * releases the lock, which no path holds more than once here. */
+    while (srv->cb_in_call == idx && !pthread_equal(srv->cb_caller, pthread_self()))
+        pthread_cond_wait(&srv->cb_returned, &srv->lock);
+    return 0;
+}
+
+int srv_run(srv_t *srv)
+{
+    return pthread_create(&srv->th, NULL, srv_thread_proc, srv);
+}
+
+int srv_stop(srv_t *srv)
+{
+    srv->f_exit.store(1);
+    int r = pthread_join(srv->th, NULL);
+    srv->f_exit.store(0);
+    return r;
+}
+
+int srv_status_update(srv_t *srv)
+{
+    /* Recursive: a caller holding it around its commands is welcome, and
+     * two pollers never dispatch at once. */
+    srv_lock_guard poll(&srv->status_update_lock);
+
+    veltrox_status_t status;
+    memset(&status, 0, sizeof(status));
+    int r = veltrox_getstatus(srv->url, &status);
+    if (r) {
+        memset(&status, 0, sizeof(status));
+        status.result = r;
+    }
+
+    int f_new = memcmp(&status, &srv->status_prev, sizeof(status)) != 0;
+    srv_status_dispatch(srv, &status, f_new);
+    memcpy(&srv->status_prev, &status, sizeof(status));
+    return r;
+}
+
+void srv_status_update_lock(srv_t *srv)
+{
+    pthread_mutex_lock(&srv->status_update_lock);
+}
+
+void srv_status_update_unlock(srv_t *srv)
+{
+    pthread_mutex_unlock(&srv->status_update_lock);
+}

@@ -1,0 +1,16 @@
+#include "player2/control.h"
+
+#include "client/veltrox.h"
+#include "player2/instance.h"
+
+void control_init(instance_t *app)
+{
+    char name[] = INSTANCE_APP_NAME;
+    char version[] = INSTANCE_APP_VERSION;
+    veltrox_init(name, version);
+}
+
+void control_release(instance_t *app)
+{
+    veltrox_release();
+}

@@ -1,0 +1,62 @@
+#ifndef PLAYER2_CONTROL_H
+#define PLAYER2_CONTROL_H
+
+/* Routing of playlist blocks to the player channels: the transport commands
+ * (cue, play, pause, stop) on the channel of the block around the selected
+ * row, and the turning of one item into one templated insert. */
+
+#include "player2/playlist.h"
+
+struct instance_desc;
+struct player_desc;
+
+/* The toolbar and transport buttons, by their slot in the record's buttons. */
+typedef enum control_buttons {
+    BUTTON_PLAYLIST_ITEM_ADD = 1,
+    BUTTON_PLAYLIST_ITEM_DEL = 2,
+    BUTTON_PLAYLIST_ITEM_EDIT = 3,
+    BUTTON_PLAYLIST_ITEM_PREVIEW = 4,
+    BUTTON_PLAYLIST_LOAD = 5,
+    BUTTON_PLAYLIST_SAVE = 6,
+    BUTTON_PLAYLIST_BLOCK_SINGLE = 7,
+    BUTTON_PLAYLIST_BLOCK_LOOP = 8,
+    BUTTON_PLAYLIST_ITEM_UP = 9,
+    BUTTON_PLAYLIST_ITEM_DOWN = 10,
+    BUTTON_PLAYER_CUE = 11,
+    BUTTON_PLAYER_PLAY = 12,
+    BUTTON_PLAYER_PAUSE = 13,
+    BUTTON_PLAYER_STOP = 14,
+    BUTTON_PLAYER_P2P = 15,
+    BUTTON_PLAYLIST_TRANSCODE = 16,
+    BUTTON_HELP = 17,
+    BUTTON_LAST = 18,
+} control_buttons_t;
+
+/* Event flag bits set by a cue: the item was sent, or its insert failed. */
+#define CONTROL_EVENT_FLAG_CUED 8
+#define CONTROL_EVENT_FLAG_CUE_FAILED 16
+
+/* Start and stop the server client pool. */
+void control_init(struct instance_desc *app);
+void control_release(struct instance_desc *app);
+
+/* The first selected index, the bounds of its block and the block's channel.
+ * Returns 0; -1 when nothing is selected, -2 when the block is not
+ * terminated, -3 when its first item names no configured channel (the
+ * outputs found so far stay set). */
+int control_get_block_info(struct instance_desc *app, int *idx, int *start, int *stop,
+                           struct player_desc **player);
+
+/* Carries out a transport button on the GTK thread. Returns 0, the negative
+ * code of control_get_block_info when there is no block, or -2 when the
+ * operator declined to interrupt a recording. */
+int control_route(struct instance_desc *app, int button);
+
+/* Appends one event to the player's server playlist with its template
+ * variables, metadata and marks. ply_list holds the ply_count events the
+ * metadata keys may refer to, async_idx being async_e's place among them.
+ * Returns the insert's result: negative on failure. */
+int cue_func(struct instance_desc *app, struct player_desc *player, veltroxbox_event_t *async_e,
+             int async_idx, int ply_count, veltroxbox_event_t **ply_list);
+
+#endif

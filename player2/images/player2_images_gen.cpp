@@ -1,0 +1,536 @@
+/* Draws the pictures of VeltroxPlayer2UI's main window (toolbar and
+ * transport buttons, block icons, state images, logos, the help window) and
+ * writes them as gdk-pixbuf inline data, one array per picture, and as PNG
+ * copies for the pixmaps folder.
+ *
+ *   player2_images_gen SOURCE PNG_FOLDER
+ *
+ * Made from geometry and the DejaVu fonts, so every build gives the same
+ * pictures. */
+
+#include <cairo.h>
+
+#include <math.h>
+#include <stdint.h>
+#include <stdio.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct rgb {
+    double r, g, b;
+};
+
+const rgb ink = {0.15, 0.17, 0.20};
+const rgb green = {0.16, 0.62, 0.25};
+const rgb red = {0.80, 0.16, 0.14};
+const rgb amber = {0.93, 0.62, 0.08};
+const rgb blue = {0.16, 0.38, 0.72};
+const rgb grey = {0.55, 0.57, 0.60};
+const rgb white = {1, 1, 1};
+
+void colour(cairo_t *cr, rgb c, double a = 1)
+{
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, a);
+}
+
+void rounded_rect(cairo_t *cr, double x, double y, double w, double h, double r)
+{
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+void text_centred(cairo_t *cr, const char *text, double cx, double cy, double size, bool bold = true)
+{
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, text, &e);
+    cairo_move_to(cr, cx - e.width / 2 - e.x_bearing, cy - e.height / 2 - e.y_bearing);
+    cairo_show_text(cr, text);
+}
+
+void text_at(cairo_t *cr, const char *text, double x, double y, double size, bool bold = false)
+{
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, size);
+    cairo_move_to(cr, x, y);
+    cairo_show_text(cr, text);
+}
+
+void triangle(cairo_t *cr, double x, double y, double w, double h)
+{
+    cairo_move_to(cr, x, y);
+    cairo_line_to(cr, x + w, y + h / 2);
+    cairo_line_to(cr, x, y + h);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
+void arrow(cairo_t *cr, double cx, double top, double bottom, double head)
+{
+    double dir = bottom > top ? 1 : -1;
+    cairo_move_to(cr, cx, top);
+    cairo_line_to(cr, cx, bottom - dir * head * 0.6);
+    cairo_stroke(cr);
+    cairo_move_to(cr, cx - head, bottom - dir * head);
+    cairo_line_to(cr, cx, bottom);
+    cairo_line_to(cr, cx + head, bottom - dir * head);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
+void folder(cairo_t *cr, double s, rgb c)
+{
+    colour(cr, c);
+    cairo_rectangle(cr, s * 0.08, s * 0.22, s * 0.36, s * 0.14);
+    cairo_fill(cr);
+    rounded_rect(cr, s * 0.08, s * 0.30, s * 0.84, s * 0.56, s * 0.06);
+    cairo_fill(cr);
+}
+
+/* A 24-pixel toolbar picture. */
+void tool_add(cairo_t *cr)
+{
+    colour(cr, green);
+    cairo_rectangle(cr, 10, 3, 4, 18);
+    cairo_rectangle(cr, 3, 10, 18, 4);
+    cairo_fill(cr);
+}
+
+void tool_delete(cairo_t *cr)
+{
+    colour(cr, red);
+    cairo_set_line_width(cr, 4);
+    cairo_move_to(cr, 5, 5);
+    cairo_line_to(cr, 19, 19);
+    cairo_move_to(cr, 19, 5);
+    cairo_line_to(cr, 5, 19);
+    cairo_stroke(cr);
+}
+
+void tool_edit(cairo_t *cr)
+{
+    colour(cr, amber);
+    cairo_set_line_width(cr, 5);
+    cairo_move_to(cr, 6, 18);
+    cairo_line_to(cr, 18, 6);
+    cairo_stroke(cr);
+    colour(cr, ink);
+    cairo_move_to(cr, 3, 21);
+    cairo_line_to(cr, 4, 16);
+    cairo_line_to(cr, 8, 20);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
+void tool_preview(cairo_t *cr)
+{
+    colour(cr, ink);
+    cairo_set_line_width(cr, 2);
+    cairo_move_to(cr, 2, 12);
+    cairo_curve_to(cr, 7, 4, 17, 4, 22, 12);
+    cairo_curve_to(cr, 17, 20, 7, 20, 2, 12);
+    cairo_stroke(cr);
+    colour(cr, blue);
+    cairo_arc(cr, 12, 12, 4, 0, 2 * M_PI);
+    cairo_fill(cr);
+}
+
+void tool_up(cairo_t *cr)
+{
+    colour(cr, blue);
+    cairo_set_line_width(cr, 4);
+    arrow(cr, 12, 21, 3, 7);
+}
+
+void tool_down(cairo_t *cr)
+{
+    colour(cr, blue);
+    cairo_set_line_width(cr, 4);
+    arrow(cr, 12, 3, 21, 7);
+}
+
+void tool_open(cairo_t *cr)
+{
+    folder(cr, 24, amber);
+}
+
+void tool_save(cairo_t *cr)
+{
+    colour(cr, blue);
+    rounded_rect(cr, 3, 3, 18, 18, 2);
+    cairo_fill(cr);
+    colour(cr, white);
+    cairo_rectangle(cr, 7, 3, 10, 6);
+    cairo_rectangle(cr, 6, 13, 12, 8);
+    cairo_fill(cr);
+}
+
+void brackets(cairo_t *cr, rgb c)
+{
+    colour(cr, c);
+    cairo_set_line_width(cr, 3);
+    cairo_move_to(cr, 9, 3);
+    cairo_line_to(cr, 4, 3);
+    cairo_line_to(cr, 4, 21);
+    cairo_line_to(cr, 9, 21);
+    cairo_move_to(cr, 15, 3);
+    cairo_line_to(cr, 20, 3);
+    cairo_line_to(cr, 20, 21);
+    cairo_line_to(cr, 15, 21);
+    cairo_stroke(cr);
+}
+
+void tool_block(cairo_t *cr)
+{
+    brackets(cr, ink);
+}
+
+void tool_loop(cairo_t *cr)
+{
+    colour(cr, green);
+    cairo_set_line_width(cr, 3);
+    cairo_arc(cr, 12, 12, 7, 0.3, 2 * M_PI - 0.3);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 21, 4);
+    cairo_line_to(cr, 21, 12);
+    cairo_line_to(cr, 14, 9);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
+void tool_transcode(cairo_t *cr)
+{
+    colour(cr, ink);
+    cairo_set_line_width(cr, 3);
+    cairo_arc(cr, 12, 12, 6, 0, 2 * M_PI);
+    cairo_stroke(cr);
+    for (int i = 0; i < 8; i++) {
+        double a = i * M_PI / 4;
+        cairo_move_to(cr, 12 + 7 * cos(a), 12 + 7 * sin(a));
+        cairo_line_to(cr, 12 + 11 * cos(a), 12 + 11 * sin(a));
+    }
+    cairo_stroke(cr);
+}
+
+void tool_p2p(cairo_t *cr)
+{
+    colour(cr, ink);
+    rounded_rect(cr, 1, 5, 22, 14, 2);
+    cairo_fill(cr);
+    colour(cr, white);
+    cairo_arc(cr, 7, 12, 3.5, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_arc(cr, 17, 12, 3.5, 0, 2 * M_PI);
+    cairo_fill(cr);
+    colour(cr, red);
+    cairo_arc(cr, 20, 7, 2, 0, 2 * M_PI);
+    cairo_fill(cr);
+}
+
+void tool_help(cairo_t *cr)
+{
+    colour(cr, blue);
+    cairo_arc(cr, 12, 12, 11, 0, 2 * M_PI);
+    cairo_fill(cr);
+    colour(cr, white);
+    text_centred(cr, "?", 12, 12, 17);
+}
+
+/* A 40-pixel transport picture on a round plate. */
+void plate(cairo_t *cr, rgb c)
+{
+    colour(cr, c);
+    cairo_arc(cr, 20, 20, 19, 0, 2 * M_PI);
+    cairo_fill(cr);
+    colour(cr, white);
+}
+
+void player_cue(cairo_t *cr)
+{
+    plate(cr, blue);
+    text_centred(cr, "CUE", 20, 20, 12);
+}
+
+void player_play(cairo_t *cr)
+{
+    plate(cr, green);
+    triangle(cr, 14, 10, 17, 20);
+}
+
+void player_pause(cairo_t *cr)
+{
+    plate(cr, amber);
+    cairo_rectangle(cr, 12, 10, 6, 20);
+    cairo_rectangle(cr, 22, 10, 6, 20);
+    cairo_fill(cr);
+}
+
+void player_stop(cairo_t *cr)
+{
+    plate(cr, red);
+    cairo_rectangle(cr, 12, 12, 16, 16);
+    cairo_fill(cr);
+}
+
+/* 16-pixel block column icons: a vertical bar with the block's ends. */
+void block_icon(cairo_t *cr, bool begin, bool end, bool loop)
+{
+    colour(cr, loop ? green : blue);
+    cairo_set_line_width(cr, 3);
+    cairo_move_to(cr, 7, begin ? 3 : 0);
+    cairo_line_to(cr, 7, end ? 13 : 16);
+    cairo_stroke(cr);
+    if (begin) {
+        cairo_move_to(cr, 5.5, 3);
+        cairo_line_to(cr, 14, 3);
+        cairo_stroke(cr);
+    }
+    if (end) {
+        cairo_move_to(cr, 5.5, 13);
+        cairo_line_to(cr, 14, 13);
+        cairo_stroke(cr);
+    }
+    if (loop && begin && end) {
+        cairo_arc(cr, 12, 8, 2, 0, 2 * M_PI);
+        cairo_fill(cr);
+    }
+}
+
+/* The overall state banners of the status column. */
+void state_banner(cairo_t *cr, rgb c, const char *text, int sign)
+{
+    colour(cr, c);
+    rounded_rect(cr, 1, 1, 238, 46, 6);
+    cairo_fill(cr);
+    colour(cr, white);
+    if (sign == 1)
+        triangle(cr, 16, 12, 20, 24);
+    else if (sign == 2) {
+        cairo_rectangle(cr, 16, 12, 7, 24);
+        cairo_rectangle(cr, 28, 12, 7, 24);
+        cairo_fill(cr);
+    } else {
+        cairo_rectangle(cr, 16, 14, 20, 20);
+        cairo_fill(cr);
+    }
+    text_centred(cr, text, 136, 24, 20);
+}
+
+void status_lamp(cairo_t *cr, rgb c)
+{
+    colour(cr, ink);
+    cairo_arc(cr, 12, 12, 11, 0, 2 * M_PI);
+    cairo_fill(cr);
+    colour(cr, c);
+    cairo_arc(cr, 12, 12, 8, 0, 2 * M_PI);
+    cairo_fill(cr);
+}
+
+void logo_square(cairo_t *cr, int s)
+{
+    colour(cr, blue);
+    rounded_rect(cr, 0, 0, s, s, s * 0.18);
+    cairo_fill(cr);
+    colour(cr, white);
+    text_centred(cr, "V", s / 2.0, s / 2.0, s * 0.75);
+}
+
+void logo_wide(cairo_t *cr)
+{
+    logo_square(cr, 40);
+    colour(cr, ink);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    text_at(cr, "Veltrox", 48, 29, 24, true);
+}
+
+void logo_standard(cairo_t *cr, const char *text)
+{
+    colour(cr, ink);
+    rounded_rect(cr, 1, 1, 62, 30, 4);
+    cairo_fill(cr);
+    colour(cr, white);
+    text_centred(cr, text, 32, 16, 15);
+}
+
+void help_window(cairo_t *cr)
+{
+    colour(cr, white);
+    cairo_paint(cr);
+    logo_wide(cr);
+    static const char *lines[] = {
+        "Return            cue the block around the selected row",
+        "Space             play the channels of the selected rows",
+        "Insert / Delete   add an item / delete the selected items",
+        "E                 edit the selected item",
+        "BackSpace         preview the selected item",
+        "Ctrl+C, X, V      copy, cut, paste",
+        "Ctrl+O, Ctrl+S    load, save the playlist",
+        "Ctrl+Up, Down     move the selected item",
+        "Double click      edit (left), preview (right)",
+        "",
+        "Click to close.",
+    };
+    colour(cr, ink);
+    double y = 80;
+    for (const char *line : lines) {
+        cairo_select_font_face(cr, "DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL,
+                               CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(cr, 15);
+        cairo_move_to(cr, 20, y);
+        cairo_show_text(cr, line);
+        y += 24;
+    }
+}
+
+struct picture {
+    const char *name;
+    int w, h;
+    std::function<void(cairo_t *)> draw;
+};
+
+const std::vector<picture> &pictures()
+{
+    static const std::vector<picture> all = {
+        {"item_add_image", 24, 24, tool_add},
+        {"item_delete_image", 24, 24, tool_delete},
+        {"item_edit_image", 24, 24, tool_edit},
+        {"item_preview_image", 24, 24, tool_preview},
+        {"item_move_up_image", 24, 24, tool_up},
+        {"item_move_down_image", 24, 24, tool_down},
+        {"playlist_open_image", 24, 24, tool_open},
+        {"playlist_save_image", 24, 24, tool_save},
+        {"item_block_image", 24, 24, tool_block},
+        {"item_loop_image", 24, 24, tool_loop},
+        {"playlist_transcode_image", 24, 24, tool_transcode},
+        {"player_p2p_image", 24, 24, tool_p2p},
+        {"help_button_image", 24, 24, tool_help},
+        {"player_cue_image", 40, 40, player_cue},
+        {"player_play_image", 40, 40, player_play},
+        {"player_pause_image", 40, 40, player_pause},
+        {"player_stop_image", 40, 40, player_stop},
+        {"inline_image_block_type_block_middle", 16, 16, [](cairo_t *c) { block_icon(c, false, false, false); }},
+        {"inline_image_block_type_block_start", 16, 16, [](cairo_t *c) { block_icon(c, true, false, false); }},
+        {"inline_image_block_type_block_end", 16, 16, [](cairo_t *c) { block_icon(c, false, true, false); }},
+        {"inline_image_block_type_block_single", 16, 16, [](cairo_t *c) { block_icon(c, true, true, false); }},
+        {"inline_image_block_type_loop_middle", 16, 16, [](cairo_t *c) { block_icon(c, false, false, true); }},
+        {"inline_image_block_type_loop_start", 16, 16, [](cairo_t *c) { block_icon(c, true, false, true); }},
+        {"inline_image_block_type_loop_end", 16, 16, [](cairo_t *c) { block_icon(c, false, true, true); }},
+        {"inline_image_block_type_block_loop", 16, 16, [](cairo_t *c) { block_icon(c, true, true, true); }},
+        {"play_label_empty_image", 240, 48, [](cairo_t *c) { state_banner(c, grey, "STOPPED", 0); }},
+        {"play_label_image", 240, 48, [](cairo_t *c) { state_banner(c, green, "PLAYING", 1); }},
+        {"play_label_paused_image", 240, 48, [](cairo_t *c) { state_banner(c, amber, "PAUSED", 2); }},
+        {"inline_image_status_offline", 24, 24, [](cairo_t *c) { status_lamp(c, red); }},
+        {"inline_image_status_online", 24, 24, [](cairo_t *c) { status_lamp(c, green); }},
+        {"inline_image_logo", 160, 40, logo_wide},
+        {"inline_image_logo_pal", 64, 32, [](cairo_t *c) { logo_standard(c, "PAL"); }},
+        {"inline_image_logo_ntsc", 64, 32, [](cairo_t *c) { logo_standard(c, "NTSC"); }},
+        {"inline_image_logo_16x16", 16, 16, [](cairo_t *c) { logo_square(c, 16); }},
+        {"inline_image_logo_32x32", 32, 32, [](cairo_t *c) { logo_square(c, 32); }},
+        {"inline_image_logo_48x48", 48, 48, [](cairo_t *c) { logo_square(c, 48); }},
+        {"dir_image", 16, 16, [](cairo_t *c) { folder(c, 16, amber); }},
+        {"inline_image_help_window", 560, 360, help_window},
+    };
+    return all;
+}
+
+void put_be32(std::vector<uint8_t> &out, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back((uint8_t)(v >> shift));
+}
+
+/* The GdkPixdata stream of gdk_pixbuf_new_from_inline: header, then rows of
+ * non-premultiplied RGBA. */
+std::vector<uint8_t> pixdata_of(cairo_surface_t *surface)
+{
+    const int w = cairo_image_surface_get_width(surface);
+    const int h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const uint8_t *px = cairo_image_surface_get_data(surface);
+
+    std::vector<uint8_t> out;
+    const uint32_t rowstride = (uint32_t)w * 4;
+    put_be32(out, 0x47646b50); /* "GdkP" */
+    put_be32(out, 24 + rowstride * (uint32_t)h);
+    put_be32(out, 0x01010002); /* raw, 8 bits, RGBA */
+    put_be32(out, rowstride);
+    put_be32(out, (uint32_t)w);
+    put_be32(out, (uint32_t)h);
+    for (int y = 0; y < h; y++) {
+        const uint32_t *row = (const uint32_t *)(px + (size_t)y * stride);
+        for (int x = 0; x < w; x++) {
+            uint32_t p = row[x]; /* premultiplied ARGB */
+            uint32_t a = p >> 24, r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+            if (a && a != 255) {
+                r = (r * 255 + a / 2) / a;
+                g = (g * 255 + a / 2) / a;
+                b = (b * 255 + a / 2) / a;
+            }
+            out.push_back((uint8_t)r);
+            out.push_back((uint8_t)g);
+            out.push_back((uint8_t)b);
+            out.push_back((uint8_t)a);
+        }
+    }
+    return out;
+}
+
+void write_array(FILE *f, const char *name, const std::vector<uint8_t> &bytes)
+{
+    fprintf(f, "extern const guint8 %s[];\nconst guint8 %s[] = {", name, name);
+    for (size_t i = 0; i < bytes.size(); i++)
+        fprintf(f, "%s0x%02x,", i % 16 ? " " : "\n    ", bytes[i]);
+    fprintf(f, "\n};\n\n");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 3) {
+        fprintf(stderr, "usage: %s SOURCE PNG_FOLDER\n", argv[0]);
+        return 2;
+    }
+    const std::string tmp = std::string(argv[1]) + ".tmp";
+    FILE *f = fopen(tmp.c_str(), "w");
+    if (!f) {
+        perror(tmp.c_str());
+        return 1;
+    }
+    fprintf(f, "/* Made by player2_images_gen: the main window's pictures as gdk-pixbuf inline "
+               "data. */\n#include <glib.h>\n\n");
+
+    int failures = 0;
+    for (const picture &p : pictures()) {
+        cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, p.w, p.h);
+        cairo_t *cr = cairo_create(surface);
+        p.draw(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        write_array(f, p.name, pixdata_of(surface));
+        const std::string png = std::string(argv[2]) + "/" + p.name + ".png";
+        if (cairo_surface_write_to_png(surface, png.c_str()) != CAIRO_STATUS_SUCCESS) {
+            fprintf(stderr, "player2_images_gen: cannot write %s\n", png.c_str());
+            failures++;
+        }
+        cairo_surface_destroy(surface);
+    }
+    if (fclose(f) != 0 || failures || rename(tmp.c_str(), argv[1]) != 0) {
+        fprintf(stderr, "player2_images_gen: cannot write %s\n", argv[1]);
+        remove(tmp.c_str());
+        return 1;
+    }
+    cairo_debug_reset_static_data();
+    return 0;
+}

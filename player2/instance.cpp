@@ -1,0 +1,180 @@
+#include "player2/instance.h"
+
+#include <stdio.h>
+#include <sys/time.h>
+#include <time.h>
+
+#include <new>
+
+#include "client/strl.h"
+#include "common/platform/platform_console.h"
+#include "common/platform/platform_net.h"
+#include "common/timecode.h"
+#include "common/lcd_timer.h"
+#include "common/ui_g_idle_wrap.h"
+#include "player2/control.h"
+#include "player2/instance_opt.h"
+#include "player2/playlist_model.h"
+#include "player2/ui.h"
+#include "player2/ui_channel.h"
+
+G_IDLE_WRAP(gtk_widget_destroy)
+
+namespace {
+
+void recursive_mutex_init(pthread_mutex_t *m)
+{
+    pthread_mutexattr_t attr;
+    pthread_mutexattr_init(&attr);
+    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
+    pthread_mutex_init(m, &attr);
+    pthread_mutexattr_destroy(&attr);
+}
+
+/* The "System Time" clock: the time of day as a timecode. */
+gboolean lcd1_update(gpointer data)
+{
+    instance_t *app = static_cast<instance_t *>(data);
+    struct timeval tv;
+    struct tm tm;
+    gettimeofday(&tv, NULL);
+    localtime_r(&tv.tv_sec, &tm);
+    double t = tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec + tv.tv_usec / 1e6;
+    lcd_timer_set_value(app->lcd1_timer, tc_sec2frames(t));
+    return TRUE;
+}
+
+gboolean on_main_window_delete_event(GtkWidget *widget, GdkEvent *event, gpointer data)
+{
+    instance_t *app = static_cast<instance_t *>(data);
+    fprintf(stderr, "%s: app->f_exit=%d\n", __func__, app->f_exit.load());
+
+    if (app->f_exit == 0) {
+        app->f_exit = 1;
+        if (app->clock_update_timer) {
+            g_source_remove(app->clock_update_timer);
+            app->clock_update_timer = 0;
+        }
+        /* Nothing new may start on a window that is about to go: no button,
+         * key or dialog of it while the channels stop. */
+        gtk_widget_set_sensitive(app->window, FALSE);
+        /* Kept alive until instance_release: a close request let through
+         * once f_exit is 2 may destroy the window before the stop thread's
+         * own destroy has run. */
+        g_object_ref(app->window);
+        int r = pthread_create(&app->th_stop_wait, NULL, instance_stop_wait, app);
+        if (r)
+            fprintf(stderr, "%s: failed to start the stop thread, r=%d\n", __func__, r);
+        return TRUE;
+    }
+    return app->f_exit == 2 ? FALSE : TRUE;
+}
+
+void on_main_window_destroy(GtkWidget *widget, gpointer data)
+{
+    gtk_main_quit();
+}
+
+} // namespace
+
+instance_t *instance_create(int argc, char **argv)
+{
+    instance_t *app = new instance_t(); /* value-initialised: all zero */
+    strlcpy(app->highlight.bg, "red", sizeof(app->highlight.bg));
+
+    if (instance_opt(argc, argv, app) || !app->players.count)
+        instance_usage();
+    else
+        app->window = ui_create(app);
+    return app;
+}
+
+int instance_init(instance_t *app)
+{
+    platform_net_startup();
+    if (app->f_hide_console)
+        platform_console_hide();
+
+    g_signal_connect(app->window, "delete-event", G_CALLBACK(on_main_window_delete_event), app);
+    g_signal_connect(app->window, "destroy", G_CALLBACK(on_main_window_destroy), app);
+
+    control_init(app);
+
+    recursive_mutex_init(&app->players.lock);
+    recursive_mutex_init(&app->playlist.lock);
+
+    for (int i = 0; i < app->players.count; i++) {
+        player_t *player = &app->players.item[i];
+        srv_init(&player->srv);
+        srv_status_cb_add(&player->srv, ui_update_player, player);
+        srv_status_cb_add(&player->srv, ui_update_play_label, player);
+        srv_run(&player->srv);
+    }
+    if (app->preview.srv.host[0]) {
+        srv_init(&app->preview.srv);
+        srv_run(&app->preview.srv);
+    }
+
+    app->clock_update_timer = gdk_threads_add_timeout(100, lcd1_update, app);
+    return 0;
+}
+
+void *instance_stop_wait(void *arg)
+{
+    instance_t *app = static_cast<instance_t *>(arg);
+
+    for (int i = 0; i < app->players.count; i++)
+        srv_stop(&app->players.item[i].srv);
+    if (app->preview.srv.host[0])
+        srv_stop(&app->preview.srv);
+
+    app->f_exit = 2;
+    G_IDLE_WRAP_RUN_gtk_widget_destroy(app->window);
+    return NULL;
+}
+
+int instance_release(instance_t *app)
+{
+    /* Only the stop thread moves f_exit to 2, so 2 means it was started. */
+    if (app->f_exit == 2) {
+        pthread_join(app->th_stop_wait, NULL);
+        g_object_unref(app->window);
+        app->window = NULL;
+    }
+
+    for (int i = 0; i < app->players.count; i++) {
+        player_t *player = &app->players.item[i];
+        srv_release(&player->srv);
+        if (player->prev_redraw_event)
+            veltroxbox_event_destroy(&player->prev_redraw_event);
+    }
+    if (app->preview.srv.host[0])
+        srv_release(&app->preview.srv);
+
+    playlist_release(app);
+    control_release(app);
+
+    pthread_mutex_destroy(&app->players.lock);
+    pthread_mutex_destroy(&app->playlist.lock);
+
+    if (app->f_hide_console)
+        platform_console_show();
+    return 0;
+}
+
+int instance_destroy(instance_t **papp)
+{
+    if (!papp || !*papp)
+        return -22;
+    instance_t *app = *papp;
+    *papp = NULL;
+
+    for (GdkPixbuf *&icon : app->playlist.block_icons)
+        if (icon)
+            g_object_unref(icon);
+    if (app->lib_ui.icon)
+        g_object_unref(app->lib_ui.icon);
+    g_free(app->playlist.path);
+    delete app;
+    return 0;
+}

@@ -1,0 +1,23 @@
+#ifndef PLAYER2_INSTANCE_OPT_H
+#define PLAYER2_INSTANCE_OPT_H
+
+/* The command line and option files of VeltroxPlayer2UI. */
+
+#include "player2/instance.h"
+
+/* Option files may name further option files; a chain deeper than this
+ * (a file that names itself, say) is cut off there. */
+#define INSTANCE_OPT_FILES_DEPTH_MAX 16
+
+/* Parses options into app with getopt_long, then reads every remaining
+ * argument as an option file. Returns 0 when everything was accepted, else
+ * non-zero (1 for a bad option, plus 1 for each option file that failed). */
+int instance_opt(int argc, char **argv, instance_t *app);
+
+/* The option-file reader's callback: parses one file's arguments. */
+int opts_from_file_cb(int argc, char **argv, void *app);
+
+/* Writes the usage text to standard error. */
+void instance_usage(void);
+
+#endif

@@ -1,0 +1,110 @@
+#include "player2/playlist_dialog.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <strings.h>
+
+#include <string>
+
+#include "common/ui_dlg.h"
+#include "player2/instance.h"
+#include "player2/playlist_ply.h"
+#include "player2/ui.h"
+#include "player2/ui_playlist.h"
+
+const ui_playlist_io_funcs playlist_io[] = {
+    {"VeltroxBox playlist (*.ply)", "*.ply", playlist_load_ply, playlist_save_ply},
+    {NULL, NULL, NULL, NULL},
+};
+
+static const char *start_folder(instance_t *app)
+{
+    return app->playlist.path ? app->playlist.path : getenv("HOME");
+}
+
+int playlist_load(instance_t *app)
+{
+    return ui_playlist_load(app, start_folder(app), playlist_io);
+}
+
+int playlist_save(instance_t *app)
+{
+    return ui_playlist_save(app, start_folder(app), playlist_io);
+}
+
+/* The chosen name with the format's extension, unless it already ends with
+ * it in any case. */
+static std::string with_extension(const char *name, const char *pattern)
+{
+    std::string out = name;
+    std::string ext = pattern[0] == '*' ? pattern + 1 : pattern;
+    bool has = out.size() > 3 && out.size() >= ext.size() &&
+               strcasecmp(out.c_str() + out.size() - ext.size(), ext.c_str()) == 0;
+    if (!has)
+        out += ext;
+    return out;
+}
+
+static void remember_folder(instance_t *app, const std::string &name)
+{
+    size_t cut = name.rfind('/');
+    if (cut == std::string::npos)
+        cut = name.rfind('\\');
+    if (cut == std::string::npos)
+        return;
+    g_free(app->playlist.path);
+    app->playlist.path = g_strndup(name.c_str(), cut);
+}
+
+static int run_chooser(instance_t *app, const char *path, const ui_playlist_io_funcs *procs,
+                       bool save)
+{
+    GtkWidget *chooser = gtk_file_chooser_dialog_new(
+        save ? "Save File" : "Open File", app->window ? GTK_WINDOW(app->window) : NULL,
+        save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, GTK_STOCK_CANCEL,
+        GTK_RESPONSE_CANCEL, save ? GTK_STOCK_SAVE : GTK_STOCK_OPEN, GTK_RESPONSE_ACCEPT, NULL);
+    GtkFileChooser *fc = GTK_FILE_CHOOSER(chooser);
+    if (save)
+        gtk_file_chooser_set_do_overwrite_confirmation(fc, TRUE);
+    if (path)
+        gtk_file_chooser_set_current_folder(fc, path);
+    for (int i = 0; procs[i].title; i++) {
+        GtkFileFilter *filter = gtk_file_filter_new();
+        gtk_file_filter_set_name(filter, procs[i].title);
+        gtk_file_filter_add_pattern(filter, procs[i].ext);
+        g_object_set_data(G_OBJECT(filter), "playlist-io-row", GINT_TO_POINTER(i));
+        gtk_file_chooser_add_filter(fc, filter);
+    }
+
+    int r = -1;
+    if (gtk_dialog_run(GTK_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
+        char *chosen = gtk_file_chooser_get_filename(fc);
+        GtkFileFilter *filter = gtk_file_chooser_get_filter(fc);
+        int row = filter ? GPOINTER_TO_INT(g_object_get_data(G_OBJECT(filter), "playlist-io-row")) : 0;
+        std::string name = with_extension(chosen ? chosen : "", procs[row].ext);
+        g_free(chosen);
+
+        char err[1024] = "";
+        r = save ? procs[row].save(app, name.c_str(), err, sizeof(err))
+                 : procs[row].load(app, name.c_str(), err, sizeof(err));
+        if (r != 0)
+            ui_show_error(chooser, save ? "Playlist saving error" : "Playlist loading error", err);
+        if (!save)
+            ui_playlist_draw(app);
+        remember_folder(app, name);
+    }
+    gtk_widget_destroy(chooser);
+    return r;
+}
+
+int ui_playlist_load(instance_t *app, const char *path, const ui_playlist_io_funcs *procs)
+{
+    fprintf(stderr, "%s:%d: path=[%s]\n", __func__, __LINE__, path ? path : "");
+    return run_chooser(app, path, procs, false);
+}
+
+int ui_playlist_save(instance_t *app, const char *path, const ui_playlist_io_funcs *procs)
+{
+    fprintf(stderr, "%s:%d: path=[%s]\n", __func__, __LINE__, path ? path : "");
+    return run_chooser(app, path, procs, true);
+}

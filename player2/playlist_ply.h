@@ -1,0 +1,24 @@
+#ifndef PLAYER2_PLAYLIST_PLY_H
+#define PLAYER2_PLAYLIST_PLY_H
+
+/* ".ply" playlist files: one item per line, the event's text form (15 TAB-
+ * separated fields), a TAB and the item's channel letter.
+ *
+ * Both return 0, or a negated errno with a message in err_buf. */
+
+#include <stddef.h>
+
+struct instance_desc;
+
+/* Appends the file's items under the playlist lock (the caller redraws).
+ * Empty lines, "#" lines and lines that do not read as an event are
+ * skipped. */
+int playlist_load_ply(struct instance_desc *app, const char *filename, char *err_buf,
+                      size_t err_len);
+
+/* Writes every item. The file is written beside its final name and renamed
+ * over it once complete, so a failed save leaves the previous file as it was. */
+int playlist_save_ply(struct instance_desc *app, const char *filename, char *err_buf,
+                      size_t err_len);
+
+#endif

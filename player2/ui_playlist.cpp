@@ -1,0 +1,283 @@
+#include "player2/ui_playlist.h"
+
+#include <stdio.h>
+
+#include "common/ui_g_idle_wrap.h"
+#include "player2/instance.h"
+#include "player2/playlist_model.h"
+#include "player2/ui_images.h"
+
+G_IDLE_WRAP(gtk_tree_model_foreach)
+
+const ui_column_desc_t playlist_columns[] = {
+    {PLAYLIST_COLUMN_REM, "REM", G_TYPE_STRING},
+    {PLAYLIST_COLUMN_BLOCK, "B", G_TYPE_OBJECT},
+    {PLAYLIST_COLUMN_CH, "CH", G_TYPE_STRING},
+    {PLAYLIST_COLUMN_TYPE, "T", G_TYPE_STRING},
+    {PLAYLIST_COLUMN_TITLE, "TITLE", G_TYPE_STRING},
+    {PLAYLIST_COLUMN_IN, "IN", G_TYPE_STRING},
+    {PLAYLIST_COLUMN_DUR, "DUR", G_TYPE_STRING},
+    {PLAYLIST_COLUMN_ID, "ID", G_TYPE_STRING},
+    {PLAYLIST_COLUMN_AMAP, "AMAP", G_TYPE_STRING},
+    {PLAYLIST_COLUMN_ASSETS, "ASSETS", G_TYPE_STRING},
+    {PLAYLIST_COLUMN_IDX, NULL, G_TYPE_INT},
+    {PLAYLIST_COLUMN_BG_SET, NULL, G_TYPE_BOOLEAN},
+    {PLAYLIST_COLUMN_BG, NULL, G_TYPE_STRING},
+    {PLAYLIST_COLUMN_FG_SET, NULL, G_TYPE_BOOLEAN},
+    {PLAYLIST_COLUMN_FG, NULL, G_TYPE_STRING},
+    {-1, NULL, G_TYPE_NONE},
+};
+
+namespace {
+
+/* Arguments of the row walks. */
+typedef struct ui_playlist_draw_item_desc {
+    instance_t *app;
+    int idx;
+} ui_playlist_draw_item_t;
+
+typedef struct ui_playlist_draw_item_rem_desc {
+    instance_t *app;
+    int idx;
+    const char *rem;
+} ui_playlist_draw_item_rem_t;
+
+int row_index(GtkTreeModel *model, GtkTreeIter *iter)
+{
+    int idx = -1;
+    gtk_tree_model_get(model, iter, PLAYLIST_COLUMN_IDX, &idx, -1);
+    return idx;
+}
+
+GtkTreeView *current_view(instance_t *app)
+{
+    int page = gtk_notebook_get_current_page(GTK_NOTEBOOK(app->playlist_notebook));
+    if (page < 0 || page > app->players.count)
+        return NULL;
+    return GTK_TREE_VIEW(app->playlist_sep_grid[page]);
+}
+
+/* The playlist index of the first selected row of the current page. */
+int first_selected_index(instance_t *app)
+{
+    GtkTreeView *view = app->playlist_notebook ? current_view(app) : NULL;
+    if (!view)
+        return -1;
+    GtkTreeModel *model = NULL;
+    GList *rows = gtk_tree_selection_get_selected_rows(gtk_tree_view_get_selection(view), &model);
+    int idx = -1;
+    GtkTreeIter iter;
+    if (rows && gtk_tree_model_get_iter(model, &iter, static_cast<GtkTreePath *>(rows->data)))
+        idx = row_index(model, &iter);
+    g_list_foreach(rows, (GFunc)gtk_tree_path_free, NULL);
+    g_list_free(rows);
+    return idx;
+}
+
+void ui_playlist_item_store_set(instance_t *app, int i, GtkListStore *store, GtkTreeIter *iter)
+{
+    const playlist_item_t *item = &app->playlist.item[i];
+    const veltroxbox_event_t *e = item->event;
+    int type = playlist_start_type_to_start(e->start_type);
+
+    char ch[2] = {0, 0};
+    if (type & PLAYLIST_ITEM_BIT_BEGIN)
+        ch[0] = e->dst[0];
+    char t[2] = {(char)e->event_type, 0};
+
+    gtk_list_store_set(store, iter,
+                       PLAYLIST_COLUMN_REM, "",
+                       PLAYLIST_COLUMN_BLOCK, app->playlist.block_icons[type],
+                       PLAYLIST_COLUMN_CH, ch,
+                       PLAYLIST_COLUMN_TYPE, t,
+                       PLAYLIST_COLUMN_TITLE, e->title,
+                       PLAYLIST_COLUMN_IN, e->mark_in,
+                       PLAYLIST_COLUMN_DUR, e->duration,
+                       PLAYLIST_COLUMN_ID, e->media_id,
+                       PLAYLIST_COLUMN_AMAP, e->audio_map,
+                       PLAYLIST_COLUMN_ASSETS, e->assets,
+                       PLAYLIST_COLUMN_IDX, i,
+                       PLAYLIST_COLUMN_BG_SET, item->error != 0,
+                       PLAYLIST_COLUMN_BG, "red",
+                       PLAYLIST_COLUMN_FG_SET, FALSE,
+                       -1);
+}
+
+gboolean ui_playlist_draw_item_iter(GtkTreeModel *model, GtkTreePath *path, GtkTreeIter *iter,
+                                    gpointer data)
+{
+    ui_playlist_draw_item_t *d = static_cast<ui_playlist_draw_item_t *>(data);
+    if (row_index(model, iter) != d->idx)
+        return FALSE;
+    ui_playlist_item_store_set(d->app, d->idx, GTK_LIST_STORE(model), iter);
+    return TRUE;
+}
+
+gboolean ui_playlist_draw_item_rem_proc(GtkTreeModel *model, GtkTreePath *path, GtkTreeIter *iter,
+                                        gpointer data)
+{
+    ui_playlist_draw_item_rem_t *d = static_cast<ui_playlist_draw_item_rem_t *>(data);
+    if (row_index(model, iter) != d->idx)
+        return FALSE;
+
+    GtkListStore *store = GTK_LIST_STORE(model);
+    const char *fg = d->app->playing_item_color[0];
+    const char *bg = d->app->playing_item_color[1];
+    gtk_list_store_set(store, iter, PLAYLIST_COLUMN_REM, d->rem, -1);
+    if (d->rem[0]) {
+        if (fg[0])
+            gtk_list_store_set(store, iter, PLAYLIST_COLUMN_FG_SET, TRUE, PLAYLIST_COLUMN_FG, fg, -1);
+        if (bg[0])
+            gtk_list_store_set(store, iter, PLAYLIST_COLUMN_BG_SET, TRUE, PLAYLIST_COLUMN_BG, bg, -1);
+    } else {
+        gtk_list_store_set(store, iter, PLAYLIST_COLUMN_BG_SET, FALSE, PLAYLIST_COLUMN_FG_SET, FALSE,
+                           -1);
+    }
+    return TRUE;
+}
+
+void playlist_channel_filter_destroyer(gpointer data)
+{
+    delete static_cast<playlist_channel_filter_t *>(data);
+}
+
+void refilter_channel_pages(instance_t *app)
+{
+    for (int page = 1; page <= app->players.count; page++) {
+        if (!app->playlist_sep_grid[page])
+            continue;
+        GtkTreeModel *filter = gtk_tree_view_get_model(GTK_TREE_VIEW(app->playlist_sep_grid[page]));
+        gtk_tree_model_filter_refilter(GTK_TREE_MODEL_FILTER(filter));
+    }
+}
+
+} // namespace
+
+void ui_playlist_load_block_icons(instance_t *app)
+{
+    static const guint8 *const icons[INSTANCE_BLOCK_ICONS] = {
+        inline_image_block_type_block_middle, /* PLAYLIST_ITEM_BLOCK_BODY */
+        inline_image_block_type_block_start,  /* PLAYLIST_ITEM_BLOCK_BEGIN */
+        inline_image_block_type_block_end,    /* PLAYLIST_ITEM_BLOCK_END */
+        inline_image_block_type_block_single, /* PLAYLIST_ITEM_BLOCK_SINGLE */
+        inline_image_block_type_loop_middle,  /* PLAYLIST_ITEM_LOOP_BODY */
+        inline_image_block_type_loop_start,   /* PLAYLIST_ITEM_LOOP_BEGIN */
+        inline_image_block_type_loop_end,     /* PLAYLIST_ITEM_LOOP_END */
+        inline_image_block_type_block_loop,   /* PLAYLIST_ITEM_LOOP_SINGLE */
+    };
+    for (int t = 0; t < INSTANCE_BLOCK_ICONS; t++)
+        if (!app->playlist.block_icons[t])
+            app->playlist.block_icons[t] = gdk_pixbuf_new_from_inline(-1, icons[t], FALSE, NULL);
+}
+
+GtkWidget *ui_playlist_create_view(instance_t *app, int page)
+{
+    char name[64];
+    snprintf(name, sizeof(name), "treeview_playlist_%d", page);
+    GtkWidget *view = ui_create_treeview_list(NULL, name, playlist_columns);
+    gtk_widget_set_name(view, name);
+
+    if (page == 0) {
+        app->playlist_model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
+        return view;
+    }
+
+    gtk_tree_view_column_set_visible(gtk_tree_view_get_column(GTK_TREE_VIEW(view), PLAYLIST_COLUMN_CH),
+                                     FALSE);
+    GtkTreeModel *filter = gtk_tree_model_filter_new(app->playlist_model, NULL);
+    playlist_channel_filter_t *f = new playlist_channel_filter_t{app, page - 1};
+    gtk_tree_model_filter_set_visible_func(GTK_TREE_MODEL_FILTER(filter), playlist_filter_channel,
+                                           f, playlist_channel_filter_destroyer);
+    gtk_tree_view_set_model(GTK_TREE_VIEW(view), filter);
+    g_object_unref(filter);
+    return view;
+}
+
+void ui_playlist_draw(instance_t *app)
+{
+    int selected = first_selected_index(app);
+    GtkListStore *store = GTK_LIST_STORE(app->playlist_model);
+
+    gtk_list_store_clear(store);
+    {
+        playlist_lock_guard lock(app, false);
+        for (int i = 0; i < app->playlist.count; i++) {
+            GtkTreeIter iter;
+            gtk_list_store_append(store, &iter);
+            ui_playlist_item_store_set(app, i, store, &iter);
+        }
+        app->playlist.ver_prev = app->playlist.ver_curr;
+    }
+    /* Rows are written after they join the store; let the channel pages
+     * judge them by their final contents. */
+    refilter_channel_pages(app);
+
+    if (selected >= 0)
+        ui_playlist_select_item(app, selected);
+}
+
+void ui_playlist_draw_item(instance_t *app, int idx)
+{
+    {
+        playlist_lock_guard lock(app, false);
+        if (idx < 0 || idx >= app->playlist.count)
+            return;
+        ui_playlist_draw_item_t d = {app, idx};
+        gtk_tree_model_foreach(app->playlist_model, ui_playlist_draw_item_iter, &d);
+    }
+    refilter_channel_pages(app);
+}
+
+void ui_playlist_select_item(instance_t *app, int idx)
+{
+    GtkTreeView *view = current_view(app);
+    if (!view)
+        return;
+
+    GtkTreePath *path = NULL;
+    GtkTreeIter iter;
+    for (gboolean ok = gtk_tree_model_get_iter_first(app->playlist_model, &iter); ok;
+         ok = gtk_tree_model_iter_next(app->playlist_model, &iter)) {
+        if (row_index(app->playlist_model, &iter) == idx) {
+            path = gtk_tree_model_get_path(app->playlist_model, &iter);
+            break;
+        }
+    }
+    GtkTreeModel *model = gtk_tree_view_get_model(view);
+    if (path && model != app->playlist_model) {
+        GtkTreePath *child = path;
+        path = gtk_tree_model_filter_convert_child_path_to_path(GTK_TREE_MODEL_FILTER(model), child);
+        gtk_tree_path_free(child);
+    }
+    if (!path)
+        return;
+
+    GtkTreeSelection *selection = gtk_tree_view_get_selection(view);
+    gtk_tree_selection_unselect_all(selection);
+    gtk_tree_selection_select_path(selection, path);
+    gtk_tree_view_set_cursor(view, path, NULL, FALSE);
+    gtk_tree_path_free(path);
+}
+
+void ui_playlist_draw_item_rem_lock(instance_t *app, int idx, const char *rem, int lock)
+{
+    ui_playlist_draw_item_rem_t d = {app, idx, rem ? rem : ""};
+    if (lock)
+        G_IDLE_WRAP_RUN_gtk_tree_model_foreach(app->playlist_model, ui_playlist_draw_item_rem_proc,
+                                               &d);
+    else
+        gtk_tree_model_foreach(app->playlist_model, ui_playlist_draw_item_rem_proc, &d);
+}
+
+gboolean playlist_filter_channel(GtkTreeModel *model, GtkTreeIter *iter, gpointer data)
+{
+    playlist_channel_filter_t *f = static_cast<playlist_channel_filter_t *>(data);
+    instance_t *app = f->app;
+    int idx = row_index(model, iter);
+
+    playlist_lock_guard lock(app, false);
+    int start, stop;
+    if (idx < 0 || idx >= app->playlist.count || playlist_get_block(app, idx, &start, &stop) < 0)
+        return FALSE;
+    return app->playlist.item[start].event->dst[0] == 'A' + f->player;
+}

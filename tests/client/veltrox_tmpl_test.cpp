@@ -1,0 +1,258 @@
+#include "client/veltrox_private.h"
+#include "client/veltrox_tmpl_args.h"
+#include "tests/support/sim_fixture.h"
+#include "tests/support/stderr_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using sim::arr;
+using sim::st;
+using sim::str;
+
+/* A NULL-terminated heap list as the client hands them out. */
+char **heap_list(const std::vector<std::string> &texts)
+{
+    char **list = (char **)calloc(texts.size() + 1, sizeof(char *));
+    for (size_t i = 0; i < texts.size(); i++)
+        list[i] = strdup(texts[i].c_str());
+    return list;
+}
+
+std::vector<std::string> texts_of(char **list)
+{
+    std::vector<std::string> texts;
+    for (char **p = list; p && *p; p++)
+        texts.push_back(*p);
+    return texts;
+}
+
+void free_list(char ***plist)
+{
+    for (char **p = *plist; p && *p; p++)
+        free(*p);
+    free(*plist);
+    *plist = nullptr;
+}
+
+class Templates : public SimTest {};
+
+TEST_F(Templates, SetThenGetKeepsLayerTextsByteForByteAfterTheCallersEntries)
+{
+    const std::vector<std::string> layers = {
+        "text=line one\r\nline\ttwo\n",
+        "font=Grüße \xe2\x80\x94 \xe6\x97\xa5\xe6\x9c\xac",
+    };
+    char one[] = "lower third";
+    ASSERT_EQ(veltrox_lib_tmpl_add(url(), one), 0);
+
+    char **out = heap_list(layers);
+    EXPECT_EQ(veltrox_lib_tmpl_set(url(), one, out), 0);
+    free_list(&out);
+
+    /* Each layer travels as a one-element array of base64 bytes. */
+    std::vector<sim::value> sent = params_of("VeltroxLib.LibTemplateSet");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1], arr({arr({sim::b64(layers[0])}), arr({sim::b64(layers[1])})}));
+    EXPECT_EQ(sim().lock()->templates.store[one].layers, layers);
+
+    char **in = heap_list({"kept"});
+    EXPECT_EQ(veltrox_lib_tmpl_get(url(), one, &in), 2);
+    EXPECT_EQ(texts_of(in), (std::vector<std::string>{"kept", layers[0], layers[1]}));
+    free_list(&in);
+
+    /* A NULL list stores no layers; a NULL start gets a list of its own. */
+    EXPECT_EQ(veltrox_lib_tmpl_set(url(), one, nullptr), 0);
+    EXPECT_TRUE(sim().lock()->templates.store[one].layers.empty());
+    EXPECT_EQ(veltrox_lib_tmpl_get(url(), one, &in), 0);
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(in[0], nullptr);
+    free_list(&in);
+}
+
+TEST_F(Templates, FontsAppendFamilyTabStyle)
+{
+    sim().lock()->templates.fonts = {{"Sans", "Bold"}, {"Serif", "Regular"}};
+
+    char **list = heap_list({"Mono\tItalic"});
+    EXPECT_EQ(veltrox_lib_tmpl_fonts2(url(), &list), 2);
+    EXPECT_EQ(texts_of(list), (std::vector<std::string>{"Mono\tItalic", "Sans\tBold", "Serif\tRegular"}));
+    free_list(&list);
+
+    EXPECT_EQ(veltrox_lib_tmpl_fonts(url(), &list), 2);
+    EXPECT_EQ(texts_of(list), (std::vector<std::string>{"Sans\tBold", "Serif\tRegular"}));
+    free_list(&list);
+}
+
+TEST_F(Templates, NameOperationsPassTheServersResultThrough)
+{
+    char a[] = "a", b[] = "b", c[] = "c", missing[] = "missing";
+    sim().lock()->templates.store["b"].layers = {"layer of b"};
+    sim().lock()->templates.store["b"].vars = {"current.ply.title"};
+
+    EXPECT_EQ(veltrox_lib_tmpl_add(url(), a), 0);
+    EXPECT_EQ(veltrox_lib_tmpl_add(url(), a), -17);
+    EXPECT_EQ(veltrox_lib_tmpl_replace(url(), a, b), 0);
+    EXPECT_EQ(veltrox_lib_tmpl_clone(url(), a, c), 0);
+    EXPECT_EQ(veltrox_lib_tmpl_rename(url(), c, b), -17);
+    EXPECT_EQ(veltrox_lib_tmpl_del(url(), b), 0);
+    EXPECT_EQ(veltrox_lib_tmpl_rename(url(), c, b), 0);
+    EXPECT_EQ(veltrox_lib_tmpl_del(url(), missing), -2);
+
+    char **names = nullptr;
+    EXPECT_EQ(veltrox_lib_list_templates(url(), &names), 2);
+    EXPECT_EQ(texts_of(names), (std::vector<std::string>{"a", "b"}));
+    free_list(&names);
+
+    EXPECT_EQ(veltrox_lib_list_template_vars(url(), b, &names), 1);
+    EXPECT_EQ(texts_of(names), (std::vector<std::string>{"current.ply.title"}));
+    free_list(&names);
+
+    stderr_capture err;
+    EXPECT_EQ(veltrox_lib_list_template_vars(url(), missing, &names), -2);
+    EXPECT_EQ(names, nullptr);
+    EXPECT_NE(err.take().find("veltrox_lib_list_template_vars/parse_simple_list_response: return -2"),
+              std::string::npos);
+}
+
+/* The builder of the asset array and the variable struct, over the counts
+ * and NULL entries that callers pass. */
+struct builder_case {
+    const char *what;
+    int count;
+    std::vector<const char *> keys; /* {} with null_keys: a NULL array */
+    std::vector<const char *> vals;
+    bool null_keys;
+    bool null_vals;
+    sim::value want;
+};
+
+sim::value decoded(xmlrpc_value *v)
+{
+    xmlrpc_env_guard env;
+    sim::value out = sim::from_xmlrpc(&env, v);
+    EXPECT_FALSE(env.failed());
+    xmlrpc_DECREF(v);
+    return out;
+}
+
+TEST(TemplateArgs, VariablesTable)
+{
+    const builder_case cases[] = {
+        {"NULL-terminated, stops at the first NULL value", -1, {"a", "b", nullptr}, {"x", nullptr},
+         false, false, st({{"a", str("x")}})},
+        {"counted, skips a NULL value", 2, {"a", "b", nullptr}, {"x", nullptr}, false, false,
+         st({{"a", str("x")}})},
+        {"counted, skips a NULL key", 3, {nullptr, "b", "c"}, {"x", "y", "z"}, false, false,
+         st({{"b", str("y")}, {"c", str("z")}})},
+        {"a key given twice keeps its last value", 3, {"k", "j", "k"}, {"1", "2", "3"}, false, false,
+         st({{"k", str("3")}, {"j", str("2")}})},
+        {"count 0", 0, {"a"}, {"x"}, false, false, st()},
+        {"NULL keys with a count", 3, {}, {"x", "y", "z"}, true, false, st()},
+        {"NULL values with a count", 2, {"a", "b"}, {}, false, true, st()},
+        {"NULL values, NULL-terminated", -1, {"a", nullptr}, {}, false, true, st()},
+    };
+    for (const builder_case &c : cases) {
+        xmlrpc_env_guard env;
+        xmlrpc_value *v = veltrox_tmpl_vars_build(
+            &env, c.count, c.null_keys ? nullptr : (char **)c.keys.data(),
+            c.null_vals ? nullptr : (char **)c.vals.data());
+        ASSERT_NE(v, nullptr) << c.what;
+        EXPECT_EQ(decoded(v), c.want) << c.what;
+    }
+}
+
+TEST(TemplateArgs, AssetsTable)
+{
+    const builder_case cases[] = {
+        {"count 0", 0, {"a", nullptr}, {}, false, false, arr()},
+        {"NULL-terminated, empty", -1, {nullptr, "b"}, {}, false, false, arr()},
+        {"NULL-terminated", -1, {"a", "b", nullptr, "c"}, {}, false, false, arr({str("a"), str("b")})},
+        {"counted, skips NULL entries", 3, {"a", nullptr, "b"}, {}, false, false,
+         arr({str("a"), str("b")})},
+        {"NULL list with a count", 2, {}, {}, true, false, arr()},
+    };
+    for (const builder_case &c : cases) {
+        xmlrpc_env_guard env;
+        xmlrpc_value *v =
+            veltrox_tmpl_assets_build(&env, c.count, c.null_keys ? nullptr : (char **)c.keys.data());
+        ASSERT_NE(v, nullptr) << c.what;
+        EXPECT_EQ(decoded(v), c.want) << c.what;
+    }
+}
+
+TEST_F(Templates, InsertSendsNullCookieAsEmptyAndQueuesTheClip)
+{
+    char name[] = "clips/news/intro.mxf";
+    const char *assets[] = {"lower third", "logo", nullptr};
+    const char *keys[] = {"current.ply.title", "current.meta.x"};
+    const char *vals[] = {"News", nullptr};
+    char cookie[] = "row-7";
+
+    EXPECT_EQ(veltrox_playlist_insert_template(url(), 0, name, 0, 24, 0, nullptr, 0, nullptr,
+                                               nullptr, cookie),
+              0);
+    EXPECT_EQ(veltrox_playlist_insert_template(url(), -1, name, 10, 59, -1, (char **)assets, 2,
+                                               (char **)keys, (char **)vals, nullptr),
+              0);
+
+    std::vector<sim::call> sent = calls("VeltroxIO.PlaylistInsertTemplate");
+    ASSERT_EQ(sent.size(), 2u);
+    const std::vector<sim::value> &p = sent[1].params;
+    ASSERT_EQ(p.size(), 7u);
+    EXPECT_EQ(p[0], sim::i4(-1));
+    EXPECT_EQ(p[4], arr({str("lower third"), str("logo")}));
+    EXPECT_EQ(p[5], st({{"current.ply.title", str("News")}}));
+    EXPECT_EQ(p[6], str(""));
+    {
+        auto w = sim().lock();
+        ASSERT_EQ(w->channel.count(), 2);
+        EXPECT_EQ(w->channel.playlist[1].in, 10);
+        EXPECT_EQ(w->channel.playlist[1].dur, 50);
+    }
+
+    /* The current clip's cookie comes back with the channel's status. */
+    veltrox_status_t status;
+    EXPECT_EQ(veltrox_getstatus(url(), &status), 0);
+    EXPECT_STREQ(status.cookie, "row-7");
+}
+
+TEST_F(Templates, BuildCopiesTheFileNameAndLeavesDstOnFailure)
+{
+    char dst[260] = "untouched";
+    char name[] = "clips/a.mxf";
+    const char *assets[] = {"logo"};
+
+    EXPECT_EQ(veltrox_lib_build_template(url(), dst, name, 0, 99, 1, (char **)assets, 0, nullptr,
+                                         nullptr, nullptr),
+              0);
+    EXPECT_STREQ(dst, "render-1.mxf");
+    std::vector<sim::value> p = params_of("VeltroxLib.LibTemplateBuild");
+    ASSERT_EQ(p.size(), 6u);
+    EXPECT_EQ(p[1], str("")) << "a NULL cookie is sent as the empty string";
+
+    strcpy(dst, "untouched");
+    stderr_capture err;
+    EXPECT_EQ(veltrox_lib_build_template(url(), dst, name, 99, 0, 0, nullptr, 0, nullptr, nullptr,
+                                         nullptr),
+              -22);
+    EXPECT_STREQ(dst, "untouched");
+    EXPECT_NE(err.take().find("VeltroxLib.LibTemplateBuild return -22 (" +
+                              std::string(strerror(22)) + ")\n"),
+              std::string::npos);
+
+    sim().drop_member("VeltroxLib.LibTemplateBuild", "value");
+    EXPECT_EQ(veltrox_lib_build_template(url(), dst, name, 0, 9, 0, nullptr, 0, nullptr, nullptr,
+                                         nullptr),
+              -14);
+    EXPECT_STREQ(dst, "untouched");
+    EXPECT_NE(err.take().find("xmlrpc_decompose_value failed"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,154 @@
+#include "common/opts_file.h"
+
+#include "tests/support/stderr_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+/* What the option parser was handed, call by call. Arguments ending in
+ * ".opts" name further files, read the way the programs' parsers do. */
+struct parser_log {
+    std::vector<std::vector<std::string>> calls;
+    bool reorder = false; /* shuffle argv as getopt_long may */
+    int result = 0;
+};
+
+int record_args(int argc, char **argv, void *instance)
+{
+    parser_log *log = static_cast<parser_log *>(instance);
+    std::vector<std::string> args(argv, argv + argc);
+    EXPECT_EQ(nullptr, argv[argc]);
+    log->calls.push_back(args);
+    if (log->reorder && argc > 2)
+        std::swap(argv[1], argv[argc - 1]);
+    int sum = log->result;
+    for (int i = 1; i < argc; i++)
+        if (args[i].size() > 5 && args[i].compare(args[i].size() - 5, 5, ".opts") == 0)
+            sum += opts_from_file(args[i].c_str(), instance, record_args);
+    return sum;
+}
+
+class OptsFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/veltrox-opts-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(tmpl));
+        dir_ = tmpl;
+    }
+    void TearDown() override
+    {
+        for (const std::string &f : files_)
+            unlink(f.c_str());
+        rmdir(dir_.c_str());
+    }
+
+    std::string write(const char *name, const std::string &content)
+    {
+        std::string path = dir_ + "/" + name;
+        FILE *f = fopen(path.c_str(), "w");
+        EXPECT_NE(nullptr, f);
+        if (f) {
+            fwrite(content.data(), 1, content.size(), f);
+            fclose(f);
+        }
+        files_.push_back(path);
+        return path;
+    }
+
+    std::string dir_;
+    std::vector<std::string> files_;
+    parser_log log_;
+};
+
+} // namespace
+
+TEST_F(OptsFile, BlankAndCommentLinesCallNoParser)
+{
+    std::string path = write("empty.opts", "\n   \n\t\r\n# a comment\n  \t# indented comment\n");
+    EXPECT_EQ(0, opts_from_file(path.c_str(), &log_, record_args));
+    EXPECT_TRUE(log_.calls.empty());
+}
+
+TEST_F(OptsFile, EachLineIsOneArgumentWithoutOuterBlanks)
+{
+    std::string path = write("one.opts", " \t--channel=A\t \r\n"
+                                         "--title\n"
+                                         "  Evening news  \n"
+                                         "--tag=#7 # kept\n"
+                                         "# --ignored\n"
+                                         "--last");
+    log_.result = 3;
+    EXPECT_EQ(3, opts_from_file(path.c_str(), &log_, record_args));
+    ASSERT_EQ(1u, log_.calls.size());
+    std::vector<std::string> expected = {path, "--channel=A", "--title", "Evening news",
+                                         "--tag=#7 # kept", "--last"};
+    EXPECT_EQ(expected, log_.calls[0]);
+}
+
+TEST_F(OptsFile, NestedFilesAreReadInOrder)
+{
+    std::string inner = write("inner.opts", "--b\n");
+    std::string outer = write("outer.opts", "--a\n" + inner + "\n--c\n");
+    log_.result = 1; /* every parse reports one failure: the results add up */
+    EXPECT_EQ(2, opts_from_file(outer.c_str(), &log_, record_args));
+    ASSERT_EQ(2u, log_.calls.size());
+    EXPECT_EQ((std::vector<std::string>{outer, "--a", inner, "--c"}), log_.calls[0]);
+    EXPECT_EQ((std::vector<std::string>{inner, "--b"}), log_.calls[1]);
+}
+
+TEST_F(OptsFile, MissingFileIsReportedAndAnsweredOne)
+{
+    std::string path = dir_ + "/missing.opts";
+    stderr_capture err;
+    EXPECT_EQ(1, opts_from_file(path.c_str(), &log_, record_args));
+    EXPECT_EQ("opts_from_file: failed to open [" + path + "]\n", err.take());
+    EXPECT_TRUE(log_.calls.empty());
+}
+
+TEST_F(OptsFile, LongLinesArriveInPiecesOf259)
+{
+    std::string path = write("long.opts", std::string(300, 'x') + "\n--next\n");
+    opts_from_file(path.c_str(), &log_, record_args);
+    ASSERT_EQ(1u, log_.calls.size());
+    std::vector<std::string> expected = {path, std::string(259, 'x'), std::string(41, 'x'),
+                                         "--next"};
+    EXPECT_EQ(expected, log_.calls[0]);
+}
+
+/* The list has room for 259 arguments; more are refused with a line on
+ * standard error rather than written past its end. */
+TEST_F(OptsFile, ArgumentsBeyondTheListAreDropped)
+{
+    std::string content;
+    for (int i = 0; i < 300; i++)
+        content += "--opt=" + std::to_string(i) + "\n";
+    std::string path = write("many.opts", content);
+    stderr_capture err;
+    opts_from_file(path.c_str(), &log_, record_args);
+    ASSERT_EQ(1u, log_.calls.size());
+    EXPECT_EQ(260u, log_.calls[0].size());
+    EXPECT_EQ("--opt=258", log_.calls[0].back());
+    EXPECT_EQ(1, count_of(err.take(), "opts_from_file: more than 259 arguments"));
+}
+
+/* A parser that reorders the list (as getopt_long does) must not change
+ * what is freed afterwards; the sanitizers see to the rest. */
+TEST_F(OptsFile, ParserMayReorderTheList)
+{
+    std::string path = write("perm.opts", "--a\n--b\n--c\n");
+    log_.reorder = true;
+    EXPECT_EQ(0, opts_from_file(path.c_str(), &log_, record_args));
+    ASSERT_EQ(1u, log_.calls.size());
+    EXPECT_EQ(4u, log_.calls[0].size());
+}

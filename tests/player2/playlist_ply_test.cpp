@@ -1,0 +1,197 @@
+// ".ply" files: what is written reads back; a failed save keeps the old file.
+
+#include "client/strl.h"
+#include "player2/playlist_ply.h"
+#include "tests/player2/playlist_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+class PlyFile : public ::testing::Test {
+protected:
+    std::string dir;
+    char err[1024] = "";
+
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/ply_test.XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override
+    {
+        for (const std::string &name : entries())
+            unlink((dir + "/" + name).c_str());
+        rmdir(dir.c_str());
+    }
+
+    std::string path(const char *name) const { return dir + "/" + name; }
+
+    std::vector<std::string> entries() const
+    {
+        std::vector<std::string> out;
+        if (DIR *d = opendir(dir.c_str())) {
+            while (dirent *e = readdir(d))
+                if (e->d_name[0] != '.')
+                    out.push_back(e->d_name);
+            closedir(d);
+        }
+        return out;
+    }
+
+    static void write_file(const std::string &p, const std::string &text) { std::ofstream(p) << text; }
+    static std::string read_file(const std::string &p)
+    {
+        std::ostringstream s;
+        s << std::ifstream(p).rdbuf();
+        return s.str();
+    }
+};
+
+std::string compose(const veltroxbox_event_t *e)
+{
+    char *text = veltroxbox_event_compose_string(e, NULL);
+    std::string s = text ? text : "";
+    free(text);
+    return s;
+}
+
+TEST_F(PlyFile, RoundTrip)
+{
+    playlist_app a;
+    a.fill("[-]", "B");
+    a.fill("O", "A");
+    veltroxbox_event_t *e = a.app->playlist.item[1].event;
+    strlcpy(e->media_id, "clips/news#1", sizeof(e->media_id));
+    strlcpy(e->mark_in, "00:00:01:00", sizeof(e->mark_in));
+    strlcpy(e->assets, "lower+logo", sizeof(e->assets));
+    veltroxbox_event_add_meta(&e, "sponsor", "Acme\tand co");
+
+    ASSERT_EQ(playlist_save_ply(a.get(), path("a.ply").c_str(), err, sizeof(err)), 0) << err;
+
+    playlist_app b;
+    ASSERT_EQ(playlist_load_ply(b.get(), path("a.ply").c_str(), err, sizeof(err)), 0) << err;
+    ASSERT_EQ(b.app->playlist.count, 4);
+    EXPECT_EQ(b.types(), "[-]O");
+    EXPECT_EQ(b.app->playlist.ver_curr, 1);
+    for (int i = 0; i < 4; i++) {
+        EXPECT_EQ(compose(b.app->playlist.item[i].event), compose(a.app->playlist.item[i].event));
+        EXPECT_STREQ(b.app->playlist.item[i].event->dst, a.app->playlist.item[i].event->dst);
+        EXPECT_EQ(b.app->playlist.item[i].int_idx, 0);
+    }
+    EXPECT_EQ(entries(), std::vector<std::string>{"a.ply"});
+}
+
+// A hand-written item: nine fields up to the assets, or sixteen with dst.
+std::string ply_line(char type, const char *dst = nullptr)
+{
+    std::string line = std::string("00:00:00:00\t") + type + "\t\t\t00:00:01:00\t \tid\ttitle\t";
+    if (dst)
+        line += std::string(6, '\t') + "\t" + dst;
+    return line;
+}
+
+TEST_F(PlyFile, ReaderNormalisesAndSkips)
+{
+    write_file(path("n.ply"), "# a comment\n\n" +
+                                  ply_line('F') + "\r\n" +     // an automation start type
+                                  ply_line('(', "") + "\n" +    // empty channel
+                                  ply_line(')', "Z") + "\n" +   // no such channel
+                                  ply_line(']', "C") + "\n" +
+                                  "not an event\n");
+
+    playlist_app p;
+    ASSERT_EQ(playlist_load_ply(p.get(), path("n.ply").c_str(), err, sizeof(err)), 0) << err;
+    EXPECT_EQ(p.types(), "I()]");
+    std::string dsts;
+    for (int i = 0; i < p.app->playlist.count; i++)
+        dsts += p.app->playlist.item[i].event->dst;
+    EXPECT_EQ(dsts, "AAAC");
+}
+
+TEST_F(PlyFile, LongLineKeepsItsTail)
+{
+    playlist_app a;
+    a.fill("I", "C");
+    veltroxbox_event_t *e = a.app->playlist.item[0].event;
+    for (int i = 0; i < 6; i++)
+        veltroxbox_event_add_meta(&e, ("k" + std::to_string(i)).c_str(), std::string(4000, 'a' + i).c_str());
+    ASSERT_EQ(playlist_save_ply(a.get(), path("l.ply").c_str(), err, sizeof(err)), 0) << err;
+    ASSERT_GT(read_file(path("l.ply")).size(), 16384u);
+
+    playlist_app b;
+    ASSERT_EQ(playlist_load_ply(b.get(), path("l.ply").c_str(), err, sizeof(err)), 0) << err;
+    ASSERT_EQ(b.app->playlist.count, 1);
+    const veltroxbox_event_t *r = b.app->playlist.item[0].event;
+    EXPECT_STREQ(r->dst, "C");
+    ASSERT_EQ(r->metadata_cnt, 6);
+    EXPECT_EQ(std::string(r->metadata_pairs[5].val), std::string(4000, 'f'));
+}
+
+TEST_F(PlyFile, ReaderStopsBelowCapacity)
+{
+    std::string text;
+    for (int i = 0; i < 2000; i++)
+        text += ply_line('I') + "\n";
+    write_file(path("big.ply"), text);
+
+    playlist_app p;
+    p.fill("II");
+    ASSERT_EQ(playlist_load_ply(p.get(), path("big.ply").c_str(), err, sizeof(err)), 0) << err;
+    EXPECT_EQ(p.app->playlist.count, PLAYLIST_MAX_ITEMS - 1);
+}
+
+TEST_F(PlyFile, OpenFailureIsReported)
+{
+    playlist_app p;
+    std::string missing = path("missing.ply");
+    EXPECT_EQ(playlist_load_ply(p.get(), missing.c_str(), err, sizeof(err)), -2);
+    EXPECT_EQ(std::string(err), "Failed to open file [" + missing + "], error: No such file or directory");
+
+    EXPECT_EQ(playlist_save_ply(p.get(), path("no/such/dir.ply").c_str(), err, sizeof(err)), -2);
+    EXPECT_STREQ(err, "No such file or directory");
+}
+
+TEST_F(PlyFile, FullDeviceIsReported)
+{
+    playlist_app p;
+    p.fill("[-]");
+    EXPECT_EQ(playlist_save_ply(p.get(), "/dev/full", err, sizeof(err)), -28);
+    EXPECT_STREQ(err, "No space left on device");
+}
+
+// A file size limit stands in for a full disk: the write of the new
+// playlist fails part way.
+TEST_F(PlyFile, FailedSaveKeepsThePreviousFile)
+{
+    write_file(path("keep.ply"), "previous playlist\n");
+    playlist_app p;
+    p.fill(std::string(200, 'I'));
+
+    sighandler_t old_handler = signal(SIGXFSZ, SIG_IGN);
+    rlimit old_limit;
+    getrlimit(RLIMIT_FSIZE, &old_limit);
+    rlimit small = old_limit;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    int r = playlist_save_ply(p.get(), path("keep.ply").c_str(), err, sizeof(err));
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    signal(SIGXFSZ, old_handler);
+
+    EXPECT_EQ(r, -27);
+    EXPECT_STREQ(err, "File too large");
+    EXPECT_EQ(read_file(path("keep.ply")), "previous playlist\n");
+    EXPECT_EQ(entries(), std::vector<std::string>{"keep.ply"});
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+#ifndef VELTROX_SIM_CHANNEL_H
+#define VELTROX_SIM_CHANNEL_H
+
+/* The default channel of the simulator: a server playlist with transport,
+ * recording and a frame clock, answering the "VeltroxIO" methods.
+ *
+ * Choices where the client's contract leaves the server open:
+ * - Positions are frames. `pos` counts from the current clip's mark-in, over
+ *   all its passes; "VeltroxIO.PlaylistSeek" seeks within the current clip.
+ * - A clip plays `repeat` passes (1 when appended); its reported "dur" is one
+ *   pass times `repeat`, capped at INT_MAX (a repeat of 99999 means "loop").
+ * - A clip's media "length" is taken as its mark-in plus one pass.
+ * - "PlaylistMove"(from, to) takes the clip out and puts it back before the
+ *   clip that was at `to`; `to` may equal the count (to the end).
+ * - "PlaylistResizeClip"(idx, in, out): `out` is the last frame.
+ * - "CuePlayWithData"(tc) cues like "CuePlay" and sets the timecode to tc.
+ * - An index outside the playlist gives -2; a bad count or range -22; a
+ *   record command in the wrong state -16 (cue record while recording,
+ *   record or record next without a cue, record pause outside record mode).
+ * - "Stop" ends playback and recording alike; playback stays on the last
+ *   frame at speed 0 at the end of a playlist that does not loop. */
+
+#include "tests/sim/sim_value.h"
+
+#include <string>
+#include <vector>
+
+namespace sim {
+
+class server;
+
+struct clip {
+    std::string name;
+    int in = 0;
+    int dur = 0; /* one pass */
+    std::string overlay_name;
+    std::string overlay_pos;
+    std::string cookie;
+    std::string amap;
+    int length = 0;
+    int repeat = 1;
+
+    int total_dur() const; /* all passes */
+};
+
+struct channel {
+    std::vector<clip> playlist;
+    int status = 0;      /* 0 idle, 1 playback, -1 record mode */
+    double speed = 0;    /* "playlist_speed" */
+    int loop = 0;
+    int gen = 0;         /* raised by every change of the playlist */
+    int idx = 0;         /* current clip */
+    double pos = 0;      /* frames into the current clip */
+    clip rec;            /* the clip cued for or being recorded */
+    double rec_pos = 0;  /* frames recorded */
+    int rec_paused = 0;
+    double tc_frames = 0;
+    int tc_src = 0;
+
+    int count() const { return (int)playlist.size(); }
+    int playlist_dur() const;
+    int clip_start(int i) const;
+    int playlist_pos() const { return clip_start(idx) + (int)pos; }
+    bool recording() const { return status < 0 && speed != 0; }
+
+    /* Moves the clock on by `frames` at the current speed. */
+    void advance(double frames);
+    /* Puts the play head at playlist frame `p`, clamped to the playlist. */
+    void seek_playlist(double p);
+
+    /* The "VeltroxIO.GetStatus" reply: "result" and all nineteen members. */
+    value status_reply() const;
+    /* The "VeltroxIO.PlaylistItems" reply. */
+    value items_reply() const;
+};
+
+/* Registers the "VeltroxIO" transport, playlist, record and status methods. */
+void channel_install(server &srv);
+
+} // namespace sim
+
+#endif

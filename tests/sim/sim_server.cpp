@@ -1,0 +1,395 @@
+#include "tests/sim/sim_server.h"
+
+#include <xmlrpc-c/server.h>
+#include <xmlrpc-c/server_abyss.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+
+namespace sim {
+
+/* Thumbnails and folder listings are large; match the client's limit. */
+static const size_t xml_size_limit = 64u * 1024 * 1024;
+
+reply reply::ok(value v)
+{
+    reply r;
+    r.result = std::move(v);
+    return r;
+}
+
+reply reply::fault(int code, const std::string &text)
+{
+    reply r;
+    r.is_fault = true;
+    r.fault_code = code;
+    r.fault_text = text;
+    return r;
+}
+
+reply reply::status(int code) { return ok(st({{"result", i4(code)}})); }
+
+struct server::transport {
+    xmlrpc_registry *registry = nullptr;
+    xmlrpc_server_abyss_t *abyss = nullptr;
+    int tcp_fd = -1;
+    int udp_fd = -1;
+
+    ~transport()
+    {
+        if (abyss)
+            xmlrpc_server_abyss_destroy(abyss);
+        if (registry)
+            xmlrpc_registry_free(registry);
+        if (tcp_fd >= 0)
+            close(tcp_fd);
+        if (udp_fd >= 0)
+            close(udp_fd);
+    }
+};
+
+static void global_init()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        xmlrpc_env env;
+        xmlrpc_env_init(&env);
+        xmlrpc_server_abyss_global_init(&env);
+        xmlrpc_env_clean(&env);
+        xmlrpc_limit_set(XMLRPC_XML_SIZE_LIMIT_ID, xml_size_limit);
+        /* A client that hangs up mid-reply must not end the test process. */
+        signal(SIGPIPE, SIG_IGN);
+    });
+}
+
+static int bind_loopback(int type, int port)
+{
+    int fd = socket(AF_INET, type | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+
+    sockaddr_in addr = {};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons((uint16_t)port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(fd, (sockaddr *)&addr, sizeof(addr)) < 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+static int bound_port(int fd)
+{
+    sockaddr_in addr = {};
+    socklen_t len = sizeof(addr);
+    if (getsockname(fd, (sockaddr *)&addr, &len) < 0)
+        return -1;
+    return ntohs(addr.sin_port);
+}
+
+/* Every method name reaches this one entry; the server's table does the rest.
+ * Nothing may be thrown back into xmlrpc-c. */
+static xmlrpc_value *default_method(xmlrpc_env *envP, const char *, const char *method_name,
+                                    xmlrpc_value *params, void *server_info)
+{
+    auto *srv = static_cast<server *>(server_info);
+    try {
+        value args = from_xmlrpc(envP, params);
+        if (envP->fault_occurred)
+            return nullptr;
+        reply r = srv->dispatch(call{method_name, args.items, false, {}});
+        if (r.is_fault) {
+            xmlrpc_env_set_fault(envP, r.fault_code, r.fault_text.c_str());
+            return nullptr;
+        }
+        return to_xmlrpc(envP, r.result);
+    } catch (const std::exception &e) {
+        xmlrpc_env_set_fault(envP, XMLRPC_INTERNAL_ERROR, e.what());
+        return nullptr;
+    }
+}
+
+server::server()
+{
+    channel_install(*this);
+    templates_install(*this);
+}
+
+server::~server() { stop(); }
+
+std::string server::hostport() const { return "127.0.0.1:" + std::to_string(port_); }
+
+std::string server::url() const { return "http://" + hostport() + "/RPC2"; }
+
+bool server::start(int port)
+{
+    if (transport_)
+        return false;
+    global_init();
+
+    auto t = std::make_unique<transport>();
+    /* The datagram port must carry the HTTP port's number; with a free port
+     * asked for, another process may hold that number for UDP, so try again. */
+    for (int attempt = 0; attempt < 20 && t->udp_fd < 0; attempt++) {
+        if (t->tcp_fd >= 0)
+            close(t->tcp_fd);
+        t->tcp_fd = bind_loopback(SOCK_STREAM, port);
+        if (t->tcp_fd < 0)
+            return false;
+        t->udp_fd = bind_loopback(SOCK_DGRAM, bound_port(t->tcp_fd));
+        if (port)
+            break;
+    }
+    if (t->udp_fd < 0)
+        return false;
+
+    xmlrpc_env env;
+    xmlrpc_env_init(&env);
+    t->registry = xmlrpc_registry_new(&env);
+    if (!env.fault_occurred)
+        xmlrpc_registry_set_default_method(&env, t->registry, default_method, this);
+    if (!env.fault_occurred) {
+        xmlrpc_server_abyss_parms parms = {};
+        parms.registryP = t->registry;
+        parms.socket_bound = 1;
+        parms.socket_handle = t->tcp_fd;
+        parms.uri_path = "/RPC2";
+        parms.dont_advertise = 1;
+        /* One request per connection: Abyss serves a bounded number of
+         * connections at once, while the client pool keeps 32 of its own. */
+        parms.keepalive_timeout = 1;
+        parms.keepalive_max_conn = 1;
+        parms.timeout = 5;
+        parms.max_conn = 64;
+        parms.max_conn_backlog = 64;
+        xmlrpc_server_abyss_create(&env, &parms, XMLRPC_APSIZE(max_conn_backlog), &t->abyss);
+    }
+    bool ok = !env.fault_occurred;
+    if (!ok)
+        fprintf(stderr, "sim: cannot start the server: %s\n", env.fault_string);
+    xmlrpc_env_clean(&env);
+    if (!ok)
+        return false;
+
+    port_ = bound_port(t->tcp_fd);
+    transport_ = std::move(t);
+    stopping_ = false;
+
+    xmlrpc_server_abyss_t *abyss = transport_->abyss;
+    http_thread_ = std::thread([abyss] {
+        xmlrpc_env run_env;
+        xmlrpc_env_init(&run_env);
+        xmlrpc_server_abyss_run_server(&run_env, abyss);
+        if (run_env.fault_occurred)
+            fprintf(stderr, "sim: server ended: %s\n", run_env.fault_string);
+        xmlrpc_env_clean(&run_env);
+    });
+    udp_thread_ = std::thread([this] { udp_loop(); });
+    return true;
+}
+
+void server::stop()
+{
+    if (!transport_)
+        return;
+    {
+        std::lock_guard<std::mutex> g(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all(); /* cuts delays short */
+
+    xmlrpc_env env;
+    xmlrpc_env_init(&env);
+    xmlrpc_server_abyss_terminate(&env, transport_->abyss);
+    xmlrpc_env_clean(&env);
+
+    http_thread_.join();
+    udp_thread_.join();
+    transport_.reset();
+}
+
+void server::udp_loop()
+{
+    const int fd = transport_->udp_fd;
+    while (!stopping_) {
+        pollfd p = {fd, POLLIN, 0};
+        if (poll(&p, 1, 20) <= 0)
+            continue;
+        char buf[512];
+        ssize_t n = recv(fd, buf, sizeof(buf), 0);
+        if (n <= 0)
+            continue;
+        std::string datagram(buf, (size_t)n);
+        /* A command is its method name with one terminating NUL; anything
+         * else is only logged. */
+        if (datagram.back() == '\0' && datagram.find('\0') == datagram.size() - 1) {
+            dispatch(call{datagram.substr(0, datagram.size() - 1), {}, true, datagram});
+        } else {
+            std::lock_guard<std::mutex> g(mutex_);
+            log_.push_back(call{datagram, {}, true, datagram});
+            changed_.notify_all();
+        }
+    }
+}
+
+void server::sleep_for(int ms)
+{
+    if (ms <= 0)
+        return;
+    std::unique_lock<std::mutex> g(mutex_);
+    changed_.wait_for(g, std::chrono::milliseconds(ms), [this] { return stopping_.load(); });
+}
+
+reply server::dispatch(call c)
+{
+    reply r;
+    int delay_ms = 0;
+    {
+        std::lock_guard<std::mutex> g(mutex_);
+        log_.push_back(c);
+        changed_.notify_all();
+        const std::string &method = c.method;
+        const std::vector<value> &params = c.params;
+
+        auto o = overrides_.find(method);
+        overrides *ov = o == overrides_.end() ? nullptr : &o->second;
+        auto h = handlers_.find(method);
+        if (ov && ov->has_fault) {
+            r = reply::fault(ov->fault_code, ov->fault_text);
+        } else if (ov && !ov->queued.empty()) {
+            r = reply::ok(ov->queued.front());
+            ov->queued.pop_front();
+        } else if (ov && ov->has_result) {
+            r = reply::ok(ov->result);
+        } else if (h != handlers_.end()) {
+            r = h->second(world_, params);
+        } else {
+            r = reply::fault(XMLRPC_NO_SUCH_METHOD_ERROR, "Unknown method: " + method);
+        }
+        if (ov && !r.is_fault && r.result.kind == kind::strukt) {
+            for (const auto &name : ov->drop)
+                r.result.members.erase(name);
+            for (const auto &m : ov->set)
+                r.result.members[m.first] = m.second;
+        }
+        if (ov)
+            delay_ms = ov->delay_ms;
+    }
+    sleep_for(delay_ms);
+    return r;
+}
+
+void server::advance(double frames)
+{
+    std::lock_guard<std::mutex> g(mutex_);
+    world_.channel.advance(frames);
+}
+
+void server::handle(const std::string &method, handler h)
+{
+    std::lock_guard<std::mutex> g(mutex_);
+    handlers_[method] = std::move(h);
+}
+
+bool server::handles(const std::string &method) const
+{
+    std::lock_guard<std::mutex> g(mutex_);
+    return handlers_.count(method) != 0;
+}
+
+void server::reply_with(const std::string &method, value v)
+{
+    std::lock_guard<std::mutex> g(mutex_);
+    overrides_[method].has_result = true;
+    overrides_[method].result = std::move(v);
+}
+
+void server::queue_reply(const std::string &method, value v)
+{
+    std::lock_guard<std::mutex> g(mutex_);
+    overrides_[method].queued.push_back(std::move(v));
+}
+
+void server::drop_member(const std::string &method, const std::string &member)
+{
+    std::lock_guard<std::mutex> g(mutex_);
+    overrides_[method].drop.push_back(member);
+}
+
+void server::set_member(const std::string &method, const std::string &member, value v)
+{
+    std::lock_guard<std::mutex> g(mutex_);
+    overrides_[method].set[member] = std::move(v);
+}
+
+void server::fault(const std::string &method, int code, const std::string &text)
+{
+    std::lock_guard<std::mutex> g(mutex_);
+    overrides &o = overrides_[method];
+    o.has_fault = true;
+    o.fault_code = code;
+    o.fault_text = text;
+}
+
+void server::delay(const std::string &method, int ms)
+{
+    std::lock_guard<std::mutex> g(mutex_);
+    overrides_[method].delay_ms = ms < 0 ? 0 : ms > max_delay_ms ? max_delay_ms : ms;
+}
+
+void server::clear_overrides(const std::string &method)
+{
+    std::lock_guard<std::mutex> g(mutex_);
+    overrides_.erase(method);
+}
+
+void server::clear_overrides()
+{
+    std::lock_guard<std::mutex> g(mutex_);
+    overrides_.clear();
+}
+
+std::vector<call> server::calls() const
+{
+    std::lock_guard<std::mutex> g(mutex_);
+    return log_;
+}
+
+std::vector<call> server::calls(const std::string &method) const
+{
+    std::lock_guard<std::mutex> g(mutex_);
+    std::vector<call> out;
+    for (const auto &c : log_)
+        if (c.method == method)
+            out.push_back(c);
+    return out;
+}
+
+void server::clear_calls()
+{
+    std::lock_guard<std::mutex> g(mutex_);
+    log_.clear();
+}
+
+bool server::wait_calls(const std::string &method, size_t n, int timeout_ms) const
+{
+    std::unique_lock<std::mutex> g(mutex_);
+    auto seen = [&] {
+        size_t k = 0;
+        for (const auto &c : log_)
+            k += c.method == method;
+        return k >= n;
+    };
+    return changed_.wait_for(g, std::chrono::milliseconds(timeout_ms), seen);
+}
+
+} // namespace sim

@@ -1,0 +1,104 @@
+#ifndef VELTROX_TESTS_GUI_HARNESS_H
+#define VELTROX_TESTS_GUI_HARNESS_H
+
+/* Drives real GTK widgets under the X server that the test command starts
+ * (scripts/test sources scripts/xvfb-env).
+ *
+ * Lock model: after gui_harness_init the test's thread holds the GDK lock, as
+ * a signal handler would, and gives it up only while the main loop runs
+ * (gui_pump, gui_pump_until and the event senders), as gtk_main does. */
+
+#include <gdk/gdkkeysyms.h>
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+/* Initialises GLib threads, GDK threads and GTK once, on the calling (test
+ * main) thread, and takes the GDK lock. Ends the test program with a clear
+ * message when no display can be opened. */
+void gui_harness_init(void);
+
+/* Runs the main loop for about ms milliseconds. */
+void gui_pump(int ms);
+
+/* Runs the main loop until cond() holds or timeout_ms passes; returns the
+ * last value of cond(). */
+bool gui_pump_until(std::function<bool()> cond, int timeout_ms);
+
+/* Runs the main loop until no event or idle call is pending. */
+void gui_drain(void);
+
+/* Shows a toplevel window, waits until it is mapped and gives it the
+ * keyboard focus, so that events sent to its widgets arrive as from X. */
+bool gui_show_window(GtkWidget *window, int timeout_ms = 3000);
+
+/* A toplevel window around one child, shown on construction and destroyed
+ * with the guard. */
+struct gui_window {
+    GtkWidget *window;
+
+    explicit gui_window(GtkWidget *child);
+    ~gui_window();
+    gui_window(const gui_window &) = delete;
+    gui_window &operator=(const gui_window &) = delete;
+};
+
+/* Sends a key press and release for keyval to the toplevel of w, after giving
+ * w the focus. The hardware keycode and group come from the keymap, and Shift
+ * is added for keys on the shifted level, as a keyboard would send them. */
+void gui_send_key(GtkWidget *w, guint keyval, GdkModifierType mods = (GdkModifierType)0);
+
+/* Types every character of a UTF-8 text as key presses. */
+void gui_type_text(GtkWidget *w, const char *text);
+
+/* Pointer enter, button press and release at a point in w's allocation
+ * (widget coordinates), at its centre, or twice for a double click. */
+void gui_click_at(GtkWidget *w, int x, int y, int button = 1);
+void gui_click(GtkWidget *w, int button = 1);
+void gui_double_click(GtkWidget *w, int button = 1);
+
+/* Puts text on the clipboard and lets the entry paste it, as Ctrl+V would;
+ * returns once the paste has been handled. */
+void gui_paste_text(GtkWidget *entry, const char *text);
+
+/* Finds the nth widget of a type below root (root included), internal
+ * children too, depth first; NULL when there is none. */
+GtkWidget *gui_find_widget(GtkWidget *root, GType type, int nth = 0);
+
+/* Finds a button below root whose label (mnemonic underscores removed, stock
+ * labels resolved) is label. */
+GtkWidget *gui_find_button(GtkWidget *root, const char *label);
+
+/* Every label text below root, one per line, in widget order. */
+std::string gui_widget_text(GtkWidget *root);
+
+/* Sets the nth entry of a dialog. */
+void gui_dialog_set_entry(GtkDialog *dialog, const char *text, int nth = 0);
+
+/* Pass as response when act answers the dialog itself (e.g. by a click). */
+constexpr gint gui_no_response = G_MININT;
+
+/* What a dialog responder saw. */
+struct gui_responder {
+    bool answered = false;
+    bool timed_out = false;
+    std::string title;
+    std::string text;   /* gui_widget_text of the dialog, before act ran */
+};
+
+/* Arms a responder: the next visible (modal, unless modal_only is false)
+ * GtkDialog that appears among the toplevels within timeout_ms is handed to
+ * act (may be empty), then gets response. A dialog already answered is not
+ * taken twice. A time-out is a test failure. Works inside gtk_dialog_run's
+ * own loop, so the call that runs the dialog can be made straight from the
+ * test. */
+std::shared_ptr<gui_responder> gui_respond_to_next_dialog(std::function<void(GtkDialog *)> act,
+                                                          gint response, int timeout_ms = 5000,
+                                                          bool modal_only = true);
+
+/* Pumps until the responder has answered or timed out; true when answered. */
+bool gui_responder_wait(const std::shared_ptr<gui_responder> &r, int timeout_ms = 6000);
+
+#endif

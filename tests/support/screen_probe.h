@@ -1,0 +1,35 @@
+#ifndef VELTROX_TESTS_SCREEN_PROBE_H
+#define VELTROX_TESTS_SCREEN_PROBE_H
+
+/* Reads back what a widget has drawn on the X server, for tests that check
+ * pictures (custom widgets painting images with cairo). */
+
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <memory>
+
+struct pixbuf_unref {
+    void operator()(GdkPixbuf *pb) const { g_object_unref(pb); }
+};
+using pixbuf_ptr = std::unique_ptr<GdkPixbuf, pixbuf_unref>;
+
+/* The widget's allocation as it is on the screen now (RGB); empty when the
+ * widget is not drawable. */
+pixbuf_ptr screen_grab(GtkWidget *w);
+
+/* The pixel at (x, y) as 0xRRGGBB; 0xFFFFFFFF outside the picture. */
+guint32 screen_rgb(const GdkPixbuf *pb, int x, int y);
+
+/* True when every pixel of image (its alpha ignored) is at (x, y) in shot. */
+bool screen_shows(const GdkPixbuf *shot, int x, int y, const GdkPixbuf *image);
+
+/* True when every pixel of shot is rgb. */
+bool screen_all(const GdkPixbuf *shot, guint32 rgb);
+
+/* Pumps the main loop until cond holds or timeout_ms passes, letting every
+ * pending redraw run before each check (a slow check, such as a screen grab,
+ * would otherwise keep the idle redraws from their turn). */
+bool screen_eventually(std::function<bool()> cond, int timeout_ms = 3000);
+
+#endif

@@ -69,8 +69,7 @@ int first_selected_index(instance_t *app)
     GtkTreeIter iter;
     if (rows && gtk_tree_model_get_iter(model, &iter, static_cast<GtkTreePath *>(rows->data)))
         idx = row_index(model, &iter);
-    g_list_foreach(rows, (GFunc)gtk_tree_path_free, NULL);
-    g_list_free(rows);
+    g_list_free_full(rows, [](gpointer path) { gtk_tree_path_free(static_cast<GtkTreePath *>(path)); });
     return idx;
 }
 

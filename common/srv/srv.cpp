@@ -51,14 +51,15 @@ void srv_status_dispatch(srv_t *srv, veltrox_status_t *status, int f_new)
             cookie = srv->cb[i].cookie;
             if (!proc)
                 continue;
-            srv->cb_in_call = i;
-            srv->cb_caller = pthread_self();
+            srv->f_cb_running = 1;
+            srv->cb_running_idx = i;
+            srv->cb_running_th = pthread_self();
         }
 
         proc(srv, status, cookie, f_new);
 
         srv_lock_guard guard(&srv->lock);
-        srv->cb_in_call = -1;
+        srv->f_cb_running = 0;
         pthread_cond_broadcast(&srv->cb_returned);
     }
 }
@@ -107,7 +108,6 @@ int srv_init(srv_t *srv)
         pthread_mutex_destroy(&srv->lock);
         return r;
     }
-    srv->cb_in_call = -1;
     return 0;
 }
 
@@ -149,21 +149,28 @@ int srv_status_cb_clear(srv_t *srv, int idx)
      * in progress on another thread must end first. Inside that very call
      * the caller is the polling thread itself and must not wait. The wait
      * releases the lock, which no path holds more than once here. */
-    while (srv->cb_in_call == idx && !pthread_equal(srv->cb_caller, pthread_self()))
+    while (srv->f_cb_running && srv->cb_running_idx == idx &&
+           !pthread_equal(srv->cb_running_th, pthread_self()))
         pthread_cond_wait(&srv->cb_returned, &srv->lock);
     return 0;
 }
 
 int srv_run(srv_t *srv)
 {
-    return pthread_create(&srv->th, NULL, srv_thread_proc, srv);
+    int r = pthread_create(&srv->th, NULL, srv_thread_proc, srv);
+    srv->f_th_running = (r == 0);
+    return r;
 }
 
 int srv_stop(srv_t *srv)
 {
+    /* A channel whose thread never started has nothing to join. */
+    if (!srv->f_th_running)
+        return 0;
     srv->f_exit.store(1);
     int r = pthread_join(srv->th, NULL);
     srv->f_exit.store(0);
+    srv->f_th_running = 0;
     return r;
 }
 

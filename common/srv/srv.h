@@ -37,7 +37,8 @@ typedef struct srv_desc {
     char title[260];
 
     pthread_t th;
-    pthread_mutex_t lock;               /* the callback lock: guards cb and cb_in_call */
+    int f_th_running;                   /* th was started and not yet joined */
+    pthread_mutex_t lock;               /* the callback lock: guards cb and the running call */
     pthread_mutex_t status_update_lock; /* held around each poll, call and dispatch */
     struct {
         srv_status_cb proc;
@@ -46,10 +47,11 @@ typedef struct srv_desc {
     std::atomic<int> f_exit;
     veltrox_status_t status_prev;
 
-    /* The slot whose callback is running (-1: none), the thread running it,
-     * and the signal that it has returned. */
-    int cb_in_call;
-    pthread_t cb_caller;
+    /* Whether a callback is running, its slot and thread, and the signal
+     * that it has returned; all zero in a fresh record. */
+    int f_cb_running;
+    int cb_running_idx;
+    pthread_t cb_running_th;
     pthread_cond_t cb_returned;
 } srv_t;
 
@@ -66,7 +68,7 @@ int srv_status_cb_clear(srv_t *srv, int idx);
 /* Starts the status thread; returns pthread_create's result. */
 int srv_run(srv_t *srv);
 /* Stops and joins it, leaving the record ready to run again; returns the
- * join's result. */
+ * join's result (0 when the thread was never started). */
 int srv_stop(srv_t *srv);
 
 /* One poll and dispatch; returns the status call's result. */

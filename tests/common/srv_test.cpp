@@ -425,3 +425,13 @@ TEST_F(SrvTest, GtkThreadAddsAndClearsWhileACallbackWaitsForIt)
 }
 
 } // namespace
+
+TEST_F(SrvTest, StopWithoutRunAndStopTwiceAreHarmless)
+{
+    hang_guard guard("srv_stop without run", 5000);
+    EXPECT_EQ(srv_stop(&srv), 0) << "a channel that never ran has nothing to join";
+
+    run();
+    EXPECT_EQ(stop(), 0);
+    EXPECT_EQ(srv_stop(&srv), 0) << "already joined";
+}

@@ -90,7 +90,7 @@ int main(int argc, char **argv)
     fflush(stdout);
 
     using clock = std::chrono::steady_clock;
-    const auto tick = std::chrono::milliseconds(10);
+    const auto tick = std::chrono::milliseconds(40); /* one PAL frame */
     auto last = clock::now();
     while (!quit) {
         std::this_thread::sleep_for(tick);

@@ -1,4 +1,5 @@
 #include "tests/support/gui_harness.h"
+#include "common/ui_gtk_thread.h"
 
 #include <gtest/gtest.h>
 
@@ -283,6 +284,7 @@ void gui_harness_init(void)
         fflush(stderr);
         _Exit(1);
     }
+    ui_gtk_thread_init(); /* the test thread is the GTK thread */
     gdk_threads_enter();
     harness_ready = true;
 }
@@ -296,7 +298,9 @@ void gui_pump(int ms)
 bool gui_pump_until(std::function<bool()> cond, int timeout_ms)
 {
     gint64 deadline = g_get_monotonic_time() + (gint64)timeout_ms * 1000;
-    guint tick = g_timeout_add(5, wake_tick, NULL);
+    /* Lowest priority: the tick only wakes the loop, and must never starve
+     * idle work (redraws, hand-offs) when the condition is slow to check. */
+    guint tick = g_timeout_add_full(G_PRIORITY_LOW, 5, wake_tick, NULL, NULL);
     bool done = cond();
     while (!done && g_get_monotonic_time() < deadline) {
         iterate_unlocked();

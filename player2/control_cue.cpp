@@ -1,0 +1,135 @@
+// One playlist item as one templated insert on a player channel.
+
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "client/veltrox_tmpl.h"
+#include "client/veltroxbox_whois_keys.h"
+#include "common/timecode.h"
+#include "player2/control.h"
+#include "player2/instance.h"
+
+namespace {
+
+/* The template names of an event's assets, "+"-separated, empty parts
+ * dropped. */
+void split_assets(const char *text, char ***list, int *count)
+{
+    std::string assets = text;
+    size_t from = 0;
+    while (from <= assets.size()) {
+        size_t plus = assets.find('+', from);
+        if (plus == std::string::npos)
+            plus = assets.size();
+        if (plus > from)
+            veltroxbox_event_push_simple_list(list, count, assets.substr(from, plus - from).c_str());
+        from = plus + 1;
+    }
+}
+
+/* Keys and values travel as two lists in step; a pair that cannot be added
+ * whole is left out. */
+struct variables {
+    char **keys = NULL;
+    char **values = NULL;
+    int key_count = 0;
+    int value_count = 0;
+
+    void add(const char *key, const char *value)
+    {
+        if (key_count != value_count)
+            return;
+        if (veltroxbox_event_push_simple_list(&keys, &key_count, key) &&
+            !veltroxbox_event_push_simple_list(&values, &value_count, value)) {
+            free(keys[--key_count]);
+            keys[key_count] = NULL;
+        }
+    }
+    int count() const { return key_count < value_count ? key_count : value_count; }
+    ~variables()
+    {
+        veltroxbox_event_release_simple_list(&keys, &key_count);
+        veltroxbox_event_release_simple_list(&values, &value_count);
+    }
+};
+
+/* Template variable names of every asset; a template the library cannot
+ * list is passed over. */
+void template_keys(instance_t *app, veltroxbox_event_t *e, char **assets, int asset_count,
+                   char ***keys, int *key_count)
+{
+    for (int i = 0; i < asset_count; i++) {
+        char **vars = NULL;
+        int r = veltrox_lib_list_template_vars(app->lib.url, assets[i], &vars);
+        if (r < 0)
+            fprintf(stderr, "%s: media_id=[%s] veltrox_lib_list_template_vars(%s) failed, r=%d\n",
+                    "cue_func", e->media_id, assets[i], r);
+        for (char **v = vars; v && *v; v++)
+            veltroxbox_event_push_simple_list(keys, key_count, *v);
+        veltroxbox_event_free_simple_list(&vars);
+    }
+}
+
+int frames_of(const char *tc)
+{
+    return tc[0] ? tc_tc2frames(tc) : 0;
+}
+
+} // namespace
+
+int cue_func(instance_t *app, player_t *player, veltroxbox_event_t *async_e, int async_idx,
+             int ply_count, veltroxbox_event_t **ply_list)
+{
+    veltroxbox_event_t *e = async_e;
+    char **assets = NULL;
+    int asset_count = 0;
+    split_assets(e->assets, &assets, &asset_count);
+
+    variables vars;
+    template_keys(app, e, assets, asset_count, &vars.keys, &vars.key_count);
+    veltroxbox_event_meta_pairs_resolve(e, async_idx, ply_count, ply_list, vars.keys,
+                                        vars.key_count, &vars.values, &vars.value_count,
+                                        &app->whois);
+
+    for (int i = 0; i < e->metadata_cnt; i++) {
+        // The server takes keys of up to 259 characters.
+        std::string key = std::string("current.meta.") + e->metadata_pairs[i].key;
+        if (key.size() > 259)
+            key.resize(259);
+        vars.add(key.c_str(), e->metadata_pairs[i].val);
+    }
+    if (e->ar[0])
+        vars.add("current.clip.ar", e->ar);
+    if (e->audio_map[0])
+        vars.add("current.clip.audio_map", e->audio_map);
+    if (e->audio_amp[0])
+        vars.add("current.clip.audio_amp", e->audio_amp);
+
+    int count = vars.count();
+    for (int i = 0; i < count; i++)
+        fprintf(stderr, "%s: i=[%d] [%s]=>[%s]\n", "cue_func", i, vars.keys[i],
+                vars.values[i] ? vars.values[i] : "");
+
+    int in = frames_of(e->mark_in);
+    int out = frames_of(e->mark_out);
+    if (!e->mark_out[0] && e->duration[0])
+        out = frames_of(e->duration) + in - 1;
+
+    int r = veltrox_playlist_insert_template(player->srv.url, -1, e->media_id, in, out,
+                                             asset_count, assets, count, vars.keys, vars.values,
+                                             NULL);
+    if (r < 0) {
+        fprintf(stderr, "%s: veltrox_playlist_insert_template(%s)(%s) failed, r=%d\n", "cue_func",
+                player->srv.url, e->media_id, r);
+        e->flags |= CONTROL_EVENT_FLAG_CUE_FAILED;
+    } else {
+        fprintf(stderr, "%s: %s (%s) cued, r=%d (e=%p)\n", "cue_func", e->media_id,
+                player->srv.url, r, (void *)e);
+        e->flags |= CONTROL_EVENT_FLAG_CUED;
+    }
+
+    veltroxbox_event_release_simple_list(&assets, &asset_count);
+    return r;
+}

@@ -54,3 +54,22 @@ function(veltrox_program)
     install(TARGETS ${V_EXE} RUNTIME DESTINATION bin)
   endif()
 endfunction()
+
+# veltrox_pictures(GENERATOR name SOURCE gen.cpp OUTPUT file TARGET library [PNGS var])
+# Builds a cairo picture generator, runs it at build time into OUTPUT (inline
+# data compiled into TARGET) and a pixmaps/ folder beside it with PNG copies.
+function(veltrox_pictures)
+  cmake_parse_arguments(V "" "GENERATOR;SOURCE;OUTPUT;TARGET" "PNGS" ${ARGN})
+  add_executable(${V_GENERATOR} ${V_SOURCE})
+  target_link_libraries(${V_GENERATOR} PRIVATE imagegen)
+  get_filename_component(dir ${V_OUTPUT} DIRECTORY)
+  add_custom_command(
+    OUTPUT ${V_OUTPUT} ${V_PNGS}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}/pixmaps
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+            $<TARGET_FILE:${V_GENERATOR}> ${V_OUTPUT} ${dir}/pixmaps
+    DEPENDS ${V_GENERATOR}
+    COMMENT "Drawing the pictures of ${V_TARGET}")
+  target_sources(${V_TARGET} PRIVATE ${V_OUTPUT})
+  target_include_directories(${V_TARGET} PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()

@@ -46,15 +46,16 @@ int control_get_block_info(instance_t *app, int *idx, int *start, int *stop, pla
     return *player ? 0 : -3;
 }
 
-/* Shows a failed transport command in the log and on the status line; the
- * sequence goes on, as the server may still take the rest. */
-static int checked(instance_t *app, player_t *player, const char *command, int r)
+/* Shows a failed transport command (named by its server method) in the log
+ * and on the status line; the sequence goes on, as the server may still
+ * take the rest. */
+static int checked(instance_t *app, player_t *player, const char *method, int r)
 {
     if (r >= 0)
         return r;
-    fprintf(stderr, "control_route: %s([%s])=%d failed\n", command, player->srv.url, r);
+    fprintf(stderr, "control_route: %s on [%s] failed, r=%d\n", method, player->srv.url, r);
     char text[128];
-    snprintf(text, sizeof(text), "Channel %c: %s failed (%d)", 'A' + player->idx, command, r);
+    snprintf(text, sizeof(text), "Channel %c: %s failed (%d)", 'A' + player->idx, method, r);
     ui_set_status(app, text, 0);
     return r;
 }
@@ -75,8 +76,8 @@ static void cue_block(instance_t *app, player_t *player, int idx, int start, int
 
     for (int j = start; j <= stop; j++)
         app->playlist.item[j].int_idx = -1;
-    checked(app, player, "veltrox_cue_play", veltrox_cue_play(url));
-    checked(app, player, "veltrox_pause", veltrox_pause(url));
+    checked(app, player, "CuePlay", veltrox_cue_play(url));
+    checked(app, player, "Pause", veltrox_pause(url));
 
     int cued = 0;
     for (int n = 0; n <= stop - start; n++) {
@@ -102,7 +103,7 @@ static void cue_block(instance_t *app, player_t *player, int idx, int start, int
     }
 
     if (cued > 0) {
-        checked(app, player, "veltrox_playlist_loop", veltrox_playlist_loop(url, loop ? 1 : 0));
+        checked(app, player, "PlaylistLoop", veltrox_playlist_loop(url, loop ? 1 : 0));
         player->playlist_start = start;
         player->playlist_length = stop - start + 1;
     }
@@ -127,7 +128,7 @@ static void play_selected(instance_t *app)
 
     fprintf(stderr, "%s:%d players_count=%d\n", "control_route", __LINE__, (int)players.size());
     for (player_t *p : players)
-        checked(app, p, "veltrox_play", veltrox_play(p->srv.url));
+        checked(app, p, "Play", veltrox_play(p->srv.url));
 }
 
 int control_route(instance_t *app, int button)
@@ -149,9 +150,9 @@ int control_route(instance_t *app, int button)
     switch (button) {
     case BUTTON_PLAYER_CUE:
     case BUTTON_PLAYER_STOP:
-        checked(app, player, "veltrox_stop", veltrox_stop(url));
+        checked(app, player, "Stop", veltrox_stop(url));
         player->playlist_length = -1;
-        checked(app, player, "veltrox_playlist_clear", veltrox_playlist_clear(url));
+        checked(app, player, "PlaylistClear", veltrox_playlist_clear(url));
         if (button == BUTTON_PLAYER_CUE)
             cue_block(app, player, idx, start, stop);
         break;
@@ -159,7 +160,7 @@ int control_route(instance_t *app, int button)
         play_selected(app);
         break;
     case BUTTON_PLAYER_PAUSE:
-        checked(app, player, "veltrox_pause", veltrox_pause(url));
+        checked(app, player, "Pause", veltrox_pause(url));
         break;
     }
     return 0;

@@ -4,8 +4,6 @@
 #include <sys/time.h>
 #include <time.h>
 
-#include <new>
-
 #include "client/strl.h"
 #include "common/platform/platform_console.h"
 #include "common/platform/platform_net.h"
@@ -13,9 +11,13 @@
 #include "common/lcd_timer.h"
 #include "common/ui_g_idle_wrap.h"
 #include "player2/control.h"
+#include "player2/control_status.h"
 #include "player2/instance_opt.h"
+#include "player2/playlist_dnd.h"
+#include "player2/playlist_input.h"
 #include "player2/playlist_model.h"
 #include "player2/ui.h"
+#include "player2/ui_buttons.h"
 #include "player2/ui_channel.h"
 
 G_IDLE_WRAP(gtk_widget_destroy)
@@ -98,6 +100,13 @@ int instance_init(instance_t *app)
     g_signal_connect(app->window, "delete-event", G_CALLBACK(on_main_window_delete_event), app);
     g_signal_connect(app->window, "destroy", G_CALLBACK(on_main_window_destroy), app);
 
+    for (int page = 0; page <= app->players.count; page++) {
+        GtkWidget *view = app->playlist_sep_grid[page];
+        gtk_widget_add_events(view, GDK_BUTTON_PRESS_MASK | GDK_KEY_PRESS_MASK);
+        g_signal_connect(view, "key-press-event", G_CALLBACK(playlist_grid_key), app);
+        g_signal_connect(view, "button-press-event", G_CALLBACK(playlist_grid_button), app);
+    }
+
     control_init(app);
 
     recursive_mutex_init(&app->players.lock);
@@ -108,12 +117,19 @@ int instance_init(instance_t *app)
         srv_init(&player->srv);
         srv_status_cb_add(&player->srv, ui_update_player, player);
         srv_status_cb_add(&player->srv, ui_update_play_label, player);
+        control_status_attach(player);
         srv_run(&player->srv);
     }
     if (app->preview.srv.host[0]) {
         srv_init(&app->preview.srv);
         srv_run(&app->preview.srv);
     }
+
+    for (int id = 1; id < INSTANCE_BUTTONS - 1; id++)
+        if (app->buttons[id])
+            g_signal_connect(app->buttons[id], "clicked", G_CALLBACK(on_button_click), app);
+
+    playlist_init(app);
 
     app->clock_update_timer = gdk_threads_add_timeout(100, lcd1_update, app);
     return 0;
@@ -144,6 +160,7 @@ int instance_release(instance_t *app)
 
     for (int i = 0; i < app->players.count; i++) {
         player_t *player = &app->players.item[i];
+        control_status_detach(player);
         srv_release(&player->srv);
         if (player->prev_redraw_event)
             veltroxbox_event_destroy(&player->prev_redraw_event);

@@ -85,7 +85,7 @@ int playlist_insert_items(instance_t *app, int idx, const playlist_item_t *items
     int r = playlist_model_insert(app, idx, items, count);
     if (r == -28) {
         char text[128];
-        snprintf(text, sizeof(text), "Playlist is full: %d items do not fit beside %d of %d",
+        snprintf(text, sizeof(text), "Playlist full: cannot insert %d items (%d of %d used)",
                  count, app->playlist.count, PLAYLIST_MAX_ITEMS);
         ui_set_status(app, text, 0);
     }

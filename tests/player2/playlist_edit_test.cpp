@@ -123,7 +123,7 @@ TEST_F(PlaylistEdit, PastePastCapacityIsRefusedWithStatus)
     playlist_item_copy(v.get());
     playlist_item_paste(v.get(), 1);
     EXPECT_EQ(v.app->playlist.count, PLAYLIST_MAX_ITEMS - 1);
-    EXPECT_EQ(v.status(), "Playlist is full: 2 items do not fit beside 1023 of 1024");
+    EXPECT_EQ(v.status(), "Playlist full: cannot insert 2 items (1023 of 1024 used)");
 }
 
 TEST_F(PlaylistEdit, AddTakesTheInsertType)

@@ -1,9 +1,12 @@
 #include "tests/sim/sim_server.h"
 
 #include <xmlrpc-c/server.h>
+#include <xmlrpc-c/abyss.h>
 #include <xmlrpc-c/server_abyss.h>
 
 #include <arpa/inet.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -11,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <list>
 
 namespace sim {
 
@@ -35,24 +39,68 @@ reply reply::fault(int code, const std::string &text)
 
 reply reply::status(int code) { return ok(st({{"result", i4(code)}})); }
 
+/* One HTTP connection, served on its own thread. */
+struct connection {
+    std::thread thread;
+    std::atomic<bool> done{false};
+};
+
+/* Our own accept loop hands each connection to Abyss, so stop() can join
+ * every connection at once instead of waiting on Abyss's seconds-long poll
+ * for outstanding ones. */
 struct server::transport {
+    TServer abyss;
+    bool abyss_made = false;
     xmlrpc_registry *registry = nullptr;
-    xmlrpc_server_abyss_t *abyss = nullptr;
     int tcp_fd = -1;
     int udp_fd = -1;
+    int wake[2] = {-1, -1}; /* written by stop() to end both loops; never read */
+    std::mutex conns_mutex;
+    std::list<std::unique_ptr<connection>> conns;
 
     ~transport()
     {
-        if (abyss)
-            xmlrpc_server_abyss_destroy(abyss);
+        if (abyss_made)
+            ServerFree(&abyss);
         if (registry)
             xmlrpc_registry_free(registry);
-        if (tcp_fd >= 0)
-            close(tcp_fd);
-        if (udp_fd >= 0)
-            close(udp_fd);
+        for (int fd : {tcp_fd, udp_fd, wake[0], wake[1]})
+            if (fd >= 0)
+                close(fd);
+    }
+
+    void join_finished(bool all)
+    {
+        std::lock_guard<std::mutex> g(conns_mutex);
+        for (auto it = conns.begin(); it != conns.end();) {
+            if (all || (*it)->done) {
+                (*it)->thread.join();
+                it = conns.erase(it);
+            } else {
+                ++it;
+            }
+        }
     }
 };
+
+static void serve_connection(TServer *abyss, int fd)
+{
+    TChannel *channel = nullptr;
+    struct abyss_unix_chaninfo *info = nullptr;
+    const char *error = nullptr;
+
+    ChannelUnixCreateFd(fd, &channel, &info, &error);
+    if (error) {
+        free((void *)error); /* Abyss makes its error texts with malloc */
+    } else {
+        ServerRunChannel(abyss, channel, info, &error);
+        if (error)
+            free((void *)error); /* Abyss makes its error texts with malloc */
+        ChannelDestroy(channel);
+        free(info);
+    }
+    close(fd);
+}
 
 static void global_init()
 {
@@ -152,26 +200,24 @@ bool server::start(int port)
     if (t->udp_fd < 0)
         return false;
 
+    if (listen(t->tcp_fd, 64) < 0 || pipe2(t->wake, O_CLOEXEC) < 0)
+        return false;
+
     xmlrpc_env env;
     xmlrpc_env_init(&env);
     t->registry = xmlrpc_registry_new(&env);
     if (!env.fault_occurred)
         xmlrpc_registry_set_default_method(&env, t->registry, default_method, this);
+    if (!env.fault_occurred && !ServerCreateNoAccept(&t->abyss, "veltrox-sim", NULL, NULL))
+        xmlrpc_faultf(&env, "cannot create the HTTP server");
     if (!env.fault_occurred) {
-        xmlrpc_server_abyss_parms parms = {};
-        parms.registryP = t->registry;
-        parms.socket_bound = 1;
-        parms.socket_handle = t->tcp_fd;
-        parms.uri_path = "/RPC2";
-        parms.dont_advertise = 1;
-        /* One request per connection: Abyss serves a bounded number of
-         * connections at once, while the client pool keeps 32 of its own. */
-        parms.keepalive_timeout = 1;
-        parms.keepalive_max_conn = 1;
-        parms.timeout = 5;
-        parms.max_conn = 64;
-        parms.max_conn_backlog = 64;
-        xmlrpc_server_abyss_create(&env, &parms, XMLRPC_APSIZE(max_conn_backlog), &t->abyss);
+        t->abyss_made = true;
+        /* One request per connection, and a short wait for a silent one. */
+        ServerSetKeepaliveMaxConn(&t->abyss, 1);
+        ServerSetKeepaliveTimeout(&t->abyss, 1);
+        ServerSetTimeout(&t->abyss, 2);
+        ServerSetAdvertise(&t->abyss, 0);
+        xmlrpc_server_abyss_set_handler(&env, &t->abyss, "/RPC2", t->registry);
     }
     bool ok = !env.fault_occurred;
     if (!ok)
@@ -184,15 +230,7 @@ bool server::start(int port)
     transport_ = std::move(t);
     stopping_ = false;
 
-    xmlrpc_server_abyss_t *abyss = transport_->abyss;
-    http_thread_ = std::thread([abyss] {
-        xmlrpc_env run_env;
-        xmlrpc_env_init(&run_env);
-        xmlrpc_server_abyss_run_server(&run_env, abyss);
-        if (run_env.fault_occurred)
-            fprintf(stderr, "sim: server ended: %s\n", run_env.fault_string);
-        xmlrpc_env_clean(&run_env);
-    });
+    http_thread_ = std::thread([this] { accept_loop(); });
     udp_thread_ = std::thread([this] { udp_loop(); });
     return true;
 }
@@ -207,22 +245,51 @@ void server::stop()
     }
     changed_.notify_all(); /* cuts delays short */
 
-    xmlrpc_env env;
-    xmlrpc_env_init(&env);
-    xmlrpc_server_abyss_terminate(&env, transport_->abyss);
-    xmlrpc_env_clean(&env);
-
+    if (write(transport_->wake[1], "x", 1) != 1)
+        perror("sim: waking the server loops");
     http_thread_.join();
+    transport_->join_finished(true);
     udp_thread_.join();
     transport_.reset();
+}
+
+void server::accept_loop()
+{
+    transport &t = *transport_;
+    for (;;) {
+        pollfd p[2] = {{t.tcp_fd, POLLIN, 0}, {t.wake[0], POLLIN, 0}};
+        if (poll(p, 2, -1) < 0 && errno != EINTR)
+            break;
+        if (p[1].revents)
+            break;
+        if (!(p[0].revents & POLLIN))
+            continue;
+        int fd = accept4(t.tcp_fd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            continue;
+        t.join_finished(false);
+
+        auto conn = std::make_unique<connection>();
+        connection *c = conn.get();
+        std::lock_guard<std::mutex> g(t.conns_mutex);
+        c->thread = std::thread([&t, c, fd] {
+            serve_connection(&t.abyss, fd);
+            c->done = true;
+        });
+        t.conns.push_back(std::move(conn));
+    }
 }
 
 void server::udp_loop()
 {
     const int fd = transport_->udp_fd;
-    while (!stopping_) {
-        pollfd p = {fd, POLLIN, 0};
-        if (poll(&p, 1, 20) <= 0)
+    for (;;) {
+        pollfd p[2] = {{fd, POLLIN, 0}, {transport_->wake[0], POLLIN, 0}};
+        if (poll(p, 2, -1) < 0 && errno != EINTR)
+            break;
+        if (p[1].revents)
+            break;
+        if (!(p[0].revents & POLLIN))
             continue;
         char buf[512];
         ssize_t n = recv(fd, buf, sizeof(buf), 0);

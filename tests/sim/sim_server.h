@@ -127,9 +127,10 @@ private:
         std::string fault_text;
         int delay_ms = 0;
     };
-    struct transport; /* the Abyss server and the datagram socket */
+    struct transport; /* the HTTP server with its connections, the datagram socket */
 
     void sleep_for(int ms);
+    void accept_loop();
     void udp_loop();
 
     mutable std::mutex mutex_; /* world, handlers, overrides, call log */

@@ -1,5 +1,7 @@
 #include "tests/sim/sim_value.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -48,7 +50,8 @@ bool value::operator==(const value &o) const
     switch (kind) {
     case kind::nil: return true;
     case kind::i4: case kind::i8: case kind::boolean: return i == o.i;
-    case kind::dbl: return d == o.d;
+    case kind::dbl:
+        return std::fabs(d - o.d) <= 1e-12 * std::max({1.0, std::fabs(d), std::fabs(o.d)});
     case kind::string: case kind::base64: case kind::datetime: return s == o.s;
     case kind::array: return items == o.items;
     case kind::strukt: return members == o.members;

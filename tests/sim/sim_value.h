@@ -32,6 +32,8 @@ struct value {
     /* "i4:7", "string:\"abc\"", "struct{a:i4:1,b:double:0.5}" ... */
     std::string repr() const;
 
+    /* Doubles compare equal within a few units in the last place: xmlrpc-c's
+     * writer may turn 0.75 into 0.7500000000000001 on the wire. */
     bool operator==(const value &o) const;
     bool operator!=(const value &o) const { return !(*this == o); }
 };

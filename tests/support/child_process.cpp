@@ -1,5 +1,7 @@
 #include "tests/support/child_process.h"
 
+#include <gtest/gtest.h>
+
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -74,6 +76,30 @@ std::vector<char *> c_list(std::vector<std::string> &strings)
 
 } // namespace
 
+namespace {
+
+/* Becomes the program once every static object of the test program exists,
+ * before the first test runs. */
+class child_program : public ::testing::Environment {
+public:
+    child_program(int (*main_fn)(int, char **), std::vector<std::string> args)
+        : main_fn_(main_fn), args_(std::move(args))
+    {
+    }
+
+    void SetUp() override
+    {
+        std::vector<char *> argv = c_list(args_);
+        exit(main_fn_((int)args_.size(), argv.data()));
+    }
+
+private:
+    int (*main_fn_)(int, char **);
+    std::vector<std::string> args_;
+};
+
+} // namespace
+
 int child_process_main_if_asked(int (*main_fn)(int argc, char **argv))
 {
     const char *packed = getenv(child_args_env);
@@ -93,8 +119,8 @@ int child_process_main_if_asked(int (*main_fn)(int argc, char **argv))
     }
     /* Children of the program must not turn into it again. */
     unsetenv(child_args_env);
-    std::vector<char *> argv = c_list(args);
-    exit(main_fn((int)args.size(), argv.data()));
+    ::testing::AddGlobalTestEnvironment(new child_program(main_fn, std::move(args)));
+    return 1;
 }
 
 child_process::~child_process()

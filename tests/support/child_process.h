@@ -21,8 +21,9 @@
 #include <thread>
 #include <vector>
 
-/* When this process was started by child_process::start_self, runs main_fn
- * with the arguments it was given and ends the process with its result;
+/* When this process was started by child_process::start_self, arranges for
+ * main_fn to run with the arguments it was given before any test (once all
+ * static objects exist), ending the process with its result, and returns 1;
  * otherwise returns 0. Meant for a static initialiser of a test file. */
 int child_process_main_if_asked(int (*main_fn)(int argc, char **argv));
 

@@ -2,10 +2,12 @@
  * them twice: as gdk-pixbuf inline data in a C++ header (compiled into the
  * programs) and as PNG files (installed into the programs' pixmaps folders).
  *
- *   lcd_images_gen HEADER PNG_FOLDER
+ *   lcd_images_gen SOURCE PNG_FOLDER
  *
  * The pictures are made from geometry alone, so every build gives the same
  * bytes. */
+
+#include "tools/imagegen/imagegen.h"
 
 #include <cairo.h>
 
@@ -132,105 +134,31 @@ std::string label_of(char c)
     }
 }
 
-void put_be32(std::vector<uint8_t> &out, uint32_t v)
+/* One picture per character of every set. */
+std::vector<imagegen_picture> glyph_pictures()
 {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back((uint8_t)(v >> shift));
-}
-
-/* The serialised GdkPixdata stream that gdk_pixbuf_new_from_inline reads:
- * magic, length, type (RGBA, 8-bit samples, raw), rowstride, width, height,
- * then the rows of non-premultiplied RGBA. */
-std::vector<uint8_t> pixdata_of(cairo_surface_t *surface)
-{
-    const int w = cairo_image_surface_get_width(surface);
-    const int h = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const uint8_t *px = cairo_image_surface_get_data(surface);
-
-    std::vector<uint8_t> out;
-    const uint32_t rowstride = (uint32_t)w * 4;
-    put_be32(out, 0x47646b50);                       /* "GdkP" */
-    put_be32(out, 24 + rowstride * (uint32_t)h);
-    put_be32(out, 0x01010002);                       /* raw, 8 bits, RGBA */
-    put_be32(out, rowstride);
-    put_be32(out, (uint32_t)w);
-    put_be32(out, (uint32_t)h);
-    for (int y = 0; y < h; y++) {
-        const uint32_t *row = (const uint32_t *)(px + (size_t)y * stride);
-        for (int x = 0; x < w; x++) {
-            uint32_t p = row[x];   /* premultiplied ARGB in native order */
-            uint32_t a = p >> 24, r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
-            if (a && a != 255) {
-                r = (r * 255 + a / 2) / a;
-                g = (g * 255 + a / 2) / a;
-                b = (b * 255 + a / 2) / a;
-            }
-            out.push_back((uint8_t)r);
-            out.push_back((uint8_t)g);
-            out.push_back((uint8_t)b);
-            out.push_back((uint8_t)a);
+    std::vector<imagegen_picture> all;
+    for (const glyph_set &set : sets) {
+        const glyph_set *s = &set;
+        for (const char *c = s->chars; *c; c++) {
+            const char ch = *c;
+            const int w = ch == ':' ? s->colon_w : s->digit_w;
+            all.push_back({std::string(s->name) + "_" + label_of(ch), w, s->h, [s, ch](cairo_t *cr) {
+                               set_colour(cr, s->bg);
+                               cairo_paint(cr);
+                               if (ch == ':')
+                                   draw_colon(cr, *s);
+                               else
+                                   draw_digit(cr, *s, ch);
+                           }});
         }
     }
-    return out;
-}
-
-void write_array(FILE *f, const std::string &name, const std::vector<uint8_t> &bytes)
-{
-    fprintf(f, "static const guint8 %s[] = {", name.c_str());
-    for (size_t i = 0; i < bytes.size(); i++)
-        fprintf(f, "%s0x%02x,", i % 16 ? " " : "\n    ", bytes[i]);
-    fprintf(f, "\n};\n\n");
+    return all;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 3) {
-        fprintf(stderr, "usage: %s HEADER PNG_FOLDER\n", argv[0]);
-        return 2;
-    }
-    const std::string png_dir = argv[2];
-    const std::string tmp = std::string(argv[1]) + ".tmp";
-    FILE *f = fopen(tmp.c_str(), "w");
-    if (!f) {
-        perror(tmp.c_str());
-        return 1;
-    }
-    fprintf(f, "/* Made by lcd_images_gen: seven-segment glyphs as gdk-pixbuf inline data. */\n"
-               "#include <glib.h>\n\n");
-
-    int failures = 0;
-    for (const glyph_set &s : sets) {
-        for (const char *c = s.chars; *c; c++) {
-            const int w = *c == ':' ? s.colon_w : s.digit_w;
-            cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, s.h);
-            cairo_t *cr = cairo_create(surface);
-            set_colour(cr, s.bg);
-            cairo_paint(cr);
-            if (*c == ':')
-                draw_colon(cr, s);
-            else
-                draw_digit(cr, s, *c);
-            cairo_destroy(cr);
-            cairo_surface_flush(surface);
-
-            const std::string name = std::string(s.name) + "_" + label_of(*c);
-            write_array(f, name, pixdata_of(surface));
-            const std::string png = png_dir + "/" + name + ".png";
-            if (cairo_surface_write_to_png(surface, png.c_str()) != CAIRO_STATUS_SUCCESS) {
-                fprintf(stderr, "lcd_images_gen: cannot write %s\n", png.c_str());
-                failures++;
-            }
-            cairo_surface_destroy(surface);
-        }
-    }
-    if (fclose(f) != 0 || failures || rename(tmp.c_str(), argv[1]) != 0) {
-        fprintf(stderr, "lcd_images_gen: cannot write %s\n", argv[1]);
-        remove(tmp.c_str());
-        return 1;
-    }
-    cairo_debug_reset_static_data();
-    return 0;
+    return imagegen_main(argc, argv, glyph_pictures());
 }

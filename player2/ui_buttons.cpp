@@ -1,0 +1,65 @@
+#include "player2/ui_buttons.h"
+
+#include <stdio.h>
+
+#include "player2/control.h"
+#include "player2/instance.h"
+#include "player2/playlist_dialog.h"
+#include "player2/playlist_edit.h"
+#include "player2/ui.h"
+
+void instance_button_click(instance_t *app, int id)
+{
+    switch (id) {
+    // BUTTON_PLAYLIST_ITEM_ADD and BUTTON_PLAYLIST_ITEM_EDIT wait for the
+    // event item dialog (ui_playlist_item_dialog).
+    // BUTTON_PLAYLIST_ITEM_PREVIEW waits for the item preview
+    // (playlist_item_preview) and its subclip editor.
+    // BUTTON_PLAYLIST_TRANSCODE waits for the block transcode (playlist_transcode).
+    // BUTTON_PLAYER_P2P waits for print to tape (print2tape).
+    case BUTTON_PLAYLIST_ITEM_DEL:
+        playlist_delete_selected_items(app);
+        break;
+    case BUTTON_PLAYLIST_ITEM_UP:
+        playlist_item_swap(app, -1);
+        break;
+    case BUTTON_PLAYLIST_ITEM_DOWN:
+        playlist_item_swap(app, 1);
+        break;
+    case BUTTON_PLAYLIST_LOAD:
+        playlist_load(app);
+        break;
+    case BUTTON_PLAYLIST_SAVE:
+        playlist_save(app);
+        break;
+    case BUTTON_PLAYLIST_BLOCK_LOOP:
+        playlist_block(app, 1);
+        break;
+    case BUTTON_PLAYLIST_BLOCK_SINGLE:
+        playlist_block(app, 0);
+        break;
+    case BUTTON_PLAYER_CUE:
+    case BUTTON_PLAYER_PLAY:
+    case BUTTON_PLAYER_PAUSE:
+    case BUTTON_PLAYER_STOP:
+        control_route(app, id);
+        break;
+    case BUTTON_HELP:
+        ui_help_dialog(app);
+        break;
+    }
+}
+
+gboolean on_button_click(GtkWidget *button, gpointer data)
+{
+    instance_t *app = static_cast<instance_t *>(data);
+    fprintf(stderr, "on_button_click\n");
+
+    for (int id = BUTTON_PLAYLIST_ITEM_ADD; id < BUTTON_LAST; id++) {
+        if (app->buttons[id] == button) {
+            instance_button_click(app, id);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}

@@ -1,0 +1,250 @@
+// Blocks routed to simulated player channels, checked through the call log.
+
+#include "player2/control.h"
+#include "player2/control_status.h"
+#include "common/timecode.h"
+#include "tests/player2/playlist_view_fixture.h"
+#include "tests/support/sim_fixture.h"
+#include "tests/support/stderr_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <memory>
+
+namespace {
+
+class Control : public SimTest {
+protected:
+    std::unique_ptr<playlist_view> v;
+
+    void SetUp() override
+    {
+        SimTest::SetUp();
+        tc_setmode(TC_PAL);
+        v.reset(new playlist_view(2));
+        snprintf(v->app->players.item[0].srv.url, sizeof(v->app->players.item[0].srv.url), "%s", url());
+        snprintf(v->app->lib.url, sizeof(v->app->lib.url), "%s", url());
+    }
+    void TearDown() override
+    {
+        v.reset();
+        SimTest::TearDown();
+    }
+
+    instance_t *app() { return v->get(); }
+    playlist_item_t &item(int i) { return app()->playlist.item[i]; }
+
+    /* Items whose media id is their title. */
+    void fill(const char *types, const char *dst = "A")
+    {
+        int first = app()->playlist.count;
+        v->fill(types, dst);
+        for (int i = first; i < app()->playlist.count; i++)
+            strcpy(item(i).event->media_id, item(i).event->title);
+    }
+
+    /* The channel commands the simulator saw, status polls left out. */
+    std::vector<std::string> commands(sim::server &s)
+    {
+        std::vector<std::string> out;
+        for (const sim::call &c : s.calls())
+            if (c.method.rfind("VeltroxIO.", 0) == 0 && c.method != "VeltroxIO.GetStatus")
+                out.push_back(c.method.substr(10));
+        return out;
+    }
+
+    std::vector<std::string> inserted_names()
+    {
+        std::vector<std::string> out;
+        for (const sim::call &c : calls("VeltroxIO.PlaylistInsertTemplate"))
+            out.push_back(c.params[1].s);
+        return out;
+    }
+};
+
+TEST_F(Control, PlainBlockCuedFromItsMiddle)
+{
+    fill("[-]");
+    v->select({1});
+    ASSERT_EQ(control_route(app(), BUTTON_PLAYER_CUE), 0);
+
+    EXPECT_EQ(commands(sim()), (std::vector<std::string>{"Stop", "PlaylistClear", "CuePlay", "Pause",
+                                                          "PlaylistInsertTemplate",
+                                                          "PlaylistInsertTemplate", "PlaylistLoop"}));
+    EXPECT_EQ(inserted_names(), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(params_of("VeltroxIO.PlaylistLoop")[0], sim::i4(0));
+    EXPECT_EQ(item(0).int_idx, -1);
+    EXPECT_EQ(item(1).int_idx, 0);
+    EXPECT_EQ(item(2).int_idx, 1);
+    EXPECT_EQ(item(1).event->flags, CONTROL_EVENT_FLAG_CUED);
+    EXPECT_EQ(app()->players.item[0].playlist_start, 0);
+    EXPECT_EQ(app()->players.item[0].playlist_length, 3);
+    EXPECT_EQ(sim().lock()->channel.count(), 2);
+}
+
+TEST_F(Control, LoopBlockWrapsToItsStart)
+{
+    fill("I(=)");
+    v->select({2});
+    ASSERT_EQ(control_route(app(), BUTTON_PLAYER_CUE), 0);
+
+    EXPECT_EQ(inserted_names(), (std::vector<std::string>{"2", "3", "1"}));
+    EXPECT_EQ(params_of("VeltroxIO.PlaylistLoop")[0], sim::i4(1));
+    EXPECT_EQ(item(2).int_idx, 0);
+    EXPECT_EQ(item(3).int_idx, 1);
+    EXPECT_EQ(item(1).int_idx, 2);
+    EXPECT_EQ(item(0).int_idx, 0); // not in the block
+    EXPECT_EQ(app()->players.item[0].playlist_start, 1);
+    EXPECT_EQ(app()->players.item[0].playlist_length, 3);
+}
+
+TEST_F(Control, TemplateVariablesOfOneEvent)
+{
+    {
+        auto w = sim().lock();
+        w->templates.store["lower"].vars = {"current.ply.title", "@T#1"};
+        w->templates.store["logo"].vars = {"current.meta.sponsor"};
+    }
+    fill("I");
+    veltroxbox_event_t *e = item(0).event;
+    strcpy(e->assets, "+lower+logo");
+    strcpy(e->duration, "00:00:10:00");
+    strcpy(e->ar, "16:9");
+    strcpy(e->audio_map, "1,2");
+    veltroxbox_event_add_meta(&e, "sponsor", "Acme");
+    veltroxbox_event_add_meta(&e, "region", "North");
+
+    v->select({0});
+    stderr_capture log;
+    ASSERT_EQ(control_route(app(), BUTTON_PLAYER_CUE), 0);
+    std::string lines = log.take();
+
+    std::vector<sim::value> p = params_of("VeltroxIO.PlaylistInsertTemplate");
+    ASSERT_EQ(p.size(), 7u);
+    EXPECT_EQ(p[0], sim::i4(-1));
+    EXPECT_EQ(p[2], sim::i4(0));
+    EXPECT_EQ(p[3], sim::i4(249));
+    EXPECT_EQ(p[4], sim::arr({sim::str("lower"), sim::str("logo")}));
+    EXPECT_EQ(p[5], sim::st({{"current.ply.title", sim::str("0")},
+                             {"current.meta.sponsor", sim::str("Acme")},
+                             {"current.meta.region", sim::str("North")},
+                             {"current.clip.ar", sim::str("16:9")},
+                             {"current.clip.audio_map", sim::str("1,2")}}));
+
+    // Template variables first, then the event's metadata, then the clip keys.
+    const char *order[] = {
+        "cue_func: i=[0] [current.ply.title]=>[0]",
+        "cue_func: i=[1] [@T#1]=>[]",
+        "cue_func: i=[2] [current.meta.sponsor]=>[Acme]",
+        "cue_func: i=[3] [current.meta.sponsor]=>[Acme]",
+        "cue_func: i=[4] [current.meta.region]=>[North]",
+        "cue_func: i=[5] [current.clip.ar]=>[16:9]",
+        "cue_func: i=[6] [current.clip.audio_map]=>[1,2]",
+    };
+    size_t at = 0;
+    for (const char *line : order) {
+        size_t found = lines.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << lines;
+        at = found;
+    }
+}
+
+TEST_F(Control, FailedInsertMarksOnlyThatItem)
+{
+    fill("[--]");
+    strcpy(item(1).event->mark_in, "00:00:05:00"); // out before in: refused
+    strcpy(item(1).event->mark_out, "00:00:01:00");
+    v->select({0});
+    ASSERT_EQ(control_route(app(), BUTTON_PLAYER_CUE), 0);
+
+    EXPECT_EQ(inserted_names(), (std::vector<std::string>{"0", "1", "2", "3"}));
+    EXPECT_EQ(item(1).error, PLAYLIST_ITEM_ERROR_CUE);
+    EXPECT_EQ(item(1).int_idx, -1);
+    EXPECT_EQ(item(1).event->flags, CONTROL_EVENT_FLAG_CUE_FAILED);
+    EXPECT_EQ(item(0).int_idx, 0);
+    EXPECT_EQ(item(2).int_idx, 1);
+    EXPECT_EQ(item(3).int_idx, 2);
+    EXPECT_EQ(calls("VeltroxIO.PlaylistLoop").size(), 1u);
+    EXPECT_EQ(app()->players.item[0].playlist_length, 4);
+
+    // A later good cue clears the mark; the flags only gather.
+    strcpy(item(1).event->mark_in, "");
+    ASSERT_EQ(control_route(app(), BUTTON_PLAYER_CUE), 0);
+    EXPECT_EQ(item(1).error, 0);
+    EXPECT_EQ(item(1).event->flags, CONTROL_EVENT_FLAG_CUE_FAILED | CONTROL_EVENT_FLAG_CUED);
+    EXPECT_EQ(item(0).event->flags, CONTROL_EVENT_FLAG_CUED);
+}
+
+TEST_F(Control, FailedTransportShowsOnStatusLine)
+{
+    fill("I");
+    v->select({0});
+    sim().fault("VeltroxIO.Stop", 3, "busy");
+    stderr_capture log;
+    ASSERT_EQ(control_route(app(), BUTTON_PLAYER_STOP), 0);
+    EXPECT_EQ(v->status().rfind("Channel A: Stop failed (", 0), 0u) << v->status();
+    EXPECT_EQ(count_of(log.take(), "control_route: Stop on [" + std::string(url()) + "] failed"), 1);
+    EXPECT_EQ(commands(sim()), (std::vector<std::string>{"Stop", "PlaylistClear"}));
+    EXPECT_EQ(app()->players.item[0].playlist_length, -1);
+}
+
+TEST_F(Control, RecordingChannelAsksFirst)
+{
+    player_t *p = &app()->players.item[0];
+    ASSERT_EQ(srv_init(&p->srv), 0);
+    ASSERT_GE(control_status_attach(p), 0);
+    sim().lock()->channel.status = -1;
+    srv_status_update(&p->srv);
+
+    fill("[-]");
+    v->select({0});
+    sim().clear_calls();
+    auto answer = gui_respond_to_next_dialog({}, GTK_RESPONSE_CANCEL);
+    EXPECT_EQ(control_route(app(), BUTTON_PLAYER_CUE), -2);
+    EXPECT_TRUE(answer->answered);
+    EXPECT_EQ(answer->text.find("Player in RECORDING state, abort it?") != std::string::npos, true);
+    EXPECT_TRUE(commands(sim()).empty());
+    EXPECT_EQ(item(0).int_idx, 0);
+
+    answer = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
+    EXPECT_EQ(control_route(app(), BUTTON_PLAYER_STOP), 0);
+    EXPECT_EQ(commands(sim()), (std::vector<std::string>{"Stop", "PlaylistClear"}));
+
+    control_status_detach(p);
+    srv_release(&p->srv);
+}
+
+TEST_F(Control, PlayStartsEachBlockChannelOnce)
+{
+    sim::server second;
+    ASSERT_TRUE(second.start());
+    std::string second_url = second.url();
+    snprintf(app()->players.item[1].srv.url, sizeof(app()->players.item[1].srv.url), "%s",
+             second_url.c_str());
+
+    fill("[-]", "A");
+    fill("[]", "B");
+    strcpy(item(1).event->dst, "B"); // a row's own letter does not route it
+    v->select({1, 3, 4});
+    ASSERT_EQ(control_route(app(), BUTTON_PLAYER_PLAY), 0);
+
+    EXPECT_EQ(commands(sim()), std::vector<std::string>{"Play"});
+    EXPECT_EQ(commands(second), std::vector<std::string>{"Play"});
+}
+
+TEST_F(Control, NoBlockNoCommand)
+{
+    fill("I", "D"); // no such channel among two
+    fill("[-");
+    v->select({});
+    EXPECT_EQ(control_route(app(), BUTTON_PLAYER_CUE), -1);
+    v->select({2});
+    EXPECT_EQ(control_route(app(), BUTTON_PLAYER_CUE), -2);
+    v->select({0});
+    EXPECT_EQ(control_route(app(), BUTTON_PLAYER_CUE), -3);
+    EXPECT_TRUE(commands(sim()).empty());
+}
+
+} // namespace

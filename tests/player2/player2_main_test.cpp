@@ -1,0 +1,143 @@
+#include "player2/player2_main.h"
+#include "common/platform/platform_window.h"
+#include "tests/support/child_process.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace {
+
+/* Started by these tests, the test program is VeltroxPlayer2UI itself. */
+const int as_program = child_process_main_if_asked(player2_main);
+
+const char usage[] = "Usage:\n"
+                     "\t--lib=<HOST:PORT>  Library instance connection: Host:port\n"
+                     "\t--io=<HOST:PORT>   Player instance connection: Host:port\n";
+
+bool ends_with(const std::string &s, const std::string &tail)
+{
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+/* "127.0.0.1:PORT" of a port that nothing listens on. */
+std::string closed_port()
+{
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    struct sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof(a);
+    bind(fd, (struct sockaddr *)&a, sizeof(a));
+    getsockname(fd, (struct sockaddr *)&a, &len);
+    close(fd);
+    return "127.0.0.1:" + std::to_string(ntohs(a.sin_port));
+}
+
+struct window_wanted {
+    pid_t pid;
+    std::string title; /* empty: any */
+};
+
+bool has_window(window_wanted wanted)
+{
+    auto match = [](const platform_window_info_t *w, void *cookie) -> int {
+        window_wanted *want = static_cast<window_wanted *>(cookie);
+        return w->pid == want->pid && (want->title.empty() || want->title == w->title);
+    };
+    return platform_window_foreach(match, &wanted) == 1;
+}
+
+bool wait_for_window(pid_t pid, const std::string &title, int timeout_ms)
+{
+    for (int waited = 0; waited < timeout_ms; waited += 20) {
+        if (has_window({pid, title}))
+            return true;
+        usleep(20000);
+    }
+    return false;
+}
+
+TEST(Player2Main, InvalidTimecodeModeEndsWithOne)
+{
+    child_process p;
+    ASSERT_TRUE(p.start_self({"--io=127.0.0.1:1"}, {"TC_MODE=bogus"}, "VeltroxPlayer2UI"));
+    ASSERT_TRUE(p.wait(20000));
+    EXPECT_EQ(p.exit_code(), 1);
+    EXPECT_EQ(p.err(), "Failed to set timecode mode\n");
+}
+
+TEST(Player2Main, WithoutChannelPrintsUsageAndEndsWithZero)
+{
+    child_process p;
+    ASSERT_TRUE(p.start_self({"--lib=127.0.0.1:1"}, {"TC_MODE=ntsc"}, "VeltroxPlayer2UI"));
+    ASSERT_TRUE(p.wait(20000));
+    EXPECT_EQ(p.exit_code(), 0) << p.err();
+    EXPECT_TRUE(ends_with(p.err(), usage)) << p.err();
+    EXPECT_EQ(p.err().find("ERROR"), std::string::npos);
+    /* (The test program's own lines come first.) */
+    EXPECT_TRUE(ends_with(p.out(), "\nVeltroxPlayer2UI-v1.2-343-g95bcf24\n")) << p.out();
+    EXPECT_NE(p.err().find("bindtextdomain("), std::string::npos);
+    EXPECT_NE(p.err().find("/../share/locale/)"), std::string::npos);
+    EXPECT_NE(p.err().find("/../share/VeltroxPlayer2UI/pixmaps/)"), std::string::npos);
+}
+
+TEST(Player2Main, RefusedOptionPrintsErrorThenUsage)
+{
+    child_process p;
+    ASSERT_TRUE(p.start_self({"--io=127.0.0.1:1", "--no-such-option"}, {}, "VeltroxPlayer2UI"));
+    ASSERT_TRUE(p.wait(20000));
+    EXPECT_EQ(p.exit_code(), 0) << p.err();
+    EXPECT_TRUE(ends_with(p.err(), std::string("ERROR: Incorrect argument!\n") + usage)) << p.err();
+}
+
+/* Two copies side by side; the first one's title is unique to this test. */
+class SingleInstance : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        title_ = "Player2 single " + std::to_string(getpid());
+        io_ = "--io=" + closed_port();
+        ASSERT_TRUE(first_.start_self({io_, "--window-title=" + title_}, {}, "VeltroxPlayer2UI"));
+        ASSERT_TRUE(wait_for_window(first_.pid(), title_, 20000)) << first_.err();
+    }
+
+    std::string title_;
+    std::string io_;
+    child_process first_;
+};
+
+TEST_F(SingleInstance, SecondCopyEndsWithoutShowingAWindow)
+{
+    child_process second;
+    ASSERT_TRUE(second.start_self({io_, "--single-instance", "--window-title=" + title_}, {},
+                                  "VeltroxPlayer2UI"));
+    bool shown = false;
+    for (int waited = 0; second.running() && waited < 20000; waited += 10) {
+        shown = shown || has_window({second.pid(), ""});
+        usleep(10000);
+    }
+    ASSERT_TRUE(second.wait(1000));
+    EXPECT_EQ(second.exit_code(), 0) << second.err();
+    EXPECT_FALSE(shown);
+    EXPECT_NE(second.err().find("Will switch!"), std::string::npos) << second.err();
+    EXPECT_TRUE(first_.running());
+}
+
+TEST_F(SingleInstance, CopyWithAnotherTitleStarts)
+{
+    std::string other = title_ + " B";
+    child_process second;
+    ASSERT_TRUE(second.start_self({io_, "--single-instance", "--window-title=" + other}, {},
+                                  "VeltroxPlayer2UI"));
+    EXPECT_TRUE(wait_for_window(second.pid(), other, 20000)) << second.err();
+    EXPECT_TRUE(second.running());
+    EXPECT_EQ(second.err().find("Will switch!"), std::string::npos);
+}
+
+} // namespace

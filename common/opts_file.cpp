@@ -30,8 +30,17 @@ static std::string opts_file_argument(const char *line)
     return std::string(line + begin, end - begin);
 }
 
+/* Option files being read, one inside the other, on this thread. */
+static thread_local int opts_file_depth = 0;
+
 int opts_from_file(const char *filename, void *instance, opts_from_file_cb_t cb)
 {
+    if (opts_file_depth >= OPTS_FILE_DEPTH_MAX) {
+        fprintf(stderr, "%s: option files nested deeper than %d, [%s] not read\n",
+                "opts_from_file", OPTS_FILE_DEPTH_MAX, filename);
+        return 1;
+    }
+
     FILE *f = fopen(filename, "r");
     if (!f) {
         fprintf(stderr, "%s: failed to open [%s]\n", "opts_from_file", filename);
@@ -64,5 +73,8 @@ int opts_from_file(const char *filename, void *instance, opts_from_file_cb_t cb)
     for (std::string &a : args)
         argv.push_back(&a[0]);
     argv.push_back(NULL);
-    return cb((int)args.size(), argv.data(), instance);
+    opts_file_depth++;
+    int r = cb((int)args.size(), argv.data(), instance);
+    opts_file_depth--;
+    return r;
 }

@@ -7,9 +7,14 @@
  * command line (argv[0] is the file name). */
 typedef int (*opts_from_file_cb_t)(int argc, char **argv, void *instance);
 
+/* Option files may name further option files; a file that names itself, or
+ * a ring of them, stops at this depth. */
+#define OPTS_FILE_DEPTH_MAX 16
+
 /* Reads one argument per line (blank lines and "#" lines skipped, outer
  * blanks removed) and hands them to cb. Returns cb's result, 0 when the file
- * holds no argument, 1 when it cannot be opened. */
+ * holds no argument, 1 when it cannot be opened or is nested deeper than
+ * OPTS_FILE_DEPTH_MAX. */
 int opts_from_file(const char *filename, void *instance, opts_from_file_cb_t cb);
 
 #endif

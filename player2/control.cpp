@@ -8,9 +8,6 @@
 
 #include "client/veltrox.h"
 #include "client/veltrox_io.h"
-#include "client/veltrox_tmpl.h"
-#include "client/veltroxbox_whois_keys.h"
-#include "common/timecode.h"
 #include "common/ui_dlg.h"
 #include "player2/control_status.h"
 #include "player2/instance.h"

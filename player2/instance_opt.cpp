@@ -59,9 +59,6 @@ const struct option instance_long_options[] = {
     {NULL, 0, NULL, 0},
 };
 
-/* How many option files are being read, one inside the other. */
-int opt_files_depth = 0;
-
 void set_server(char *host, size_t host_size, char *url, size_t url_size, const char *hostport)
 {
     strlcpy(host, hostport, host_size);
@@ -98,19 +95,6 @@ int set_playing_item_color(instance_t *app, const char *colors)
     snprintf(app->playing_item_color[0], sizeof(app->playing_item_color[0]), "%.7s", colors);
     snprintf(app->playing_item_color[1], sizeof(app->playing_item_color[1]), "%.7s", colors + 8);
     return 0;
-}
-
-int read_option_file(const char *name, instance_t *app)
-{
-    if (opt_files_depth >= INSTANCE_OPT_FILES_DEPTH_MAX) {
-        fprintf(stderr, "instance_opt: option files nested deeper than %d, [%s] not read\n",
-                INSTANCE_OPT_FILES_DEPTH_MAX, name);
-        return 1;
-    }
-    opt_files_depth++;
-    int r = opts_from_file(name, app, opts_from_file_cb);
-    opt_files_depth--;
-    return r;
 }
 
 } // namespace
@@ -199,7 +183,7 @@ int instance_opt(int argc, char **argv, instance_t *app)
     /* Each option file restarts getopt, so walk the rest with our own index. */
     int r = 0;
     for (int i = optind; i < argc; i++)
-        r += read_option_file(argv[i], app);
+        r += opts_from_file(argv[i], app, opts_from_file_cb);
     return r;
 }
 

@@ -5,10 +5,6 @@
 
 #include "player2/instance.h"
 
-/* Option files may name further option files; a chain deeper than this
- * (a file that names itself, say) is cut off there. */
-#define INSTANCE_OPT_FILES_DEPTH_MAX 16
-
 /* Parses options into app with getopt_long, then reads every remaining
  * argument as an option file. Returns 0 when everything was accepted, else
  * non-zero (1 for a bad option, plus 1 for each option file that failed). */

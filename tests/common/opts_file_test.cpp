@@ -107,6 +107,21 @@ TEST_F(OptsFile, NestedFilesAreReadInOrder)
     EXPECT_EQ((std::vector<std::string>{inner, "--b"}), log_.calls[1]);
 }
 
+TEST_F(OptsFile, AFileThatNamesItselfStopsAtTheDepthLimit)
+{
+    std::string self = dir_ + "/self.opts";
+    write("self.opts", "--x\n" + self + "\n");
+    stderr_capture err;
+    EXPECT_EQ(1, opts_from_file(self.c_str(), &log_, record_args));
+    EXPECT_EQ((size_t)OPTS_FILE_DEPTH_MAX, log_.calls.size());
+    EXPECT_EQ("opts_from_file: option files nested deeper than 16, [" + self + "] not read\n",
+              err.take());
+
+    log_.calls.clear();
+    EXPECT_EQ(0, opts_from_file(write("plain.opts", "--y\n").c_str(), &log_, record_args))
+        << "the depth is counted back down";
+}
+
 TEST_F(OptsFile, MissingFileIsReportedAndAnsweredOne)
 {
     std::string path = dir_ + "/missing.opts";

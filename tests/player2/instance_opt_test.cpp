@@ -1,3 +1,4 @@
+#include "common/opts_file.h"
 #include "player2/instance_opt.h"
 #include "common/timecode.h"
 #include "tests/support/stderr_capture.h"
@@ -248,8 +249,8 @@ TEST_F(OptionFiles, FileNamingItselfStopsAtTheDepthLimit)
     write("self.opt", "--debug\n" + self + "\n");
     parsed p = parse({self});
     EXPECT_EQ(p.result, 1);
-    EXPECT_EQ(p.app->f_debug, INSTANCE_OPT_FILES_DEPTH_MAX);
-    EXPECT_NE(p.err.find("instance_opt: option files nested deeper than"), std::string::npos)
+    EXPECT_EQ(p.app->f_debug, OPTS_FILE_DEPTH_MAX);
+    EXPECT_NE(p.err.find("opts_from_file: option files nested deeper than"), std::string::npos)
         << p.err;
 }
 

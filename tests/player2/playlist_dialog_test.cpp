@@ -117,7 +117,7 @@ int failing_load(instance_desc *, const char *filename, char *err, size_t len)
 TEST_F(PlaylistDialog, CancelAndLoadError)
 {
     playlist_view v;
-    auto cancel = gui_respond_to_next_dialog([](GtkDialog *d) { fprintf(stderr, "DBG took %p %s\n", (void*)d, gtk_window_get_title(GTK_WINDOW(d))); }, GTK_RESPONSE_CANCEL);
+    auto cancel = gui_respond_to_next_dialog({}, GTK_RESPONSE_CANCEL);
     EXPECT_EQ(playlist_load(v.get()), -1);
     EXPECT_TRUE(cancel->answered);
 

@@ -128,6 +128,18 @@ value channel::items_reply() const
     });
 }
 
+int channel::insert(int at, clip c)
+{
+    if (at < 0 || at > count())
+        return -2;
+    bool shifts = !playlist.empty() && at <= idx;
+    playlist.insert(playlist.begin() + at, std::move(c));
+    if (shifts)
+        idx++;
+    gen++;
+    return 0;
+}
+
 namespace {
 
 using params = std::vector<value>;
@@ -146,11 +158,6 @@ bool match(const params &p, const char *sig)
             return false;
     }
     return n == p.size();
-}
-
-reply bad_params(const char *method)
-{
-    return reply::fault(XMLRPC_TYPE_ERROR, std::string(method) + ": wrong parameters");
 }
 
 bool in_range(const channel &ch, int i) { return i >= 0 && i < ch.count(); }
@@ -184,19 +191,6 @@ bool clip_of_struct(const value &v, clip *out)
                      v.member("cookie")->s);
     out->amap = v.member("amap")->s;
     return true;
-}
-
-/* Inserts before position `at` (0..count), keeping the current clip current. */
-int insert_clip(channel &ch, int at, const clip &c)
-{
-    if (at < 0 || at > ch.count())
-        return -2;
-    bool shifts = !ch.playlist.empty() && at <= ch.idx;
-    ch.playlist.insert(ch.playlist.begin() + at, c);
-    if (shifts)
-        ch.idx++;
-    ch.gen++;
-    return 0;
 }
 
 void clamp_pos(channel &ch)
@@ -255,7 +249,7 @@ void status_method(server &srv, const char *method, const char *sig, F body)
 {
     srv.handle(method, [method, sig, body](world &w, const params &p) {
         if (!match(p, sig))
-            return bad_params(method);
+            return reply::bad_params(method);
         return reply::status(body(w.channel, p));
     });
 }
@@ -265,10 +259,10 @@ void status_method(server &srv, const char *method, const char *sig, F body)
 void channel_install(server &srv)
 {
     srv.handle("VeltroxIO.GetStatus", [](world &w, const params &p) {
-        return p.empty() ? reply::ok(w.channel.status_reply()) : bad_params("VeltroxIO.GetStatus");
+        return p.empty() ? reply::ok(w.channel.status_reply()) : reply::bad_params("VeltroxIO.GetStatus");
     });
     srv.handle("VeltroxIO.PlaylistItems", [](world &w, const params &p) {
-        return p.empty() ? reply::ok(w.channel.items_reply()) : bad_params("VeltroxIO.PlaylistItems");
+        return p.empty() ? reply::ok(w.channel.items_reply()) : reply::bad_params("VeltroxIO.PlaylistItems");
     });
 
     /* Transport. */
@@ -277,7 +271,7 @@ void channel_install(server &srv)
             return reply::status(play(w.channel, 1));
         if (match(p, "d"))
             return reply::status(play(w.channel, p[0].d));
-        return bad_params("VeltroxIO.Play");
+        return reply::bad_params("VeltroxIO.Play");
     });
     status_method(srv, "VeltroxIO.Pause", "", [](channel &ch, const params &) {
         return play(ch, 0);
@@ -306,24 +300,24 @@ void channel_install(server &srv)
         return 0;
     });
     status_method(srv, "VeltroxIO.PlaylistAppend", "siisss", [](channel &ch, const params &p) {
-        return insert_clip(ch, ch.count(),
+        return ch.insert(ch.count(),
                            make_clip(p[0].s, (int)p[1].i, (int)p[2].i, p[3].s, p[4].s, p[5].s));
     });
     status_method(srv, "VeltroxIO.PlaylistInsert", "isiisss", [](channel &ch, const params &p) {
-        return insert_clip(ch, (int)p[0].i,
+        return ch.insert((int)p[0].i,
                            make_clip(p[1].s, (int)p[2].i, (int)p[3].i, p[4].s, p[5].s, p[6].s));
     });
     srv.handle("VeltroxIO.PlaylistAppend2", [](world &w, const params &p) {
         clip c;
         if (!match(p, "S") || !clip_of_struct(p[0], &c))
-            return bad_params("VeltroxIO.PlaylistAppend2");
-        return reply::status(insert_clip(w.channel, w.channel.count(), c));
+            return reply::bad_params("VeltroxIO.PlaylistAppend2");
+        return reply::status(w.channel.insert(w.channel.count(), c));
     });
     srv.handle("VeltroxIO.PlaylistInsert2", [](world &w, const params &p) {
         clip c;
         if (!match(p, "iS") || !clip_of_struct(p[1], &c))
-            return bad_params("VeltroxIO.PlaylistInsert2");
-        return reply::status(insert_clip(w.channel, (int)p[0].i, c));
+            return reply::bad_params("VeltroxIO.PlaylistInsert2");
+        return reply::status(w.channel.insert((int)p[0].i, c));
     });
     status_method(srv, "VeltroxIO.PlaylistRemove", "i", [](channel &ch, const params &p) {
         int at = (int)p[0].i;
@@ -420,18 +414,18 @@ void channel_install(server &srv)
     });
     srv.handle("VeltroxIO.CueRecordWithData", [](world &w, const params &p) {
         if (!match(p, "siis") && !match(p, "sii"))
-            return bad_params("VeltroxIO.CueRecordWithData");
+            return reply::bad_params("VeltroxIO.CueRecordWithData");
         return reply::status(cue_record(w.channel, p[0].s, (int)p[1].i, (int)p[2].i,
                                         p.size() > 3 ? p[3].s : ""));
     });
     srv.handle("VeltroxIO.CueRecord", [](world &w, const params &p) {
         if (!match(p, "ss") && !match(p, "s"))
-            return bad_params("VeltroxIO.CueRecord");
+            return reply::bad_params("VeltroxIO.CueRecord");
         return reply::status(cue_record(w.channel, p[0].s, 0, 0, p.size() > 1 ? p[1].s : ""));
     });
     srv.handle("VeltroxIO.RecordNext", [](world &w, const params &p) {
         if (!match(p, "ss") && !match(p, "s"))
-            return bad_params("VeltroxIO.RecordNext");
+            return reply::bad_params("VeltroxIO.RecordNext");
         channel &ch = w.channel;
         if (!ch.recording())
             return reply::status(-16);

@@ -63,6 +63,10 @@ struct channel {
     int playlist_pos() const { return clip_start(idx) + (int)pos; }
     bool recording() const { return status < 0 && speed != 0; }
 
+    /* Inserts before position `at` (0..count), keeping the current clip
+     * current and raising the generation; -2 out of range. */
+    int insert(int at, clip c);
+
     /* Moves the clock on by `frames` at the current speed. */
     void advance(double frames);
     /* Puts the play head at playlist frame `p`, clamped to the playlist. */

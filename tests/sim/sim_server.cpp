@@ -39,6 +39,11 @@ reply reply::fault(int code, const std::string &text)
 
 reply reply::status(int code) { return ok(st({{"result", i4(code)}})); }
 
+reply reply::bad_params(const std::string &method)
+{
+    return fault(XMLRPC_TYPE_ERROR, method + ": wrong parameters");
+}
+
 /* One HTTP connection, served on its own thread. */
 struct connection {
     std::thread thread;

@@ -49,6 +49,8 @@ struct reply {
     static reply fault(int code, const std::string &text);
     /* {"result": code}: the status-only answer. */
     static reply status(int code);
+    /* The fault for parameters of the wrong number or types. */
+    static reply bad_params(const std::string &method);
 };
 
 /* Runs under the world lock. */

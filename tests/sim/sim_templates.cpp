@@ -19,11 +19,6 @@ bool kinds(const params &p, std::initializer_list<kind> want)
     return true;
 }
 
-reply bad_params(const std::string &method)
-{
-    return reply::fault(XMLRPC_TYPE_ERROR, method + ": wrong parameters");
-}
-
 /* {"result": r, "list": [[item], ...]} */
 reply list_reply(int result, const std::vector<value> &items)
 {
@@ -53,29 +48,13 @@ bool strings_only(const value &assets, const value &vars)
     return true;
 }
 
-/* The channel's playlist insert: before `at` (-1: at the end), keeping the
- * current clip current. */
-int insert_template_clip(channel &ch, int at, clip c)
-{
-    if (at < 0)
-        at = ch.count();
-    if (at > ch.count())
-        return -2;
-    bool shifts = !ch.playlist.empty() && at <= ch.idx;
-    ch.playlist.insert(ch.playlist.begin() + at, std::move(c));
-    if (shifts)
-        ch.idx++;
-    ch.gen++;
-    return 0;
-}
-
 /* A handler of one name that answers a status. */
 template <class F>
 void one_name(server &srv, const std::string &method, F body)
 {
     srv.handle(method, [method, body](world &w, const params &p) {
         if (!kinds(p, {kind::string}))
-            return bad_params(method);
+            return reply::bad_params(method);
         return reply::status(body(w.templates.store, p[0].s));
     });
 }
@@ -86,7 +65,7 @@ void two_names(server &srv, const std::string &method, F body)
 {
     srv.handle(method, [method, body](world &w, const params &p) {
         if (!kinds(p, {kind::string, kind::string}))
-            return bad_params(method);
+            return reply::bad_params(method);
         return reply::status(body(w.templates.store, p[0].s, p[1].s));
     });
 }
@@ -99,7 +78,7 @@ void templates_install(server &srv)
 {
     srv.handle("VeltroxLib.LibListTemplates", [](world &w, const params &p) {
         if (!p.empty())
-            return bad_params("VeltroxLib.LibListTemplates");
+            return reply::bad_params("VeltroxLib.LibListTemplates");
         std::vector<std::string> names;
         for (const auto &t : w.templates.store)
             names.push_back(t.first);
@@ -107,7 +86,7 @@ void templates_install(server &srv)
     });
     srv.handle("VeltroxLib.LibListTemplateVars", [](world &w, const params &p) {
         if (!kinds(p, {kind::string}))
-            return bad_params("VeltroxLib.LibListTemplateVars");
+            return reply::bad_params("VeltroxLib.LibListTemplateVars");
         auto t = w.templates.store.find(p[0].s);
         if (t == w.templates.store.end())
             return names_reply(-2, {});
@@ -116,7 +95,7 @@ void templates_install(server &srv)
 
     srv.handle("VeltroxLib.LibTemplateGet", [](world &w, const params &p) {
         if (!kinds(p, {kind::string}))
-            return bad_params("VeltroxLib.LibTemplateGet");
+            return reply::bad_params("VeltroxLib.LibTemplateGet");
         auto t = w.templates.store.find(p[0].s);
         if (t == w.templates.store.end())
             return list_reply(-2, {});
@@ -127,12 +106,12 @@ void templates_install(server &srv)
     });
     srv.handle("VeltroxLib.LibTemplateSet", [](world &w, const params &p) {
         if (!kinds(p, {kind::string, kind::array}))
-            return bad_params("VeltroxLib.LibTemplateSet");
+            return reply::bad_params("VeltroxLib.LibTemplateSet");
         std::vector<std::string> layers;
         for (const value &layer : p[1].items) {
             if (layer.kind != kind::array || layer.items.size() != 1 ||
                 layer.items[0].kind != kind::base64)
-                return bad_params("VeltroxLib.LibTemplateSet");
+                return reply::bad_params("VeltroxLib.LibTemplateSet");
             layers.push_back(layer.items[0].s);
         }
         auto t = w.templates.store.find(p[0].s);
@@ -179,7 +158,7 @@ void templates_install(server &srv)
         std::string name = method;
         srv.handle(name, [name](world &w, const params &p) {
             if (!p.empty())
-                return bad_params(name);
+                return reply::bad_params(name);
             std::vector<value> list;
             for (const auto &f : w.templates.fonts)
                 list.push_back(st({{"family", str(f.first)}, {"style", str(f.second)}}));
@@ -191,7 +170,7 @@ void templates_install(server &srv)
         if (!kinds(p, {kind::i4, kind::string, kind::i4, kind::i4, kind::array, kind::strukt,
                        kind::string}) ||
             !strings_only(p[4], p[5]))
-            return bad_params("VeltroxIO.PlaylistInsertTemplate");
+            return reply::bad_params("VeltroxIO.PlaylistInsertTemplate");
         int in = (int)p[2].i, out = (int)p[3].i;
         if (out < in)
             return reply::status(-22);
@@ -201,14 +180,14 @@ void templates_install(server &srv)
         c.dur = out - in + 1;
         c.length = out + 1;
         c.cookie = p[6].s;
-        return reply::status(insert_template_clip(w.channel, (int)p[0].i, std::move(c)));
+        return reply::status(w.channel.insert(p[0].i < 0 ? w.channel.count() : (int)p[0].i, std::move(c)));
     });
 
     srv.handle("VeltroxLib.LibTemplateBuild", [](world &w, const params &p) {
         if (!kinds(p, {kind::string, kind::string, kind::i4, kind::i4, kind::array,
                        kind::strukt}) ||
             !strings_only(p[4], p[5]))
-            return bad_params("VeltroxLib.LibTemplateBuild");
+            return reply::bad_params("VeltroxLib.LibTemplateBuild");
         if (p[3].i < p[2].i)
             return reply::status(-22);
         std::string file = "render-" + std::to_string(++w.templates.renders) + ".mxf";

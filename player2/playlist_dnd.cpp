@@ -23,26 +23,6 @@ instance_t *app_of(gpointer data)
     return static_cast<instance_t *>(data);
 }
 
-/* The playlist indexes of the rows selected in view, in row order. A drag
- * reads its own view: the notebook may have turned to another page by the
- * time the data is asked for. */
-std::vector<int> view_selected_indexes(GtkTreeView *view)
-{
-    std::vector<int> idxs;
-    GtkTreeModel *model = NULL;
-    GList *rows = gtk_tree_selection_get_selected_rows(gtk_tree_view_get_selection(view), &model);
-    for (GList *r = rows; r; r = r->next) {
-        GtkTreeIter iter;
-        gint idx = -1;
-        if (gtk_tree_model_get_iter(model, &iter, static_cast<GtkTreePath *>(r->data)))
-            gtk_tree_model_get(model, &iter, PLAYLIST_COLUMN_IDX, &idx, -1);
-        if (idx >= 0)
-            idxs.push_back(idx);
-    }
-    g_list_free_full(rows, (GDestroyNotify)gtk_tree_path_free);
-    return idxs;
-}
-
 /* Items of a drop, each holding its own event, so that what the drop
  * changes never reaches the rows they were dragged from. */
 struct dropped_items {
@@ -198,7 +178,9 @@ void playlist_drag_data_get_cb(GtkWidget *view, GdkDragContext *context, GtkSele
     instance_t *app = app_of(user);
     fprintf(stderr, "playlist_drag_data_get_cb\n");
 
-    std::vector<int> idxs = view_selected_indexes(GTK_TREE_VIEW(view));
+    /* The drag's own view: the notebook may have turned to another page by
+     * the time the data is asked for. */
+    std::vector<int> idxs = playlist_view_selected_indexes(GTK_TREE_VIEW(view));
     if (idxs.empty())
         return;
 

@@ -30,16 +30,11 @@ static int current_page(instance_t *app)
     return gtk_notebook_get_current_page(GTK_NOTEBOOK(app->playlist_notebook));
 }
 
-int *playlist_get_selected_items_idx(instance_t *app, int *count)
+std::vector<int> playlist_view_selected_indexes(GtkTreeView *view)
 {
-    *count = 0;
-    GtkTreeView *view = current_view(app);
-    if (!view)
-        return NULL;
-
+    std::vector<int> idxs;
     GtkTreeModel *model = NULL;
     GList *rows = gtk_tree_selection_get_selected_rows(gtk_tree_view_get_selection(view), &model);
-    std::vector<int> idxs;
     for (GList *r = rows; r; r = r->next) {
         GtkTreeIter iter;
         gint idx = -1;
@@ -49,7 +44,17 @@ int *playlist_get_selected_items_idx(instance_t *app, int *count)
             idxs.push_back(idx);
     }
     g_list_free_full(rows, (GDestroyNotify)gtk_tree_path_free);
+    return idxs;
+}
 
+int *playlist_get_selected_items_idx(instance_t *app, int *count)
+{
+    *count = 0;
+    GtkTreeView *view = current_view(app);
+    if (!view)
+        return NULL;
+
+    std::vector<int> idxs = playlist_view_selected_indexes(view);
     if (idxs.empty())
         return NULL;
     int *out = (int *)malloc(sizeof(int) * (idxs.size() + 1));

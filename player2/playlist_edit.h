@@ -9,7 +9,14 @@
 
 #include "player2/playlist.h"
 
+#include <gtk/gtk.h>
+
+#include <vector>
+
 struct instance_desc;
+
+/* The playlist indexes of the rows selected in one view, in row order. */
+std::vector<int> playlist_view_selected_indexes(GtkTreeView *view);
 
 /* The playlist indexes of the selected rows in row order, as a malloc'ed
  * array ended by -1 that the caller frees, with their count; NULL and 0 when

@@ -237,7 +237,7 @@ TEST_F(Templates, BuildCopiesTheFileNameAndLeavesDstOnFailure)
     ASSERT_EQ(p.size(), 6u);
     EXPECT_EQ(p[1], str("")) << "a NULL cookie is sent as the empty string";
 
-    strcpy(dst, "untouched");
+    strlcpy(dst, "untouched", sizeof(dst));
     stderr_capture err;
     EXPECT_EQ(veltrox_lib_build_template(url(), dst, name, 99, 0, 0, nullptr, 0, nullptr, nullptr,
                                          nullptr),

@@ -1,5 +1,6 @@
 // Blocks routed to simulated player channels, checked through the call log.
 
+#include "client/strl.h"
 #include "player2/control.h"
 #include "player2/control_status.h"
 #include "common/timecode.h"
@@ -42,7 +43,7 @@ protected:
         int first = app()->playlist.count;
         v->fill(types, dst);
         for (int i = first; i < app()->playlist.count; i++)
-            strcpy(item(i).event->media_id, item(i).event->title);
+            strlcpy(item(i).event->media_id, item(i).event->title, sizeof(item(i).event->media_id));
     }
 
     /* The channel commands the simulator saw, status polls left out. */
@@ -109,10 +110,10 @@ TEST_F(Control, TemplateVariablesOfOneEvent)
     }
     fill("I");
     veltroxbox_event_t *e = item(0).event;
-    strcpy(e->assets, "+lower+logo");
-    strcpy(e->duration, "00:00:10:00");
-    strcpy(e->ar, "16:9");
-    strcpy(e->audio_map, "1,2");
+    strlcpy(e->assets, "+lower+logo", sizeof(e->assets));
+    strlcpy(e->duration, "00:00:10:00", sizeof(e->duration));
+    strlcpy(e->ar, "16:9", sizeof(e->ar));
+    strlcpy(e->audio_map, "1,2", sizeof(e->audio_map));
     veltroxbox_event_add_meta(&e, "sponsor", "Acme");
     veltroxbox_event_add_meta(&e, "region", "North");
 
@@ -154,8 +155,8 @@ TEST_F(Control, TemplateVariablesOfOneEvent)
 TEST_F(Control, FailedInsertMarksOnlyThatItem)
 {
     fill("[--]");
-    strcpy(item(1).event->mark_in, "00:00:05:00"); // out before in: refused
-    strcpy(item(1).event->mark_out, "00:00:01:00");
+    strlcpy(item(1).event->mark_in, "00:00:05:00", sizeof(item(1).event->mark_in)); // out before in: refused
+    strlcpy(item(1).event->mark_out, "00:00:01:00", sizeof(item(1).event->mark_out));
     v->select({0});
     ASSERT_EQ(control_route(app(), BUTTON_PLAYER_CUE), 0);
 
@@ -170,7 +171,7 @@ TEST_F(Control, FailedInsertMarksOnlyThatItem)
     EXPECT_EQ(app()->players.item[0].playlist_length, 4);
 
     // A later good cue clears the mark; the flags only gather.
-    strcpy(item(1).event->mark_in, "");
+    strlcpy(item(1).event->mark_in, "", sizeof(item(1).event->mark_in));
     ASSERT_EQ(control_route(app(), BUTTON_PLAYER_CUE), 0);
     EXPECT_EQ(item(1).error, 0);
     EXPECT_EQ(item(1).event->flags, CONTROL_EVENT_FLAG_CUE_FAILED | CONTROL_EVENT_FLAG_CUED);
@@ -226,7 +227,7 @@ TEST_F(Control, PlayStartsEachBlockChannelOnce)
 
     fill("[-]", "A");
     fill("[]", "B");
-    strcpy(item(1).event->dst, "B"); // a row's own letter does not route it
+    strlcpy(item(1).event->dst, "B", sizeof(item(1).event->dst)); // a row's own letter does not route it
     v->select({1, 3, 4});
     ASSERT_EQ(control_route(app(), BUTTON_PLAYER_PLAY), 0);
 

@@ -7,6 +7,7 @@
 #include "player2/playlist_edit.h"
 #include "player2/ui_playlist.h"
 #include "tests/player2/main_window_fixture.h"
+#include "tests/support/gui_file_chooser.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -100,72 +101,6 @@ protected:
     std::string state(int i) { return label_text(app_->players.item[i].label_state); }
 };
 
-/* Answers the next file chooser as an operator: gives it the file, waits
- * until the chooser has taken it (it reads its folder in the background and
- * ignores an accept before), then accepts. Cancels after timeout_ms. */
-struct chooser_answer {
-    std::string path;
-    bool save;
-    std::string title;
-    bool named = false;
-    bool accepted = false;
-    gint64 deadline;
-    guint source;
-
-    chooser_answer(const std::string &file, bool for_save, int timeout_ms = 5000)
-        : path(file), save(for_save), deadline(g_get_monotonic_time() + timeout_ms * 1000LL)
-    {
-        source = g_timeout_add(10, tick, this);
-    }
-    ~chooser_answer()
-    {
-        if (source)
-            g_source_remove(source);
-    }
-
-    static GtkDialog *chooser()
-    {
-        GtkDialog *found = NULL;
-        GList *tops = gtk_window_list_toplevels();
-        for (GList *l = tops; l; l = l->next)
-            if (GTK_IS_FILE_CHOOSER_DIALOG(l->data) && gtk_widget_get_mapped(GTK_WIDGET(l->data)))
-                found = GTK_DIALOG(l->data);
-        g_list_free(tops);
-        return found;
-    }
-
-    static gboolean tick(gpointer data)
-    {
-        chooser_answer *a = static_cast<chooser_answer *>(data);
-        GtkDialog *d = chooser();
-        bool late = g_get_monotonic_time() > a->deadline;
-        if (!d)
-            return late ? (a->source = 0, FALSE) : TRUE;
-
-        GtkFileChooser *fc = GTK_FILE_CHOOSER(d);
-        if (!a->named) {
-            a->title = gtk_window_get_title(GTK_WINDOW(d));
-            if (a->save) {
-                gchar *name = g_path_get_basename(a->path.c_str());
-                gtk_file_chooser_set_current_name(fc, name);
-                g_free(name);
-            } else
-                gtk_file_chooser_set_filename(fc, a->path.c_str());
-            a->named = true;
-            return TRUE;
-        }
-        char *chosen = gtk_file_chooser_get_filename(fc);
-        bool taken = chosen && (a->path == chosen || a->path + ".ply" == chosen);
-        g_free(chosen);
-        if (!taken && !late)
-            return TRUE;
-        a->accepted = taken;
-        gtk_dialog_response(d, taken ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
-        a->source = 0;
-        return FALSE;
-    }
-};
-
 /* Notes whether the window was still up while the channels stopped. */
 struct close_watch {
     instance_t *app;
@@ -190,7 +125,7 @@ TEST_F(MainRoadTest, LoadCuePlayWatchStopSaveClose)
     ASSERT_TRUE(pump_until([&] { return status_polls(0) >= 1; }));
 
     // Load with Ctrl+O on the playlist.
-    chooser_answer load(home + "/show.ply", false);
+    gui_chooser_answer load(home + "/show.ply", false);
     gtk_widget_grab_focus(view());
     gui_send_key(view(), GDK_KEY_o, GDK_CONTROL_MASK);
     ASSERT_TRUE(load.accepted);
@@ -238,7 +173,7 @@ TEST_F(MainRoadTest, LoadCuePlayWatchStopSaveClose)
     EXPECT_TRUE(pump_until([&] { return state(0) == "idle"; }));
 
     // Save with Ctrl+S under a new name; the extension is added.
-    chooser_answer save(home + "/saved", true);
+    gui_chooser_answer save(home + "/saved", true);
     gui_send_key(view(), GDK_KEY_s, GDK_CONTROL_MASK);
     ASSERT_TRUE(save.accepted);
     EXPECT_EQ(save.title, "Save File");

@@ -493,6 +493,11 @@ std::shared_ptr<gui_responder> gui_respond_to_next_dialog(std::function<void(Gtk
     return result;
 }
 
+void gui_dialog_mark_answered(GtkDialog *dialog)
+{
+    g_object_set_data(G_OBJECT(dialog), answered_key, GINT_TO_POINTER(1));
+}
+
 bool gui_responder_wait(const std::shared_ptr<gui_responder> &r, int timeout_ms)
 {
     return gui_pump_until([&r] { return r->answered || r->timed_out; }, timeout_ms) &&

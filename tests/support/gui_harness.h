@@ -98,6 +98,10 @@ std::shared_ptr<gui_responder> gui_respond_to_next_dialog(std::function<void(Gtk
                                                           gint response, int timeout_ms = 5000,
                                                           bool modal_only = true);
 
+/* Marks a dialog as answered by some other hand (a file chooser answer, say),
+ * so no responder takes it. */
+void gui_dialog_mark_answered(GtkDialog *dialog);
+
 /* Pumps until the responder has answered or timed out; true when answered. */
 bool gui_responder_wait(const std::shared_ptr<gui_responder> &r, int timeout_ms = 6000);
 

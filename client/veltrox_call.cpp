@@ -98,24 +98,46 @@ xmlrpc_value *xmlrpc_client_callX(xmlrpc_env *envP, const char *serverUrl,
     return result;
 }
 
+static xmlrpc_value *call_for_result_v(const char *caller, xmlrpc_env *envP, const char *url,
+                                       const char *method, int *result, const char *format,
+                                       va_list args)
+{
+    xmlrpc_value_guard reply(xmlrpc_client_callV(envP, url, method, format, args));
+    if (envP->fault_occurred) {
+        VELTROX_LOG_CALL_FAILED(caller, url, method, envP);
+        return NULL;
+    }
+
+    xmlrpc_decompose_value(envP, reply.get(), "{s:i,*}", "result", result);
+    if (envP->fault_occurred) {
+        VELTROX_LOG_STATUS_DECODE_FAILED(caller, method, envP);
+        return NULL;
+    }
+
+    xmlrpc_value *taken = reply.get();
+    reply.value = NULL;
+    return taken;
+}
+
+xmlrpc_value *veltrox_call_for_result(const char *caller, xmlrpc_env *envP, const char *url,
+                                      const char *method, int *result, const char *format, ...)
+{
+    va_list args;
+
+    va_start(args, format);
+    xmlrpc_value *reply = call_for_result_v(caller, envP, url, method, result, format, args);
+    va_end(args);
+    return reply;
+}
+
 static int method_status_v(const char *caller, const char *url, const char *method,
                            const char *format, va_list args)
 {
     xmlrpc_env_guard env;
-    xmlrpc_value_guard reply(xmlrpc_client_callV(&env, url, method, format, args));
-
-    if (env.failed()) {
-        VELTROX_LOG_CALL_FAILED(caller, url, method, &env.env);
-        return -14;
-    }
-
     int result = 0;
-    xmlrpc_decompose_value(&env, reply.get(), "{s:i,*}", "result", &result);
-    if (env.failed()) {
-        VELTROX_LOG_STATUS_DECODE_FAILED(caller, method, &env.env);
-        return -14;
-    }
-    return result;
+    xmlrpc_value_guard reply(call_for_result_v(caller, &env, url, method, &result, format, args));
+
+    return reply ? result : -14;
 }
 
 int veltrox_method_status(const char *caller, const char *url, const char *method,

@@ -239,19 +239,11 @@ int veltrox_playlist_items(char *url, int *p_gen, int *p_pos, int *p_idx,
 
     *p_items = NULL;
     xmlrpc_env_guard env;
-    xmlrpc_value_guard reply(xmlrpc_client_callX(&env, url, method, "()"));
-    if (env.failed()) {
-        VELTROX_LOG_CALL_FAILED(__func__, url, method, &env.env);
-        return -14;
-    }
-
-    /* Taken to check the reply's shape; the count below is the result. */
+    /* "result" is taken to check the reply's shape; the count below is the result. */
     int result = 0;
-    xmlrpc_decompose_value(&env, reply.get(), "{s:i,*}", "result", &result);
-    if (env.failed()) {
-        VELTROX_LOG_STATUS_DECODE_FAILED(__func__, method, &env.env);
+    xmlrpc_value_guard reply(veltrox_call_for_result(__func__, &env, url, method, &result, "()"));
+    if (!reply)
         return -14;
-    }
 
     xmlrpc_decompose_value(&env, reply.get(), "{s:i,s:i,s:i,*}", "gen", p_gen, "pos", p_pos,
                            "idx", p_idx);

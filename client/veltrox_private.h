@@ -32,6 +32,13 @@
     fprintf(stderr, "%s: xmlrpc_decompose_value failed: %s (%d)", func, (envP)->fault_string,  \
             (envP)->fault_code)
 
+/* The first steps of the method skeleton: one call, then "result" taken
+ * from the reply, each failure written as its line. Returns the reply for
+ * further reading (the caller releases it), or NULL when the call or the
+ * "result" failed. */
+xmlrpc_value *veltrox_call_for_result(const char *caller, xmlrpc_env *envP, const char *url,
+                                      const char *method, int *result, const char *format, ...);
+
 /* The method skeleton for status-only methods: one call with the given
  * parameters, the reply read for "result" alone. `caller` names the
  * reporting function in the failure lines. */

@@ -90,18 +90,11 @@ int veltrox_lib_tmpl_get(char *url, char *name, char ***plist)
         return -12;
 
     xmlrpc_env_guard env;
-    xmlrpc_value_guard reply(xmlrpc_client_callX(&env, url, method, "(s)", name));
-    if (env.failed()) {
-        VELTROX_LOG_CALL_FAILED("veltrox_lib_tmpl_get", url, method, &env.env);
-        return -14;
-    }
-
     int result = 0;
-    xmlrpc_decompose_value(&env, reply.get(), "{s:i,*}", "result", &result);
-    if (env.failed()) {
-        VELTROX_LOG_STATUS_DECODE_FAILED("veltrox_lib_tmpl_get", method, &env.env);
+    xmlrpc_value_guard reply(
+        veltrox_call_for_result("veltrox_lib_tmpl_get", &env, url, method, &result, "(s)", name));
+    if (!reply)
         return -14;
-    }
 
     return parse_custom_list("veltrox_lib_tmpl_get", &env, reply.get(), "list",
                              veltrox_lib_tmpl_get_layers, &tail);
@@ -185,18 +178,11 @@ static int veltrox_lib_tmpl_fonts_x(char *url, char ***plist, const char *method
         return -12;
 
     xmlrpc_env_guard env;
-    xmlrpc_value_guard reply(xmlrpc_client_callX(&env, url, method, "()"));
-    if (env.failed()) {
-        VELTROX_LOG_CALL_FAILED("veltrox_lib_tmpl_fonts_x", url, method, &env.env);
-        return -14;
-    }
-
     int result = 0;
-    xmlrpc_decompose_value(&env, reply.get(), "{s:i,*}", "result", &result);
-    if (env.failed()) {
-        VELTROX_LOG_STATUS_DECODE_FAILED("veltrox_lib_tmpl_fonts_x", method, &env.env);
+    xmlrpc_value_guard reply(
+        veltrox_call_for_result("veltrox_lib_tmpl_fonts_x", &env, url, method, &result, "()"));
+    if (!reply)
         return -14;
-    }
 
     return parse_custom_list("veltrox_lib_tmpl_fonts_x", &env, reply.get(), "list",
                              veltrox_lib_tmpl_fonts_items, &tail);

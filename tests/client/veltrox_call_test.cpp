@@ -1,13 +1,10 @@
 #include "client/veltrox_private.h"
 #include "client/veltrox_pool.h"
 #include "tests/support/sim_fixture.h"
+#include "tests/support/net_ports.h"
 #include "tests/support/stderr_capture.h"
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -53,16 +50,7 @@ TEST_F(CallX, EveryFailurePathGivesItsSlotBack)
 
 TEST_F(CallX, NothingListeningGivesNullWithAFault)
 {
-    /* A port that was just free: bind, read it back, close. */
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(fd, (sockaddr *)&addr, sizeof(addr)), 0);
-    socklen_t len = sizeof(addr);
-    getsockname(fd, (sockaddr *)&addr, &len);
-    close(fd);
-    std::string closed = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/RPC2";
+    std::string closed = "http://" + closed_hostport() + "/RPC2";
 
     xmlrpc_env env;
     xmlrpc_env_init(&env);

@@ -56,34 +56,6 @@ bool eventually_shows(GtkWidget *b, guint32 rgb, int x = 2, int y = 2)
     return screen_eventually([&] { return shown_at(b, x, y) == rgb; });
 }
 
-/* The harness sends whole clicks; a press dragged off the button needs its
- * events one at a time, in the order X reports them. */
-void send_pointer(GtkWidget *w, GdkEventType type, int x, int y)
-{
-    GdkWindow *win = gtk_widget_get_window(w);
-    GdkEvent *ev = gdk_event_new(type);
-    if (type == GDK_ENTER_NOTIFY || type == GDK_LEAVE_NOTIFY) {
-        ev->crossing.window = GDK_WINDOW(g_object_ref(win));
-        ev->crossing.time = GDK_CURRENT_TIME;
-        ev->crossing.x = x;
-        ev->crossing.y = y;
-        ev->crossing.mode = GDK_CROSSING_NORMAL;
-        ev->crossing.detail = GDK_NOTIFY_NONLINEAR;
-    } else {
-        ev->button.window = GDK_WINDOW(g_object_ref(win));
-        ev->button.time = GDK_CURRENT_TIME;
-        ev->button.x = x;
-        ev->button.y = y;
-        ev->button.button = 1;
-        ev->button.device = gdk_display_get_core_pointer(gdk_drawable_get_display(win));
-        if (type == GDK_BUTTON_RELEASE)
-            ev->button.state = GDK_BUTTON1_MASK;
-    }
-    gdk_event_put(ev);
-    gdk_event_free(ev);
-    gui_drain();
-}
-
 struct calls {
     int press = 0, click = 0, release = 0;
 };
@@ -139,9 +111,9 @@ TEST_F(SpriteButton, SheetShowsTheTileOfStyleAndPointerState)
     EXPECT_EQ(2, ui_button_dumb_set_style(b, 2));
     EXPECT_EQ(2, ui_button_dumb_get_style(b));
     EXPECT_TRUE(eventually_shows(b, tile_rgb(0x40, 1, 2)));
-    send_pointer(b, GDK_BUTTON_PRESS, 2, 2);
+    gui_send_pointer(b, GDK_BUTTON_PRESS, 2, 2);
     EXPECT_TRUE(eventually_shows(b, tile_rgb(0x40, 3, 2)));
-    send_pointer(b, GDK_LEAVE_NOTIFY, 20, 20);
+    gui_send_pointer(b, GDK_LEAVE_NOTIFY, 20, 20);
     EXPECT_TRUE(eventually_shows(b, tile_rgb(0x40, 0, 2)));
 }
 
@@ -161,9 +133,9 @@ TEST_F(SpriteButton, ReleaseOutsideCallsTheReleaseCallbackNotTheClick)
     EXPECT_EQ(1, c.click);
     EXPECT_EQ(0, c.release);
 
-    send_pointer(b, GDK_BUTTON_PRESS, 5, 5);
-    send_pointer(b, GDK_LEAVE_NOTIFY, 30, 30);
-    send_pointer(b, GDK_BUTTON_RELEASE, 30, 30);
+    gui_send_pointer(b, GDK_BUTTON_PRESS, 5, 5);
+    gui_send_pointer(b, GDK_LEAVE_NOTIFY, 30, 30);
+    gui_send_pointer(b, GDK_BUTTON_RELEASE, 30, 30);
     EXPECT_EQ(2, c.press);
     EXPECT_EQ(1, c.click);
     EXPECT_EQ(1, c.release);
@@ -243,9 +215,9 @@ TEST_F(SpriteButton, BlankButtonIgnoresAllInput)
     EXPECT_TRUE(screen_eventually([&] { return screen_all(screen_grab(b).get(), window_rgb); }));
 
     gui_click(b);
-    send_pointer(b, GDK_BUTTON_PRESS, 5, 5);
-    send_pointer(b, GDK_LEAVE_NOTIFY, 30, 30);
-    send_pointer(b, GDK_BUTTON_RELEASE, 30, 30);
+    gui_send_pointer(b, GDK_BUTTON_PRESS, 5, 5);
+    gui_send_pointer(b, GDK_LEAVE_NOTIFY, 30, 30);
+    gui_send_pointer(b, GDK_BUTTON_RELEASE, 30, 30);
     EXPECT_EQ(0, c.press + c.click + c.release);
     EXPECT_EQ(0, ui_button_dumb_cb_click(b, on_click, &other));
 

@@ -1,4 +1,5 @@
 #include "tests/player2/main_window_fixture.h"
+#include "tests/support/net_ports.h"
 #include "tests/support/stderr_capture.h"
 
 #include <arpa/inet.h>
@@ -6,20 +7,6 @@
 #include <sys/socket.h>
 
 namespace {
-
-/* "127.0.0.1:PORT" of a port that nothing listens on. */
-std::string closed_port()
-{
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    struct sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof(a);
-    bind(fd, (struct sockaddr *)&a, sizeof(a));
-    getsockname(fd, (struct sockaddr *)&a, &len);
-    close(fd);
-    return "127.0.0.1:" + std::to_string(ntohs(a.sin_port));
-}
 
 /* Watches the window from inside the main loop while it closes, and asks
  * for the close a second time once the first request is being served. */
@@ -104,7 +91,7 @@ TEST_F(InstanceCloseTest, FirstRequestKeepsTheWindowUntilTheChannelsHaveStopped)
 
 TEST_F(InstanceCloseTest, ChannelOnAClosedPortDoesNotHoldTheCloseUp)
 {
-    std::string dead = closed_port();
+    std::string dead = closed_hostport();
     start({}, {dead});
     ASSERT_TRUE(pump_until([&] { return status_polls(0) >= 2; }));
     /* Let the dead channel's first poll fail, so it sleeps in its back-off. */

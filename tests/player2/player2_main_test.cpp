@@ -1,4 +1,5 @@
 #include "player2/player2_main.h"
+#include "tests/support/net_ports.h"
 #include "common/platform/platform_window.h"
 #include "tests/support/child_process.h"
 
@@ -23,20 +24,6 @@ const char usage[] = "Usage:\n"
 bool ends_with(const std::string &s, const std::string &tail)
 {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-/* "127.0.0.1:PORT" of a port that nothing listens on. */
-std::string closed_port()
-{
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    struct sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof(a);
-    bind(fd, (struct sockaddr *)&a, sizeof(a));
-    getsockname(fd, (struct sockaddr *)&a, &len);
-    close(fd);
-    return "127.0.0.1:" + std::to_string(ntohs(a.sin_port));
 }
 
 struct window_wanted {
@@ -102,7 +89,7 @@ protected:
     void SetUp() override
     {
         title_ = "Player2 single " + std::to_string(getpid());
-        io_ = "--io=" + closed_port();
+        io_ = "--io=" + closed_hostport();
         ASSERT_TRUE(first_.start_self({io_, "--window-title=" + title_}, {}, "VeltroxPlayer2UI"));
         ASSERT_TRUE(wait_for_window(first_.pid(), title_, 20000)) << first_.err();
     }

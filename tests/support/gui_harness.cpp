@@ -410,6 +410,18 @@ void gui_double_click(GtkWidget *w, int button)
     send_clicks(w, w->allocation.width / 2, w->allocation.height / 2, button, 2);
 }
 
+void gui_send_pointer(GtkWidget *w, GdkEventType type, int x, int y, int button)
+{
+    if (!prepare_target(w))
+        return;
+    if (!gtk_widget_get_has_window(w)) {
+        x += w->allocation.x;
+        y += w->allocation.y;
+    }
+    put_event(pointer_event(type, gtk_widget_get_window(w), x, y, button));
+    gui_drain();
+}
+
 void gui_paste_text(GtkWidget *entry, const char *text)
 {
     if (!prepare_target(entry))

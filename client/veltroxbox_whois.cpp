@@ -42,26 +42,32 @@ static void whois_url_encode(std::string &out, const char *value)
     }
 }
 
-/* Fills every "<MEDIA_ID>" and "<TAG>" of the template. 0, or -22 when the
- * result does not fit: a cut URL, or one with a placeholder left, would ask
- * the service a different question. */
+/* Replaces the first `mark` of `url` with `value`, percent-encoded. */
+static void whois_url_replace(std::string &url, const char *mark, const char *value)
+{
+    size_t at = url.find(mark);
+    if (at == std::string::npos)
+        return;
+    std::string encoded;
+    whois_url_encode(encoded, value);
+    url.replace(at, strlen(mark), encoded);
+}
+
+/* Fills the first "<MEDIA_ID>" and, with a tag, the first "<TAG>" of the
+ * template. 0, or -22 when a placeholder is left or the result does not
+ * fit: such a URL would ask the service a different question. */
 static int whois_url_fill(const char *tmpl, const char *media_id, const char *tag, char *url)
 {
     static const char id_mark[] = "<MEDIA_ID>";
     static const char tag_mark[] = "<TAG>";
-    std::string filled;
+    std::string filled = tmpl;
 
-    for (const char *p = tmpl; *p;) {
-        if (!strncmp(p, id_mark, sizeof(id_mark) - 1)) {
-            whois_url_encode(filled, media_id);
-            p += sizeof(id_mark) - 1;
-        } else if (!strncmp(p, tag_mark, sizeof(tag_mark) - 1)) {
-            whois_url_encode(filled, tag ? tag : "");
-            p += sizeof(tag_mark) - 1;
-        } else {
-            filled += *p++;
-        }
-    }
+    whois_url_replace(filled, id_mark, media_id);
+    if (tag)
+        whois_url_replace(filled, tag_mark, tag);
+    /* Encoded values hold no "<", so any mark found now is a leftover. */
+    if (filled.find(id_mark) != std::string::npos || filled.find(tag_mark) != std::string::npos)
+        return -22;
     if (filled.size() >= WHOIS_URL_SIZE)
         return -22;
     strlcpy(url, filled.c_str(), WHOIS_URL_SIZE);
@@ -177,7 +183,7 @@ static int whois_method_0(veltroxbox_whois_meta_t *w, const char *media_id, cons
     char url[WHOIS_URL_SIZE];
     strlcpy(tmpl, w->args[0], sizeof(tmpl));
     if (whois_url_fill(tmpl, id.c_str(), tag, url)) {
-        fprintf(stderr, "%s: url does not fit: %s\n", func, tmpl);
+        fprintf(stderr, "%s: url does not fit or keeps a placeholder: %s\n", func, tmpl);
         return -22;
     }
 

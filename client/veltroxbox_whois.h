@@ -26,7 +26,8 @@ int veltroxbox_whois_release(veltroxbox_whois_meta_t *w);
  * pairs (1 or more) with *list holding key, value, key, value, ..., NULL in
  * heap strings; or, with *list NULL: -2 for no pair or an unknown method,
  * -14 when the transfer failed (HTTP errors and time-outs included), -22
- * when the filled URL does not fit its 259 characters, -122 for an empty
+ * when the filled URL does not fit its 259 characters or still holds a
+ * placeholder (a second one, or "<TAG>" without a tag), -122 for an empty
  * reply, -12 without memory. */
 int veltroxbox_whois_req(veltroxbox_whois_meta_t *w, const char *media_id, const char *tag,
                          char ***list);

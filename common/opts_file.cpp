@@ -1,15 +1,12 @@
 #include "common/opts_file.h"
 
+#include <getopt.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <string>
 #include <vector>
-
-/* The argument list has this many slots, the file name in the first. */
-#define OPTS_FILE_SLOTS 260
-/* Lines are read in pieces of at most this many bytes, NUL included. */
-#define OPTS_FILE_LINE 260
 
 static bool is_blank(char c)
 {
@@ -30,6 +27,20 @@ static std::string opts_file_argument(const char *line)
     return std::string(line + begin, end - begin);
 }
 
+/* The parser restarts getopt (optind = 0) for its own list; a parser that
+ * reads option files from inside its getopt loop gets its place back. */
+struct getopt_position_guard {
+    int ind = optind, err = opterr, opt = optopt;
+    char *arg = optarg;
+    ~getopt_position_guard()
+    {
+        optind = ind;
+        opterr = err;
+        optopt = opt;
+        optarg = arg;
+    }
+};
+
 /* Option files being read, one inside the other, on this thread. */
 static thread_local int opts_file_depth = 0;
 
@@ -47,24 +58,18 @@ int opts_from_file(const char *filename, void *instance, opts_from_file_cb_t cb)
         return 1;
     }
 
+    /* Whole lines, however long: an argument is never split in two. */
     std::vector<std::string> args;
     args.emplace_back(filename);
-    char line[OPTS_FILE_LINE];
-    bool overflow = false;
-    while (fgets(line, sizeof line, f)) {
+    char *line = NULL;
+    size_t line_size = 0;
+    while (getline(&line, &line_size, f) >= 0) {
         std::string arg = opts_file_argument(line);
-        if (arg.empty())
-            continue;
-        if (args.size() >= OPTS_FILE_SLOTS) {
-            overflow = true;
-            continue;
-        }
-        args.push_back(std::move(arg));
+        if (!arg.empty())
+            args.push_back(std::move(arg));
     }
+    free(line);
     fclose(f);
-    if (overflow)
-        fprintf(stderr, "%s: more than %d arguments in [%s], the rest ignored\n", "opts_from_file",
-                OPTS_FILE_SLOTS - 1, filename);
     if (args.size() < 2)
         return 0;
 
@@ -73,6 +78,7 @@ int opts_from_file(const char *filename, void *instance, opts_from_file_cb_t cb)
     for (std::string &a : args)
         argv.push_back(&a[0]);
     argv.push_back(NULL);
+    getopt_position_guard position;
     opts_file_depth++;
     int r = cb((int)args.size(), argv.data(), instance);
     opts_file_depth--;

@@ -14,7 +14,8 @@ typedef int (*opts_from_file_cb_t)(int argc, char **argv, void *instance);
 /* Reads one argument per line (blank lines and "#" lines skipped, outer
  * blanks removed) and hands them to cb. Returns cb's result, 0 when the file
  * holds no argument, 1 when it cannot be opened or is nested deeper than
- * OPTS_FILE_DEPTH_MAX. */
+ * OPTS_FILE_DEPTH_MAX. Lines and argument counts are unbounded. getopt's
+ * optind, optarg, opterr and optopt are put back after cb returns. */
 int opts_from_file(const char *filename, void *instance, opts_from_file_cb_t cb);
 
 #endif

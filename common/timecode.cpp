@@ -297,7 +297,17 @@ int tc_sec2frames(double t)
 
 int tc_frames2mili(int f)
 {
-    return saturate(tc_frames2sec(f) * 1000);
+    /* Exact in integers: in floating point 30 NTSC frames come to
+     * 1000.999... ms and would truncate to 1000. */
+    int64_t n = f;
+    switch (tc_mode) {
+    case TC_PAL:
+        return saturate(n * 40);
+    case TC_50:
+        return saturate(n * 20);
+    default:
+        return saturate(n * 1001 / 30);
+    }
 }
 
 int tc_tc2mili(const char *buf)

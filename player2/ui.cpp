@@ -247,7 +247,7 @@ void parse_highlight(const char *name, GdkColor *color, GdkColor **parsed)
 
 gboolean ui_help_dialog_close(GtkWidget *widget, GdkEventButton *event, gpointer dialog)
 {
-    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
     return TRUE;
 }
 

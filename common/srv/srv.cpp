@@ -1,9 +1,16 @@
 #include "common/srv/srv.h"
 
+#include <errno.h>
 #include <glib.h>
 #include <stdio.h>
 #include <string.h>
 #include <time.h>
+
+#include <type_traits>
+
+/* status_prev is kept and compared byte for byte. */
+static_assert(std::is_trivially_copyable<veltrox_status_t>::value,
+              "the status record must copy and compare as plain bytes");
 
 namespace {
 
@@ -26,15 +33,21 @@ int srv_mutex_init_recursive(pthread_mutex_t *m)
     return -r;
 }
 
-/* Sleeps ms in short steps so that srv_stop need not wait out a whole
- * pause after a failed poll. */
+/* Pauses ms between polls, or less when srv_stop asks the thread to end. */
 void srv_sleep(srv_t *srv, int ms)
 {
-    const int step = 20;
-    for (int slept = 0; slept < ms && !srv->f_exit.load(); slept += step) {
-        struct timespec ts = {0, step * 1000000L};
-        nanosleep(&ts, NULL);
+    struct timespec until;
+    clock_gettime(CLOCK_MONOTONIC, &until);
+    until.tv_sec += ms / 1000;
+    until.tv_nsec += (long)(ms % 1000) * 1000000L;
+    if (until.tv_nsec >= 1000000000L) {
+        until.tv_sec++;
+        until.tv_nsec -= 1000000000L;
     }
+    srv_lock_guard guard(&srv->lock);
+    while (!srv->f_exit.load())
+        if (pthread_cond_timedwait(&srv->wake, &srv->lock, &until) == ETIMEDOUT)
+            break;
 }
 
 /* Calls every slot in order. The table lock is held only to read a slot and
@@ -103,6 +116,15 @@ int srv_init(srv_t *srv)
         return r;
     }
     r = -pthread_cond_init(&srv->cb_returned, NULL);
+    if (!r) {
+        pthread_condattr_t attr;
+        pthread_condattr_init(&attr);
+        pthread_condattr_setclock(&attr, CLOCK_MONOTONIC);
+        r = -pthread_cond_init(&srv->wake, &attr);
+        pthread_condattr_destroy(&attr);
+        if (r)
+            pthread_cond_destroy(&srv->cb_returned);
+    }
     if (r) {
         pthread_mutex_destroy(&srv->status_update_lock);
         pthread_mutex_destroy(&srv->lock);
@@ -113,6 +135,7 @@ int srv_init(srv_t *srv)
 
 int srv_release(srv_t *srv)
 {
+    pthread_cond_destroy(&srv->wake);
     pthread_cond_destroy(&srv->cb_returned);
     pthread_mutex_destroy(&srv->status_update_lock);
     pthread_mutex_destroy(&srv->lock);
@@ -167,7 +190,11 @@ int srv_stop(srv_t *srv)
     /* A channel whose thread never started has nothing to join. */
     if (!srv->f_th_running)
         return 0;
-    srv->f_exit.store(1);
+    {
+        srv_lock_guard guard(&srv->lock);
+        srv->f_exit.store(1);
+        pthread_cond_broadcast(&srv->wake);
+    }
     int r = pthread_join(srv->th, NULL);
     srv->f_exit.store(0);
     srv->f_th_running = 0;

@@ -45,6 +45,7 @@ typedef struct srv_desc {
         void *cookie;
     } cb[SRV_STATUS_CB_MAX];
     std::atomic<int> f_exit;
+    pthread_cond_t wake; /* cuts the status thread's pause short on stop */
     veltrox_status_t status_prev;
 
     /* Whether a callback is running, its slot and thread, and the signal

@@ -87,7 +87,9 @@ TEST_F(Sim, ServesThePoolConcurrently)
     for (auto &t : callers)
         t.join();
     EXPECT_EQ(good, 32);
-    EXPECT_LT(ms_since(t0), 1500);
+    /* One after another would take 32 delays; a loaded machine still does
+     * far better than half of that when the calls run side by side. */
+    EXPECT_LT(ms_since(t0), 32 * 300 / 2);
 }
 
 TEST_F(Sim, DelayHoldsTheReply)

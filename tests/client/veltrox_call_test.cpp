@@ -1,6 +1,7 @@
 #include "client/veltrox_private.h"
 #include "client/veltrox_pool.h"
 #include "tests/support/sim_fixture.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/net_ports.h"
 #include "tests/support/stderr_capture.h"
 
@@ -36,14 +37,18 @@ TEST_F(CallX, EveryFailurePathGivesItsSlotBack)
         const char *format = (i % 2) ? "(i)x" : "(";
         EXPECT_EQ(xmlrpc_client_callX(&env, url(), "VeltroxIO.Play", format, 1), nullptr);
         EXPECT_TRUE(env.fault_occurred);
-        if (i % 2 == 0)
-            EXPECT_EQ(std::string(env.fault_string).rfind("Invalid RPC arguments.", 0), 0u) << env.fault_string;
+        if (i % 2 == 0) {
+            EXPECT_EQ(std::string(env.fault_string).rfind("Invalid RPC arguments.", 0), 0u)
+                << env.fault_string;
+        }
         xmlrpc_env_clean(&env);
     }
     sim().fault("VeltroxIO.Stop", 7, "refused");
     for (int i = 0; i < 40; i++)
         EXPECT_EQ(veltrox_method_no_arg(url(), "VeltroxIO.Stop"), -14);
+    ASSERT_EQ(veltrox_pool_count(), 0);
 
+    hang_guard guard("the call after forty failures", 10000);
     EXPECT_EQ(veltrox_method_no_arg(url(), "VeltroxIO.Play"), 0);
     EXPECT_EQ(veltrox_pool_count(), 0);
 }

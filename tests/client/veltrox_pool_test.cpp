@@ -1,5 +1,6 @@
 #include "client/veltrox.h"
 #include "client/veltrox_pool.h"
+#include "tests/support/hang_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,8 @@ protected:
         }
         ~waiter()
         {
+            /* A caller still stuck in the pool fails the test, never hangs it. */
+            hang_guard guard("joining a pool caller", 10000);
             if (thread.joinable())
                 thread.join();
         }

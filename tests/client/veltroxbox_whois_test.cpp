@@ -51,24 +51,42 @@ TEST_F(Whois, IdAndTagArePercentEncodedIntoTheUrl)
                               "/whois?id=clips/a%26b%3Fc%23d%20e%25f%2Bg&tag=news%201/2\n"),
               std::string::npos);
 
-    /* Without a tag the placeholder becomes empty; every placeholder is filled. */
-    use_template(http.base_url() + "/w/<MEDIA_ID>?tag=<TAG>&again=<MEDIA_ID>");
-    EXPECT_EQ(veltroxbox_whois_req(&w, "\xc3\xa9t\xc3\xa9", nullptr, &list), 1);
+    /* An empty tag fills its placeholder with nothing. */
+    use_template(http.base_url() + "/w/<MEDIA_ID>?tag=<TAG>");
+    EXPECT_EQ(veltroxbox_whois_req(&w, "\xc3\xa9t\xc3\xa9", "", &list), 1);
     texts_of(&list);
     ASSERT_EQ(http.request_lines().size(), 2u);
-    EXPECT_EQ(http.request_lines()[1], "GET /w/%C3%A9t%C3%A9?tag=&again=%C3%A9t%C3%A9 HTTP/1.1");
+    EXPECT_EQ(http.request_lines()[1], "GET /w/%C3%A9t%C3%A9?tag= HTTP/1.1");
 }
 
 TEST_F(Whois, UrlThatDoesNotFitIsNeverSent)
 {
-    std::string long_id(240, 'x');
-    char **list = (char **)1;
-
-    stderr_capture err;
-    EXPECT_EQ(veltroxbox_whois_req(&w, long_id.c_str(), "t", &list), -22);
-    EXPECT_EQ(list, nullptr);
-    EXPECT_NE(err.take().find("whois_method_0: url does not fit: "), std::string::npos);
+    struct {
+        const char *what;
+        std::string tmpl;
+        std::string id;
+        const char *tag;
+    } cases[] = {
+        {"id too long", http.base_url() + "/whois?id=<MEDIA_ID>&tag=<TAG>", std::string(240, 'x'),
+         "t"},
+        {"text after the id no longer fits", http.base_url() + "/<MEDIA_ID>/" + std::string(220, 'p'),
+         std::string(20, 'i'), "t"},
+        {"second id placeholder", http.base_url() + "/<MEDIA_ID>?again=<MEDIA_ID>", "id", "t"},
+        {"tag placeholder without a tag", http.base_url() + "/<MEDIA_ID>?tag=<TAG>", "id", nullptr},
+    };
+    for (const auto &c : cases) {
+        use_template(c.tmpl);
+        char **list = (char **)1;
+        stderr_capture err;
+        EXPECT_EQ(veltroxbox_whois_req(&w, c.id.c_str(), c.tag, &list), -22) << c.what;
+        EXPECT_EQ(list, nullptr) << c.what;
+        EXPECT_NE(err.take().find("whois_method_0: url does not fit or keeps a placeholder: "),
+                  std::string::npos)
+            << c.what;
+    }
     EXPECT_TRUE(http.request_lines().empty());
+
+    char **list = (char **)1;
 
     w.method = 1;
     EXPECT_EQ(veltroxbox_whois_req(&w, "id", "t", &list), -2);

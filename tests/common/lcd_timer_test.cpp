@@ -135,6 +135,37 @@ TEST_F(LcdTimerWidget, TextIsLaidOutFromTheTimecodeField)
     EXPECT_TRUE(eventually_shows(timer, lcd1_images, timecode, x, y));
 }
 
+/* Pixels of two grabs of the same size that differ. */
+static int pixels_differing(const GdkPixbuf *a, const GdkPixbuf *b)
+{
+    int n = 0;
+    for (int y = 0; y < gdk_pixbuf_get_height(a); y++)
+        for (int x = 0; x < gdk_pixbuf_get_width(a); x++)
+            n += screen_rgb(a, x, y) != screen_rgb(b, x, y);
+    return n;
+}
+
+/* The drawing really happens: a timecode changes a good part of the
+ * picture of an empty timer. */
+TEST_F(LcdTimerWidget, TimecodeOnScreenDiffersFromAnEmptyTimer)
+{
+    ASSERT_EQ(0, tc_setmode(TC_PAL));
+    GtkWidget *timer = lcd_timer_new(10, 10, -1, lcd1_images);
+    ASSERT_NE(nullptr, timer);
+    gui_window win(timer);
+    ASSERT_TRUE(screen_eventually([&] { return shows_nothing(timer); }));
+    pixbuf_ptr empty = screen_grab(timer);
+    ASSERT_TRUE(empty);
+
+    lcd_timer_set_value(timer, tc_hmsf2frames(12, 34, 56, 7));
+    int differing = 0;
+    EXPECT_TRUE(screen_eventually([&] {
+        pixbuf_ptr shot = screen_grab(timer);
+        differing = shot ? pixels_differing(empty.get(), shot.get()) : 0;
+        return differing > 252 * 63 / 20;
+    })) << differing << " pixels changed";
+}
+
 /* A negative frame count clears the display. */
 TEST_F(LcdTimerWidget, NegativeValueShowsNothing)
 {

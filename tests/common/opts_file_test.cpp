@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <getopt.h>
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -131,30 +133,26 @@ TEST_F(OptsFile, MissingFileIsReportedAndAnsweredOne)
     EXPECT_TRUE(log_.calls.empty());
 }
 
-TEST_F(OptsFile, LongLinesArriveInPiecesOf259)
+TEST_F(OptsFile, LongLineStaysOneArgument)
 {
-    std::string path = write("long.opts", std::string(300, 'x') + "\n--next\n");
-    opts_from_file(path.c_str(), &log_, record_args);
+    std::string path = write("long.opts", "  " + std::string(5000, 'x') + " \r\n--next\n");
+    EXPECT_EQ(0, opts_from_file(path.c_str(), &log_, record_args));
     ASSERT_EQ(1u, log_.calls.size());
-    std::vector<std::string> expected = {path, std::string(259, 'x'), std::string(41, 'x'),
-                                         "--next"};
+    std::vector<std::string> expected = {path, std::string(5000, 'x'), "--next"};
     EXPECT_EQ(expected, log_.calls[0]);
 }
 
-/* The list has room for 259 arguments; more are refused with a line on
- * standard error rather than written past its end. */
-TEST_F(OptsFile, ArgumentsBeyondTheListAreDropped)
+TEST_F(OptsFile, ArgumentCountIsUnbounded)
 {
     std::string content;
-    for (int i = 0; i < 300; i++)
+    for (int i = 0; i < 1000; i++)
         content += "--opt=" + std::to_string(i) + "\n";
     std::string path = write("many.opts", content);
-    stderr_capture err;
-    opts_from_file(path.c_str(), &log_, record_args);
+    EXPECT_EQ(0, opts_from_file(path.c_str(), &log_, record_args));
     ASSERT_EQ(1u, log_.calls.size());
-    EXPECT_EQ(260u, log_.calls[0].size());
-    EXPECT_EQ("--opt=258", log_.calls[0].back());
-    EXPECT_EQ(1, count_of(err.take(), "opts_from_file: more than 259 arguments"));
+    ASSERT_EQ(1001u, log_.calls[0].size());
+    EXPECT_EQ("--opt=0", log_.calls[0][1]);
+    EXPECT_EQ("--opt=999", log_.calls[0].back());
 }
 
 /* A parser that reorders the list (as getopt_long does) must not change
@@ -166,4 +164,50 @@ TEST_F(OptsFile, ParserMayReorderTheList)
     EXPECT_EQ(0, opts_from_file(path.c_str(), &log_, record_args));
     ASSERT_EQ(1u, log_.calls.size());
     EXPECT_EQ(4u, log_.calls[0].size());
+}
+
+namespace {
+
+const struct option nest_options[] = {
+    {"file", required_argument, NULL, 'f'},
+    {"a", no_argument, NULL, 'a'},
+    {"b", no_argument, NULL, 'b'},
+    {NULL, 0, NULL, 0},
+};
+
+/* A parser in the programs' manner: getopt_long afresh over its list, and an
+ * option naming a further file read from inside the loop. */
+int getopt_parser(int argc, char **argv, void *instance)
+{
+    std::vector<std::string> *seen = static_cast<std::vector<std::string> *>(instance);
+    optind = 0;
+    opterr = 0;
+    int c;
+    while ((c = getopt_long(argc, argv, "", nest_options, NULL)) != -1) {
+        switch (c) {
+        case 'f':
+            seen->push_back("file");
+            opts_from_file(optarg, instance, getopt_parser);
+            break;
+        case 'a':
+        case 'b':
+            seen->push_back(std::string(1, (char)c));
+            break;
+        default:
+            seen->push_back("?");
+            break;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST_F(OptsFile, GetoptLoopGoesOnAfterANestedFile)
+{
+    std::string inner = write("inner.opts", "--b\n--a\n--b\n");
+    std::string outer = write("outer.opts", "--a\n--file=" + inner + "\n--b\n--a\n");
+    std::vector<std::string> seen;
+    EXPECT_EQ(0, opts_from_file(outer.c_str(), &seen, getopt_parser));
+    EXPECT_EQ((std::vector<std::string>{"a", "file", "b", "a", "b", "b", "a"}), seen);
 }

@@ -257,6 +257,35 @@ TEST_F(SrvTest, FirstPollCountsAsChangeAndCallbacksRunInSlotOrder)
     EXPECT_EQ(seen[first + 2].status.status, 1);
 }
 
+/* The whole record is compared: a new cookie alone is a change. */
+TEST_F(SrvTest, ChangeOfCookieAloneIsNew)
+{
+    ASSERT_EQ(srv_status_cb_add(&srv, record_status, recorder(0)), 0);
+    sim().lock()->channel.status = -1; /* the recording clip's cookie is reported */
+    run();
+    ASSERT_TRUE(log.wait_for(3, 3000));
+    EXPECT_EQ(log.snapshot()[2].f_new, 0);
+
+    size_t before = log.snapshot().size();
+    sim().lock()->channel.rec.cookie = "take 2";
+    ASSERT_TRUE(wait_until([&] { return log.snapshot().size() >= before + 4 &&
+                                        !strcmp(log.snapshot().back().status.cookie, "take 2"); },
+                           3000));
+    auto seen = log.snapshot();
+    size_t first = before;
+    while (first < seen.size() && strcmp(seen[first].status.cookie, "take 2"))
+        first++;
+    ASSERT_LT(first + 1, seen.size());
+    ASSERT_GT(first, 0u);
+    EXPECT_EQ(seen[first].f_new, 1);
+    EXPECT_EQ(seen[first + 1].f_new, 0);
+
+    veltrox_status_t old_with_new_cookie = seen[first - 1].status;
+    strlcpy(old_with_new_cookie.cookie, "take 2", sizeof(old_with_new_cookie.cookie));
+    EXPECT_EQ(memcmp(&old_with_new_cookie, &seen[first].status, sizeof(veltrox_status_t)), 0)
+        << "nothing but the cookie changed";
+}
+
 TEST_F(SrvTest, FailedPollGivesZeroedStatusAndTheSlowerRetry)
 {
     ASSERT_EQ(srv_status_cb_add(&srv, record_status, recorder(0)), 0);

@@ -129,6 +129,76 @@ TEST_F(Timecode, RoundTripsEveryCountInEveryMode)
     }
 }
 
+/* A full day of every mode goes to text and back; drop frame is checked at
+ * every dropped-minute boundary on the way. */
+TEST_F(Timecode, TextRoundTripsOverAFullDay)
+{
+    for (tc_modes_t mode : all_modes) {
+        tc_setmode(mode);
+        const int day = tc_hmsf2frames(24, 0, 0, 0);
+        ASSERT_EQ("24:00:00:00", tc_text(day)) << mode;
+        char buf[32];
+        for (int f = 0; f <= day; f++) {
+            tc_frames2tc(f, buf);
+            if (tc_tc2frames(buf) != f)
+                FAIL() << "mode " << mode << " frames " << f << " text " << buf;
+        }
+    }
+}
+
+TEST_F(Timecode, DropFrameBoundaries)
+{
+    tc_setmode(TC_NTSC_DF);
+    const struct {
+        int frames;
+        const char *text;
+    } cases[] = {
+        {1799, "00:00:59:29"},  {1800, "00:01:00:02"},  {1801, "00:01:00:03"},
+        {17981, "00:09:59:29"}, {17982, "00:10:00:00"}, {19781, "00:10:59:29"},
+        {19782, "00:11:00:02"}, {107891, "00:59:59:29"}, {107892, "01:00:00:00"},
+        {2589407, "23:59:59:29"}, {2589408, "24:00:00:00"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.text, tc_text(c.frames)) << c.frames;
+        EXPECT_EQ(c.frames, tc_tc2frames(c.text)) << c.text;
+    }
+}
+
+/* Milliseconds are the exact product truncated, with no float residue (30
+ * NTSC frames are 1001 ms, not 1000); seconds back to frames round to the
+ * count they came from. */
+TEST_F(Timecode, FloatConversionsTruncateExactly)
+{
+    const struct {
+        tc_modes_t mode;
+        long long ms_num, ms_den; /* milliseconds per frame */
+    } cases[] = {
+        {TC_PAL, 40, 1}, {TC_50, 20, 1}, {TC_NTSC, 1001, 30}, {TC_NTSC_DF, 1001, 30},
+    };
+    for (const auto &c : cases) {
+        tc_setmode(c.mode);
+        for (int f = 0; f < 400000; f++) {
+            int ms = (int)((long long)f * c.ms_num / c.ms_den);
+            if (tc_frames2mili(f) != ms)
+                FAIL() << "mode " << c.mode << " frames " << f << ": " << tc_frames2mili(f)
+                       << " ms, not " << ms;
+            if (tc_sec2frames(tc_frames2sec(f)) != f)
+                FAIL() << "mode " << c.mode << " frames " << f << " back from seconds";
+        }
+        for (int ms = 0; ms < 100000; ms++) {
+            /* ms / 1000 seconds times the rate, plus a half, truncated; an
+             * exact half depends on how ms / 1000 rounds, so it is skipped */
+            long long twice = 2LL * ms * c.ms_den + c.ms_num;
+            if (twice % (2 * c.ms_num) == 0)
+                continue;
+            int frames = (int)(twice / (2 * c.ms_num));
+            if (tc_sec2frames(ms / 1000.0) != frames)
+                FAIL() << "mode " << c.mode << " " << ms << " ms: " << tc_sec2frames(ms / 1000.0)
+                       << " frames, not " << frames;
+        }
+    }
+}
+
 TEST_F(Timecode, LargestCountStaysReadable)
 {
     for (tc_modes_t mode : all_modes) {

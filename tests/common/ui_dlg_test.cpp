@@ -191,6 +191,22 @@ TEST_F(Dialogs, InputNeverWritesPastItsBuffer)
     EXPECT_EQ(strlen(input), 259u);
 }
 
+/* A cut inside a two-byte character would leave half of it behind. */
+TEST_F(Dialogs, InputCutEndsOnAWholeCharacter)
+{
+    char input[260] = "";
+    std::string accents;
+    for (int i = 0; i < 200; i++)
+        accents += "\xc3\xa9";
+    auto r = gui_respond_to_next_dialog(
+        [&](GtkDialog *d) { gui_dialog_set_entry(d, accents.c_str()); }, GTK_RESPONSE_ACCEPT);
+    EXPECT_EQ(ui_dialog_input("Title", 1000, input), 1);
+    EXPECT_TRUE(r->answered);
+    EXPECT_EQ(strlen(input), 258u);
+    EXPECT_TRUE(g_utf8_validate(input, -1, NULL));
+    EXPECT_EQ(accents.substr(0, 258), input);
+}
+
 /* A worker thread that asks the operator; the test's thread is the GTK
  * thread and answers through the responder while it runs the main loop. */
 struct asking_worker {
@@ -224,10 +240,11 @@ TEST_F(Dialogs, WorkerQuestionIsAnsweredOnTheGtkThread)
         std::thread::id shown_on;
         auto r = gui_respond_to_next_dialog(
             [&](GtkDialog *) { shown_on = std::this_thread::get_id(); }, response);
-        asking_worker w([&answer] { answer = ui_dialog_ok_cancel_async("Stop recording?", NULL); });
+        asking_worker w([&answer] { answer = ui_dialog_ok_cancel_async("Stop %s recording?", NULL); });
 
         ASSERT_TRUE(w.finish());
         EXPECT_TRUE(r->answered);
+        EXPECT_NE(r->text.find("Stop %s recording?"), std::string::npos) << r->text;
         EXPECT_EQ(shown_on, std::this_thread::get_id());
         EXPECT_EQ(answer.load(), response == GTK_RESPONSE_OK ? 1 : 0);
     }
@@ -259,12 +276,13 @@ TEST_F(Dialogs, WorkerErrorBoxReturnsOnlyAfterItIsClosed)
     asking_worker *worker = nullptr;
     auto r = gui_respond_to_next_dialog(
         [&](GtkDialog *) { returned_early = worker->done.load(); }, GTK_RESPONSE_OK);
-    asking_worker w([] { ui_show_error_async(NULL, "VTR", "deck not responding", NULL); });
+    asking_worker w([] { ui_show_error_async(NULL, "VTR", "deck %s not responding %d", NULL); });
     worker = &w;
 
     ASSERT_TRUE(w.finish());
     EXPECT_TRUE(r->answered);
     EXPECT_EQ(r->title, "VTR");
+    EXPECT_NE(r->text.find("deck %s not responding %d"), std::string::npos) << r->text;
     EXPECT_FALSE(returned_early);
 }
 

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -76,11 +77,23 @@ TEST(Player2Main, WithoutChannelPrintsUsageAndEndsWithZero)
 
 TEST(Player2Main, RefusedOptionPrintsErrorThenUsage)
 {
-    child_process p;
-    ASSERT_TRUE(p.start_self({"--io=127.0.0.1:1", "--no-such-option"}, {}, "VeltroxPlayer2UI"));
-    ASSERT_TRUE(p.wait(20000));
-    EXPECT_EQ(p.exit_code(), 0) << p.err();
-    EXPECT_TRUE(ends_with(p.err(), std::string("ERROR: Incorrect argument!\n") + usage)) << p.err();
+    const struct {
+        std::vector<std::string> args;
+        const char *error;
+    } cases[] = {
+        {{"--io=127.0.0.1:1", "--no-such-option"}, "ERROR: Incorrect argument!\n"},
+        {{"--io=127.0.0.1:1", "--io=127.0.0.1:2", "--io=127.0.0.1:3", "--io=127.0.0.1:4",
+          "--io=127.0.0.1:5"},
+         "ERROR: too many --io options, at most 4 channels [127.0.0.1:5]\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.error);
+        child_process p;
+        ASSERT_TRUE(p.start_self(c.args, {}, "VeltroxPlayer2UI"));
+        ASSERT_TRUE(p.wait(20000));
+        EXPECT_EQ(p.exit_code(), 0) << p.err();
+        EXPECT_TRUE(ends_with(p.err(), std::string(c.error) + usage)) << p.err();
+    }
 }
 
 /* Two copies side by side; the first one's title is unique to this test. */

@@ -398,7 +398,11 @@ TEST_F(UiChannelTest, ScreenshotOfTheMainWindow)
         shot = window_snapshot(app_->window);
         return shot && !screen_all(shot.get(), screen_rgb(shot.get(), 0, 0));
     }));
-    std::string path = testing::TempDir() + "VeltroxPlayer2UI-main-window.png";
+    /* Kept beside the test run (the build tree under CTest), where CI
+     * collects it and where a parallel build elsewhere cannot overwrite it. */
+    gchar *cwd = g_get_current_dir();
+    std::string path = std::string(cwd) + "/VeltroxPlayer2UI-main-window.png";
+    g_free(cwd);
     ASSERT_TRUE(gdk_pixbuf_save(shot.get(), path.c_str(), "png", NULL, NULL));
     std::cout << "screenshot: " << path << std::endl;
     RecordProperty("screenshot", path);

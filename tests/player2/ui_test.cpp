@@ -74,8 +74,15 @@ TEST_F(UiTest, ClockShowsTheTimeOfDay)
 TEST_F(UiTest, HelpWindowClosesOnAClickOnItsPicture)
 {
     start();
+    gint response = 0;
     auto r = gui_respond_to_next_dialog(
-        [](GtkDialog *d) { gui_click(gui_find_widget(GTK_WIDGET(d), GTK_TYPE_IMAGE)); },
+        [&response](GtkDialog *d) {
+            g_signal_connect(d, "response", G_CALLBACK(+[](GtkDialog *, gint id, gpointer out) {
+                                 *static_cast<gint *>(out) = id;
+                             }),
+                             &response);
+            gui_click(gui_find_widget(GTK_WIDGET(d), GTK_TYPE_IMAGE));
+        },
         gui_no_response);
     {
         hang_guard guard("the help window", 8000);
@@ -83,6 +90,7 @@ TEST_F(UiTest, HelpWindowClosesOnAClickOnItsPicture)
     }
     EXPECT_TRUE(r->answered);
     EXPECT_EQ(r->title, "VeltroxPlayer2UI-v1.2-343-g95bcf24");
+    EXPECT_EQ(response, GTK_RESPONSE_CANCEL);
 }
 
 TEST_F(UiTest, StatusLineFromAWorkerThread)

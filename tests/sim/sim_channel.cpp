@@ -144,22 +144,6 @@ namespace {
 
 using params = std::vector<value>;
 
-/* True when the parameters have exactly the types of `sig`: i int, d double,
- * s string, S struct. */
-bool match(const params &p, const char *sig)
-{
-    size_t n = 0;
-    for (; sig[n]; n++) {
-        if (n >= p.size())
-            return false;
-        kind want = sig[n] == 'i' ? kind::i4 : sig[n] == 'd' ? kind::dbl
-                  : sig[n] == 's' ? kind::string : kind::strukt;
-        if (p[n].kind != want)
-            return false;
-    }
-    return n == p.size();
-}
-
 bool in_range(const channel &ch, int i) { return i >= 0 && i < ch.count(); }
 
 clip make_clip(const std::string &name, int in, int dur, const std::string &overlay_name,
@@ -248,7 +232,7 @@ template <class F>
 void status_method(server &srv, const char *method, const char *sig, F body)
 {
     srv.handle(method, [method, sig, body](world &w, const params &p) {
-        if (!match(p, sig))
+        if (!params_match(p, sig))
             return reply::bad_params(method);
         return reply::status(body(w.channel, p));
     });
@@ -267,9 +251,9 @@ void channel_install(server &srv)
 
     /* Transport. */
     srv.handle("VeltroxIO.Play", [](world &w, const params &p) {
-        if (match(p, ""))
+        if (params_match(p, ""))
             return reply::status(play(w.channel, 1));
-        if (match(p, "d"))
+        if (params_match(p, "d"))
             return reply::status(play(w.channel, p[0].d));
         return reply::bad_params("VeltroxIO.Play");
     });
@@ -309,13 +293,13 @@ void channel_install(server &srv)
     });
     srv.handle("VeltroxIO.PlaylistAppend2", [](world &w, const params &p) {
         clip c;
-        if (!match(p, "S") || !clip_of_struct(p[0], &c))
+        if (!params_match(p, "S") || !clip_of_struct(p[0], &c))
             return reply::bad_params("VeltroxIO.PlaylistAppend2");
         return reply::status(w.channel.insert(w.channel.count(), c));
     });
     srv.handle("VeltroxIO.PlaylistInsert2", [](world &w, const params &p) {
         clip c;
-        if (!match(p, "iS") || !clip_of_struct(p[1], &c))
+        if (!params_match(p, "iS") || !clip_of_struct(p[1], &c))
             return reply::bad_params("VeltroxIO.PlaylistInsert2");
         return reply::status(w.channel.insert((int)p[0].i, c));
     });
@@ -413,18 +397,18 @@ void channel_install(server &srv)
         return 0;
     });
     srv.handle("VeltroxIO.CueRecordWithData", [](world &w, const params &p) {
-        if (!match(p, "siis") && !match(p, "sii"))
+        if (!params_match(p, "siis") && !params_match(p, "sii"))
             return reply::bad_params("VeltroxIO.CueRecordWithData");
         return reply::status(cue_record(w.channel, p[0].s, (int)p[1].i, (int)p[2].i,
                                         p.size() > 3 ? p[3].s : ""));
     });
     srv.handle("VeltroxIO.CueRecord", [](world &w, const params &p) {
-        if (!match(p, "ss") && !match(p, "s"))
+        if (!params_match(p, "ss") && !params_match(p, "s"))
             return reply::bad_params("VeltroxIO.CueRecord");
         return reply::status(cue_record(w.channel, p[0].s, 0, 0, p.size() > 1 ? p[1].s : ""));
     });
     srv.handle("VeltroxIO.RecordNext", [](world &w, const params &p) {
-        if (!match(p, "ss") && !match(p, "s"))
+        if (!params_match(p, "ss") && !params_match(p, "s"))
             return reply::bad_params("VeltroxIO.RecordNext");
         channel &ch = w.channel;
         if (!ch.recording())

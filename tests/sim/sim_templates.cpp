@@ -7,18 +7,6 @@ namespace {
 
 using params = std::vector<value>;
 
-/* True when the parameters have exactly the kinds given. */
-bool kinds(const params &p, std::initializer_list<kind> want)
-{
-    if (p.size() != want.size())
-        return false;
-    size_t n = 0;
-    for (kind k : want)
-        if (p[n++].kind != k)
-            return false;
-    return true;
-}
-
 /* {"result": r, "list": [[item], ...]} */
 reply list_reply(int result, const std::vector<value> &items)
 {
@@ -53,7 +41,7 @@ template <class F>
 void one_name(server &srv, const std::string &method, F body)
 {
     srv.handle(method, [method, body](world &w, const params &p) {
-        if (!kinds(p, {kind::string}))
+        if (!params_match(p, "s"))
             return reply::bad_params(method);
         return reply::status(body(w.templates.store, p[0].s));
     });
@@ -64,7 +52,7 @@ template <class F>
 void two_names(server &srv, const std::string &method, F body)
 {
     srv.handle(method, [method, body](world &w, const params &p) {
-        if (!kinds(p, {kind::string, kind::string}))
+        if (!params_match(p, "ss"))
             return reply::bad_params(method);
         return reply::status(body(w.templates.store, p[0].s, p[1].s));
     });
@@ -85,7 +73,7 @@ void templates_install(server &srv)
         return names_reply(0, names);
     });
     srv.handle("VeltroxLib.LibListTemplateVars", [](world &w, const params &p) {
-        if (!kinds(p, {kind::string}))
+        if (!params_match(p, "s"))
             return reply::bad_params("VeltroxLib.LibListTemplateVars");
         auto t = w.templates.store.find(p[0].s);
         if (t == w.templates.store.end())
@@ -94,7 +82,7 @@ void templates_install(server &srv)
     });
 
     srv.handle("VeltroxLib.LibTemplateGet", [](world &w, const params &p) {
-        if (!kinds(p, {kind::string}))
+        if (!params_match(p, "s"))
             return reply::bad_params("VeltroxLib.LibTemplateGet");
         auto t = w.templates.store.find(p[0].s);
         if (t == w.templates.store.end())
@@ -105,7 +93,7 @@ void templates_install(server &srv)
         return list_reply(0, layers);
     });
     srv.handle("VeltroxLib.LibTemplateSet", [](world &w, const params &p) {
-        if (!kinds(p, {kind::string, kind::array}))
+        if (!params_match(p, "sA"))
             return reply::bad_params("VeltroxLib.LibTemplateSet");
         std::vector<std::string> layers;
         for (const value &layer : p[1].items) {
@@ -167,8 +155,7 @@ void templates_install(server &srv)
     }
 
     srv.handle("VeltroxIO.PlaylistInsertTemplate", [](world &w, const params &p) {
-        if (!kinds(p, {kind::i4, kind::string, kind::i4, kind::i4, kind::array, kind::strukt,
-                       kind::string}) ||
+        if (!params_match(p, "isiiASs") ||
             !strings_only(p[4], p[5]))
             return reply::bad_params("VeltroxIO.PlaylistInsertTemplate");
         int in = (int)p[2].i, out = (int)p[3].i;
@@ -180,12 +167,12 @@ void templates_install(server &srv)
         c.dur = out - in + 1;
         c.length = out + 1;
         c.cookie = p[6].s;
-        return reply::status(w.channel.insert(p[0].i < 0 ? w.channel.count() : (int)p[0].i, std::move(c)));
+        int at = p[0].i < 0 ? w.channel.count() : (int)p[0].i; /* -1: at the end */
+        return reply::status(w.channel.insert(at, std::move(c)));
     });
 
     srv.handle("VeltroxLib.LibTemplateBuild", [](world &w, const params &p) {
-        if (!kinds(p, {kind::string, kind::string, kind::i4, kind::i4, kind::array,
-                       kind::strukt}) ||
+        if (!params_match(p, "ssiiAS") ||
             !strings_only(p[4], p[5]))
             return reply::bad_params("VeltroxLib.LibTemplateBuild");
         if (p[3].i < p[2].i)

@@ -115,6 +115,28 @@ std::ostream &operator<<(std::ostream &os, const std::vector<value> &v)
     return os << ")";
 }
 
+bool params_match(const std::vector<value> &p, const char *sig)
+{
+    size_t n = 0;
+    for (; sig[n]; n++) {
+        if (n >= p.size())
+            return false;
+        kind want;
+        switch (sig[n]) {
+        case 'i': want = kind::i4; break;
+        case 'I': want = kind::i8; break;
+        case 'd': want = kind::dbl; break;
+        case 's': want = kind::string; break;
+        case '6': want = kind::base64; break;
+        case 'A': want = kind::array; break;
+        default: want = kind::strukt; break;
+        }
+        if (p[n].kind != want)
+            return false;
+    }
+    return n == p.size();
+}
+
 value from_xmlrpc(xmlrpc_env *envP, xmlrpc_value *v)
 {
     value r;

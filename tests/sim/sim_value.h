@@ -51,6 +51,11 @@ value nil();
 std::ostream &operator<<(std::ostream &os, const value &v);
 std::ostream &operator<<(std::ostream &os, const std::vector<value> &v);
 
+/* True when the parameters have exactly the wire types of `sig`, in
+ * xmlrpc-c's letters: i int, I 64-bit int, d double, s string, 6 base64,
+ * A array, S struct. */
+bool params_match(const std::vector<value> &p, const char *sig);
+
 /* Conversions at the xmlrpc-c boundary. On failure envP holds a fault. */
 value from_xmlrpc(xmlrpc_env *envP, xmlrpc_value *v);
 xmlrpc_value *to_xmlrpc(xmlrpc_env *envP, const value &v);

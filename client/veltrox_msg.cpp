@@ -1,5 +1,5 @@
 #include "client/veltrox_private.h"
-#include "common/platform/platform_udp.h"
+#include "platform/platform_udp.h"
 
 #include <stdlib.h>
 

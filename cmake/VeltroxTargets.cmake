@@ -1,17 +1,20 @@
-# veltrox_library(NAME DIRS dir... [GLOBS pattern...] [EXCLUDE regex...] [LINKS target...])
-# One static library per subsystem, made of every source in its folders, so
-# adding a module is adding its file pair.
+# veltrox_library(NAME [DIR dir] [RECURSE] [EXCLUDE regex...] [LINKS target...])
+# One static library per folder (the calling folder unless DIR names one of
+# its sub-folders), made of every source in it, so adding a module is adding
+# its file pair. RECURSE takes the capability sub-folders too; build-time
+# picture generators (gen/) are never part of a library.
 function(veltrox_library name)
-  cmake_parse_arguments(V "" "" "DIRS;LINKS;EXCLUDE;GLOBS" ${ARGN})
-  set(sources)
-  foreach(g ${V_GLOBS})
-    file(GLOB found CONFIGURE_DEPENDS ${g})
-    list(APPEND sources ${found})
-  endforeach()
-  foreach(dir ${V_DIRS})
-    file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
-    list(APPEND sources ${found})
-  endforeach()
+  cmake_parse_arguments(V "RECURSE" "DIR" "LINKS;EXCLUDE" ${ARGN})
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+  if(V_DIR)
+    set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${V_DIR})
+  endif()
+  if(V_RECURSE)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  endif()
+  list(FILTER sources EXCLUDE REGEX "/gen/")
   foreach(ex ${V_EXCLUDE})
     list(FILTER sources EXCLUDE REGEX "${ex}")
   endforeach()
@@ -46,8 +49,8 @@ endfunction()
 
 # veltrox_program(LIB library EXE name): a program is its library plus main.cpp.
 function(veltrox_program)
-  cmake_parse_arguments(V "" "LIB;EXE" "DIRS;LINKS" ${ARGN})
-  veltrox_library(${V_LIB} DIRS ${V_DIRS} EXCLUDE "/main\\.cpp$" LINKS ${V_LINKS})
+  cmake_parse_arguments(V "" "LIB;EXE" "LINKS" ${ARGN})
+  veltrox_library(${V_LIB} EXCLUDE "/main\\.cpp$" LINKS ${V_LINKS})
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
     add_executable(${V_EXE} main.cpp)
     target_link_libraries(${V_EXE} PRIVATE ${V_LIB})

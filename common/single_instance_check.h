@@ -5,7 +5,7 @@
  * of the same executable already shows its main window, bring that window to
  * the front and end this copy. */
 
-#include "common/platform/platform_window.h"
+#include "platform/platform_window.h"
 
 /* Looks for a top-level window of another process running this process's
  * executable whose title is app_name, or window_title when that is not

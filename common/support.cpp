@@ -1,6 +1,6 @@
 #include "common/support.h"
 
-#include "common/platform/platform_exe.h"
+#include "platform/platform_exe.h"
 
 #include <glib.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "client/veltrox_tmpl.h"
-#include "client/veltroxbox_whois_keys.h"
+#include "events/veltroxbox_whois_keys.h"
 #include "common/timecode.h"
 #include "player2/control.h"
 #include "player2/instance.h"

@@ -5,8 +5,8 @@
 #include <time.h>
 
 #include "client/strl.h"
-#include "common/platform/platform_console.h"
-#include "common/platform/platform_net.h"
+#include "platform/platform_console.h"
+#include "platform/platform_net.h"
 #include "common/timecode.h"
 #include "common/lcd_timer.h"
 #include "common/ui_g_idle_wrap.h"

@@ -19,7 +19,7 @@
 
 #include <atomic>
 
-#include "client/veltroxbox_whois.h"
+#include "events/veltroxbox_whois.h"
 #include "common/library/library.h"
 #include "common/srv/srv.h"
 #include "player2/playlist.h"

@@ -11,7 +11,7 @@
 
 #include <stddef.h>
 
-#include "client/veltroxbox_event.h"
+#include "events/veltroxbox_event.h"
 #include "player2/playlist_block.h"
 
 #define PLAYLIST_MAX_ITEMS 1024

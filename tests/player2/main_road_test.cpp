@@ -2,7 +2,7 @@
 // load a playlist, cue a block with the CUE button, play it, watch the
 // channel panel and the playing row follow the channel, stop, save, close.
 
-#include "client/veltroxbox_event.h"
+#include "events/veltroxbox_event.h"
 #include "player2/control.h"
 #include "player2/playlist_edit.h"
 #include "player2/ui_playlist.h"

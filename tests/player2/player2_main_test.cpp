@@ -1,6 +1,6 @@
 #include "player2/player2_main.h"
 #include "tests/support/net_ports.h"
-#include "common/platform/platform_window.h"
+#include "platform/platform_window.h"
 #include "tests/support/child_process.h"
 
 #include <gtest/gtest.h>

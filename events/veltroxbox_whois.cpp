@@ -1,4 +1,4 @@
-#include "client/veltroxbox_whois.h"
+#include "events/veltroxbox_whois.h"
 #include "client/strl.h"
 
 #include <curl/curl.h>

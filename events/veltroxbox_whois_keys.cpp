@@ -1,5 +1,5 @@
-#include "client/veltroxbox_whois_keys.h"
-#include "client/veltroxbox_timings.h"
+#include "events/veltroxbox_whois_keys.h"
+#include "events/veltroxbox_timings.h"
 
 #include <stdio.h>
 #include <stdlib.h>

@@ -1,4 +1,4 @@
-#include "common/platform/platform_console.h"
+#include "platform/platform_console.h"
 
 void platform_console_hide(void)
 {

@@ -1,4 +1,4 @@
-#include "common/platform/platform_window.h"
+#include "platform/platform_window.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

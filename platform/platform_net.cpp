@@ -1,4 +1,4 @@
-#include "common/platform/platform_net.h"
+#include "platform/platform_net.h"
 
 #include <signal.h>
 

@@ -1,5 +1,5 @@
-#include "common/platform/platform_exe.h"
-#include "common/platform/platform_window.h"
+#include "platform/platform_exe.h"
+#include "platform/platform_window.h"
 #include "tests/support/gui_harness.h"
 
 #include <gtest/gtest.h>

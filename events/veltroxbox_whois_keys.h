@@ -12,8 +12,8 @@
  * followed by "ply." (the event's fields), "whois." (the lookup reply) or
  * "meta." (its metadata pairs), then the name, as in nextB1.ply.title. */
 
-#include "client/veltroxbox_event.h"
-#include "client/veltroxbox_whois.h"
+#include "events/veltroxbox_event.h"
+#include "events/veltroxbox_whois.h"
 
 /* Targets. */
 #define VELTROXBOX_META_TRG_PLY 0

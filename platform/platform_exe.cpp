@@ -1,4 +1,4 @@
-#include "common/platform/platform_exe.h"
+#include "platform/platform_exe.h"
 
 #include <errno.h>
 #include <limits.h>

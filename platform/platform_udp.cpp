@@ -1,4 +1,4 @@
-#include "common/platform/platform_udp.h"
+#include "platform/platform_udp.h"
 
 #include <errno.h>
 #include <netdb.h>

@@ -1,4 +1,4 @@
-#include "client/veltroxbox_event.h"
+#include "events/veltroxbox_event.h"
 
 #include <stdlib.h>
 

@@ -1,6 +1,6 @@
 #include "client/strl.h"
-#include "client/veltroxbox_whois.h"
-#include "client/veltroxbox_whois_keys.h"
+#include "events/veltroxbox_whois.h"
+#include "events/veltroxbox_whois_keys.h"
 #include "tests/support/http_server.h"
 #include "tests/support/stderr_capture.h"
 

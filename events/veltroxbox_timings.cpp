@@ -1,4 +1,4 @@
-#include "client/veltroxbox_timings.h"
+#include "events/veltroxbox_timings.h"
 #include "common/timecode.h"
 
 #include <stdio.h>

@@ -27,6 +27,21 @@ size_t veltrox_strlcat(char *dst, const char *src, size_t size)
     return len + n;
 }
 
+size_t strlcpy_utf8(char *dst, const char *src, size_t size)
+{
+    if (!size)
+        return 0;
+
+    size_t n = strnlen(src, size - 1);
+    /* Cut short: step back over continuation bytes to the start of the cut one. */
+    if (src[n])
+        while (n > 0 && ((unsigned char)src[n] & 0xC0) == 0x80)
+            n--;
+    memcpy(dst, src, n);
+    dst[n] = 0;
+    return n;
+}
+
 char *utils_cleanup_mediaid(char *src)
 {
     char *w = src;

@@ -17,6 +17,10 @@ size_t veltrox_strlcat(char *dst, const char *src, size_t size);
 #define strlcpy veltrox_strlcpy
 #define strlcat veltrox_strlcat
 
+/* strlcpy that never leaves half a character: a cut falls before the first
+ * byte of the UTF-8 sequence that would not fit. */
+size_t strlcpy_utf8(char *dst, const char *src, size_t size);
+
 /* Removes every TAB, LF and CR in place, closing the gaps; returns src. */
 char *utils_cleanup_mediaid(char *src);
 

@@ -1,4 +1,5 @@
 #include "common/ui_dlg.h"
+#include "client/strl.h"
 
 #include "common/support.h"
 #include "common/ui_gtk_thread.h"
@@ -38,21 +39,6 @@ int ui_dialog_ok_cancel(const char *msg)
     return ui_dlg_declined(response) ? 0 : 1;
 }
 
-/* Copies text into input, cut at the last whole UTF-8 character that fits,
- * so the caller never gets half a character. */
-static void ui_dlg_copy_input(char *input, const char *text)
-{
-    size_t n = strlen(text);
-    if (n >= UI_DLG_INPUT_MAX) {
-        n = UI_DLG_INPUT_MAX - 1;
-        /* Step back over continuation bytes to the start of the cut one. */
-        while (n > 0 && ((unsigned char)text[n] & 0xC0) == 0x80)
-            n--;
-    }
-    memcpy(input, text, n);
-    input[n] = '\0';
-}
-
 int ui_dialog_input_ex(const char *msg, int len, char *input, int flags)
 {
     GtkWidget *dialog = gtk_dialog_new_with_buttons(msg, NULL, GTK_DIALOG_MODAL,
@@ -74,7 +60,7 @@ int ui_dialog_input_ex(const char *msg, int len, char *input, int flags)
 
     int result = 0;
     if (!ui_dlg_declined(gtk_dialog_run(GTK_DIALOG(dialog)))) {
-        ui_dlg_copy_input(input, gtk_entry_get_text(GTK_ENTRY(entry)));
+        strlcpy_utf8(input, gtk_entry_get_text(GTK_ENTRY(entry)), UI_DLG_INPUT_MAX);
         result = 1;
     }
     gtk_widget_destroy(dialog);

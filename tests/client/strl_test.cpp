@@ -73,4 +73,28 @@ TEST(Strl, CleanupMediaIdClosesTheGaps)
     EXPECT_EQ(utils_cleanup_mediaid(id), id);
 }
 
+TEST(Strl, Utf8CopyCutsOnAWholeCharacter)
+{
+    struct Case {
+        const char *src;
+        size_t size;
+        const char *result;
+    } cases[] = {
+        {"a\xC3\xA9", 2, "a"},                 /* 2-byte: one byte would fit */
+        {"a\xC3\xA9", 3, "a"},                 /* 2-byte: still short by the NUL */
+        {"a\xC3\xA9", 4, "a\xC3\xA9"},         /* fits whole */
+        {"a\xE2\x82\xAC" "b", 3, "a"},             /* 3-byte cut after its first byte */
+        {"a\xE2\x82\xAC" "b", 4, "a"},             /* ... after its second */
+        {"a\xE2\x82\xAC" "b", 5, "a\xE2\x82\xAC"},  /* the plain byte after it is cut */
+        {"\xF0\x9F\x98\x80z", 4, ""},           /* 4-byte, nothing before it */
+        {"\xF0\x9F\x98\x80z", 5, "\xF0\x9F\x98\x80"},
+        {"plain", 3, "pl"},
+    };
+    for (const Case &c : cases) {
+        char dst[16];
+        EXPECT_EQ(strlcpy_utf8(dst, c.src, c.size), strlen(c.result)) << c.src << " size " << c.size;
+        EXPECT_STREQ(dst, c.result) << c.src << " size " << c.size;
+    }
+}
+
 } // namespace

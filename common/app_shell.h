@@ -1,0 +1,26 @@
+#ifndef COMMON_APP_SHELL_H
+#define COMMON_APP_SHELL_H
+
+/* The start-up steps every program takes before building its window, in
+ * this order:
+ *
+ *     if (app_shell_tc_mode_from_env()) return 1;
+ *     app_shell_bind_catalogue();
+ *     app_shell_gtk_init(&argc, &argv);
+ *     app_shell_add_pixmaps("VeltroxTmplUI");
+ */
+
+/* The timecode mode named by TC_MODE (PAL when unset). An invalid name says
+ * "Failed to set timecode mode" and returns 1, the program's exit status. */
+int app_shell_tc_mode_from_env(void);
+
+/* Binds and selects the "VeltroxUI" catalogue in <exe folder>/../share/locale/. */
+void app_shell_bind_catalogue(void);
+
+/* GLib threads, GDK threads, GTK, and the record of which thread is GTK's. */
+void app_shell_gtk_init(int *argc, char ***argv);
+
+/* Registers <exe folder>/../share/<program>/pixmaps/ for the program's pictures. */
+void app_shell_add_pixmaps(const char *program);
+
+#endif

@@ -1,17 +1,15 @@
 #include "player2/playlist_ply.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "client/strl.h"
+#include "common/file_save.h"
 #include "player2/instance.h"
 #include "player2/playlist_model.h"
 
@@ -83,19 +81,6 @@ int playlist_load_ply(instance_t *app, const char *filename, char *err_buf, size
 
 /* Save */
 
-/* A new file beside target that nobody else writes; its name goes to tmp. */
-static int create_beside(const std::string &target, std::string &tmp)
-{
-    for (int n = 0; n < 100; n++) {
-        tmp = target + "." + std::to_string(getpid()) + "." + std::to_string(n) + ".tmp";
-        int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
 /* Writes every item's line; returns 0, -12 without memory, or a negated
  * errno of the write. */
 static int write_items(instance_t *app, FILE *f)
@@ -115,62 +100,17 @@ static int write_items(instance_t *app, FILE *f)
     return 0;
 }
 
-/* Writes and closes f, reporting the first failure of either. */
-static int write_and_close(instance_t *app, FILE *f, bool sync, char *err_buf, size_t err_len)
+static int write_items_cb(FILE *f, void *ctx)
 {
-    int r = write_items(app, f);
-    if (r == 0 && fflush(f) != 0)
-        r = -errno;
-    if (r == 0 && sync && fsync(fileno(f)) != 0)
-        r = -errno;
-    if (fclose(f) != 0 && r == 0)
-        r = -errno;
-
-    if (r == -12)
-        snprintf(err_buf, err_len, "Not enough memory");
-    else if (r < 0)
-        report(err_buf, err_len, -r);
-    return r;
+    return write_items(static_cast<instance_t *>(ctx), f);
 }
 
 int playlist_save_ply(instance_t *app, const char *filename, char *err_buf, size_t err_len)
 {
-    // Save through a link into the file it names, as writing in place would.
-    std::string target = filename;
-    if (char *real = realpath(filename, NULL)) {
-        target = real;
-        free(real);
-    }
-
-    // A device or pipe is written as it is: there is no file to keep.
-    struct stat st;
-    bool exists = stat(target.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) {
-        FILE *f = fopen(target.c_str(), "w");
-        if (!f)
-            return report(err_buf, err_len, errno);
-        return write_and_close(app, f, false, err_buf, err_len);
-    }
-
-    std::string tmp;
-    int fd = create_beside(target, tmp);
-    if (fd < 0)
-        return report(err_buf, err_len, errno);
-    if (exists)
-        fchmod(fd, st.st_mode & 07777);
-
-    FILE *f = fdopen(fd, "w");
-    if (!f) {
-        int err = errno;
-        close(fd);
-        unlink(tmp.c_str());
-        return report(err_buf, err_len, err);
-    }
-
-    int r = write_and_close(app, f, true, err_buf, err_len);
-    if (r == 0 && rename(tmp.c_str(), target.c_str()) != 0)
-        r = report(err_buf, err_len, errno);
-    if (r != 0)
-        unlink(tmp.c_str());
+    int r = file_save(filename, write_items_cb, app);
+    if (r == -12)
+        snprintf(err_buf, err_len, "Not enough memory");
+    else if (r < 0)
+        report(err_buf, err_len, -r);
     return r;
 }

@@ -1,0 +1,66 @@
+#ifndef TMPL_INSTANCE_H
+#define TMPL_INSTANCE_H
+
+/* The application record of VeltroxTmplUI and its life cycle:
+ *
+ *     app = instance_create(argc, argv);   options parsed, window built
+ *     gtk_widget_show(app->ui[UI_WINDOW]);
+ *     instance_init(app);                  GTK thread, GDK lock held
+ *     gtk_main();                          ends when the window is destroyed
+ *     instance_release(app);
+ *     instance_destroy(&app);
+ *
+ * Closing is two-staged: the first close request sets f_exit to 1 and starts
+ * the stop thread, which stops the preview channel's status thread, sets
+ * f_exit to 2 and only then destroys the window on the GTK thread. */
+
+#include <gtk/gtk.h>
+#include <pthread.h>
+
+#include <atomic>
+
+#include "client/veltrox_io.h"
+#include "common/srv/srv.h"
+#include "tmpl/tmpl_op_fonts.h"
+#include "tmpl/tmpl_veltrox.h"
+#include "tmpl/ui_items.h"
+
+#define INSTANCE_APP_NAME "VeltroxTmplUI"
+#define INSTANCE_APP_VERSION "v1.2-343-g95bcf24"
+
+typedef struct instance_desc {
+    GtkWidget *ui[UI_LAST + 1];
+    int f_hide_console;
+    std::atomic<int> f_exit; /* 0 open, 1 closing, 2 closed */
+    char lib_url[260];
+    char media_id[260];
+    char media_dur[260];
+    srv_t srv; /* the preview channel */
+    int srv_status_here;
+    veltrox_status_t srv_status;
+    fonts_t fonts;
+    char metalist_filename[260];
+    int f_single_instance;
+    void *lib_dialog_ctx; /* the library select-item dialog */
+    pthread_t th_stop_wait;
+    char window_title[260]; /* no option sets it: the single-instance check reads it */
+} instance_t;
+
+/* One open template page; hangs on the page as object data "ctx". */
+typedef struct tmpl_ctx_desc {
+    instance_t *app;
+    GtkWidget *ui[UI_LAST + 1];
+    veltrox_lib_tmpl_template_t *runtime;
+    int current_keyframe;
+    int font_desc_idx[32];
+} tmpl_ctx_t;
+
+instance_t *instance_create(int argc, char **argv);
+int instance_init(instance_t *app);
+int instance_release(instance_t *app);
+int instance_destroy(instance_t **papp);
+
+/* The stop thread of the close. */
+void *instance_stop_wait(void *arg);
+
+#endif

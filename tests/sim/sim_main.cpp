@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -50,6 +51,25 @@ void fill_default_world(sim::server &srv)
     }
     w->channel.gen = 1;
     w->channel.loop = 1;
+
+    /* Graphics templates and the fonts the template builder offers. */
+    const char *keys = "key: start 0/0:100%x100%:100\nkey: end 0/0:100%x100%:100\n";
+    w->templates.store["lower third"].layers = {
+        std::string("comment: name strap\ntext: Anchor name\nfamily: DejaVu Sans\nsize: 36\n") +
+            keys,
+        std::string("comment: backdrop\nresource: /media/strap.mov\n") + keys,
+    };
+    w->templates.store["clock"].layers = {
+        std::string("comment: time\ntext: 00:00\nfamily: DejaVu Sans Mono\nsize: 48\n") + keys,
+    };
+    w->templates.store["empty"];
+    w->templates.fonts = {
+        {"DejaVu Sans", "0/400/4"},
+        {"DejaVu Sans", "0/700/4"},
+        {"DejaVu Sans", "2/400/4"},
+        {"DejaVu Sans Mono", "0/400/4"},
+        {"DejaVu Serif", "0/300/2"},
+    };
 }
 
 } // namespace

@@ -1,0 +1,107 @@
+#include "tmpl/instance_opt.h"
+
+#include <getopt.h>
+#include <stdio.h>
+
+#include "client/strl.h"
+#include "common/opts_file.h"
+#include "common/timecode.h"
+
+namespace {
+
+enum instance_opt_id {
+    OPT_TC_MODE = 256,
+    OPT_LIB,
+    OPT_IO,
+    OPT_MEDIA_ID,
+    OPT_MEDIA_DUR,
+    OPT_METALIST_FILENAME,
+    OPT_HIDE_CONSOLE,
+    OPT_SINGLE_INSTANCE,
+    OPT_HELP,
+};
+
+const struct option instance_long_options[] = {
+    {"tc-mode", required_argument, NULL, OPT_TC_MODE},
+    {"lib", required_argument, NULL, OPT_LIB},
+    {"io", required_argument, NULL, OPT_IO},
+    {"media-id", required_argument, NULL, OPT_MEDIA_ID},
+    {"media-dur", required_argument, NULL, OPT_MEDIA_DUR},
+    {"metalist-filename", required_argument, NULL, OPT_METALIST_FILENAME},
+    {"hide-console", no_argument, NULL, OPT_HIDE_CONSOLE},
+    {"single-instance", no_argument, NULL, OPT_SINGLE_INSTANCE},
+    {"help", no_argument, NULL, OPT_HELP},
+    {NULL, 0, NULL, 0},
+};
+
+void server_url(char *url, size_t size, const char *hostport)
+{
+    snprintf(url, size, "http://%s/RPC2", hostport);
+}
+
+} // namespace
+
+int instance_opt(int argc, char **argv, instance_t *app)
+{
+    /* Start getopt afresh: this parser is entered again for each option file. */
+    optind = 0;
+    opterr = 0;
+    optopt = 0;
+
+    int c;
+    while ((c = getopt_long(argc, argv, "h", instance_long_options, NULL)) != -1) {
+        switch (c) {
+        case OPT_TC_MODE: {
+            int mode = tc_findmode(optarg);
+            if (mode < 0)
+                fprintf(stderr, "Error! Failed to set tc_mode=[%s]\n", optarg);
+            else
+                tc_setmode((tc_modes_t)mode);
+            break;
+        }
+        case OPT_LIB:
+            server_url(app->lib_url, sizeof(app->lib_url), optarg);
+            break;
+        case OPT_IO:
+            strlcpy(app->srv.host, optarg, sizeof(app->srv.host));
+            server_url(app->srv.url, sizeof(app->srv.url), app->srv.host);
+            break;
+        case OPT_MEDIA_ID:
+            strlcpy(app->media_id, optarg, sizeof(app->media_id));
+            break;
+        case OPT_MEDIA_DUR:
+            strlcpy(app->media_dur, optarg, sizeof(app->media_dur));
+            break;
+        case OPT_METALIST_FILENAME:
+            strlcpy(app->metalist_filename, optarg, sizeof(app->metalist_filename));
+            break;
+        case OPT_HIDE_CONSOLE:
+            app->f_hide_console = 1;
+            break;
+        case OPT_SINGLE_INSTANCE:
+            app->f_single_instance = 1;
+            break;
+        default:
+            fprintf(stderr, "ERROR: Incorrect argument!\n");
+            return 1;
+        }
+    }
+
+    int failures = 0;
+    for (int i = optind; i < argc; i++)
+        failures += opts_from_file(argv[i], app, opts_from_file_cb);
+    return failures;
+}
+
+int opts_from_file_cb(int argc, char **argv, void *app)
+{
+    return instance_opt(argc, argv, static_cast<instance_t *>(app));
+}
+
+void instance_usage(void)
+{
+    fprintf(stderr,
+            "Usage:\n"
+            "\t--lib=<HOST:PORT>            Library instance connection: Host:port\n"
+            "\t--io=<HOST:PORT>             Server channel instance connection: Host:port\n");
+}

@@ -1,0 +1,6 @@
+#include "tmpl/tmpl_main.h"
+
+int main(int argc, char **argv)
+{
+    return tmpl_main(argc, argv);
+}

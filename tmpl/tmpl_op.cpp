@@ -1,0 +1,278 @@
+#include "tmpl/tmpl_op.h"
+
+#include <libintl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "client/strl.h"
+#include "client/veltrox_tmpl.h"
+#include "common/ui_dlg.h"
+#include "tmpl/tmpl_op_fonts.h"
+#include "tmpl/tmpl_ui_body.h"
+
+#define _(text) gettext(text)
+
+static void free_list(char ***plist)
+{
+    for (char **p = *plist; p && *p; p++)
+        free(*p);
+    free(*plist);
+    *plist = NULL;
+}
+
+/* The error box of a server refusal: `format` filled with the system's text
+ * for the negated result. */
+static void show_refusal(const char *title, const char *format, int r)
+{
+    char message[260];
+    snprintf(message, sizeof(message), _(format), strerror(-r));
+    ui_show_error(NULL, _(title), message);
+}
+
+/* Template list */
+
+int tmpl_op_list_reload(instance_t *app)
+{
+    char **names = NULL;
+    int r = veltrox_lib_list_templates(app->lib_url, &names);
+
+    /* Off its view while it is refilled, so the view does not redraw per row. */
+    GtkTreeView *view = GTK_TREE_VIEW(app->ui[UI_TMPL_LIST]);
+    GtkListStore *store = GTK_LIST_STORE(gtk_tree_view_get_model(view));
+    g_object_ref(store);
+    gtk_tree_view_set_model(view, NULL);
+    gtk_list_store_clear(store);
+    for (int i = 0; r >= 0 && names && names[i]; i++) {
+        GtkTreeIter iter;
+        gtk_list_store_append(store, &iter);
+        gtk_list_store_set(store, &iter, 0, names[i], -1);
+    }
+    free_list(&names);
+    gtk_tree_view_set_model(view, GTK_TREE_MODEL(store));
+    g_object_unref(store);
+
+    tmpl_op_fonts_free(&app->fonts);
+    tmpl_op_fonts_reload(app);
+    return 0;
+}
+
+/* The selected template's name (g_free it), or NULL. */
+static gchar *selected_name(instance_t *app)
+{
+    GtkTreeSelection *selection =
+        gtk_tree_view_get_selection(GTK_TREE_VIEW(app->ui[UI_TMPL_LIST]));
+    GtkTreeModel *model;
+    GtkTreeIter iter;
+    if (!gtk_tree_selection_get_selected(selection, &model, &iter))
+        return NULL;
+    gchar *name = NULL;
+    gtk_tree_model_get(model, &iter, 0, &name, -1);
+    return name;
+}
+
+int tmpl_op_list_add(instance_t *app)
+{
+    char name[260] = "";
+    if (!ui_dialog_input(_("Enter template name to create:"), 260, name) || !name[0])
+        return 0;
+
+    int r = veltrox_lib_tmpl_add(app->lib_url, name);
+    if (r == 0)
+        tmpl_op_list_reload(app);
+    else
+        show_refusal("Template Adding Error", "Error happens during template adding: %s", r);
+    return r;
+}
+
+int tmpl_op_list_del(instance_t *app)
+{
+    gchar *name = selected_name(app);
+    if (!name)
+        return -2;
+    int r = veltrox_lib_tmpl_del(app->lib_url, name);
+    g_free(name);
+    if (r == 0)
+        tmpl_op_list_reload(app);
+    else
+        show_refusal("Template Deletion Error", "Error happens during template deleting: %s", r);
+    return r;
+}
+
+typedef int (*two_names_call_t)(char *url, char *src, char *dst);
+
+/* Rename, clone and replace: the selected name, a second one typed by the
+ * operator, and only a negative result is a refusal. */
+static int second_name_op(instance_t *app, const char *question, two_names_call_t call,
+                          const char *title, const char *format)
+{
+    gchar *src = selected_name(app);
+    if (!src)
+        return -2;
+    char dst[260];
+    strlcpy(dst, src, sizeof(dst));
+    int r = 0;
+    if (ui_dialog_input(_(question), 260, dst) && dst[0]) {
+        r = call(app->lib_url, src, dst);
+        if (r < 0)
+            show_refusal(title, format, r);
+        else
+            tmpl_op_list_reload(app);
+    }
+    g_free(src);
+    return r;
+}
+
+int tmpl_op_list_rename(instance_t *app)
+{
+    return second_name_op(app, "Enter new template name:", veltrox_lib_tmpl_rename,
+                          "Template Renaming Error", "Error happens during template renaming: %s");
+}
+
+int tmpl_op_list_clone(instance_t *app)
+{
+    return second_name_op(app, "Enter template's clone name:", veltrox_lib_tmpl_clone,
+                          "Template Cloning Error", "Error happens during template cloning: %s");
+}
+
+int tmpl_op_list_replace(instance_t *app)
+{
+    return second_name_op(app, "Enter source template name to replace with:",
+                          veltrox_lib_tmpl_replace, "Template Replacing Error",
+                          "Error happens during template replacing: %s");
+}
+
+int tmpl_ui_load(instance_t *app)
+{
+    gchar *name = selected_name(app);
+    if (!name || !name[0]) {
+        g_free(name);
+        return -2;
+    }
+
+    char **texts = NULL;
+    int r = veltrox_lib_tmpl_get(app->lib_url, name, &texts);
+    g_log(NULL, G_LOG_LEVEL_MESSAGE, "%s: veltrox_lib_tmpl_get(%s)=%d, list=%p", __func__, name,
+          r, (void *)texts);
+
+    if (r >= 0) {
+        GtkWidget *page = tmpl_ui_body_create(app, name, texts);
+        GtkNotebook *notebook = GTK_NOTEBOOK(app->ui[UI_NOTEBOOK]);
+        int n = gtk_notebook_append_page(notebook, page, tmpl_ui_page_title(page));
+        gtk_notebook_set_tab_reorderable(notebook, page, TRUE);
+        gtk_notebook_set_current_page(notebook, n);
+    }
+    free_list(&texts);
+    g_free(name);
+    return r;
+}
+
+/* Layers */
+
+int tmpl_op_layer_selected(tmpl_ctx_t *ctx)
+{
+    GtkTreeSelection *selection =
+        gtk_tree_view_get_selection(GTK_TREE_VIEW(ctx->ui[UI_LAYER_LIST]));
+    GtkTreeModel *model;
+    GtkTreeIter iter;
+    if (!gtk_tree_selection_get_selected(selection, &model, &iter))
+        return -1;
+    GtkTreePath *path = gtk_tree_model_get_path(model, &iter);
+    int idx = gtk_tree_path_get_indices(path)[0];
+    gtk_tree_path_free(path);
+    return idx;
+}
+
+/* Stores the whole template; the layer list follows only a stored change,
+ * a refused one stays in memory for the next save. */
+static int store(tmpl_ctx_t *ctx, int step)
+{
+    int r = veltrox_lib_tmpl_template_save(ctx->app->lib_url, ctx->runtime);
+    if (r < 0) {
+        char message[260];
+        snprintf(message, sizeof(message), _("Error: %s (%d)"), strerror(-r), r);
+        ui_show_error(NULL, _("Saving template error"), message);
+        return r;
+    }
+    tmpl_ui_body_layers_reload(ctx, step);
+    return r;
+}
+
+/* The selected layer, or -2 when none is or the index is stale. */
+static int selected_layer(tmpl_ctx_t *ctx)
+{
+    int idx = tmpl_op_layer_selected(ctx);
+    return idx < 0 || idx >= ctx->runtime->cnt ? -2 : idx;
+}
+
+int tmpl_op_layer_new(tmpl_ctx_t *ctx, int is_text)
+{
+    char comment[260] = "";
+    if (!ui_dialog_input(_("Enter layer comment:"), 260, comment) || !comment[0])
+        return 0;
+
+    int r = veltrox_lib_tmpl_template_new_layer(ctx->runtime, comment, is_text);
+    if (r < 0) {
+        char message[260];
+        snprintf(message, sizeof(message), _("Error: %s"), strerror(-r));
+        ui_show_error(NULL, _("Failed to add layer"), message);
+        return r;
+    }
+    return store(ctx, 0);
+}
+
+int tmpl_op_layer_rename(tmpl_ctx_t *ctx)
+{
+    int idx = selected_layer(ctx);
+    if (idx < 0)
+        return idx;
+    veltrox_lib_tmpl_layer_t *layer = ctx->runtime->layers[idx];
+    char comment[260] = "";
+    strlcpy(comment, layer->comment ? layer->comment : "", sizeof(comment));
+    if (!ui_dialog_input(_("Enter new layer comment:"), 260, comment) || !comment[0])
+        return 0;
+
+    free(layer->comment);
+    layer->comment = strdup(comment);
+    return store(ctx, 0);
+}
+
+int tmpl_op_layer_del(tmpl_ctx_t *ctx)
+{
+    int idx = selected_layer(ctx);
+    if (idx < 0)
+        return idx;
+    veltrox_lib_tmpl_template_del_layer(ctx->runtime, idx);
+    return store(ctx, 0);
+}
+
+int tmpl_op_layer_move(tmpl_ctx_t *ctx, int is_up)
+{
+    int idx = selected_layer(ctx);
+    if (idx < 0)
+        return idx;
+    int other = is_up ? idx - 1 : idx + 1;
+    if (other < 0 || other >= ctx->runtime->cnt)
+        return -2;
+
+    veltrox_lib_tmpl_layer_t **layers = ctx->runtime->layers;
+    veltrox_lib_tmpl_layer_t *moved = layers[idx];
+    layers[idx] = layers[other];
+    layers[other] = moved;
+    return store(ctx, is_up ? -1 : 1);
+}
+
+int tmpl_op_layer_copy(tmpl_ctx_t *ctx)
+{
+    int idx = selected_layer(ctx);
+    if (idx < 0)
+        return idx;
+    int r = veltrox_lib_tmpl_template_copy_layer(ctx->runtime, idx);
+    if (r < 0) {
+        char message[260];
+        snprintf(message, sizeof(message), _("Error: %s"), strerror(-r));
+        ui_show_error(NULL, _("Failed to add-copy layer"), message);
+        return r;
+    }
+    return store(ctx, 0);
+}

@@ -1,0 +1,33 @@
+#ifndef TMPL_OP_H
+#define TMPL_OP_H
+
+/* What the main window's buttons and keys do to the library server's
+ * template store and to the open templates. GTK thread, GDK lock held; every
+ * server call blocks the window for its exchange, and every change of an
+ * open template is stored on the server at once. */
+
+#include "tmpl/instance.h"
+
+/* The template list: refilled (with the fonts) at start-up, by its reload
+ * button and after every successful add, delete, rename, clone or replace.
+ * Server refusals reach the operator as error boxes. */
+int tmpl_op_list_reload(instance_t *app);
+int tmpl_op_list_add(instance_t *app);
+int tmpl_op_list_del(instance_t *app);
+int tmpl_op_list_rename(instance_t *app);
+int tmpl_op_list_clone(instance_t *app);
+int tmpl_op_list_replace(instance_t *app);
+
+/* Opens the selected template in a new page; the server's layer count, -2
+ * without a selected name. */
+int tmpl_ui_load(instance_t *app);
+
+/* The selected row of the page's layer list, -1 when none. */
+int tmpl_op_layer_selected(tmpl_ctx_t *ctx);
+int tmpl_op_layer_new(tmpl_ctx_t *ctx, int is_text);
+int tmpl_op_layer_rename(tmpl_ctx_t *ctx);
+int tmpl_op_layer_del(tmpl_ctx_t *ctx);
+int tmpl_op_layer_move(tmpl_ctx_t *ctx, int is_up);
+int tmpl_op_layer_copy(tmpl_ctx_t *ctx);
+
+#endif

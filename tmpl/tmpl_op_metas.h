@@ -1,0 +1,35 @@
+#ifndef TMPL_OP_METAS_H
+#define TMPL_OP_METAS_H
+
+/* The metadata list: name/value pairs the operator edits in the metadata
+ * pane, kept in a local file (one "name<TAB>value" per line) and sent with
+ * every preview insertion. The file is read once at start-up and rewritten
+ * after every change of the pane. GTK thread. */
+
+#include <gtk/gtk.h>
+
+#include "tmpl/instance.h"
+
+enum {
+    TMPL_METAS_COLUMN_NAME,
+    TMPL_METAS_COLUMN_VALUE,
+};
+
+/* Fills the pane from the file: -2 without a file name or file. */
+int tmpl_op_metas_reload(instance_t *app);
+/* Rewrites the file from the pane: -2 without a file name, else 0 or the
+ * negated errno of the failed save. */
+int tmpl_op_metas_save(instance_t *app);
+/* A "Foo"/"Bar" row, then a save. */
+int tmpl_op_metas_new(instance_t *app);
+/* Removes the selected row (-2 when none), then a save. */
+int tmpl_op_metas_drop(instance_t *app);
+/* Appends copies of the pane's pairs, in its order, to two NULL-terminated
+ * arrays that grow with *count; the caller frees them. */
+int tmpl_op_metas_fill(instance_t *app, int *count, char ***keys, char ***values);
+
+/* Stores a typed cell text in `column` of the row at `path`, a line break
+ * or TAB becoming a blank so the file keeps one pair per line, and saves. */
+int tmpl_op_metas_edited(instance_t *app, const char *path, int column, const char *text);
+
+#endif

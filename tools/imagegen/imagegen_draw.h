@@ -1,0 +1,28 @@
+#ifndef VELTROX_IMAGEGEN_DRAW_H
+#define VELTROX_IMAGEGEN_DRAW_H
+
+/* The drawing pieces the picture generators share: the suite's colours,
+ * shapes, texts in the DejaVu fonts and the family logo. */
+
+#include <cairo.h>
+
+namespace imagegen {
+
+struct rgb {
+    double r, g, b;
+};
+
+extern const rgb ink, green, red, amber, blue, grey, white;
+
+void colour(cairo_t *cr, rgb c, double a = 1);
+void rounded_rect(cairo_t *cr, double x, double y, double w, double h, double r);
+void text_centred(cairo_t *cr, const char *text, double cx, double cy, double size,
+                  bool bold = true);
+void text_at(cairo_t *cr, const char *text, double x, double y, double size, bool bold = false);
+
+/* The suite's square "V" logo, s pixels wide: window icons and logos. */
+void logo_square(cairo_t *cr, int s);
+
+} // namespace imagegen
+
+#endif

@@ -133,18 +133,6 @@ protected:
     }
 };
 
-pixbuf_ptr window_snapshot(GtkWidget *window)
-{
-    GdkPixmap *pixmap = gtk_widget_get_snapshot(window, NULL);
-    if (!pixmap)
-        return pixbuf_ptr();
-    int w, h;
-    gdk_drawable_get_size(GDK_DRAWABLE(pixmap), &w, &h);
-    GdkPixbuf *pb = gdk_pixbuf_get_from_drawable(NULL, GDK_DRAWABLE(pixmap), NULL, 0, 0, 0, 0, w, h);
-    g_object_unref(pixmap);
-    return pixbuf_ptr(pb);
-}
-
 struct panel_case {
     const char *name;
     int status;
@@ -395,16 +383,11 @@ TEST_F(UiChannelTest, ScreenshotOfTheMainWindow)
      * the same display cannot cover it; not one colour all over. */
     pixbuf_ptr shot;
     ASSERT_TRUE(screen_eventually([&] {
-        shot = window_snapshot(app_->window);
+        shot = screen_window_snapshot(app_->window);
         return shot && !screen_all(shot.get(), screen_rgb(shot.get(), 0, 0));
     }));
-    /* Kept beside the test run (the build tree under CTest), where CI
-     * collects it and where a parallel build elsewhere cannot overwrite it. */
-    gchar *cwd = g_get_current_dir();
-    std::string path = std::string(cwd) + "/VeltroxPlayer2UI-main-window.png";
-    g_free(cwd);
-    ASSERT_TRUE(gdk_pixbuf_save(shot.get(), path.c_str(), "png", NULL, NULL));
-    std::cout << "screenshot: " << path << std::endl;
+    std::string path = screen_save_beside_run(shot.get(), "VeltroxPlayer2UI-main-window.png");
+    ASSERT_FALSE(path.empty());
     RecordProperty("screenshot", path);
 }
 

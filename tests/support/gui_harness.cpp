@@ -1,4 +1,6 @@
 #include "tests/support/gui_harness.h"
+
+#include "tests/support/hang_guard.h"
 #include "common/ui_gtk_thread.h"
 
 #include <gtest/gtest.h>
@@ -514,4 +516,22 @@ bool gui_responder_wait(const std::shared_ptr<gui_responder> &r, int timeout_ms)
 {
     return gui_pump_until([&r] { return r->answered || r->timed_out; }, timeout_ms) &&
            r->answered;
+}
+
+void gui_request_close(GtkWidget *window)
+{
+    GdkEvent *ev = gdk_event_new(GDK_DELETE);
+    ev->any.window = GDK_WINDOW(g_object_ref(window->window));
+    ev->any.send_event = TRUE;
+    gdk_event_put(ev);
+    gdk_event_free(ev);
+}
+
+long gui_close_main_window(GtkWidget *window, int timeout_ms)
+{
+    gint64 begin = g_get_monotonic_time();
+    gui_request_close(window);
+    hang_guard guard("closing the main window", timeout_ms);
+    gtk_main();
+    return (long)((g_get_monotonic_time() - begin) / 1000);
 }

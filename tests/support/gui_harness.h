@@ -45,6 +45,14 @@ struct gui_window {
     gui_window &operator=(const gui_window &) = delete;
 };
 
+/* A close request for a toplevel window, as the window manager sends it. */
+void gui_request_close(GtkWidget *window);
+
+/* Requests the close of a program's main window and runs gtk_main, as the
+ * program's main does, until the window's destruction ends it (a hang guard
+ * ends the test program after timeout_ms); returns the milliseconds taken. */
+long gui_close_main_window(GtkWidget *window, int timeout_ms = 10000);
+
 /* Sends a key press and release for keyval to the toplevel of w, after giving
  * w the focus. The hardware keycode and group come from the keymap, and Shift
  * is added for keys on the shifted level, as a keyboard would send them. */

@@ -1,5 +1,7 @@
 #include "tests/support/screen_probe.h"
 
+#include <stdio.h>
+
 #include "tests/support/gui_harness.h"
 
 pixbuf_ptr screen_grab(GtkWidget *w)
@@ -56,4 +58,27 @@ bool screen_eventually(std::function<bool()> cond, int timeout_ms)
             return cond();
         },
         timeout_ms);
+}
+
+pixbuf_ptr screen_window_snapshot(GtkWidget *window)
+{
+    GdkPixmap *pixmap = gtk_widget_get_snapshot(window, NULL);
+    if (!pixmap)
+        return pixbuf_ptr();
+    int w, h;
+    gdk_drawable_get_size(GDK_DRAWABLE(pixmap), &w, &h);
+    GdkPixbuf *pb = gdk_pixbuf_get_from_drawable(NULL, GDK_DRAWABLE(pixmap), NULL, 0, 0, 0, 0, w, h);
+    g_object_unref(pixmap);
+    return pixbuf_ptr(pb);
+}
+
+std::string screen_save_beside_run(const GdkPixbuf *shot, const char *file_name)
+{
+    gchar *cwd = g_get_current_dir();
+    std::string path = std::string(cwd) + "/" + file_name;
+    g_free(cwd);
+    if (!gdk_pixbuf_save(const_cast<GdkPixbuf *>(shot), path.c_str(), "png", NULL, NULL))
+        return std::string();
+    printf("screenshot: %s\n", path.c_str());
+    return path;
 }

@@ -1,0 +1,473 @@
+#include "tmpl/instance.h"
+#include "tmpl/instance_opt.h"
+#include "tmpl/tmpl_main.h"
+#include "tmpl/tmpl_op.h"
+#include "tmpl/tmpl_op_metas.h"
+#include "tmpl/tmpl_ui_body.h"
+
+#include "common/ui_gtk_thread.h"
+#include "tests/support/child_process.h"
+#include "tests/support/gui_harness.h"
+#include "tests/support/screen_probe.h"
+#include "tests/support/sim_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+/* Started by these tests, the test program is VeltroxTmplUI itself. */
+const int as_program = child_process_main_if_asked(tmpl_main);
+
+const char usage[] = "Usage:\n"
+                     "\t--lib=<HOST:PORT>            Library instance connection: Host:port\n"
+                     "\t--io=<HOST:PORT>             Server channel instance connection: Host:port\n";
+
+const char keys[] = "key: start 0/0:100%x100%:100\nkey: end 0/0:100%x100%:100\n";
+
+std::string file_text(const std::string &path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> column_texts(GtkWidget *view, int column)
+{
+    std::vector<std::string> texts;
+    GtkTreeModel *model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
+    GtkTreeIter iter;
+    for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok;
+         ok = gtk_tree_model_iter_next(model, &iter)) {
+        gchar *text = NULL;
+        gtk_tree_model_get(model, &iter, column, &text, -1);
+        texts.push_back(text ? text : "(null)");
+        g_free(text);
+    }
+    return texts;
+}
+
+int selected_row(GtkWidget *view)
+{
+    GtkTreeModel *model;
+    GtkTreeIter iter;
+    if (!gtk_tree_selection_get_selected(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), &model,
+                                         &iter))
+        return -1;
+    GtkTreePath *path = gtk_tree_model_get_path(model, &iter);
+    int row = gtk_tree_path_get_indices(path)[0];
+    gtk_tree_path_free(path);
+    return row;
+}
+
+void select_row(GtkWidget *view, int row)
+{
+    GtkTreePath *path = gtk_tree_path_new_from_indices(row, -1);
+    gtk_tree_view_set_cursor(GTK_TREE_VIEW(view), path, NULL, FALSE);
+    gtk_tree_path_free(path);
+}
+
+class TmplWindowTest : public SimTest {
+protected:
+    void SetUp() override
+    {
+        SimTest::SetUp();
+        gui_harness_init();
+        ui_gtk_thread_init();
+        metalist_ = testing::TempDir() + "tmpl_metas_" + std::to_string(getpid()) + ".txt";
+        unlink(metalist_.c_str());
+    }
+
+    void TearDown() override
+    {
+        if (app_ && app_->ui[UI_WINDOW] && app_->f_exit == 0)
+            gui_close_main_window(app_->ui[UI_WINDOW]);
+        if (app_) {
+            instance_release(app_);
+            instance_destroy(&app_);
+        }
+        unlink(metalist_.c_str());
+        SimTest::TearDown();
+    }
+
+    void add_template(const std::string &name, std::vector<std::string> layers)
+    {
+        sim().lock()->templates.store[name].layers = std::move(layers);
+    }
+
+    void start(bool with_io = true)
+    {
+        std::vector<std::string> all = {"VeltroxTmplUI", "--lib=" + std::string(hostport()),
+                                        "--metalist-filename=" + metalist_};
+        if (with_io)
+            all.push_back("--io=" + std::string(hostport()));
+        std::vector<char *> argv;
+        for (std::string &s : all)
+            argv.push_back(&s[0]);
+        argv.push_back(NULL);
+        app_ = instance_create((int)all.size(), argv.data());
+        ASSERT_NE(app_->ui[UI_WINDOW], nullptr);
+        gtk_widget_show(app_->ui[UI_WINDOW]);
+        ASSERT_TRUE(gui_pump_until([this] { return gtk_widget_get_mapped(window()) != 0; }, 5000));
+        instance_init(app_);
+    }
+
+    GtkWidget *window() { return app_->ui[UI_WINDOW]; }
+    GtkWidget *list() { return app_->ui[UI_TMPL_LIST]; }
+    GtkWidget *metas() { return app_->ui[UI_TMPL_METALIST]; }
+    std::vector<std::string> names() { return column_texts(list(), 0); }
+
+    void select_template(const std::string &name)
+    {
+        std::vector<std::string> all = names();
+        auto at = std::find(all.begin(), all.end(), name);
+        ASSERT_NE(at, all.end()) << name;
+        select_row(list(), (int)(at - all.begin()));
+    }
+
+    /* Answers the next input dialog with `text`. */
+    std::shared_ptr<gui_responder> answer_input(const std::string &text)
+    {
+        return gui_respond_to_next_dialog(
+            [text](GtkDialog *d) { gui_dialog_set_entry(d, text.c_str()); }, GTK_RESPONSE_ACCEPT);
+    }
+
+    /* Opens `name` by Return in the list; the new page's context. */
+    tmpl_ctx_t *open(const std::string &name)
+    {
+        select_template(name);
+        GtkNotebook *notebook = GTK_NOTEBOOK(app_->ui[UI_NOTEBOOK]);
+        int pages = gtk_notebook_get_n_pages(notebook);
+        gui_send_key(list(), GDK_Return);
+        if (!gui_pump_until([&] { return gtk_notebook_get_n_pages(notebook) == pages + 1; }, 5000))
+            return nullptr;
+        return tmpl_ui_body_ctx(gtk_notebook_get_nth_page(notebook, pages));
+    }
+
+    std::vector<std::string> stored_comments(const std::string &name)
+    {
+        std::vector<std::string> comments;
+        for (const std::string &layer : sim().lock()->templates.store[name].layers) {
+            size_t at = layer.find("\ncomment: ");
+            comments.push_back(at == std::string::npos
+                                   ? "?"
+                                   : layer.substr(at + 10, layer.find('\n', at + 1) - at - 10));
+        }
+        return comments;
+    }
+
+    instance_t *app_ = nullptr;
+    std::string metalist_;
+};
+
+TEST_F(TmplWindowTest, TemplateListOperationsReloadTheList)
+{
+    add_template("Zed", {});
+    add_template("alpha", {});
+    add_template("Beta", {});
+    start();
+
+    std::vector<std::string> shown = names();
+    std::vector<std::string> sorted = shown;
+    std::sort(sorted.begin(), sorted.end(), [](const std::string &a, const std::string &b) {
+        return g_utf8_collate(a.c_str(), b.c_str()) < 0;
+    });
+    EXPECT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown, sorted);
+    EXPECT_EQ(app_->fonts.count, 0); /* the simulator offers none here */
+
+    auto r = answer_input("news strap");
+    gui_click(app_->ui[UI_BTN_TMPL_LIST_ADD]);
+    ASSERT_TRUE(gui_responder_wait(r));
+    ASSERT_TRUE(gui_pump_until([&] { return names().size() == 4; }, 5000));
+    EXPECT_EQ(sim().lock()->templates.store.count("news strap"), 1u);
+
+    select_template("news strap");
+    r = answer_input("news strap copy");
+    gui_click(app_->ui[UI_BTN_TMPL_LIST_CLONE]);
+    ASSERT_TRUE(gui_responder_wait(r));
+    ASSERT_TRUE(gui_pump_until([&] { return names().size() == 5; }, 5000));
+
+    select_template("Zed");
+    r = answer_input("Omega");
+    gui_click(app_->ui[UI_BTN_TMPL_LIST_RENAME]);
+    ASSERT_TRUE(gui_responder_wait(r));
+    ASSERT_TRUE(gui_pump_until([&] {
+        std::vector<std::string> now = names();
+        return std::count(now.begin(), now.end(), "Omega") == 1 &&
+               std::count(now.begin(), now.end(), "Zed") == 0;
+    }, 5000));
+
+    select_template("alpha");
+    gui_click(app_->ui[UI_BTN_TMPL_LIST_DEL]); /* no question */
+    ASSERT_TRUE(gui_pump_until([&] { return names().size() == 4; }, 5000));
+    EXPECT_EQ(sim().lock()->templates.store.count("alpha"), 0u);
+}
+
+TEST_F(TmplWindowTest, RefusedAddShowsItsErrorBoxAndKeepsTheList)
+{
+    add_template("taken", {});
+    start();
+    size_t lists = sim().calls("VeltroxLib.LibListTemplates").size();
+
+    /* The error box comes while the click is still being handled: its
+     * responder is armed as the name is typed. */
+    std::shared_ptr<gui_responder> error;
+    auto input = gui_respond_to_next_dialog(
+        [&error](GtkDialog *d) {
+            gui_dialog_set_entry(d, "taken");
+            error = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
+        },
+        GTK_RESPONSE_ACCEPT);
+    gui_click(app_->ui[UI_BTN_TMPL_LIST_ADD]);
+    ASSERT_TRUE(gui_responder_wait(input));
+    ASSERT_TRUE(error);
+    ASSERT_TRUE(gui_responder_wait(error));
+    EXPECT_EQ(error->title, "Template Adding Error");
+    EXPECT_NE(error->text.find("Error happens during template adding: File exists"),
+              std::string::npos)
+        << error->text;
+    EXPECT_EQ(sim().calls("VeltroxLib.LibListTemplates").size(), lists);
+
+    /* Cancel sends nothing. */
+    size_t adds = sim().calls("VeltroxLib.LibTemplateAdd").size();
+    input = gui_respond_to_next_dialog({}, GTK_RESPONSE_REJECT);
+    gui_click(app_->ui[UI_BTN_TMPL_LIST_ADD]);
+    ASSERT_TRUE(gui_responder_wait(input));
+    EXPECT_EQ(sim().calls("VeltroxLib.LibTemplateAdd").size(), adds);
+}
+
+TEST_F(TmplWindowTest, PagesShowTheLayersByType)
+{
+    add_template("empty", {});
+    add_template("mixed", {std::string("comment: name\ntext: hi\n") + keys,
+                           std::string("comment: clip\nresource: a.mxf\n") + keys,
+                           std::string("comment: odd\nin: 3\n") + keys,
+                           "# no key line at all\n"});
+    start();
+
+    tmpl_ctx_t *empty = open("empty");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->runtime->cnt, 0);
+    EXPECT_TRUE(column_texts(empty->ui[UI_LAYER_LIST], 0).empty());
+
+    tmpl_ctx_t *mixed = open("mixed");
+    ASSERT_NE(mixed, nullptr);
+    EXPECT_EQ(column_texts(mixed->ui[UI_LAYER_LIST], 0), std::vector<std::string>({"T", "R", "?"}));
+    EXPECT_EQ(column_texts(mixed->ui[UI_LAYER_LIST], 1),
+              std::vector<std::string>({"name", "clip", "odd"}));
+    EXPECT_EQ(selected_row(mixed->ui[UI_LAYER_LIST]), 0);
+
+    /* Closing a page stores nothing. */
+    size_t sets = sim().calls("VeltroxLib.LibTemplateSet").size();
+    GtkNotebook *notebook = GTK_NOTEBOOK(app_->ui[UI_NOTEBOOK]);
+    GtkWidget *tab = gtk_notebook_get_tab_label(notebook, gtk_notebook_get_nth_page(notebook, 1));
+    gui_click(gui_find_widget(tab, GTK_TYPE_BUTTON));
+    ASSERT_TRUE(gui_pump_until([&] { return gtk_notebook_get_n_pages(notebook) == 1; }, 5000));
+    EXPECT_EQ(sim().calls("VeltroxLib.LibTemplateSet").size(), sets);
+}
+
+TEST_F(TmplWindowTest, LayerOperationsStoreAtOnceAndMoveTheSelection)
+{
+    add_template("three", {std::string("comment: a\n") + keys, std::string("comment: b\n") + keys,
+                           std::string("comment: c\n") + keys});
+    start();
+    tmpl_ctx_t *ctx = open("three");
+    ASSERT_NE(ctx, nullptr);
+    GtkWidget *layers = ctx->ui[UI_LAYER_LIST];
+
+    /* The first layer cannot go up: nothing is stored. */
+    select_row(layers, 0);
+    gui_click(ctx->ui[UI_BTN_LAYER_LIST_UP]);
+    gui_pump(100);
+    EXPECT_TRUE(sim().calls("VeltroxLib.LibTemplateSet").empty());
+
+    gui_click(ctx->ui[UI_BTN_LAYER_LIST_DOWN]);
+    ASSERT_TRUE(sim().wait_calls("VeltroxLib.LibTemplateSet", 1, 5000));
+    EXPECT_EQ(stored_comments("three"), std::vector<std::string>({"b", "a", "c"}));
+    EXPECT_EQ(selected_row(layers), 1); /* follows the layer */
+
+    gui_click(ctx->ui[UI_BTN_LAYER_LIST_COPY]);
+    ASSERT_TRUE(sim().wait_calls("VeltroxLib.LibTemplateSet", 2, 5000));
+    EXPECT_EQ(stored_comments("three"), std::vector<std::string>({"b", "a", "a", "c"}));
+    EXPECT_EQ(selected_row(layers), 1);
+
+    /* Deleting the last layer selects the new last one; a middle one keeps its row. */
+    select_row(layers, 3);
+    gui_click(ctx->ui[UI_BTN_LAYER_LIST_DEL]);
+    ASSERT_TRUE(sim().wait_calls("VeltroxLib.LibTemplateSet", 3, 5000));
+    EXPECT_EQ(selected_row(layers), 2);
+    select_row(layers, 1);
+    gui_click(ctx->ui[UI_BTN_LAYER_LIST_DEL]);
+    ASSERT_TRUE(sim().wait_calls("VeltroxLib.LibTemplateSet", 4, 5000));
+    EXPECT_EQ(stored_comments("three"), std::vector<std::string>({"b", "a"}));
+    EXPECT_EQ(selected_row(layers), 1);
+
+    auto r = answer_input("strap");
+    gui_click(ctx->ui[UI_BTN_LAYER_LIST_ADD_TXT]);
+    ASSERT_TRUE(gui_responder_wait(r));
+    ASSERT_TRUE(sim().wait_calls("VeltroxLib.LibTemplateSet", 5, 5000));
+    EXPECT_EQ(stored_comments("three"), std::vector<std::string>({"b", "a", "strap"}));
+    EXPECT_EQ(column_texts(layers, 0), std::vector<std::string>({"?", "?", "T"}));
+}
+
+TEST_F(TmplWindowTest, RefusedSaveKeepsTheChangeAndSaysSo)
+{
+    add_template("gone", {std::string("comment: a\n") + keys, std::string("comment: b\n") + keys});
+    start();
+    tmpl_ctx_t *ctx = open("gone");
+    ASSERT_NE(ctx, nullptr);
+    sim().lock()->templates.store.erase("gone"); /* deleted elsewhere: Set gives -2 */
+
+    select_row(ctx->ui[UI_LAYER_LIST], 0);
+    auto error = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
+    gui_click(ctx->ui[UI_BTN_LAYER_LIST_DOWN]);
+    ASSERT_TRUE(gui_responder_wait(error));
+    EXPECT_EQ(error->title, "Saving template error");
+    EXPECT_NE(error->text.find("Error: No such file or directory (-2)"), std::string::npos)
+        << error->text;
+    EXPECT_STREQ(ctx->runtime->layers[0]->comment, "b"); /* kept in memory */
+}
+
+TEST_F(TmplWindowTest, MetadataPaneFollowsItsFile)
+{
+    std::ofstream(metalist_) << "# a comment\nb\tvalue\twith tab\r\na\tone\n\nno tab\na\ttwo\n";
+    start();
+    EXPECT_EQ(column_texts(metas(), 0), std::vector<std::string>({"a", "a", "b"}));
+    EXPECT_EQ(column_texts(metas(), 1), std::vector<std::string>({"one", "two", "value\twith tab"}));
+
+    gtk_widget_grab_focus(metas());
+    gui_send_key(metas(), GDK_Insert);
+    ASSERT_TRUE(gui_pump_until([&] { return column_texts(metas(), 0).size() == 4; }, 5000));
+    /* In the list's order, which is the name order of this locale. */
+    std::string want;
+    for (size_t i = 0; i < 4; i++)
+        want += column_texts(metas(), 0)[i] + "\t" + column_texts(metas(), 1)[i] + "\n";
+    EXPECT_EQ(file_text(metalist_), want);
+    EXPECT_NE(want.find("Foo\tBar\n"), std::string::npos);
+
+    /* A typed TAB or line break would split the pair in the file. */
+    std::vector<std::string> values = column_texts(metas(), 1);
+    int foo = (int)(std::find(values.begin(), values.end(), "Bar") - values.begin());
+    EXPECT_EQ(tmpl_op_metas_edited(app_, std::to_string(foo).c_str(), TMPL_METAS_COLUMN_VALUE,
+                                   "x\ty\nz"),
+              0);
+    EXPECT_NE(file_text(metalist_).find("Foo\tx y z\n"), std::string::npos);
+
+    int count = 0;
+    char **k = nullptr, **v = nullptr;
+    EXPECT_EQ(tmpl_op_metas_fill(app_, &count, &k, &v), 0);
+    ASSERT_EQ(count, 4);
+    std::vector<std::string> names = column_texts(metas(), 0);
+    values = column_texts(metas(), 1);
+    for (int i = 0; i < count; i++) {
+        EXPECT_EQ(k[i], names[i]);
+        EXPECT_EQ(v[i], values[i]);
+    }
+    EXPECT_EQ(k[4], nullptr);
+    EXPECT_EQ(v[4], nullptr);
+    for (int i = 0; i < count; i++) {
+        free(k[i]);
+        free(v[i]);
+    }
+    free(k);
+    free(v);
+
+    while (!column_texts(metas(), 0).empty()) {
+        select_row(metas(), 0);
+        gui_send_key(metas(), GDK_Delete);
+        gui_pump(20);
+    }
+    EXPECT_EQ(file_text(metalist_), "");
+    EXPECT_EQ(tmpl_op_metas_drop(app_), -2);
+}
+
+TEST_F(TmplWindowTest, ClosesInTwoStagesWithAndWithoutAChannel)
+{
+    start(true);
+    ASSERT_TRUE(sim().wait_calls("VeltroxIO.GetStatus", 1, 5000));
+    gui_request_close(window());
+    EXPECT_TRUE(gui_pump_until([&] { return app_->f_exit != 0; }, 5000));
+    gui_request_close(window()); /* refused while closing */
+    long ms = gui_close_main_window(window());
+    EXPECT_EQ(app_->f_exit, 2);
+    EXPECT_LT(ms, 5000);
+    instance_release(app_);
+    instance_destroy(&app_);
+
+    start(false);
+    gui_close_main_window(window());
+    EXPECT_EQ(app_->f_exit, 2);
+}
+
+TEST_F(TmplWindowTest, ScreenshotWithAPageOpen)
+{
+    add_template("lower third", {std::string("comment: name strap\ntext: Anchor\n") + keys,
+                                 std::string("comment: backdrop\nresource: strap.mov\n") + keys});
+    std::ofstream(metalist_) << "channel\tNews 24\n";
+    start();
+    ASSERT_NE(open("lower third"), nullptr);
+
+    pixbuf_ptr shot;
+    ASSERT_TRUE(screen_eventually([&] {
+        shot = screen_window_snapshot(window());
+        return shot && !screen_all(shot.get(), screen_rgb(shot.get(), 0, 0));
+    }));
+    std::string path = screen_save_beside_run(shot.get(), "VeltroxTmplUI-main-window.png");
+    ASSERT_FALSE(path.empty());
+    RecordProperty("screenshot", path);
+}
+
+TEST(TmplOptions, OptionFilesAndRefusals)
+{
+    std::string file = testing::TempDir() + "tmpl_opts_" + std::to_string(getpid());
+    std::ofstream(file) << "--lib=10.0.0.1:9000\n--media-id=clip one\n";
+    std::string missing = file + ".missing";
+
+    instance_t app = {};
+    std::vector<std::string> args = {"VeltroxTmplUI", "--media-dur=00:00:10:00", file};
+    std::vector<char *> argv;
+    for (std::string &s : args)
+        argv.push_back(&s[0]);
+    EXPECT_EQ(instance_opt((int)argv.size(), argv.data(), &app), 0);
+    EXPECT_STREQ(app.lib_url, "http://10.0.0.1:9000/RPC2");
+    EXPECT_STREQ(app.media_id, "clip one");
+    EXPECT_STREQ(app.media_dur, "00:00:10:00");
+
+    args = {"VeltroxTmplUI", missing};
+    argv.clear();
+    for (std::string &s : args)
+        argv.push_back(&s[0]);
+    EXPECT_NE(instance_opt((int)argv.size(), argv.data(), &app), 0);
+    unlink(file.c_str());
+}
+
+TEST(TmplMain, HelpPrintsTheUsageAndEndsWithZero)
+{
+    child_process p;
+    ASSERT_TRUE(p.start_self({"--help"}, {}, "VeltroxTmplUI"));
+    ASSERT_TRUE(p.wait(20000));
+    EXPECT_EQ(p.exit_code(), 0) << p.err();
+    std::string err = p.err();
+    EXPECT_NE(err.find(std::string("ERROR: Incorrect argument!\n") + usage), std::string::npos)
+        << err;
+}
+
+TEST(TmplMain, InvalidTimecodeModeEndsWithOne)
+{
+    child_process p;
+    ASSERT_TRUE(p.start_self({}, {"TC_MODE=bogus"}, "VeltroxTmplUI"));
+    ASSERT_TRUE(p.wait(20000));
+    EXPECT_EQ(p.exit_code(), 1);
+    EXPECT_EQ(p.err(), "Failed to set timecode mode\n");
+}
+
+} // namespace

@@ -373,9 +373,9 @@ FAKE_API void ndi_fake_push_video(int xres, int yres, uint32_t fourcc, float asp
     f.video.picture_aspect_ratio = aspect;
     f.video.line_stride_in_bytes = stride;
     int row = stride ? stride : xres * 4;
-    f.video.p_data = (uint8_t *)malloc((size_t)row * yres);
+    f.video.p_data = (uint8_t *)malloc(row * yres > 0 ? (size_t)row * yres : 1);
     for (int y = 0; y < yres; y++) {
-        for (int x = 0; x < xres; x++) {
+        for (int x = 0; x < xres && x < row / 4; x++) {
             uint8_t *px = f.video.p_data + (size_t)y * row + (size_t)x * 4;
             px[0] = rgb & 0xFF;
             px[1] = (rgb >> 8) & 0xFF;

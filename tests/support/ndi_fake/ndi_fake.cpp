@@ -273,9 +273,9 @@ void recv_free_metadata(NDIlib_recv_instance_t r, const NDIlib_metadata_frame_t 
     free(metadata->p_data);
 }
 
-int16_t to_16(float f, int reference_level)
+int16_t to_16(float f, double gain)
 {
-    double v = f * pow(10.0, reference_level / 20.0) * 32767.0;
+    double v = f * gain;
     if (v > 32767)
         v = 32767;
     if (v < -32768)
@@ -290,11 +290,12 @@ void audio_to_interleaved_16s_v2(const NDIlib_audio_frame_v2_t *src,
     dst->no_channels = src->no_channels;
     dst->no_samples = src->no_samples;
     dst->timecode = src->timecode;
+    const double gain = pow(10.0, dst->reference_level / 20.0) * 32767.0;
     for (int c = 0; c < src->no_channels; c++) {
         const float *plane =
             (const float *)((const uint8_t *)src->p_data + (size_t)c * src->channel_stride_in_bytes);
         for (int i = 0; i < src->no_samples; i++)
-            dst->p_data[(size_t)i * src->no_channels + c] = to_16(plane[i], dst->reference_level);
+            dst->p_data[(size_t)i * src->no_channels + c] = to_16(plane[i], gain);
     }
     std::lock_guard<std::mutex> g(fake().lock);
     fake().stats.converted++;

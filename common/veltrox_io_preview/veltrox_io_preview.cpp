@@ -56,8 +56,7 @@ gboolean idle_redraw_uv(gpointer data)
 
 gboolean on_configure(GtkWidget *widget, GdkEventConfigure *event, gpointer data)
 {
-    if (veltrox_io_preview_debugging())
-        fprintf(stderr, "%s:%d\n", __func__, __LINE__);
+    fprintf(stderr, "%s:%d\n", __func__, __LINE__);
     return TRUE;
 }
 

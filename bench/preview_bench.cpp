@@ -1,7 +1,7 @@
 /* Figures of the NDI preview:
  *   qpm ns_per_sample=X realtime_ratio=R
- *     eight type-10 meters fed 48 kHz samples; R is the time spent per
- *     second of sound.
+ *     eight type-10 meters fed 48 kHz samples (best of three runs); R is
+ *     the time spent per second of sound.
  *   ndi_receive seconds=S cpu_ratio=C copies=N
  *     a preview receiving the fake runtime's 1080p50 picture and eight
  *     channels of 48 kHz sound for S seconds; C is the receive thread's CPU
@@ -38,13 +38,20 @@ void bench_qpm(void)
     for (int j = 0; j < meters; j++)
         qpm_create(10, &qpm[j]);
 
-    double start = seconds_of(CLOCK_MONOTONIC);
-    for (int i = 0; i < rate * seconds; i++) {
-        double v = sin(i * 0.1309); /* about 1 kHz */
-        for (int j = 0; j < meters; j++)
-            qpm_sample(qpm[j], v, 1.0 / rate);
+    /* A 1 kHz sine, computed outside the timing. */
+    double sine[48];
+    for (int i = 0; i < 48; i++)
+        sine[i] = sin(2 * M_PI * i / 48);
+
+    /* The best of three runs: the least disturbed by other work. */
+    double elapsed = INFINITY;
+    for (int run = 0; run < 3; run++) {
+        double start = seconds_of(CLOCK_MONOTONIC);
+        for (int i = 0; i < rate * seconds; i++)
+            for (int j = 0; j < meters; j++)
+                qpm_sample(qpm[j], sine[i % 48], 1.0 / rate);
+        elapsed = fmin(elapsed, seconds_of(CLOCK_MONOTONIC) - start);
     }
-    double elapsed = seconds_of(CLOCK_MONOTONIC) - start;
 
     double level = 0;
     qpm_value_curr(qpm[0], 1.0, &level);

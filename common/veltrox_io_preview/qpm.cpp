@@ -9,6 +9,7 @@ namespace {
 
 /* The release constant, taken in single precision as the meters always had. */
 const double release_s = (double)1.15f;
+const double inverse_release = 1 / release_s;
 
 /* A longer step changes nothing visible: every meter has settled by then. */
 const double longest_step_s = 60.0;
@@ -17,6 +18,12 @@ struct qpm_desc {
     int type;
     double Vc_curr;
     double Vc_max;
+    /* Taken from the type once: the charging coefficients and the longest
+     * step taken in one go (a tenth of the stable one, so a long step lands
+     * close to where many short ones would). */
+    double attack; /* k / 1.15 */
+    double charge; /* (1 + k) / k */
+    double single_step_s;
 };
 
 int attack_of(int type)
@@ -34,12 +41,14 @@ double to_db(double linear, double scale)
     return (double)logf((float)(linear / scale)) * K;
 }
 
-/* One Euler step; stable and free of overshoot while dT * (1 + k) / 1.15 <= 1. */
-double euler_step(double Vc, double v, double k, double dT)
+/* One Euler step of dVc/dt = (k/1.15)(v - Vc) - Vc/1.15: charging with
+ * 1.15/k s, discharging with 1.15 s; stable and free of overshoot while
+ * dT * (1 + k) / 1.15 <= 1. */
+double euler_step(const qpm_desc *m, double Vc, double v, double dT)
 {
     if (v > Vc)
-        return Vc + (k / release_s) * (v - ((1 + k) / k) * Vc) * dT;
-    return Vc - (dT / release_s) * Vc;
+        return Vc + m->attack * (v - m->charge * Vc) * dT;
+    return Vc - dT * inverse_release * Vc;
 }
 
 } // namespace
@@ -52,6 +61,12 @@ int qpm_create(int type, void **meter)
     if (!m)
         return -1;
     m->type = type;
+    if (type) {
+        double k = attack_of(type);
+        m->attack = k / release_s;
+        m->charge = (1 + k) / k;
+        m->single_step_s = release_s / (10 * (1 + k));
+    }
     *meter = m;
     return 0;
 }
@@ -77,19 +92,17 @@ int qpm_sample(void *meter, double v, double dT)
     if (m->type == 0) {
         Vc = v;
     } else {
-        /* A step past a tenth of the stable one is taken as several, so a
-         * late or long sample can neither make the needle swing or blow up
-         * nor land far from where short steps would. */
-        double k = attack_of(m->type);
-        if (dT > longest_step_s)
-            dT = longest_step_s;
-        double steps = ceil(10 * dT * (1 + k) / release_s);
-        if (steps <= 1) {
-            Vc = euler_step(Vc, v, k, dT);
+        /* A late or long sample is taken as several steps, so the needle
+         * can neither swing nor blow up. */
+        if (dT <= m->single_step_s) {
+            Vc = euler_step(m, Vc, v, dT);
         } else {
+            if (dT > longest_step_s)
+                dT = longest_step_s;
+            double steps = ceil(dT / m->single_step_s);
             double h = dT / steps;
             for (long i = 0; i < (long)steps; i++)
-                Vc = euler_step(Vc, v, k, h);
+                Vc = euler_step(m, Vc, v, h);
         }
     }
 

@@ -4,6 +4,7 @@
 
 #include "common/app_shell.h"
 #include "common/single_instance_check.h"
+#include "common/veltrox_io_preview/veltrox_io_preview.h"
 #include "player2/instance.h"
 
 int player2_main(int argc, char **argv)
@@ -16,7 +17,12 @@ int player2_main(int argc, char **argv)
 
     g_print("%s-%s\n", INSTANCE_APP_NAME, INSTANCE_APP_VERSION);
 
+    /* Without a runtime the program runs on; previews stay dark. */
+    veltrox_io_preview_init();
+
     instance_t *app = instance_create(argc, argv);
+    if (app->f_debug)
+        veltrox_io_preview_debug(1);
     veltroxbox_whois_init(&app->whois);
     if (app->f_single_instance)
         single_instance_check(INSTANCE_APP_NAME, app->window_title);
@@ -32,5 +38,6 @@ int player2_main(int argc, char **argv)
 
     veltroxbox_whois_release(&app->whois);
     instance_destroy(&app);
+    veltrox_io_preview_release();
     return 0;
 }

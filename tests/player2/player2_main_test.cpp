@@ -2,6 +2,7 @@
 #include "tests/support/net_ports.h"
 #include "platform/platform_window.h"
 #include "tests/support/child_process.h"
+#include "tests/support/ndi_fake_control.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,34 @@ TEST(Player2Main, RefusedOptionPrintsErrorThenUsage)
         ASSERT_TRUE(p.wait(20000));
         EXPECT_EQ(p.exit_code(), 0) << p.err();
         EXPECT_TRUE(ends_with(p.err(), std::string(c.error) + usage)) << p.err();
+    }
+}
+
+/* The NDI runtime is optional: the program starts, shows its window and ends
+ * cleanly with it and without it. */
+TEST(Player2Main, RunsWithAndWithoutNdiRuntime)
+{
+    const struct {
+        std::string dir;
+        const char *line;
+    } cases[] = {
+        {ndi_fake_dir(), "p_NDILib="},
+        {"", "veltrox_io_preview_init: NDI runtime not installed, visit README.md"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string env = "NDI_RUNTIME_DIR_V3=" + c.dir;
+        child_process usage;
+        ASSERT_TRUE(usage.start_self({"--lib=127.0.0.1:1"}, {env}, "VeltroxPlayer2UI"));
+        ASSERT_TRUE(usage.wait(20000));
+        EXPECT_EQ(usage.exit_code(), 0) << usage.err();
+        EXPECT_NE(usage.err().find(c.line), std::string::npos) << usage.err();
+
+        child_process windowed;
+        const std::string title = "Player2 NDI " + std::to_string(getpid());
+        ASSERT_TRUE(windowed.start_self({"--io=" + closed_hostport(), "--window-title=" + title},
+                                        {env}, "VeltroxPlayer2UI"));
+        EXPECT_TRUE(wait_for_window(windowed.pid(), title, 20000)) << windowed.err();
     }
 }
 

@@ -123,6 +123,14 @@ GtkWidget *settings_create(GtkWidget *parent, srv_settings_t **ppctx, srv_t *srv
     return top;
 }
 
+void settings_release(srv_settings_t **ppctx)
+{
+    if (ppctx) {
+        free(*ppctx);
+        *ppctx = NULL;
+    }
+}
+
 int settings_find_mode_desc(char *url, const char *mode_name, const char *enc_name,
                             char *mode_desc, char *enc_desc)
 {

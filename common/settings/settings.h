@@ -36,6 +36,9 @@ enum settings_ui_slot {
 GtkWidget *settings_create(GtkWidget *parent, srv_settings_t **ppctx, srv_t *srv,
                            int layout_type);
 
+/* Frees the panel record (its widgets go with their window). */
+void settings_release(srv_settings_t **ppctx);
+
 /* Reads the channel's settings into the labels; returns the read's result
  * (the labels stay on a failure), -22 without a panel. */
 int settings_update(srv_settings_t *pctx);

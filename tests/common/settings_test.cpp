@@ -129,7 +129,7 @@ TEST_F(ChannelSettings, PanelLabelsFromTheChannel)
         EXPECT_EQ(settings_update(panel), -14);
         EXPECT_EQ(gui_widget_text(top), c.text) << "labels kept";
         sim().clear_overrides();
-        free(panel);
+        settings_release(&panel);
     }
     EXPECT_EQ(settings_update(NULL), -22);
 }

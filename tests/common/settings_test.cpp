@@ -46,7 +46,6 @@ protected:
         SimTest::SetUp();
         gui_harness_init();
         settings_amap_presets_reset();
-        memset(&srv_, 0, sizeof(srv_));
         snprintf(srv_.url, sizeof(srv_.url), "%s", url());
     }
 
@@ -79,7 +78,7 @@ protected:
         return result;
     }
 
-    srv_t srv_;
+    srv_t srv_{};
 };
 
 TEST_F(ChannelSettings, PanelLabelsFromTheChannel)

@@ -137,12 +137,13 @@ int settings_find_mode_desc(char *url, const char *mode_name, const char *enc_na
     static const char fn[] = "settings_find_mode_desc";
     g_warning("%s: looking for mode=[%s] enc=[%s]", fn, mode_name, enc_name);
 
+    /* The names stand in for descriptions not found, the list unread too. */
+    strlcpy(mode_desc, mode_name, 260);
+    strlcpy(enc_desc, enc_name, 260);
     veltrox_io_mode_t **modes = NULL;
     if (veltrox_io_settings_get_modes(url, &modes) < 0)
         return -14;
 
-    strlcpy(mode_desc, mode_name, 260);
-    strlcpy(enc_desc, enc_name, 260);
     int r = -2;
     for (int i = 0; modes[i] && r; i++) {
         veltrox_io_mode_t *m = modes[i];

@@ -131,6 +131,18 @@ TEST_F(ChannelSettings, PanelLabelsFromTheChannel)
         settings_release(&panel);
     }
     EXPECT_EQ(settings_update(NULL), -22);
+
+    /* Modes unreadable: the names stand in for their descriptions. */
+    sim().lock()->settings = sim::settings();
+    sim().fault("VeltroxIO.SettingsGetModes", 1, "down");
+    srv_settings_t *panel = NULL;
+    GtkWidget *top = gtk_vbox_new(FALSE, 0);
+    gui_window w(top);
+    gtk_box_pack_start(GTK_BOX(top), settings_create(top, &panel, &srv_, 0), TRUE, TRUE, 0);
+    EXPECT_EQ(settings_update(panel), 0);
+    std::string text = gui_widget_text(top);
+    EXPECT_NE(text.find("TV Mode:\n1080i50\nFormat:\nCodec:\nxdcam\n"), std::string::npos) << text;
+    settings_release(&panel);
 }
 
 TEST_F(ChannelSettings, OkSendsEveryWriteInOrder)

@@ -34,6 +34,7 @@ int veltrox_stop_msg(char *host);
 int veltrox_record_msg(char *host);
 
 #include "client/veltrox_io.h"
+#include "client/veltrox_settings.h"
 #include "client/veltrox_tmpl.h"
 
 #endif

@@ -114,6 +114,7 @@ int instance_init(instance_t *app)
 
     for (int i = 0; i < app->players.count; i++) {
         player_t *player = &app->players.item[i];
+        settings_update(player->settings);
         srv_init(&player->srv);
         srv_status_cb_add(&player->srv, ui_update_player, player);
         srv_status_cb_add(&player->srv, ui_update_play_label, player);
@@ -186,6 +187,8 @@ int instance_destroy(instance_t **papp)
     instance_t *app = *papp;
     *papp = NULL;
 
+    for (player_t &player : app->players.item)
+        settings_release(&player.settings);
     for (GdkPixbuf *&icon : app->playlist.block_icons)
         if (icon)
             g_object_unref(icon);

@@ -21,6 +21,7 @@
 
 #include "events/veltroxbox_whois.h"
 #include "common/library/library.h"
+#include "common/settings/settings.h"
 #include "common/srv/srv.h"
 #include "player2/playlist.h"
 
@@ -57,7 +58,7 @@ typedef struct player_desc {
     int prev_redraw;
     veltroxbox_event_t *prev_redraw_event;
 
-    void *settings; /* the channel settings panel */
+    srv_settings_t *settings; /* the channel settings panel */
 } player_t;
 
 typedef struct instance_desc {

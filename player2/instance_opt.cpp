@@ -9,6 +9,7 @@
 #include "client/strl.h"
 #include "common/timecode.h"
 #include "common/opts_file.h"
+#include "common/settings/settings_amap_presets.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ enum instance_opt_id {
     OPT_P2T_PORT,
     OPT_P2T_DELAY,
     OPT_HIDE_CONSOLE,
+    OPT_AUDIO_MAP_PRESETS,
     OPT_HELP,
     OPT_COMPACT,
     OPT_LIB_NO_THUMBS,
@@ -45,6 +47,7 @@ const struct option instance_long_options[] = {
     {"p2t-port", required_argument, NULL, OPT_P2T_PORT},
     {"p2t-delay", required_argument, NULL, OPT_P2T_DELAY},
     {"hide-console", no_argument, NULL, OPT_HIDE_CONSOLE},
+    {"audio-map-presets", required_argument, NULL, OPT_AUDIO_MAP_PRESETS},
     {"help", no_argument, NULL, OPT_HELP},
     {"compact", no_argument, NULL, OPT_COMPACT},
     {"lib-no-thumbs", no_argument, NULL, OPT_LIB_NO_THUMBS},
@@ -148,6 +151,11 @@ int instance_opt(int argc, char **argv, instance_t *app)
         }
         case OPT_HIDE_CONSOLE:
             app->f_hide_console = 1;
+            break;
+        case OPT_AUDIO_MAP_PRESETS:
+            /* A second file is refused and a missing one made at the first
+             * save: neither stops the program. */
+            setting_amap_add_preset(optarg);
             break;
         case OPT_COMPACT:
             app->f_compact++;

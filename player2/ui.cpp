@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/lcd_timer.h"
+#include "common/settings/settings.h"
 #include "common/timecode.h"
 #include "common/ui_g_idle_wrap.h"
 #include "common/ui_lcd_images/ui_lcd_images.h"
@@ -115,6 +116,19 @@ GtkWidget *pane_operate_status(instance_t *app)
     return column;
 }
 
+/* A right double click on Preview opens the preview channel's settings; the
+ * double click is the operator's either way. */
+gboolean on_button_playlist_item_preview_press_event(GtkWidget *, GdkEventButton *event,
+                                                     gpointer data)
+{
+    instance_t *app = static_cast<instance_t *>(data);
+    if (event->type != GDK_2BUTTON_PRESS || event->button != 3)
+        return FALSE;
+    if (app->preview.srv.host[0])
+        settings_dialog(NULL, &app->preview.srv);
+    return TRUE;
+}
+
 GtkWidget *pane_operate_buttons_playlist(instance_t *app)
 {
     GtkWidget *toolbar = gtk_hbox_new(FALSE, 0);
@@ -124,6 +138,8 @@ GtkWidget *pane_operate_buttons_playlist(instance_t *app)
         else
             pack_spacer(toolbar, false);
     }
+    g_signal_connect(app->buttons[BUTTON_PLAYLIST_ITEM_PREVIEW], "button-press-event",
+                     G_CALLBACK(on_button_playlist_item_preview_press_event), app);
     pack_spacer(toolbar, true);
     if (!app->f_compact)
         gtk_box_pack_start(GTK_BOX(toolbar),

@@ -191,8 +191,10 @@ void create_channel_status(GtkWidget *top, instance_t *app, int idx)
     player->main_frame = gtk_frame_new(title);
     gtk_box_pack_start(GTK_BOX(top), player->main_frame, FALSE, FALSE, 0);
 
+    GtkWidget *column = gtk_vbox_new(FALSE, 0);
+    gtk_container_add(GTK_CONTAINER(player->main_frame), column);
     GtkWidget *row = gtk_hbox_new(FALSE, 0);
-    gtk_container_add(GTK_CONTAINER(player->main_frame), row);
+    gtk_box_pack_start(GTK_BOX(column), row, FALSE, FALSE, 0);
 
     player->icons_status[0] = image_from_inline(inline_image_status_offline);
     player->icons_status[1] = image_from_inline(inline_image_status_online);
@@ -222,6 +224,11 @@ void create_channel_status(GtkWidget *top, instance_t *app, int idx)
     player->label_tc_cur = table_label(table, "00:00:00:00", 1, 1, true);
     table_label(table, _("remain:"), 0, 2, false);
     player->label_tc_rem = table_label(table, "00:00:00:00", 1, 2, true);
+
+    GtkWidget *settings_frame = gtk_frame_new(_("settings"));
+    gtk_container_add(GTK_CONTAINER(settings_frame),
+                      settings_create(settings_frame, &player->settings, &player->srv, 1));
+    gtk_box_pack_start(GTK_BOX(column), settings_frame, FALSE, FALSE, 0);
 
     gtk_widget_show_all(player->main_frame);
     gtk_widget_hide(player->icons_status[1]);

@@ -1,4 +1,5 @@
 #include "common/opts_file.h"
+#include "common/settings/settings_amap_presets.h"
 #include "player2/instance_opt.h"
 #include "common/timecode.h"
 #include "tests/support/stderr_capture.h"
@@ -252,6 +253,18 @@ TEST_F(OptionFiles, FileNamingItselfStopsAtTheDepthLimit)
     EXPECT_EQ(p.app->f_debug, OPTS_FILE_DEPTH_MAX);
     EXPECT_NE(p.err.find("opts_from_file: option files nested deeper than"), std::string::npos)
         << p.err;
+}
+
+TEST_F(OptionFiles, AudioMapPresetsTakesTheFirstFileOnly)
+{
+    settings_amap_presets_reset();
+    std::string first = write("first.amap", "10234567/Swap\n");
+    std::string second = write("second.amap", "76543210/Reverse\n");
+    parsed p = parse({"--io=h:1", "--audio-map-presets=" + first, "--audio-map-presets", second});
+    EXPECT_EQ(p.result, 0) << p.err;
+    ASSERT_EQ(settings_amap_presets_count(), 3);
+    EXPECT_STREQ(settings_amap_presets_get(2)->title, "Swap");
+    settings_amap_presets_reset();
 }
 
 TEST(InstanceUsage, ExactText)

@@ -125,6 +125,34 @@ TEST(Player2Main, RunsWithAndWithoutNdiRuntime)
     }
 }
 
+TEST(Player2Main, StartsWithAudioMapPresetsAndLeavesTheFile)
+{
+    char path[] = "/tmp/veltrox-presets-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    /* Lines a rewrite would change: CRLF, no "/", an empty title. */
+    const std::string text = "10234567/Swap left\r\nno slash\n\n76543210/\n";
+    ASSERT_EQ(write(fd, text.data(), text.size()), (ssize_t)text.size());
+    close(fd);
+
+    const std::string title = "Player2 presets " + std::to_string(getpid());
+    child_process p;
+    ASSERT_TRUE(p.start_self({"--io=" + closed_hostport(), "--window-title=" + title,
+                              std::string("--audio-map-presets=") + path},
+                             {}, "VeltroxPlayer2UI"));
+    EXPECT_TRUE(wait_for_window(p.pid(), title, 20000)) << p.err();
+    EXPECT_EQ(p.err().find("Incorrect argument"), std::string::npos) << p.err();
+    p.kill();
+
+    char back[256] = "";
+    FILE *f = fopen(path, "rb");
+    ASSERT_NE(f, nullptr);
+    size_t n = fread(back, 1, sizeof(back) - 1, f);
+    fclose(f);
+    unlink(path);
+    EXPECT_EQ(std::string(back, n), text);
+}
+
 /* Two copies side by side; the first one's title is unique to this test. */
 class SingleInstance : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 #include "tests/player2/main_window_fixture.h"
 
+#include "player2/control.h"
 #include "player2/playlist_model.h"
 #include "player2/playlist_ply.h"
 #include "player2/ui_playlist.h"
@@ -228,6 +229,38 @@ TEST_F(UiChannelTest, OverallImageWeighsPlayingAgainstPaused)
         ASSERT_TRUE(settle());
         EXPECT_EQ(play_image(), c.image) << c.speed_a << " / " << c.speed_b;
     }
+}
+
+TEST_F(UiChannelTest, EachPanelShowsItsChannelSettings)
+{
+    start_sims(2);
+    {
+        auto w = sim(1).lock();
+        w->settings.values["mode"] = "576i50";
+        w->settings.values["playback_osd"] = "clock";
+    }
+    start();
+    /* The compact panel in the frame "settings" (a table lists its cells
+     * last first). */
+    const char *shown[] = {"<none>\nOSD:\nHD 1080i 50\nTV mode:\nsettings",
+                           "clock\nOSD:\nSD 576i 50\nTV mode:\nsettings"};
+    for (int i = 0; i < 2; i++) {
+        std::string text = gui_widget_text(app_->players.item[i].main_frame);
+        EXPECT_NE(text.find(shown[i]), std::string::npos) << text;
+    }
+}
+
+TEST_F(UiChannelTest, PreviewRightDoubleClickOpensThePreviewChannelSettings)
+{
+    sim::server preview;
+    ASSERT_TRUE(preview.start());
+    start({"--io-preview=" + preview.hostport()});
+    auto r = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_REJECT);
+    gui_double_click(app_->buttons[BUTTON_PLAYLIST_ITEM_PREVIEW], 3);
+    ASSERT_TRUE(gui_responder_wait(r));
+    EXPECT_EQ(r->title, "Channel settings");
+    EXPECT_EQ(preview.calls("VeltroxIO.SettingsGetModes").size(), 1u);
+    close_and_wait(); /* before the preview channel goes */
 }
 
 TEST_F(UiChannelTest, PlayingRowFollowsTheClipIndex)

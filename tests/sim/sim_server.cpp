@@ -175,6 +175,7 @@ server::server()
 {
     channel_install(*this);
     templates_install(*this);
+    settings_install(*this);
 }
 
 server::~server() { stop(); }

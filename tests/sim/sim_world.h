@@ -6,6 +6,7 @@
  * member here and installs its handlers with its own *_install function. */
 
 #include "tests/sim/sim_channel.h"
+#include "tests/sim/sim_settings.h"
 #include "tests/sim/sim_templates.h"
 
 namespace sim {
@@ -13,6 +14,7 @@ namespace sim {
 struct world {
     sim::channel channel;
     sim::templates templates;
+    sim::settings settings;
 };
 
 } // namespace sim

@@ -1,0 +1,230 @@
+#include "common/settings/settings_dialog.h"
+
+#include <libintl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+
+#include "common/settings/settings_amap.h"
+#include "common/settings/settings_modes_ui.h"
+#include "common/ui_dlg.h"
+#include "common/ui_entry_filter.h"
+
+#define _(text) gettext(text)
+
+namespace {
+
+struct srv_settings_dialog_desc {
+    GtkWidget *playback_buffer_entry, *playback_prefill_entry, *playback_preroll_entry,
+        *record_buffer_entry;
+    GtkWidget *keyer_combo, *record_timecode_src, *playback_timecode_src, *record_bitdepth,
+        *playback_consumer_noscale;
+    veltrox_io_mode_t **modes;
+    veltrox_io_settings_t settings;
+    settings_modes_ui_t modes_ui;
+    settings_aconf_ui_t aconf_ui;
+    settings_amap_ui_t amap_ui;
+};
+
+/* Entries hold lengths in frames: at most 5 digits. */
+GtkWidget *number_entry(const char *name, const char *value)
+{
+    GtkWidget *entry = gtk_entry_new();
+    gtk_widget_set_name(entry, name);
+    gtk_entry_set_max_length(GTK_ENTRY(entry), 5);
+    gtk_entry_set_width_chars(GTK_ENTRY(entry), 5);
+    gtk_entry_set_text(GTK_ENTRY(entry), value);
+    ui_attach_entry_filter(entry, "0123456789", NULL);
+    return entry;
+}
+
+/* A text combo of the given rows, row `active` chosen when it is one. */
+GtkWidget *choice_combo(const char *name, const char *const *rows, int n, long active,
+                        bool translate)
+{
+    GtkWidget *combo = gtk_combo_box_new_text();
+    gtk_widget_set_name(combo, name);
+    for (int i = 0; i < n; i++)
+        gtk_combo_box_append_text(GTK_COMBO_BOX(combo), translate ? _(rows[i]) : rows[i]);
+    gtk_combo_box_set_active(GTK_COMBO_BOX(combo), active >= 0 && active < n ? (int)active : -1);
+    return combo;
+}
+
+void labelled(GtkWidget *vbox, const char *label, GtkWidget *w)
+{
+    GtkWidget *l = gtk_label_new(label);
+    gtk_misc_set_alignment(GTK_MISC(l), 0, 0.5);
+    gtk_box_pack_start(GTK_BOX(vbox), l, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(vbox), w, FALSE, FALSE, 0);
+}
+
+GtkWidget *frame_of(GtkWidget *hbox, const char *title)
+{
+    GtkWidget *frame = gtk_frame_new(title);
+    GtkWidget *vbox = gtk_vbox_new(FALSE, 2);
+    gtk_container_add(GTK_CONTAINER(frame), vbox);
+    gtk_box_pack_start(GTK_BOX(hbox), frame, TRUE, TRUE, 0);
+    return vbox;
+}
+
+const char *const record_tc_rows[] = {"VITC", "Local Time", "LTC", "Custom"};
+const char *const keyer_rows[] = {"None", "Internal", "External"};
+const char *const playback_tc_rows[] = {
+    "Item Position",       "Playlist Position",        "Timecode+Item Position",
+    "Preset+Item Position", "Preset+Playlist Position", "OriginIn+Item Position",
+};
+const char *const noscale_rows[] = {"Normal", "No Scale"};
+const char *const bitdepth_rows[] = {"8-bit", "10-bit"};
+
+#define ROWS(a) a, (int)(sizeof(a) / sizeof(a[0]))
+
+void build(srv_settings_dialog_desc *d, GtkWidget *content)
+{
+    veltrox_io_settings_t *s = &d->settings;
+    GtkWidget *hbox = gtk_hbox_new(TRUE, 2);
+    gtk_box_pack_start(GTK_BOX(content), hbox, TRUE, TRUE, 0);
+
+    GtkWidget *video = frame_of(hbox, _("Video mode settings"));
+    d->modes_ui.osds_combo = gtk_combo_box_new_text();
+    gtk_widget_set_name(d->modes_ui.osds_combo, "playback_osd");
+    gtk_box_pack_start(GTK_BOX(video),
+                       settings_modes_ui_create(&d->modes_ui, d->modes, s->mode, s->enc,
+                                                s->playback_osd),
+                       FALSE, FALSE, 0);
+
+    GtkWidget *record = frame_of(hbox, _("Recording settings"));
+    gtk_box_pack_start(GTK_BOX(record), settings_aconf_ui_create(&d->aconf_ui, s->record_channels_conf),
+                       FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(record), settings_amap_ui_create(&d->amap_ui, s->record_channels_map),
+                       FALSE, FALSE, 0);
+    d->record_buffer_entry = number_entry("record_producer_buffer", s->record_producer_buffer);
+    labelled(record, _("Buffer len:"), d->record_buffer_entry);
+    d->record_timecode_src = choice_combo("record_timecode_src", ROWS(record_tc_rows),
+                                          atol(s->record_timecode_src), false);
+    labelled(record, _("Timecode source:"), d->record_timecode_src);
+
+    GtkWidget *playback = frame_of(hbox, _("Playback settings"));
+    d->playback_buffer_entry = number_entry("playback_consumer_buffer", s->playback_consumer_buffer);
+    labelled(playback, _("Buffer len:"), d->playback_buffer_entry);
+    d->playback_prefill_entry = number_entry("playback_consumer_prefill", s->playback_consumer_prefill);
+    labelled(playback, _("Prefill len:"), d->playback_prefill_entry);
+    d->playback_preroll_entry = number_entry("playback_consumer_preroll", s->playback_consumer_preroll);
+    labelled(playback, _("Preroll len:"), d->playback_preroll_entry);
+    labelled(playback, _("OSD:"), d->modes_ui.osds_combo);
+    d->keyer_combo = choice_combo("keyer", ROWS(keyer_rows), s->keyer, true);
+    labelled(playback, _("KEYER:"), d->keyer_combo);
+    d->playback_timecode_src = choice_combo("playback_timecode_src", ROWS(playback_tc_rows),
+                                            atol(s->playback_timecode_src), true);
+    labelled(playback, _("Timecode source:"), d->playback_timecode_src);
+    d->playback_consumer_noscale = choice_combo("playback_consumer_noscale", ROWS(noscale_rows),
+                                                atol(s->playback_consumer_noscale), true);
+    labelled(playback, _("Scale mode:"), d->playback_consumer_noscale);
+
+    /* Kept with the dialog but never shown: the operator cannot change it. */
+    d->record_bitdepth = choice_combo("record_bitdepth", ROWS(bitdepth_rows),
+                                      !strcmp(s->record_bitdepth, "10") ? 1 : 0, false);
+    g_object_ref_sink(d->record_bitdepth);
+
+    gtk_widget_show_all(hbox);
+}
+
+/* The writes, each checked; the names of those that failed are collected. */
+struct writer {
+    char *url;
+    std::string failed;
+
+    void check(int r, const char *name)
+    {
+        if (r >= 0)
+            return;
+        if (!failed.empty())
+            failed += ", ";
+        failed += name;
+    }
+    void value(const char *name, const char *text) { check(veltrox_io_settings_set_value(url, name, text), name); }
+    void row(const char *name, GtkWidget *combo)
+    {
+        int r = gtk_combo_box_get_active(GTK_COMBO_BOX(combo));
+        char text[16];
+        snprintf(text, sizeof(text), "%d", r < 0 ? 0 : r);
+        value(name, text);
+    }
+    void entry(const char *name, GtkWidget *e)
+    {
+        const char *text = gtk_entry_get_text(GTK_ENTRY(e));
+        if (*text)
+            value(name, text);
+    }
+};
+
+void write_back(srv_settings_dialog_desc *d, writer &w)
+{
+    w.entry("playback_consumer_buffer", d->playback_buffer_entry);
+    w.entry("record_producer_buffer", d->record_buffer_entry);
+    w.row("record_timecode_src", d->record_timecode_src);
+    w.row("playback_timecode_src", d->playback_timecode_src);
+    w.row("playback_consumer_noscale", d->playback_consumer_noscale);
+    /* The hidden choice cannot change: the value read goes back as it was. */
+    w.value("record_bitdepth", d->settings.record_bitdepth[0] ? d->settings.record_bitdepth
+                               : gtk_combo_box_get_active(GTK_COMBO_BOX(d->record_bitdepth)) > 0 ? "10" : "8");
+    w.entry("playback_consumer_prefill", d->playback_prefill_entry);
+    w.entry("playback_consumer_preroll", d->playback_preroll_entry);
+
+    veltrox_io_mode_t *mode = settings_modes_ui_active_mode(&d->modes_ui);
+    int enc_idx = settings_modes_ui_active_enc_idx(&d->modes_ui);
+    if (mode && enc_idx >= 0)
+        w.check(veltrox_io_settings_set_mode(w.url, mode->idx, enc_idx), "VeltroxIO.SettingsSetMode");
+
+    w.row("record_channels_conf", d->aconf_ui.achannels_combo);
+    char map[260];
+    w.value("record_channels_map", settings_amap_get(&d->amap_ui, map, sizeof(map)));
+    int osd = gtk_combo_box_get_active(GTK_COMBO_BOX(d->modes_ui.osds_combo));
+    w.value("playback_osd", mode && osd >= 1 && osd <= mode->osd_cnt ? mode->osd[osd - 1] : "");
+    w.row("keyer", d->keyer_combo);
+    w.check(veltrox_io_settings_save(w.url), "VeltroxIO.SettingsSave");
+}
+
+} // namespace
+
+int settings_dialog_run(GtkWidget *parent, srv_t *srv)
+{
+    g_warning("%s:", "on_button_button_modify_settings_click");
+    srv_settings_dialog_desc *d = (srv_settings_dialog_desc *)calloc(1, sizeof(*d));
+    if (!d)
+        return -14;
+    if (veltrox_io_settings_get_modes(srv->url, &d->modes) < 0 ||
+        veltrox_io_settings_get(srv->url, &d->settings) < 0) {
+        veltrox_io_settings_free_modes(&d->modes);
+        free(d);
+        return -14;
+    }
+
+    GtkWidget *dialog = gtk_dialog_new_with_buttons(
+        _("Channel settings"), parent ? GTK_WINDOW(parent) : NULL, GTK_DIALOG_MODAL, "gtk-ok",
+        GTK_RESPONSE_ACCEPT, "gtk-cancel", GTK_RESPONSE_REJECT, NULL);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+    ui_window_set_icons_list(dialog);
+    build(d, gtk_dialog_get_content_area(GTK_DIALOG(dialog)));
+
+    int r = SETTINGS_DIALOG_CANCELLED;
+    gint answer = gtk_dialog_run(GTK_DIALOG(dialog));
+    if (answer != GTK_RESPONSE_CANCEL && answer != GTK_RESPONSE_REJECT &&
+        answer != GTK_RESPONSE_DELETE_EVENT && answer != GTK_RESPONSE_NONE) {
+        writer w{srv->url, {}};
+        write_back(d, w);
+        if (!w.failed.empty())
+            ui_show_error(dialog, _("Channel settings"),
+                          (std::string(_("These settings were not written: ")) + w.failed).c_str());
+        r = SETTINGS_DIALOG_WRITTEN;
+    }
+
+    veltrox_io_settings_free_modes(&d->modes);
+    gtk_widget_hide(dialog);
+    gtk_widget_destroy(dialog);
+    gtk_widget_destroy(d->record_bitdepth);
+    g_object_unref(d->record_bitdepth);
+    free(d);
+    return r;
+}

@@ -52,6 +52,15 @@ void ui_button_click_browse(GtkButton *button, gpointer data)
     GtkWidget *dialog = gtk_file_chooser_dialog_new(
         _("Select File"), GTK_WINDOW(app->ui[UI_WINDOW]), GTK_FILE_CHOOSER_ACTION_OPEN,
         "gtk-cancel", GTK_RESPONSE_CANCEL, "gtk-open", GTK_RESPONSE_ACCEPT, NULL);
+    /* Opens where the current source lies, else in the working folder. */
+    const char *source = gtk_entry_get_text(GTK_ENTRY(app->ui[UI_ENTRY_INPUT]));
+    gchar *folder = g_path_get_dirname(source);
+    if (!*source || !g_file_test(folder, G_FILE_TEST_IS_DIR)) {
+        g_free(folder);
+        folder = g_get_current_dir();
+    }
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), folder);
+    g_free(folder);
     for (const auto &f : filters) {
         GtkFileFilter *filter = gtk_file_filter_new();
         gtk_file_filter_set_name(filter, f.name);

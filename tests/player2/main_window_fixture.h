@@ -93,14 +93,7 @@ protected:
     }
 
     /* A close request as the window manager sends it. */
-    void request_close()
-    {
-        GdkEvent *ev = gdk_event_new(GDK_DELETE);
-        ev->any.window = GDK_WINDOW(g_object_ref(app_->window->window));
-        ev->any.send_event = TRUE;
-        gdk_event_put(ev);
-        gdk_event_free(ev);
-    }
+    void request_close() { gui_request_close(app_->window); }
 
     /* Requests the close and runs the main loop as main does until the
      * window's destruction ends it; returns the milliseconds that took. */

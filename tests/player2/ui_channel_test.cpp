@@ -133,18 +133,6 @@ protected:
     }
 };
 
-pixbuf_ptr window_snapshot(GtkWidget *window)
-{
-    GdkPixmap *pixmap = gtk_widget_get_snapshot(window, NULL);
-    if (!pixmap)
-        return pixbuf_ptr();
-    int w, h;
-    gdk_drawable_get_size(GDK_DRAWABLE(pixmap), &w, &h);
-    GdkPixbuf *pb = gdk_pixbuf_get_from_drawable(NULL, GDK_DRAWABLE(pixmap), NULL, 0, 0, 0, 0, w, h);
-    g_object_unref(pixmap);
-    return pixbuf_ptr(pb);
-}
-
 struct panel_case {
     const char *name;
     int status;
@@ -395,7 +383,7 @@ TEST_F(UiChannelTest, ScreenshotOfTheMainWindow)
      * the same display cannot cover it; not one colour all over. */
     pixbuf_ptr shot;
     ASSERT_TRUE(screen_eventually([&] {
-        shot = window_snapshot(app_->window);
+        shot = screen_window_snapshot(app_->window);
         return shot && !screen_all(shot.get(), screen_rgb(shot.get(), 0, 0));
     }));
     /* Kept beside the test run (the build tree under CTest), where CI

@@ -110,12 +110,12 @@ gboolean _conv_finished(gpointer data)
 
     std::string failure = app->conv.f_stopped ? std::string() : conv_failure(&app->conv);
     app->conv.finished_source = 0;
-    /* Idle again: the close may go on, even while the box is up. */
-    app->conv.f_running = 0;
     if (!failure.empty()) {
         fprintf(stderr, "%s: %s\n", __func__, failure.c_str());
         ui_show_error(app->ui[UI_WINDOW], "Conversion failed", failure.c_str());
     }
+    /* Only now may a close destroy the window: the box is gone. */
+    app->conv.f_running = 0;
     return FALSE;
 }
 
@@ -127,7 +127,8 @@ void *_conv(void *arg)
 
     app->conv.result = extapp_exec(app->conv.ea, 0);
 
-    fprintf(stderr, "%s: convertion finished (%d)\n", __func__, app->conv.result);
+    fprintf(stderr, "%s: convertion finished\n", __func__);
+    fprintf(stderr, "%s: %s answered %d\n", __func__, CONV_PROGRAM, app->conv.result);
     app->conv.finished_source = gdk_threads_add_idle(_conv_finished, app);
     return NULL;
 }

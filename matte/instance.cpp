@@ -30,6 +30,7 @@ gboolean on_main_window_delete_event(GtkWidget *widget, GdkEvent *event, gpointe
         if (r) {
             fprintf(stderr, "%s: failed to start the stop thread, r=%d\n", __func__, r);
             g_object_unref(app->ui[UI_WINDOW]);
+            gtk_widget_set_sensitive(app->ui[UI_WINDOW], TRUE);
             app->f_exit = 0;
         }
         return TRUE;

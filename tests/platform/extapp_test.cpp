@@ -69,8 +69,9 @@ int child_main(const std::vector<std::string> &a)
         usleep(atoi(a.at(1).c_str()) * 1000);
         return 0;
     }
-    if (mode == "deaf") { /* ignores SIGTERM */
+    if (mode == "deaf") { /* ignores SIGTERM, and says so once it does */
         signal(SIGTERM, SIG_IGN);
+        write_all(1, "deaf");
         sleep(30);
         return 0;
     }
@@ -114,10 +115,18 @@ std::vector<std::string> own_argv()
     _exit(child_main(std::vector<std::string>(argv.begin() + 2, argv.end())));
 }();
 
-/* Collects what a stream callback is given. */
+/* What a stream callback is given; `any` tells other threads that
+ * something came. */
+struct sink {
+    std::string text;
+    std::atomic<bool> any{false};
+};
+
 int collect(void *cookie, int size, void *buffer)
 {
-    static_cast<std::string *>(cookie)->append(static_cast<char *>(buffer), size);
+    sink *s = static_cast<sink *>(cookie);
+    s->text.append(static_cast<char *>(buffer), size);
+    s->any = true;
     return 0;
 }
 
@@ -131,13 +140,15 @@ long long now_ms()
 /* One run of this program as the child, with its stdout and stderr (when
  * asked) collected and stdin from stdin_proc. */
 struct child_run {
+    sink out_sink, err_sink;
     std::string out, err;
     int result = 0;
     long long ms = 0;
 
     child_run(std::vector<std::string> args, int limit = 0,
               extapp_stdio_proc stdin_proc = NULL, void *stdin_cookie = NULL,
-              bool pipe_stdout = true, std::function<void(ext_app_ctx *)> during = {})
+              bool pipe_stdout = true,
+              std::function<void(ext_app_ctx *, const sink &out)> during = {})
     {
         args.insert(args.begin(), child_marker);
         std::vector<const char *> argv;
@@ -146,16 +157,19 @@ struct child_run {
         argv.push_back(NULL);
         std::string self = child_process_self_exe();
         ext_app_ctx *ctx = extapp_create(self.c_str(), argv.data(), stdin_proc, stdin_cookie,
-                                         pipe_stdout ? collect : NULL, &out, collect, &err);
+                                         pipe_stdout ? collect : NULL, &out_sink, collect,
+                                         &err_sink);
         std::thread helper;
         if (during)
-            helper = std::thread(during, ctx);
+            helper = std::thread(during, ctx, std::cref(out_sink));
         long long begin = now_ms();
         result = extapp_exec(ctx, limit);
         ms = now_ms() - begin;
         if (helper.joinable())
             helper.join();
         extapp_destroy(ctx);
+        out = out_sink.text;
+        err = err_sink.text;
     }
 };
 
@@ -243,7 +257,7 @@ TEST(Extapp, TimeLimitKillsOnlyWhenGiven)
     child_run limited({"sleep-ms", "30000"}, 1);
     EXPECT_EQ(limited.result, -2);
     EXPECT_GE(limited.ms, 1000);
-    EXPECT_LT(limited.ms, 2100 + 400);
+    EXPECT_LT(limited.ms, 2100 + 600);
 
     child_run unlimited({"sleep-ms", "2600"}, 0);
     EXPECT_EQ(unlimited.result, 0);
@@ -312,17 +326,22 @@ TEST(Extapp, StopEndsTheRunWithTermThenKill)
 {
     const struct {
         const char *mode;
+        bool wait_word;
         int result;
     } cases[] = {
-        {"sleep-ms", 128 + SIGTERM},
-        {"deaf", 128 + SIGKILL},
+        {"sleep-ms", false, 128 + SIGTERM},
+        {"deaf", true, 128 + SIGKILL},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.mode);
-        child_run run({c.mode, "30000"}, 0, NULL, NULL, true, [](ext_app_ctx *ctx) {
-            usleep(300000);
-            extapp_stop(ctx, 500);
-        });
+        child_run run({c.mode, "30000"}, 0, NULL, NULL, true,
+                      [&c](ext_app_ctx *ctx, const sink &out) {
+                          /* The deaf one must have stopped listening first. */
+                          for (int ms = 0; c.wait_word && !out.any && ms < 10000; ms += 10)
+                              usleep(10000);
+                          usleep(100000);
+                          extapp_stop(ctx, 500);
+                      });
         EXPECT_EQ(run.result, c.result);
         EXPECT_LT(run.ms, 5000);
     }

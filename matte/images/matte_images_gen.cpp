@@ -9,6 +9,7 @@
  * same pictures. */
 
 #include "tools/imagegen/imagegen.h"
+#include "tools/imagegen/imagegen_draw.h"
 
 #include <cairo.h>
 
@@ -16,15 +17,7 @@
 
 namespace {
 
-void rounded_rect(cairo_t *cr, double x, double y, double w, double h, double r)
-{
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
+using namespace imagegen;
 
 void icon(cairo_t *cr, int s)
 {
@@ -32,11 +25,11 @@ void icon(cairo_t *cr, int s)
     cairo_clip(cr);
 
     /* Fill half: the picture on a blue ground. */
-    cairo_set_source_rgb(cr, 0.16, 0.38, 0.72);
+    colour(cr, blue);
     cairo_rectangle(cr, 0, 0, s / 2.0, s);
     cairo_fill(cr);
     /* Key half: black where the picture is transparent. */
-    cairo_set_source_rgb(cr, 0.05, 0.05, 0.06);
+    colour(cr, ink);
     cairo_rectangle(cr, s / 2.0, 0, s / 2.0, s);
     cairo_fill(cr);
 
@@ -45,7 +38,7 @@ void icon(cairo_t *cr, int s)
     cairo_save(cr);
     cairo_rectangle(cr, 0, 0, s / 2.0, s);
     cairo_clip(cr);
-    cairo_set_source_rgb(cr, 0.93, 0.62, 0.08);
+    colour(cr, amber);
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
     cairo_fill(cr);
     cairo_restore(cr);
@@ -53,7 +46,7 @@ void icon(cairo_t *cr, int s)
     cairo_save(cr);
     cairo_rectangle(cr, s / 2.0, 0, s / 2.0, s);
     cairo_clip(cr);
-    cairo_set_source_rgb(cr, 1, 1, 1);
+    colour(cr, white);
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
     cairo_fill(cr);
     cairo_restore(cr);

@@ -320,6 +320,15 @@ void gui_drain(void)
     gdk_threads_enter();
 }
 
+void gui_request_close(GtkWidget *window)
+{
+    GdkEvent *ev = gdk_event_new(GDK_DELETE);
+    ev->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+    ev->any.send_event = TRUE;
+    gdk_event_put(ev);
+    gdk_event_free(ev);
+}
+
 bool gui_show_window(GtkWidget *window, int timeout_ms)
 {
     gtk_widget_show_all(window);

@@ -34,6 +34,10 @@ void gui_drain(void);
  * keyboard focus, so that events sent to its widgets arrive as from X. */
 bool gui_show_window(GtkWidget *window, int timeout_ms = 3000);
 
+/* Asks a toplevel window to close as the window manager does (a delete
+ * event through the event queue); the main loop delivers it. */
+void gui_request_close(GtkWidget *window);
+
 /* A toplevel window around one child, shown on construction and destroyed
  * with the guard. */
 struct gui_window {

@@ -19,6 +19,18 @@ pixbuf_ptr screen_grab(GtkWidget *w)
                                                    0, 0, a.width, a.height));
 }
 
+pixbuf_ptr screen_window_snapshot(GtkWidget *window)
+{
+    GdkPixmap *pixmap = gtk_widget_get_snapshot(window, NULL);
+    if (!pixmap)
+        return pixbuf_ptr();
+    int w, h;
+    gdk_drawable_get_size(GDK_DRAWABLE(pixmap), &w, &h);
+    GdkPixbuf *pb = gdk_pixbuf_get_from_drawable(NULL, GDK_DRAWABLE(pixmap), NULL, 0, 0, 0, 0, w, h);
+    g_object_unref(pixmap);
+    return pixbuf_ptr(pb);
+}
+
 guint32 screen_rgb(const GdkPixbuf *pb, int x, int y)
 {
     if (!pb || x < 0 || y < 0 || x >= gdk_pixbuf_get_width(pb) || y >= gdk_pixbuf_get_height(pb))

@@ -19,6 +19,11 @@ using pixbuf_ptr = std::unique_ptr<GdkPixbuf, pixbuf_unref>;
  * widget is not drawable. */
 pixbuf_ptr screen_grab(GtkWidget *w);
 
+/* The whole window as it draws itself into a picture of its own, so windows
+ * of other tests on the same display cannot cover it; empty when it cannot
+ * be drawn. */
+pixbuf_ptr screen_window_snapshot(GtkWidget *window);
+
 /* The pixel at (x, y) as 0xRRGGBB; 0xFFFFFFFF outside the picture. */
 guint32 screen_rgb(const GdkPixbuf *pb, int x, int y);
 

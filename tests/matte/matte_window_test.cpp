@@ -1,0 +1,197 @@
+#include "tests/matte/matte_fixture.h"
+
+#include <gtk/gtk.h>
+
+#include <iostream>
+
+#include "tests/support/gui_file_chooser.h"
+#include "tests/support/screen_probe.h"
+#include "tests/support/stderr_capture.h"
+
+using matte_test::fake_ffmpeg;
+
+namespace {
+
+TEST_F(MatteWindowTest, OutputNamesFollowEachEditOfTheSource)
+{
+    start();
+    const struct {
+        const char *source, *fill, *matte;
+    } cases[] = {
+        {"clip.mov", "clip.fill.mp4", "clip.matte.mp4"},
+        {"take", "takefill.mp4", "takematte.mp4"},
+        {"/a.b/take", "/a.b/takefill.mp4", "/a.b/takematte.mp4"},
+        {"/x/clip.v2.avi", "/x/clip.v2.fill.mp4", "/x/clip.v2.matte.mp4"},
+        {"", "fill.mp4", "matte.mp4"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.source);
+        /* Names typed before are overwritten. */
+        type_into(UI_ENTRY_OUTPUT_FILL, "typed-fill.mp4");
+        type_into(UI_ENTRY_OUTPUT_MATTE, "typed-matte.mp4");
+        type_into(UI_ENTRY_INPUT, c.source);
+        EXPECT_EQ(text(UI_ENTRY_OUTPUT_FILL), c.fill);
+        EXPECT_EQ(text(UI_ENTRY_OUTPUT_MATTE), c.matte);
+    }
+}
+
+TEST_F(MatteWindowTest, BrowseOpensAMovieAndProposesItsOutputs)
+{
+    temp_dir dir("matte-browse");
+    std::string clip = dir.write("clip.mov", "movie");
+    start();
+    type_into(UI_ENTRY_INPUT, dir.file("typed.mov"));
+
+    std::vector<std::string> filters;
+    std::string folder;
+    gui_chooser_answer answer(clip, false, [&](GtkFileChooser *fc) {
+        folder = gui_chooser_folder(fc);
+        GSList *list = gtk_file_chooser_list_filters(fc);
+        for (GSList *l = list; l; l = l->next)
+            filters.push_back(gtk_file_filter_get_name(GTK_FILE_FILTER(l->data)));
+        g_slist_free(list);
+    });
+    press(UI_BTN_KEY_BROWSE);
+
+    EXPECT_TRUE(answer.accepted);
+    EXPECT_EQ(answer.title, "Select File");
+    EXPECT_EQ(folder, dir.path()); /* where the source typed before lies */
+    EXPECT_EQ(filters, (std::vector<std::string>{"Quicktime MOV (*.mov)", "Microsoft AVI (*.avi)"}));
+    EXPECT_EQ(text(UI_ENTRY_INPUT), clip);
+    EXPECT_EQ(text(UI_ENTRY_OUTPUT_FILL), dir.file("clip.fill.mp4"));
+    EXPECT_EQ(text(UI_ENTRY_OUTPUT_MATTE), dir.file("clip.matte.mp4"));
+}
+
+/* Start with the window's entries as given; every box and question that
+ * shows is answered in turn from answers. Returns what they said. */
+struct start_case {
+    const char *name;
+    std::string source, fill, matte; /* names in the folder; "=" repeats the source */
+    std::vector<gint> answers;
+    std::vector<std::string> titles; /* of the dialogs, in order */
+    std::vector<std::string> texts;
+    bool started;
+};
+
+void PrintTo(const start_case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class MatteStartChecks : public MatteWindowTest, public ::testing::WithParamInterface<start_case> {
+};
+
+TEST_P(MatteStartChecks, RefuseOrAskBeforeStarting)
+{
+    const start_case &c = GetParam();
+    temp_dir dir("matte-start");
+    dir.write("clip.mov", "movie");
+    dir.write("old.fill.mp4", "fill");
+    dir.write("old.matte.mp4", "matte");
+    fake_ffmpeg ffmpeg;
+    start();
+    type_into(UI_ENTRY_INPUT, dir.file(c.source));
+    type_into(UI_ENTRY_OUTPUT_FILL, dir.file(c.fill == "=" ? c.source : c.fill));
+    type_into(UI_ENTRY_OUTPUT_MATTE, dir.file(c.matte == "=" ? c.source : c.matte));
+
+    /* Each responder arms the next once it has its dialog. */
+    std::vector<std::shared_ptr<gui_responder>> seen;
+    std::function<void(size_t)> arm = [&](size_t i) {
+        if (i < c.answers.size())
+            seen.push_back(gui_respond_to_next_dialog(
+                [&, i](GtkDialog *) { arm(i + 1); }, c.answers[i], 5000, false));
+    };
+    arm(0);
+    press(UI_BTN_KEY_START);
+    for (auto &r : seen)
+        ASSERT_TRUE(gui_responder_wait(r));
+
+    ASSERT_EQ(seen.size(), c.titles.size());
+    for (size_t i = 0; i < seen.size(); i++) {
+        EXPECT_EQ(seen[i]->title, c.titles[i]) << i;
+        EXPECT_NE(seen[i]->text.find(c.texts[i]), std::string::npos) << seen[i]->text;
+    }
+    ASSERT_TRUE(wait_idle());
+    EXPECT_EQ(ffmpeg.ran(), c.started);
+}
+
+const std::string missing_text = "nope.mov";
+const char question_fill[] = "Output FILL will be overwritten";
+const char question_matte[] = "Output MATTE will be overwritten";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MatteStartChecks,
+    ::testing::Values(
+        start_case{"missing_source", "nope.mov", "a.mp4", "b.mp4", {GTK_RESPONSE_OK},
+                   {"File not found"}, {missing_text}, false},
+        start_case{"fill_is_source", "clip.mov", "=", "b.mp4", {GTK_RESPONSE_OK},
+                   {"Wrong output file"}, {"The FILL file is the source file"}, false},
+        start_case{"matte_is_source", "clip.mov", "a.mp4", "=", {GTK_RESPONSE_OK},
+                   {"Wrong output file"}, {"The KEY/MATTE file is the source file"}, false},
+        start_case{"same_outputs", "clip.mov", "a.mp4", "a.mp4", {GTK_RESPONSE_OK},
+                   {"Wrong output file"}, {"The FILL and KEY/MATTE files are the same file"}, false},
+        start_case{"cancel_fill", "clip.mov", "old.fill.mp4", "old.matte.mp4",
+                   {GTK_RESPONSE_CANCEL}, {""}, {question_fill}, false},
+        start_case{"ok_then_cancel", "clip.mov", "old.fill.mp4", "old.matte.mp4",
+                   {GTK_RESPONSE_OK, GTK_RESPONSE_CANCEL}, {"", ""},
+                   {question_fill, question_matte}, false},
+        start_case{"ok_ok", "clip.mov", "old.fill.mp4", "old.matte.mp4",
+                   {GTK_RESPONSE_OK, GTK_RESPONSE_OK}, {"", ""},
+                   {question_fill, question_matte}, true},
+        start_case{"new_outputs", "clip.mov", "new.fill.mp4", "new.matte.mp4", {}, {}, {},
+                   true}),
+    [](const ::testing::TestParamInfo<start_case> &info) { return info.param.name; });
+
+TEST_F(MatteWindowTest, TwoQuickClosesCloseOnce)
+{
+    start();
+    int destroyed = 0;
+    g_signal_connect(ui(UI_WINDOW), "destroy", G_CALLBACK(+[](GtkWidget *, gpointer n) {
+                         ++*static_cast<int *>(n);
+                     }),
+                     &destroyed);
+    stderr_capture capture;
+    close_and_wait(2);
+    std::string err = capture.take();
+
+    EXPECT_EQ(app_->f_exit, 2);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(count_of(err, "on_main_window_delete_event: app->f_exit=0\n"), 1) << err;
+    EXPECT_EQ(count_of(err, "on_main_window_delete_event: app->f_exit=1\n"), 1) << err;
+}
+
+TEST_F(MatteWindowTest, OptionFileSetsTheSwitches)
+{
+    temp_dir dir("matte-opts");
+    std::string opts = dir.write("opts", "  --hide-console\t\n# --single-instance\n\n");
+    start({opts});
+    EXPECT_EQ(app_->f_hide_console, 1);
+    EXPECT_EQ(app_->f_single_instance, 0);
+}
+
+TEST_F(MatteWindowTest, ScreenshotOfTheWindow)
+{
+    start();
+    type_into(UI_ENTRY_INPUT, "/media/clips/logo sting.mov");
+    EXPECT_FALSE(sensitive(UI_BTN_KEY_STOP));
+    EXPECT_EQ(std::string(gtk_window_get_title(GTK_WINDOW(ui(UI_WINDOW)))), "VeltroxMatteCreatorUI");
+    GList *icons = gtk_window_get_icon_list(GTK_WINDOW(ui(UI_WINDOW)));
+    EXPECT_EQ(g_list_length(icons), 3u);
+    g_list_free(icons);
+
+    pixbuf_ptr shot;
+    ASSERT_TRUE(screen_eventually([&] {
+        shot = screen_window_snapshot(ui(UI_WINDOW));
+        return shot && !screen_all(shot.get(), screen_rgb(shot.get(), 0, 0));
+    }));
+    EXPECT_EQ(gdk_pixbuf_get_width(shot.get()), 640);
+    EXPECT_GE(gdk_pixbuf_get_height(shot.get()), 220);
+    gchar *cwd = g_get_current_dir();
+    std::string path = std::string(cwd) + "/VeltroxMatteCreatorUI-window.png";
+    g_free(cwd);
+    ASSERT_TRUE(gdk_pixbuf_save(shot.get(), path.c_str(), "png", NULL, NULL));
+    std::cout << "screenshot: " << path << std::endl;
+    RecordProperty("screenshot", path);
+}
+
+} // namespace

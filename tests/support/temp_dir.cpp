@@ -1,0 +1,34 @@
+#include "tests/support/temp_dir.h"
+
+#include <ftw.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <vector>
+
+temp_dir::temp_dir(const std::string &prefix)
+{
+    std::string tmpl = "/tmp/" + prefix + ".XXXXXX";
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    if (mkdtemp(name.data()))
+        path_ = name.data();
+}
+
+temp_dir::~temp_dir()
+{
+    if (path_.empty())
+        return;
+    nftw(path_.c_str(), [](const char *path, const struct stat *, int, FTW *) { return remove(path); },
+         8, FTW_DEPTH | FTW_PHYS);
+}
+
+std::string temp_dir::write(const std::string &name, const std::string &content) const
+{
+    std::string p = file(name);
+    std::ofstream f(p, std::ios::binary);
+    f << content;
+    f.close();
+    return f ? p : std::string();
+}

@@ -527,15 +527,6 @@ bool gui_responder_wait(const std::shared_ptr<gui_responder> &r, int timeout_ms)
            r->answered;
 }
 
-void gui_request_close(GtkWidget *window)
-{
-    GdkEvent *ev = gdk_event_new(GDK_DELETE);
-    ev->any.window = GDK_WINDOW(g_object_ref(window->window));
-    ev->any.send_event = TRUE;
-    gdk_event_put(ev);
-    gdk_event_free(ev);
-}
-
 long gui_close_main_window(GtkWidget *window, int timeout_ms)
 {
     gint64 begin = g_get_monotonic_time();

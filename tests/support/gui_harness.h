@@ -49,9 +49,6 @@ struct gui_window {
     gui_window &operator=(const gui_window &) = delete;
 };
 
-/* A close request for a toplevel window, as the window manager sends it. */
-void gui_request_close(GtkWidget *window);
-
 /* Requests the close of a program's main window and runs gtk_main, as the
  * program's main does, until the window's destruction ends it (a hang guard
  * ends the test program after timeout_ms); returns the milliseconds taken. */

@@ -72,18 +72,6 @@ bool screen_eventually(std::function<bool()> cond, int timeout_ms)
         timeout_ms);
 }
 
-pixbuf_ptr screen_window_snapshot(GtkWidget *window)
-{
-    GdkPixmap *pixmap = gtk_widget_get_snapshot(window, NULL);
-    if (!pixmap)
-        return pixbuf_ptr();
-    int w, h;
-    gdk_drawable_get_size(GDK_DRAWABLE(pixmap), &w, &h);
-    GdkPixbuf *pb = gdk_pixbuf_get_from_drawable(NULL, GDK_DRAWABLE(pixmap), NULL, 0, 0, 0, 0, w, h);
-    g_object_unref(pixmap);
-    return pixbuf_ptr(pb);
-}
-
 std::string screen_save_beside_run(const GdkPixbuf *shot, const char *file_name)
 {
     gchar *cwd = g_get_current_dir();

@@ -38,10 +38,6 @@ bool screen_all(const GdkPixbuf *shot, guint32 rgb);
  * would otherwise keep the idle redraws from their turn). */
 bool screen_eventually(std::function<bool()> cond, int timeout_ms = 3000);
 
-/* The whole window drawn into a picture of its own, so that windows of other
- * tests on the same display cannot cover it; empty when it cannot be drawn. */
-pixbuf_ptr screen_window_snapshot(GtkWidget *window);
-
 /* Saves a screenshot as file_name in the test's working folder (the build
  * tree under CTest, where CI collects it), prints and returns its path;
  * empty when it could not be written. */

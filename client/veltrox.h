@@ -35,6 +35,7 @@ int veltrox_record_msg(char *host);
 
 #include "client/veltrox_io.h"
 #include "client/veltrox_settings.h"
+#include "client/veltrox_lib.h"
 #include "client/veltrox_tmpl.h"
 
 #endif

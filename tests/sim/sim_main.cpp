@@ -1,11 +1,14 @@
 /* veltrox-sim: serves the default world on the given ports for manual runs,
- * with a few clips in each channel's playlist and a real-time clock.
+ * with a few clips in each channel's playlist, a media library and a
+ * real-time clock. --log FILE writes one line per call: the method, then a
+ * TAB and the typed form of each parameter.
  *
- *     veltrox-sim --port 9000 --port 9001 [--fps 25]
+ *     veltrox-sim --port 9000 --port 9001 [--fps 25] [--log calls.txt]
  */
 
 #include "tests/sim/sim_server.h"
 
+#include <errno.h>
 #include <signal.h>
 
 #include <atomic>
@@ -26,7 +29,8 @@ void on_signal(int) { quit = true; }
 
 void usage()
 {
-    fprintf(stderr, "usage: veltrox-sim --port PORT [--port PORT ...] [--fps FPS]\n");
+    fprintf(stderr,
+            "usage: veltrox-sim --port PORT [--port PORT ...] [--fps FPS] [--log FILE]\n");
 }
 
 void fill_default_world(sim::server &srv)
@@ -70,6 +74,42 @@ void fill_default_world(sim::server &srv)
         {"DejaVu Sans Mono", "0/400/4"},
         {"DejaVu Serif", "0/300/2"},
     };
+
+    /* Folders of clips, some with subclips, and a few overlays. */
+    static const struct {
+        const char *path;
+        double seconds;
+        int subclips;
+    } items[] = {
+        {"/clips/opener.mxf", 10, 0},
+        {"/clips/news_item.mxf", 60, 2},
+        {"/clips/weather.mxf", 30, 1},
+        {"/clips/sport/goal.mxf", 12.5, 3},
+        {"/clips/sport/Interview.mxf", 95, 0},
+        {"/promos/spring.mxf", 20, 0},
+        {"/promos/Autumn.mxf", 25, 1},
+        {"/archive/1999/newyear.mxf", 300, 0},
+    };
+    for (const auto &i : items) {
+        sim::lib_item &item = w->library.add_item(i.path, i.seconds);
+        for (int k = 0; k < i.subclips; k++)
+            item.subclips.push_back(
+                sim::lib_subclip{k * 100, 50, "part " + std::to_string(k + 1)});
+    }
+    w->library.overlays["/logos"] = {{"station.png", 20480}, {"live.png", 8192}};
+    w->library.overlays["/straps"] = {{"lower_third.png", 40960}};
+}
+
+/* One line per call, written as it arrives. */
+void log_calls(sim::server &srv, FILE *log)
+{
+    srv.observe([log](const sim::call &c) {
+        std::string line = c.method;
+        for (const sim::value &p : c.params)
+            line += "\t" + p.repr();
+        fprintf(log, "%s\n", line.c_str());
+        fflush(log);
+    });
 }
 
 } // namespace
@@ -78,11 +118,14 @@ int main(int argc, char **argv)
 {
     std::vector<int> ports;
     double fps = 25;
+    const char *log_path = nullptr;
     for (int k = 1; k < argc; k++) {
         if (!strcmp(argv[k], "--port") && k + 1 < argc) {
             ports.push_back(atoi(argv[++k]));
         } else if (!strcmp(argv[k], "--fps") && k + 1 < argc) {
             fps = atof(argv[++k]);
+        } else if (!strcmp(argv[k], "--log") && k + 1 < argc) {
+            log_path = argv[++k];
         } else {
             usage();
             return 1;
@@ -90,6 +133,12 @@ int main(int argc, char **argv)
     }
     if (ports.empty() || fps <= 0) {
         usage();
+        return 1;
+    }
+
+    FILE *log = nullptr;
+    if (log_path && !(log = fopen(log_path, "w"))) {
+        fprintf(stderr, "veltrox-sim: cannot write %s: %s\n", log_path, strerror(errno));
         return 1;
     }
 
@@ -104,6 +153,8 @@ int main(int argc, char **argv)
             return 1;
         }
         fill_default_world(*srv);
+        if (log)
+            log_calls(*srv, log);
         printf("veltrox-sim: serving %s (UDP on the same port)\n", srv->url().c_str());
         servers.push_back(std::move(srv));
     }
@@ -122,5 +173,7 @@ int main(int argc, char **argv)
     }
     for (auto &srv : servers)
         srv->stop();
+    if (log)
+        fclose(log);
     return 0;
 }

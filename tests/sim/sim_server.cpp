@@ -176,6 +176,7 @@ server::server()
     channel_install(*this);
     templates_install(*this);
     settings_install(*this);
+    library_install(*this);
 }
 
 server::~server() { stop(); }
@@ -329,6 +330,8 @@ reply server::dispatch(call c)
     {
         std::lock_guard<std::mutex> g(mutex_);
         log_.push_back(c);
+        if (observer_)
+            observer_(c);
         changed_.notify_all();
         const std::string &method = c.method;
         const std::vector<value> &params = c.params;
@@ -365,6 +368,12 @@ void server::advance(double frames)
 {
     std::lock_guard<std::mutex> g(mutex_);
     world_.channel.advance(frames);
+}
+
+void server::observe(std::function<void(const call &)> f)
+{
+    std::lock_guard<std::mutex> g(mutex_);
+    observer_ = std::move(f);
 }
 
 void server::handle(const std::string &method, handler h)

@@ -113,6 +113,10 @@ public:
     /* Waits until `method` has been seen `n` times; false after timeout_ms. */
     bool wait_calls(const std::string &method, size_t n, int timeout_ms) const;
 
+    /* Also hands every call to `f` as it is logged, in arrival order, under
+     * the server's lock (veltrox-sim's --log). */
+    void observe(std::function<void(const call &)> f);
+
     /* Logs one call and answers it: overrides first, then the handler.
      * Both transports end here; a test may call it directly. */
     reply dispatch(call c);
@@ -141,6 +145,7 @@ private:
     std::map<std::string, handler> handlers_;
     std::map<std::string, overrides> overrides_;
     std::vector<call> log_;
+    std::function<void(const call &)> observer_;
     std::atomic<bool> stopping_{false};
 
     int port_ = 0;

@@ -7,6 +7,7 @@
 
 #include "tests/sim/sim_channel.h"
 #include "tests/sim/sim_settings.h"
+#include "tests/sim/sim_library.h"
 #include "tests/sim/sim_templates.h"
 
 namespace sim {
@@ -15,6 +16,7 @@ struct world {
     sim::channel channel;
     sim::templates templates;
     sim::settings settings;
+    sim::library library;
 };
 
 } // namespace sim

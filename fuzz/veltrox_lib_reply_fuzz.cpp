@@ -1,12 +1,18 @@
-/* Any methodResponse document through every reader of the library server's
- * replies. Whatever the reply, each must hand out whole records or nothing,
- * and free all it made. */
+/* Any reply value through every reader of the library server's replies.
+ * Whatever the reply, each must hand out whole records or nothing, and free
+ * all it made.
+ *
+ * The bytes build the value directly rather than as XML: xmlrpc-c's own XML
+ * parser crashes on some malformed numbers (an <i8> with trailing junk), and
+ * that is not ours to fuzz. Struct members are named from the replies' own
+ * member names, so the readers' paths are reached quickly. */
 
 #include "client/veltrox_lib_reply.h"
 #include "client/xmlrpc_guard.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -95,21 +101,114 @@ void run_all(xmlrpc_value *reply)
 
 } // namespace
 
+namespace {
+
+const char *const member_names[] = {
+    "result", "list", "name", "path", "size", "item", "thumb", "png", "mark_in", "duration",
+    "title", "amend_idx", "total_items", "free_space", "total_space", "used_space", "amend_list",
+    "value", "object", "cache_shm_id", "cue_cnt", "cue_date", "st_ino", "st_size", "st_mtime",
+    "st_ctime", "st_atime", "format_name", "duration_v", "duration_a", "nb_frames", "nb_streams",
+    "width", "height", "display_aspect_ratio", "sample_aspect_ratio", "r_frame_rate",
+    "sample_fmt", "sample_rate", "channels", "timecode", "subclips",
+};
+
+struct reader {
+    const uint8_t *p;
+    size_t left;
+
+    bool more() const { return left > 0; }
+    uint8_t byte()
+    {
+        if (!left)
+            return 0;
+        left--;
+        return *p++;
+    }
+    int64_t number()
+    {
+        int64_t v = 0;
+        for (int k = 0; k < 8; k++)
+            v = (v << 8) | byte();
+        return v;
+    }
+    std::string text()
+    {
+        size_t n = byte() % 64;
+        std::string s;
+        while (n-- && left)
+            s += (char)byte();
+        return s;
+    }
+};
+
+xmlrpc_value *build_any(xmlrpc_env *envP, reader &r, int depth);
+
+/* One value from the bytes; NULL with a fault when xmlrpc-c refuses it
+ * (what a refused constructor returns is not a value). */
+xmlrpc_value *build(xmlrpc_env *envP, reader &r, int depth)
+{
+    xmlrpc_value *v = build_any(envP, r, depth);
+    return envP->fault_occurred ? nullptr : v;
+}
+
+xmlrpc_value *build_any(xmlrpc_env *envP, reader &r, int depth)
+{
+    switch (depth > 4 ? r.byte() % 6 : r.byte() % 8) {
+    case 0: return xmlrpc_int_new(envP, (int)r.number());
+    case 1: return xmlrpc_i8_new(envP, r.number());
+    case 2: return xmlrpc_string_new_lp(envP, 0, "");
+    case 3: {
+        std::string s = r.text();
+        return xmlrpc_string_new_lp(envP, s.size(), s.c_str());
+    }
+    case 4: {
+        std::string s = r.text();
+        return xmlrpc_base64_new(envP, s.size(), (const unsigned char *)s.data());
+    }
+    case 5: return xmlrpc_double_new(envP, (double)r.number() / 1000.0);
+    case 6: {
+        xmlrpc_value *array = xmlrpc_array_new(envP);
+        if (envP->fault_occurred)
+            return nullptr;
+        xmlrpc_value_guard owner(array);
+        for (int n = r.byte() % 8; n > 0 && !envP->fault_occurred && r.more(); n--) {
+            xmlrpc_value_guard item(build(envP, r, depth + 1));
+            if (item)
+                xmlrpc_array_append_item(envP, array, item.get());
+        }
+        owner.value = nullptr;
+        if (envP->fault_occurred)
+            xmlrpc_DECREF(array);
+        return array;
+    }
+    default: {
+        xmlrpc_value *strukt = xmlrpc_struct_new(envP);
+        if (envP->fault_occurred)
+            return nullptr;
+        xmlrpc_value_guard owner(strukt);
+        for (int n = r.byte() % 24; n > 0 && !envP->fault_occurred && r.more(); n--) {
+            const char *key = member_names[r.byte() % (sizeof(member_names) / sizeof(*member_names))];
+            xmlrpc_value_guard member(build(envP, r, depth + 1));
+            if (member)
+                xmlrpc_struct_set_value(envP, strukt, key, member.get());
+        }
+        owner.value = nullptr;
+        if (envP->fault_occurred)
+            xmlrpc_DECREF(strukt);
+        return strukt;
+    }
+    }
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     xmlrpc_env_guard env;
-    xmlrpc_value *reply = nullptr;
-    int fault_code = 0;
-    const char *fault_string = nullptr;
-
-    xmlrpc_parse_response2(&env, (const char *)data, size, &reply, &fault_code, &fault_string);
-    if (env.failed())
+    reader r{data, size};
+    xmlrpc_value_guard reply(build(&env, r, 0));
+    if (env.failed() || !reply)
         return 0;
-    if (fault_string) {
-        free((void *)fault_string);
-        return 0;
-    }
-    run_all(reply);
-    xmlrpc_DECREF(reply);
+    run_all(reply.get());
     return 0;
 }

@@ -109,6 +109,20 @@ GdkEvent *pointer_event(GdkEventType type, GdkWindow *win, int x, int y, int but
         ev->crossing.detail = GDK_NOTIFY_NONLINEAR;
         return ev;
     }
+    if (type == GDK_MOTION_NOTIFY) {
+        /* A full motion event, not a hint: the position travels with it,
+         * so the real pointer stays where it is. */
+        ev->motion.window = GDK_WINDOW(g_object_ref(win));
+        ev->motion.time = GDK_CURRENT_TIME;
+        ev->motion.x = x;
+        ev->motion.y = y;
+        ev->motion.x_root = ox + x;
+        ev->motion.y_root = oy + y;
+        ev->motion.is_hint = FALSE;
+        ev->motion.state = button == 1 ? GDK_BUTTON1_MASK : button == 3 ? GDK_BUTTON3_MASK : 0;
+        ev->motion.device = gdk_display_get_core_pointer(gdk_drawable_get_display(GDK_DRAWABLE(win)));
+        return ev;
+    }
     ev->button.window = GDK_WINDOW(g_object_ref(win));
     ev->button.time = GDK_CURRENT_TIME;
     ev->button.x = x;

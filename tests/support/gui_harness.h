@@ -68,9 +68,10 @@ void gui_click_at(GtkWidget *w, int x, int y, int button = 1);
 void gui_click(GtkWidget *w, int button = 1);
 void gui_double_click(GtkWidget *w, int button = 1);
 
-/* One pointer event (enter, leave, press or release) at a point in w's
- * allocation, delivered to w's own window: for a press dragged off a widget,
- * sent one event at a time in the order X reports them. */
+/* One pointer event (enter, leave, press, release or motion with the button
+ * held) at a point in w's allocation, delivered to w's own window: for a
+ * press dragged off a widget, sent one event at a time in the order X
+ * reports them. */
 void gui_send_pointer(GtkWidget *w, GdkEventType type, int x, int y, int button = 1);
 
 /* Puts text on the clipboard and lets the entry paste it, as Ctrl+V would;

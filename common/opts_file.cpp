@@ -84,3 +84,11 @@ int opts_from_file(const char *filename, void *instance, opts_from_file_cb_t cb)
     opts_file_depth--;
     return r;
 }
+
+int opts_from_files(int argc, char **argv, int first, void *instance, opts_from_file_cb_t cb)
+{
+    int r = 0;
+    for (int i = first; i < argc; i++)
+        r += opts_from_file(argv[i], instance, cb);
+    return r;
+}

@@ -18,4 +18,10 @@ typedef int (*opts_from_file_cb_t)(int argc, char **argv, void *instance);
  * optind, optarg, opterr and optopt are put back after cb returns. */
 int opts_from_file(const char *filename, void *instance, opts_from_file_cb_t cb);
 
+/* The arguments a program's parser leaves after its options (argv[first]
+ * on) name option files: each is read in turn with opts_from_file. Option
+ * files restart getopt, so the walk keeps its own index. Returns the sum of
+ * the results. */
+int opts_from_files(int argc, char **argv, int first, void *instance, opts_from_file_cb_t cb);
+
 #endif

@@ -3,13 +3,11 @@
 #include <stdio.h>
 #include <unistd.h>
 
-#include "common/ui_g_idle_wrap.h"
+#include "common/app_close.h"
 #include "matte/conv.h"
 #include "matte/instance_opt.h"
 #include "matte/ui.h"
 #include "platform/platform_console.h"
-
-G_IDLE_WRAP(gtk_widget_destroy)
 
 namespace {
 
@@ -17,25 +15,8 @@ gboolean on_main_window_delete_event(GtkWidget *widget, GdkEvent *event, gpointe
 {
     instance_t *app = static_cast<instance_t *>(data);
     fprintf(stderr, "%s: app->f_exit=%d\n", __func__, app->f_exit.load());
-
-    if (app->f_exit == 0) {
-        app->f_exit = 1;
-        /* Nothing new may start on a window that is about to go. */
-        gtk_widget_set_sensitive(app->ui[UI_WINDOW], FALSE);
-        /* Kept alive until instance_release: a close request let through
-         * once f_exit is 2 may destroy the window before the stop thread's
-         * own destroy has run. */
-        g_object_ref(app->ui[UI_WINDOW]);
-        int r = pthread_create(&app->th_stop_wait, NULL, instance_stop_wait, app);
-        if (r) {
-            fprintf(stderr, "%s: failed to start the stop thread, r=%d\n", __func__, r);
-            g_object_unref(app->ui[UI_WINDOW]);
-            gtk_widget_set_sensitive(app->ui[UI_WINDOW], TRUE);
-            app->f_exit = 0;
-        }
-        return TRUE;
-    }
-    return app->f_exit == 2 ? FALSE : TRUE;
+    return app_close_request(app->ui[UI_WINDOW], &app->f_exit, &app->th_stop_wait,
+                             instance_stop_wait, app);
 }
 
 void on_main_window_destroy(GtkWidget *widget, gpointer data)
@@ -77,18 +58,13 @@ void *instance_stop_wait(void *arg)
     while (app->conv.f_running)
         usleep(40000);
 
-    app->f_exit = 2;
-    G_IDLE_WRAP_RUN_gtk_widget_destroy(app->ui[UI_WINDOW]);
+    app_close_finish(app->ui[UI_WINDOW], &app->f_exit);
     return NULL;
 }
 
 int instance_release(instance_t *app)
 {
-    /* Only the stop thread moves f_exit to 2, so 2 means it was started. */
-    if (app->f_exit == 2) {
-        pthread_join(app->th_stop_wait, NULL);
-        g_object_unref(app->ui[UI_WINDOW]);
-    }
+    app_close_join(&app->ui[UI_WINDOW], &app->f_exit, app->th_stop_wait);
     for (GtkWidget *&w : app->ui)
         w = NULL;
     conv_release(app);

@@ -9,7 +9,7 @@
 #include "platform/platform_net.h"
 #include "common/timecode.h"
 #include "common/lcd_timer.h"
-#include "common/ui_g_idle_wrap.h"
+#include "common/app_close.h"
 #include "player2/control.h"
 #include "player2/control_status.h"
 #include "player2/instance_opt.h"
@@ -19,8 +19,6 @@
 #include "player2/ui.h"
 #include "player2/ui_buttons.h"
 #include "player2/ui_channel.h"
-
-G_IDLE_WRAP(gtk_widget_destroy)
 
 namespace {
 
@@ -50,26 +48,12 @@ gboolean on_main_window_delete_event(GtkWidget *widget, GdkEvent *event, gpointe
 {
     instance_t *app = static_cast<instance_t *>(data);
     fprintf(stderr, "%s: app->f_exit=%d\n", __func__, app->f_exit.load());
-
-    if (app->f_exit == 0) {
-        app->f_exit = 1;
-        if (app->clock_update_timer) {
-            g_source_remove(app->clock_update_timer);
-            app->clock_update_timer = 0;
-        }
-        /* Nothing new may start on a window that is about to go: no button,
-         * key or dialog of it while the channels stop. */
-        gtk_widget_set_sensitive(app->window, FALSE);
-        /* Kept alive until instance_release: a close request let through
-         * once f_exit is 2 may destroy the window before the stop thread's
-         * own destroy has run. */
-        g_object_ref(app->window);
-        int r = pthread_create(&app->th_stop_wait, NULL, instance_stop_wait, app);
-        if (r)
-            fprintf(stderr, "%s: failed to start the stop thread, r=%d\n", __func__, r);
-        return TRUE;
+    if (app->f_exit == 0 && app->clock_update_timer) {
+        g_source_remove(app->clock_update_timer);
+        app->clock_update_timer = 0;
     }
-    return app->f_exit == 2 ? FALSE : TRUE;
+    return app_close_request(app->window, &app->f_exit, &app->th_stop_wait, instance_stop_wait,
+                             app);
 }
 
 void on_main_window_destroy(GtkWidget *widget, gpointer data)
@@ -145,19 +129,13 @@ void *instance_stop_wait(void *arg)
     if (app->preview.srv.host[0])
         srv_stop(&app->preview.srv);
 
-    app->f_exit = 2;
-    G_IDLE_WRAP_RUN_gtk_widget_destroy(app->window);
+    app_close_finish(app->window, &app->f_exit);
     return NULL;
 }
 
 int instance_release(instance_t *app)
 {
-    /* Only the stop thread moves f_exit to 2, so 2 means it was started. */
-    if (app->f_exit == 2) {
-        pthread_join(app->th_stop_wait, NULL);
-        g_object_unref(app->window);
-        app->window = NULL;
-    }
+    app_close_join(&app->window, &app->f_exit, app->th_stop_wait);
 
     for (int i = 0; i < app->players.count; i++) {
         player_t *player = &app->players.item[i];

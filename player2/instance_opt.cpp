@@ -188,11 +188,7 @@ int instance_opt(int argc, char **argv, instance_t *app)
         }
     }
 
-    /* Each option file restarts getopt, so walk the rest with our own index. */
-    int r = 0;
-    for (int i = optind; i < argc; i++)
-        r += opts_from_file(argv[i], app, opts_from_file_cb);
-    return r;
+    return opts_from_files(argc, argv, optind, app, opts_from_file_cb);
 }
 
 int opts_from_file_cb(int argc, char **argv, void *app)

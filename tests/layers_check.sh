@@ -4,30 +4,33 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-stack=(platform client common events playlist)
-programs=(player2 player ingest tmpl srv matte)
+stack="platform client common events playlist"
+programs="player2 player ingest tmpl srv matte"
 
-rank() {
-  local i
-  for i in "${!stack[@]}"; do [ "${stack[$i]}" = "$1" ] && { echo "$i"; return; }; done
-  for i in "${programs[@]}"; do [ "$i" = "$1" ] && { echo "${#stack[@]}"; return; }; done
-  echo -1
+folders=()
+for f in $stack $programs; do [ -d "$f" ] && folders+=("$f"); done
+
+grep -rHn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^/"]*/' "${folders[@]}" \
+    --include='*.h' --include='*.cpp' --include='*.c' --include='*.inc' |
+awk -v stack="$stack" -v programs="$programs" '
+BEGIN {
+    n = split(stack, s, " ")
+    for (i = 1; i <= n; i++) rank[s[i]] = i
+    m = split(programs, p, " ")
+    for (i = 1; i <= m; i++) { rank[p[i]] = n + 1; program[p[i]] = 1 }
+    bad = 0
 }
-
-bad=0
-for layer in "${stack[@]}" "${programs[@]}"; do
-  [ -d "$layer" ] || continue
-  own=$(rank "$layer")
-  while IFS=: read -r file _ text; do
-    target=$(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^/"]*\)\/.*/\1/p' <<<"$text")
-    [ -n "$target" ] || continue
-    r=$(rank "$target")
-    [ "$r" -ge 0 ] || continue # generated files and build-time tools
-    if [ "$r" -gt "$own" ] || { [ "$r" -eq "$own" ] && [ "$target" != "$layer" ]; }; then
-      echo "$file includes $target/, which is not below $layer/"
-      bad=1
-    fi
-  done < <(grep -rn '#[[:space:]]*include[[:space:]]*"' "$layer" --include='*.h' --include='*.cpp' --include='*.c' --include='*.inc' || true)
-done
-[ "$bad" = 0 ] && echo "layers: every include names its own folder or one below it"
-exit "$bad"
+{
+    file = $0; sub(/:.*/, "", file)
+    layer = file; sub(/\/.*/, "", layer)
+    target = $0; sub(/^[^"]*"/, "", target); sub(/\/.*/, "", target)
+    if (!(target in rank)) next # generated files and build-time tools
+    if (rank[target] > rank[layer] || (rank[target] == rank[layer] && target != layer)) {
+        printf "%s includes %s/, which is not below %s/\n", file, target, layer
+        bad = 1
+    }
+}
+END {
+    if (!bad) print "layers: every include names its own folder or one below it"
+    exit bad
+}'

@@ -2,7 +2,7 @@
 
 #include <stdio.h>
 
-#include "common/ui_g_idle_wrap.h"
+#include "common/app_close.h"
 #include "platform/platform_console.h"
 #include "platform/platform_net.h"
 #include "tmpl/instance_opt.h"
@@ -10,25 +10,14 @@
 #include "tmpl/tmpl_op_metas.h"
 #include "tmpl/tmpl_ui.h"
 
-G_IDLE_WRAP(gtk_widget_destroy)
-
 namespace {
 
 gboolean on_main_window_delete_event(GtkWidget *widget, GdkEvent *event, gpointer data)
 {
     instance_t *app = static_cast<instance_t *>(data);
-    if (app->f_exit == 0) {
-        app->f_exit = 1;
-        /* Nothing new may start on a window that is about to go. */
-        gtk_widget_set_sensitive(app->ui[UI_WINDOW], FALSE);
-        /* Kept alive until instance_release, whatever destroys it first. */
-        g_object_ref(app->ui[UI_WINDOW]);
-        int r = pthread_create(&app->th_stop_wait, NULL, instance_stop_wait, app);
-        if (r)
-            fprintf(stderr, "%s: failed to start the stop thread, r=%d\n", __func__, r);
-        return TRUE;
-    }
-    return app->f_exit == 2 ? FALSE : TRUE;
+    fprintf(stderr, "%s: app->f_exit=%d\n", __func__, app->f_exit.load());
+    return app_close_request(app->ui[UI_WINDOW], &app->f_exit, &app->th_stop_wait,
+                             instance_stop_wait, app);
 }
 
 void on_main_window_destroy(GtkWidget *widget, gpointer data)
@@ -72,19 +61,13 @@ void *instance_stop_wait(void *arg)
     instance_t *app = static_cast<instance_t *>(arg);
     if (app->srv.host[0])
         srv_stop(&app->srv);
-    app->f_exit = 2;
-    G_IDLE_WRAP_RUN_gtk_widget_destroy(app->ui[UI_WINDOW]);
+    app_close_finish(app->ui[UI_WINDOW], &app->f_exit);
     return NULL;
 }
 
 int instance_release(instance_t *app)
 {
-    /* Only the stop thread moves f_exit to 2, so 2 means it was started. */
-    if (app->f_exit == 2) {
-        pthread_join(app->th_stop_wait, NULL);
-        g_object_unref(app->ui[UI_WINDOW]);
-        app->ui[UI_WINDOW] = NULL;
-    }
+    app_close_join(&app->ui[UI_WINDOW], &app->f_exit, app->th_stop_wait);
     srv_release(&app->srv);
     if (app->f_hide_console)
         platform_console_show();

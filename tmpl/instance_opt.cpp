@@ -87,10 +87,7 @@ int instance_opt(int argc, char **argv, instance_t *app)
         }
     }
 
-    int failures = 0;
-    for (int i = optind; i < argc; i++)
-        failures += opts_from_file(argv[i], app, opts_from_file_cb);
-    return failures;
+    return opts_from_files(argc, argv, optind, app, opts_from_file_cb);
 }
 
 int opts_from_file_cb(int argc, char **argv, void *app)

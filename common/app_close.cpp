@@ -1,0 +1,47 @@
+#include "common/app_close.h"
+
+#include <stdio.h>
+
+#include "common/ui_g_idle_wrap.h"
+
+G_IDLE_WRAP(gtk_widget_destroy)
+
+gboolean app_close_request(GtkWidget *window, std::atomic<int> *f_exit, pthread_t *th,
+                           void *(*stop_wait)(void *), void *arg)
+{
+    if (*f_exit != 0)
+        return *f_exit == 2 ? FALSE : TRUE;
+
+    *f_exit = 1;
+    /* Nothing new may start on a window that is about to go. */
+    gtk_widget_set_sensitive(window, FALSE);
+    /* Kept alive until app_close_join: a close request let through once the
+     * flag is 2 may destroy the window before the stop thread's own destroy
+     * has run. */
+    g_object_ref(window);
+    int r = pthread_create(th, NULL, stop_wait, arg);
+    if (r) {
+        fprintf(stderr, "%s: failed to start the stop thread, r=%d\n", __func__, r);
+        g_object_unref(window);
+        gtk_widget_set_sensitive(window, TRUE);
+        *f_exit = 0;
+    }
+    return TRUE;
+}
+
+void app_close_finish(GtkWidget *window, std::atomic<int> *f_exit)
+{
+    *f_exit = 2;
+    G_IDLE_WRAP_RUN_gtk_widget_destroy(window);
+}
+
+void app_close_join(GtkWidget **pwindow, std::atomic<int> *f_exit, pthread_t th)
+{
+    /* Only the stop thread moves the flag to 2, so 2 means it was started. */
+    if (*f_exit != 2)
+        return;
+    pthread_join(th, NULL);
+    if (*pwindow)
+        g_object_unref(*pwindow);
+    *pwindow = NULL;
+}

@@ -161,8 +161,7 @@ int library_init(library_t *lib)
     strlcpy(lib->root_dir.full, "/", sizeof(lib->root_dir.full));
     gtk_tree_store_clear(store);
     GtkTreeIter root;
-    gtk_tree_store_append(store, &root, NULL);
-    library_set_dir_row(lib, store, &root, &lib->root_dir, gettext("LIBRARY"), "<dir>");
+    library_insert_dir_row(lib, store, &root, NULL, -1, &lib->root_dir, gettext("LIBRARY"), "<dir>");
     library_add_fake(store, &root);
     gtk_tree_view_collapse_all(view);
 

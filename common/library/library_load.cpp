@@ -110,8 +110,7 @@ static void apply(library_t *lib, library_load *load, GtkTreeIter *row)
                     load->subclips_count);
         for (int k = 0; k < load->subclips_count; k++) {
             GtkTreeIter it;
-            gtk_tree_store_prepend(store, &it, row);
-            library_set_subclip_row(lib, store, &it, load->subclips[k]);
+            library_insert_subclip_row(lib, store, &it, row, 0, load->subclips[k]);
             load->subclips[k] = NULL; /* the row owns it now */
         }
         load->subclips_count = 0;
@@ -120,9 +119,8 @@ static void apply(library_t *lib, library_load *load, GtkTreeIter *row)
             fprintf(stderr, "%s: veltrox_list_dirs failed, r=%d\n", __func__, load->dirs_count);
         for (int k = 0; k < load->dirs_count; k++) {
             GtkTreeIter it;
-            gtk_tree_store_prepend(store, &it, row);
-            library_set_dir_row(lib, store, &it, load->dirs[k], load->dirs[k]->name,
-                                load->dirs[k]->name);
+            library_insert_dir_row(lib, store, &it, row, 0, load->dirs[k], load->dirs[k]->name,
+                                   load->dirs[k]->name);
             library_add_fake(store, &it);
             load->dirs[k] = NULL;
         }
@@ -130,13 +128,14 @@ static void apply(library_t *lib, library_load *load, GtkTreeIter *row)
         if (load->items_count < 0)
             fprintf(stderr, "%s: veltrox_lib_list_items failed, r=%d\n", __func__,
                     load->items_count);
-        for (int k = 0; k < load->items_count; k++) {
+        /* Each at the front, from the last: O(1) where an append walks every
+         * sibling before it. The view sorts them once at the end. */
+        for (int k = load->items_count - 1; k >= 0; k--) {
             veltrox_lib_item_t *item = load->items[k];
             item->priv[0] = load->thumbs[k];
             load->thumbs[k] = NULL;
             GtkTreeIter it;
-            gtk_tree_store_append(store, &it, row);
-            library_set_item_row(lib, store, &it, item);
+            library_insert_item_row(lib, store, &it, row, 0, item);
             if (item->subclips)
                 library_add_fake(store, &it);
             load->items[k] = NULL;
@@ -166,8 +165,11 @@ static gboolean apply_idle(gpointer data)
     }
     if (!loader->closed) {
         GtkTreeIter row;
-        if (find_row(lib, load, &row))
+        if (find_row(lib, load, &row)) {
+            gint64 t0 = g_get_monotonic_time();
             apply(lib, load, &row);
+            loader->last_apply_ms = (g_get_monotonic_time() - t0) / 1000.0;
+        }
         if (loader->pending == 0)
             reset_cursor(lib);
     } else if (loader->pending == 0) {

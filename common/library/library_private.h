@@ -46,19 +46,22 @@ struct library_loader {
     std::map<library_load *, std::thread> workers; /* joined once their answer is in */
     bool closed = false;                /* library_release ran */
     std::vector<library_drag_row> drag; /* the drag in progress */
+    double last_apply_ms = 0;           /* GTK-thread time of the last answer applied */
     std::vector<char> drag_payload;
 };
 
 GtkTreeView *library_view(library_t *lib);
 GtkTreeStore *library_store(library_t *lib);
 
-/* Row records and cells. */
-void library_set_dir_row(library_t *lib, GtkTreeStore *store, GtkTreeIter *it,
-                         veltrox_lib_dir_t *dir, const char *title, const char *dur);
-void library_set_item_row(library_t *lib, GtkTreeStore *store, GtkTreeIter *it,
-                          veltrox_lib_item_t *item);
-void library_set_subclip_row(library_t *lib, GtkTreeStore *store, GtkTreeIter *it,
-                             veltrox_lib_subclip_t *sub);
+/* Rows with all their cells; position as gtk_tree_store_insert (0 first,
+ * -1 last). */
+void library_insert_dir_row(library_t *lib, GtkTreeStore *store, GtkTreeIter *it,
+                            GtkTreeIter *parent, int position, veltrox_lib_dir_t *dir,
+                            const char *title, const char *dur);
+void library_insert_item_row(library_t *lib, GtkTreeStore *store, GtkTreeIter *it,
+                             GtkTreeIter *parent, int position, veltrox_lib_item_t *item);
+void library_insert_subclip_row(library_t *lib, GtkTreeStore *store, GtkTreeIter *it,
+                                GtkTreeIter *parent, int position, veltrox_lib_subclip_t *sub);
 void library_add_fake(GtkTreeStore *store, GtkTreeIter *parent);
 /* Frees the records of the row and its descendants; the caller removes the
  * row right after. */

@@ -18,30 +18,24 @@ void library_duration_text(double seconds, char *buf, size_t size)
     strlcpy(buf, tc_frames2tc(tc_sec2frames(seconds), tc), size);
 }
 
-static void frames_text(int frames, char *buf)
+/* Each row goes in with all its cells at once: one signal to the view per
+ * row, which is most of the cost of a large folder. Every real row leaves
+ * its text uncoloured (background flag FALSE, colour "red"). */
+
+void library_insert_dir_row(library_t *lib, GtkTreeStore *store, GtkTreeIter *it,
+                            GtkTreeIter *parent, int position, veltrox_lib_dir_t *dir,
+                            const char *title, const char *dur)
 {
-    tc_frames2tc(frames, buf);
+    gtk_tree_store_insert_with_values(
+        store, it, parent, position, LIBRARY_COLUMN_THUMB, lib->icons[LIBRARY_ICON_DIR],
+        LIBRARY_COLUMN_TITLE, title, LIBRARY_COLUMN_DUR, dur, LIBRARY_COLUMN_FRAME, "",
+        LIBRARY_COLUMN_AUDIO, "", LIBRARY_COLUMN_ITEM_DATA, NULL, LIBRARY_COLUMN_DIR_DATA, dir,
+        LIBRARY_COLUMN_SUBCLIP_DATA, NULL, LIBRARY_COLUMN_BG_COLOR, FALSE,
+        LIBRARY_COLUMN_BG_COLOR_V, "red", -1);
 }
 
-/* Every real row sets the text colour columns the same way: no colour. */
-static void set_plain_colours(GtkTreeStore *store, GtkTreeIter *it)
-{
-    gtk_tree_store_set(store, it, LIBRARY_COLUMN_BG_COLOR, FALSE, LIBRARY_COLUMN_BG_COLOR_V,
-                       "red", -1);
-}
-
-void library_set_dir_row(library_t *lib, GtkTreeStore *store, GtkTreeIter *it,
-                         veltrox_lib_dir_t *dir, const char *title, const char *dur)
-{
-    gtk_tree_store_set(store, it, LIBRARY_COLUMN_THUMB, lib->icons[LIBRARY_ICON_DIR],
-                       LIBRARY_COLUMN_TITLE, title, LIBRARY_COLUMN_DUR, dur, LIBRARY_COLUMN_FRAME,
-                       "", LIBRARY_COLUMN_AUDIO, "", LIBRARY_COLUMN_ITEM_DATA, NULL,
-                       LIBRARY_COLUMN_DIR_DATA, dir, LIBRARY_COLUMN_SUBCLIP_DATA, NULL, -1);
-    set_plain_colours(store, it);
-}
-
-void library_set_item_row(library_t *lib, GtkTreeStore *store, GtkTreeIter *it,
-                          veltrox_lib_item_t *item)
+void library_insert_item_row(library_t *lib, GtkTreeStore *store, GtkTreeIter *it,
+                             GtkTreeIter *parent, int position, veltrox_lib_item_t *item)
 {
     char dur[TC_TEXT_MAX + 8], frame[32] = "", audio[40] = "", date[32] = "";
     library_duration_text(item->duration, dur, sizeof(dur));
@@ -51,31 +45,31 @@ void library_set_item_row(library_t *lib, GtkTreeStore *store, GtkTreeIter *it,
         snprintf(audio, sizeof(audio), "%d ch, %d hz", item->channels, item->sample_rate);
     time_t ctime_s = (time_t)item->stat_ctime;
     struct tm local;
-    if (localtime_r(&ctime_s, &local) && !strftime(date, sizeof(date), "%Y-%m-%d %H:%M:%S", &local))
+    if (!localtime_r(&ctime_s, &local) || !strftime(date, sizeof(date), "%Y-%m-%d %H:%M:%S", &local))
         date[0] = 0;
 
     GdkPixbuf *thumb = (GdkPixbuf *)item->priv[0];
-    gtk_tree_store_set(store, it, LIBRARY_COLUMN_THUMB, thumb ? thumb : lib->icons[LIBRARY_ICON_CLIP],
-                       LIBRARY_COLUMN_TITLE, item->name, LIBRARY_COLUMN_DUR, dur,
-                       LIBRARY_COLUMN_TIMECODE, item->timecode, LIBRARY_COLUMN_FRAME, frame,
-                       LIBRARY_COLUMN_AUDIO, audio, LIBRARY_COLUMN_DATE, date,
-                       LIBRARY_COLUMN_ITEM_DATA, item, LIBRARY_COLUMN_DIR_DATA, NULL,
-                       LIBRARY_COLUMN_SUBCLIP_DATA, NULL, -1);
-    set_plain_colours(store, it);
+    gtk_tree_store_insert_with_values(
+        store, it, parent, position, LIBRARY_COLUMN_THUMB,
+        thumb ? thumb : lib->icons[LIBRARY_ICON_CLIP], LIBRARY_COLUMN_TITLE, item->name,
+        LIBRARY_COLUMN_DUR, dur, LIBRARY_COLUMN_TIMECODE, item->timecode, LIBRARY_COLUMN_FRAME,
+        frame, LIBRARY_COLUMN_AUDIO, audio, LIBRARY_COLUMN_DATE, date, LIBRARY_COLUMN_ITEM_DATA,
+        item, LIBRARY_COLUMN_DIR_DATA, NULL, LIBRARY_COLUMN_SUBCLIP_DATA, NULL,
+        LIBRARY_COLUMN_BG_COLOR, FALSE, LIBRARY_COLUMN_BG_COLOR_V, "red", -1);
 }
 
-void library_set_subclip_row(library_t *lib, GtkTreeStore *store, GtkTreeIter *it,
-                             veltrox_lib_subclip_t *sub)
+void library_insert_subclip_row(library_t *lib, GtkTreeStore *store, GtkTreeIter *it,
+                                GtkTreeIter *parent, int position, veltrox_lib_subclip_t *sub)
 {
     char dur[TC_TEXT_MAX], in[TC_TEXT_MAX];
-    frames_text(sub->duration, dur);
-    frames_text(sub->mark_in, in);
-    gtk_tree_store_set(store, it, LIBRARY_COLUMN_THUMB, lib->icons[LIBRARY_ICON_SUBCLIP],
-                       LIBRARY_COLUMN_TITLE, sub->title, LIBRARY_COLUMN_DUR, dur,
-                       LIBRARY_COLUMN_TIMECODE, in, LIBRARY_COLUMN_FRAME, "",
-                       LIBRARY_COLUMN_AUDIO, "", LIBRARY_COLUMN_ITEM_DATA, NULL,
-                       LIBRARY_COLUMN_DIR_DATA, NULL, LIBRARY_COLUMN_SUBCLIP_DATA, sub, -1);
-    set_plain_colours(store, it);
+    tc_frames2tc(sub->duration, dur);
+    tc_frames2tc(sub->mark_in, in);
+    gtk_tree_store_insert_with_values(
+        store, it, parent, position, LIBRARY_COLUMN_THUMB, lib->icons[LIBRARY_ICON_SUBCLIP],
+        LIBRARY_COLUMN_TITLE, sub->title, LIBRARY_COLUMN_DUR, dur, LIBRARY_COLUMN_TIMECODE, in,
+        LIBRARY_COLUMN_FRAME, "", LIBRARY_COLUMN_AUDIO, "", LIBRARY_COLUMN_ITEM_DATA, NULL,
+        LIBRARY_COLUMN_DIR_DATA, NULL, LIBRARY_COLUMN_SUBCLIP_DATA, sub,
+        LIBRARY_COLUMN_BG_COLOR, FALSE, LIBRARY_COLUMN_BG_COLOR_V, "red", -1);
 }
 
 void library_add_fake(GtkTreeStore *store, GtkTreeIter *parent)

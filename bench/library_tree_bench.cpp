@@ -10,6 +10,7 @@
 
 #include "client/veltrox.h"
 #include "common/library/library.h"
+#include "common/library/library_icons.h"
 #include "common/library/library_private.h"
 #include "tests/sim/sim_server.h"
 
@@ -76,6 +77,7 @@ void measure(int n)
     strlcpy(lib->url, srv.url().c_str(), sizeof(lib->url));
     lib->f_no_thumbs = 1;
     lib->ui[LIBRARY_UI_CLIPS_TREE] = view;
+    library_icons_load(lib);
     library_init(lib);
 
     GtkTreeModel *model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
@@ -106,6 +108,7 @@ void measure(int n)
 
     gtk_tree_path_free(path);
     library_release(lib);
+    library_icons_release(lib);
     gtk_widget_destroy(window);
     while (gtk_events_pending())
         gtk_main_iteration();

@@ -1,4 +1,5 @@
 #include "common/library/library.h"
+#include "common/library/library_icons.h"
 
 #include "common/timecode.h"
 #include "tests/support/gui_harness.h"
@@ -23,13 +24,6 @@ std::string tc_of_frames(int frames)
 {
     char buf[TC_TEXT_MAX];
     return tc_frames2tc(frames, buf);
-}
-
-GdkPixbuf *icon(guint32 rgba)
-{
-    GdkPixbuf *p = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 4, 4);
-    gdk_pixbuf_fill(p, rgba);
-    return p;
 }
 
 class LibraryTree : public SimTest {
@@ -59,9 +53,7 @@ protected:
     {
         if (inited_)
             library_release(&lib_);
-        for (GdkPixbuf *p : lib_.icons)
-            if (p)
-                g_object_unref(p);
+        library_icons_release(&lib_);
         if (window_)
             gtk_widget_destroy(window_);
         gui_drain();
@@ -79,9 +71,7 @@ protected:
         gtk_widget_show_all(window_);
         strlcpy(lib_.url, url(), sizeof(lib_.url));
         lib_.f_no_thumbs = no_thumbs;
-        lib_.icons[LIBRARY_ICON_DIR] = icon(0xff0000ff);
-        lib_.icons[LIBRARY_ICON_CLIP] = icon(0x00ff00ff);
-        lib_.icons[LIBRARY_ICON_SUBCLIP] = icon(0x0000ffff);
+        library_icons_load(&lib_);
         lib_.ui[LIBRARY_UI_CLIPS_TREE] = view_;
         ASSERT_EQ(library_init(&lib_), 0);
         inited_ = true;
@@ -221,6 +211,12 @@ protected:
 TEST_F(LibraryTree, CellsPerRowKind)
 {
     open();
+    const int icon_sizes[] = {24, 24, 32};
+    for (int k = 0; k < 3; k++) {
+        ASSERT_NE(lib_.icons[k], nullptr);
+        EXPECT_EQ(gdk_pixbuf_get_width(lib_.icons[k]), icon_sizes[k]);
+        EXPECT_EQ(gdk_pixbuf_get_height(lib_.icons[k]), icon_sizes[k]);
+    }
     std::string news_dur = tc_of_frames(tc_sec2frames(12.5));
     struct {
         const char *row;

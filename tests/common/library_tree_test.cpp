@@ -507,4 +507,60 @@ TEST_F(LibraryTree, TheWindowStaysLiveWhileAFolderLoads)
     EXPECT_EQ(child_titles(&root), (std::vector<std::string>{"clips", "empty"}));
 }
 
+TEST_F(LibraryTree, AStaleAnswerIsDropped)
+{
+    open();
+    GtkTreeIter clips;
+    ASSERT_TRUE(row("/clips", &clips));
+    sim().delay("VeltroxLib.LibListItems", 300);
+
+    /* Expanded, collapsed before the answer, expanded again: only the
+     * second answer lands, once. */
+    GtkTreePath *p = gtk_tree_model_get_path(model(), &clips);
+    gtk_tree_view_expand_row(GTK_TREE_VIEW(view_), p, FALSE);
+    gtk_tree_view_collapse_row(GTK_TREE_VIEW(view_), p);
+    gtk_tree_view_expand_row(GTK_TREE_VIEW(view_), p, FALSE);
+    gtk_tree_path_free(p);
+    auto clips_listings = [&] {
+        size_t n = 0;
+        for (const sim::call &c : sim().calls("VeltroxLib.LibListItems"))
+            n += c.params.at(0).s == "/clips";
+        return n;
+    };
+    EXPECT_TRUE(gui_pump_until([&] { return clips_listings() == 2; }, 5000));
+    EXPECT_TRUE(gui_pump_until([&] { return !placeholder_only(&clips); }, 5000));
+    gui_pump(400); /* time for the first answer to arrive as well */
+    EXPECT_EQ(child_titles(&clips), (std::vector<std::string>{"sport", "news.mxf", "radio.wav"}));
+}
+
+TEST_F(LibraryTree, KeysAndTheSubclipButton)
+{
+    open();
+    GtkWidget *button = gtk_button_new_with_label("subclip");
+    lib_.ui[LIBRARY_UI_BUTTON_SUBCLIP_DLG] = button;
+    ASSERT_TRUE(gui_show_window(window_));
+
+    const struct {
+        const char *row;
+        gboolean sensitive;
+    } cursors[] = {{"/clips/news.mxf", TRUE}, {"/clips/sport", FALSE}, {"/clips/news.mxf#intro", TRUE}};
+    for (const auto &c : cursors) {
+        GtkTreeIter it;
+        ASSERT_TRUE(row(c.row, &it));
+        GtkTreePath *p = gtk_tree_model_get_path(model(), &it);
+        gtk_tree_view_set_cursor(GTK_TREE_VIEW(view_), p, NULL, FALSE);
+        gtk_tree_path_free(p);
+        EXPECT_EQ(gtk_widget_get_sensitive(button), c.sensitive) << c.row;
+    }
+
+    /* BackSpace would move the cursor to the parent row: the tree keeps it. */
+    for (guint key : {GDK_BackSpace, GDK_Delete, GDK_Insert}) {
+        gui_send_key(view_, key);
+        gui_drain();
+        EXPECT_EQ(selected_full(), "/clips/news.mxf#intro") << key;
+    }
+    lib_.ui[LIBRARY_UI_BUTTON_SUBCLIP_DLG] = NULL;
+    gtk_widget_destroy(button);
+}
+
 } // namespace

@@ -59,12 +59,16 @@ static gint library_sort_iter_cmp_func(GtkTreeModel *model, GtkTreeIter *a, GtkT
 
 static void on_row_expanded(GtkTreeView *view, GtkTreeIter *it, GtkTreePath *path, gpointer data)
 {
-    library_load_start((library_t *)data, it);
+    library_t *lib = (library_t *)data;
+    if (!lib->loader->refilling)
+        library_load_start(lib, it);
 }
 
 static void on_row_collapsed(GtkTreeView *view, GtkTreeIter *it, GtkTreePath *path, gpointer data)
 {
     library_t *lib = (library_t *)data;
+    if (lib->loader->refilling)
+        return;
     GtkTreeStore *store = library_store(lib);
     library_load_cancel(lib, library_row_record(GTK_TREE_MODEL(store), it));
     library_remove_children(lib, store, it);

@@ -92,6 +92,14 @@ static void apply(library_t *lib, library_load *load, GtkTreeIter *row)
     GtkTreeStore *store = library_store(lib);
     GtkTreeModel *model = GTK_TREE_MODEL(store);
 
+    /* Rows put under a folded row cost the view nothing until it unfolds
+     * them all in one pass; a row unfolded meanwhile would take each one on
+     * its own. */
+    GtkTreeView *view = library_view(lib);
+    GtkTreePath *row_path = gtk_tree_model_get_path(model, row);
+    lib->loader->refilling = true;
+    gtk_tree_view_collapse_row(view, row_path);
+
     /* The placeholder is the row's first child until now. */
     GtkTreeIter placeholder;
     bool has_placeholder = gtk_tree_model_iter_children(model, &placeholder, row) &&
@@ -147,6 +155,12 @@ static void apply(library_t *lib, library_load *load, GtkTreeIter *row)
         gtk_tree_store_remove(store, &placeholder);
     if (sorted)
         gtk_tree_sortable_set_sort_column_id(GTK_TREE_SORTABLE(store), sort_col, order);
+
+    gtk_tree_path_free(row_path);
+    row_path = gtk_tree_model_get_path(model, row); /* the sort may have moved it */
+    gtk_tree_view_expand_row(view, row_path, FALSE);
+    lib->loader->refilling = false;
+    gtk_tree_path_free(row_path);
 }
 
 static gboolean apply_idle(gpointer data)

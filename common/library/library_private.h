@@ -46,6 +46,7 @@ struct library_loader {
     std::map<library_load *, std::thread> workers; /* joined once their answer is in */
     bool closed = false;                /* library_release ran */
     std::vector<library_drag_row> drag; /* the drag in progress */
+    bool refilling = false;             /* the row is folded by apply() itself */
     double last_apply_ms = 0;           /* GTK-thread time of the last answer applied */
     std::vector<char> drag_payload;
 };

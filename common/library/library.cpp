@@ -29,14 +29,18 @@ GtkTreeStore *library_store(library_t *lib)
     return GTK_TREE_STORE(gtk_tree_view_get_model(library_view(lib)));
 }
 
-/* Folders first whichever way the column sorts; then the column's texts. */
+/* Folders first whichever way the column sorts; then the column's texts,
+ * names by their collation keys where the rows have them. */
 static gint library_sort_iter_cmp_func(GtkTreeModel *model, GtkTreeIter *a, GtkTreeIter *b,
                                        gpointer user_data)
 {
-    int column = GPOINTER_TO_INT(user_data);
-    gpointer dir_a = NULL, dir_b = NULL;
-    gtk_tree_model_get(model, a, LIBRARY_COLUMN_DIR_DATA, &dir_a, -1);
-    gtk_tree_model_get(model, b, LIBRARY_COLUMN_DIR_DATA, &dir_b, -1);
+    const library_loader::sort_column *sc = (const library_loader::sort_column *)user_data;
+    int column = sc->column;
+    gpointer dir_a = NULL, dir_b = NULL, item_a = NULL, item_b = NULL;
+    gtk_tree_model_get(model, a, LIBRARY_COLUMN_DIR_DATA, &dir_a, LIBRARY_COLUMN_ITEM_DATA,
+                       &item_a, -1);
+    gtk_tree_model_get(model, b, LIBRARY_COLUMN_DIR_DATA, &dir_b, LIBRARY_COLUMN_ITEM_DATA,
+                       &item_b, -1);
     if (!dir_a != !dir_b) {
         gint col = 0;
         GtkSortType order = GTK_SORT_ASCENDING;
@@ -47,6 +51,16 @@ static gint library_sort_iter_cmp_func(GtkTreeModel *model, GtkTreeIter *a, GtkT
     if (column != LIBRARY_COLUMN_TITLE && column != LIBRARY_COLUMN_DATE &&
         column != LIBRARY_COLUMN_TIMECODE)
         return 0;
+
+    library_loader *loader = sc->lib ? sc->lib->loader : NULL;
+    if (column == LIBRARY_COLUMN_TITLE && loader) {
+        auto ka = loader->collation_keys.find(dir_a ? dir_a : item_a);
+        auto kb = loader->collation_keys.find(dir_b ? dir_b : item_b);
+        if (ka != loader->collation_keys.end() && kb != loader->collation_keys.end()) {
+            int c = ka->second.compare(kb->second);
+            return c < 0 ? -1 : c > 0;
+        }
+    }
 
     gchar *ta = NULL, *tb = NULL;
     gtk_tree_model_get(model, a, column, &ta, -1);
@@ -152,9 +166,11 @@ int library_init(library_t *lib)
     GtkTreeSortable *sortable = GTK_TREE_SORTABLE(store);
     static const int sort_columns[] = {LIBRARY_COLUMN_TITLE, LIBRARY_COLUMN_DATE,
                                        LIBRARY_COLUMN_TIMECODE};
-    for (int column : sort_columns) {
+    for (int k = 0; k < 3; k++) {
+        int column = sort_columns[k];
+        lib->loader->sort_columns[k] = {lib, column};
         gtk_tree_sortable_set_sort_func(sortable, column, library_sort_iter_cmp_func,
-                                        GINT_TO_POINTER(column), NULL);
+                                        &lib->loader->sort_columns[k], NULL);
         GtkTreeViewColumn *vc = gtk_tree_view_get_column(view, column);
         if (vc)
             gtk_tree_view_column_set_sort_column_id(vc, column);
@@ -183,6 +199,13 @@ int library_release(library_t *lib)
     GtkTreeView *view = library_view(lib);
     if (!view || !lib->loader)
         return 0;
+    /* The sort outlives the loader's keys: it goes back to the names. */
+    static library_loader::sort_column keyless[3];
+    for (int k = 0; k < 3; k++) {
+        keyless[k] = {NULL, lib->loader->sort_columns[k].column};
+        gtk_tree_sortable_set_sort_func(GTK_TREE_SORTABLE(library_store(lib)), keyless[k].column,
+                                        library_sort_iter_cmp_func, &keyless[k], NULL);
+    }
     library_dnd_release(lib);
     library_loader_close(lib);
     GtkTreeStore *store = library_store(lib);

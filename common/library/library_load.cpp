@@ -34,6 +34,10 @@ static void fetch(library_load *load, const std::string &url, bool with_thumbs)
     }
     load->dirs_count = veltrox_lib_list_dirs(u, path, &load->dirs);
     load->items_count = veltrox_lib_list_items(u, path, &load->items);
+    for (int k = 0; k < load->dirs_count; k++)
+        load->dir_keys.push_back(library_collation_key(load->dirs[k]->name));
+    for (int k = 0; k < load->items_count; k++)
+        load->item_keys.push_back(library_collation_key(load->items[k]->name));
     for (int k = 0; k < load->items_count; k++) {
         GdkPixbuf *thumb = NULL;
         if (with_thumbs) {
@@ -129,6 +133,7 @@ static void apply(library_t *lib, library_load *load, GtkTreeIter *row)
             GtkTreeIter it;
             library_insert_dir_row(lib, store, &it, row, 0, load->dirs[k], load->dirs[k]->name,
                                    load->dirs[k]->name);
+            lib->loader->collation_keys[load->dirs[k]] = std::move(load->dir_keys[k]);
             library_add_fake(store, &it);
             load->dirs[k] = NULL;
         }
@@ -144,6 +149,7 @@ static void apply(library_t *lib, library_load *load, GtkTreeIter *row)
             load->thumbs[k] = NULL;
             GtkTreeIter it;
             library_insert_item_row(lib, store, &it, row, 0, item);
+            lib->loader->collation_keys[item] = std::move(load->item_keys[k]);
             if (item->subclips)
                 library_add_fake(store, &it);
             load->items[k] = NULL;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 /* What a worker fetched for one expansion, applied on the GTK thread. */
@@ -24,6 +25,7 @@ struct library_load {
     veltrox_lib_item_t **items = nullptr;
     int items_count = 0;
     std::vector<GdkPixbuf *> thumbs; /* one per item, NULL for the icon */
+    std::vector<std::string> dir_keys, item_keys; /* names' collation keys */
     veltrox_lib_subclip_t **subclips = nullptr;
     int subclips_count = 0;
     veltrox_lib_item_t *parent = nullptr; /* the item row's record */
@@ -46,6 +48,14 @@ struct library_loader {
     std::map<library_load *, std::thread> workers; /* joined once their answer is in */
     bool closed = false;                /* library_release ran */
     std::vector<library_drag_row> drag; /* the drag in progress */
+    /* Collation keys of the names of folder and item rows, made by the
+     * workers: the view's sort compares these instead of collating the
+     * names on every comparison. */
+    std::unordered_map<const void *, std::string> collation_keys;
+    struct sort_column {
+        library_t *lib;
+        int column;
+    } sort_columns[3];
     bool refilling = false;             /* the row is folded by apply() itself */
     double last_apply_ms = 0;           /* GTK-thread time of the last answer applied */
     std::vector<char> drag_payload;
@@ -77,6 +87,9 @@ void library_load_start(library_t *lib, GtkTreeIter *row);
 void library_load_cancel(library_t *lib, void *row_rec);
 bool library_row_loading(library_t *lib, void *row_rec);
 void library_loader_close(library_t *lib);
+
+/* What g_utf8_collate compares, as bytes for strcmp. */
+std::string library_collation_key(const char *name);
 
 /* The duration cell: empty for a negative or non-finite figure. */
 void library_duration_text(double seconds, char *buf, size_t size);

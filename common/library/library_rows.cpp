@@ -72,6 +72,14 @@ void library_insert_subclip_row(library_t *lib, GtkTreeStore *store, GtkTreeIter
         LIBRARY_COLUMN_BG_COLOR, FALSE, LIBRARY_COLUMN_BG_COLOR_V, "red", -1);
 }
 
+std::string library_collation_key(const char *name)
+{
+    gchar *key = g_utf8_collate_key(name, -1);
+    std::string out = key ? key : "";
+    g_free(key);
+    return out;
+}
+
 void library_add_fake(GtkTreeStore *store, GtkTreeIter *parent)
 {
     GtkTreeIter fake;
@@ -99,8 +107,11 @@ void library_free_row_records(library_t *lib, GtkTreeModel *model, GtkTreeIter *
     gtk_tree_model_get(model, it, LIBRARY_COLUMN_DIR_DATA, &dir, LIBRARY_COLUMN_ITEM_DATA, &item,
                        LIBRARY_COLUMN_SUBCLIP_DATA, &sub, -1);
     void *rec = dir ? dir : item;
-    if (rec)
+    if (rec) {
         library_load_cancel(lib, rec); /* a late answer must not find a freed row */
+        if (lib->loader)
+            lib->loader->collation_keys.erase(rec);
+    }
     if (item) {
         veltrox_lib_item_t *record = (veltrox_lib_item_t *)item;
         if (record->priv[0])

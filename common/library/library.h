@@ -1,14 +1,138 @@
 #ifndef VELTROX_LIBRARY_H
 #define VELTROX_LIBRARY_H
 
-/* The media library browser's record, embedded by the programs that show the
+/* The media library browser: the library server's folders, items and
+ * subclips as a lazily loaded tree, embedded by the programs that show the
  * library. The program fills the server's address and its options before
- * library_init. */
+ * library_init. Everything here runs on the GTK thread with the GDK lock
+ * held; listings and thumbnails are fetched by a worker and applied on the
+ * GTK thread, so the window stays live while a large folder loads. */
+
+#include <gtk/gtk.h>
+#include <stdint.h>
+
+#include "client/veltrox.h"
+#include "common/ui_tools.h"
+
+/* Widget slots of the browser; a slot may stay empty. */
+enum {
+    LIBRARY_UI_CLIPS_TREE = 1,
+    LIBRARY_UI_SEARCH = 2,
+    LIBRARY_UI_BUTTON_CREATE_DIR = 7,
+    LIBRARY_UI_BUTTON_MOVE_ITEMS = 8,
+    LIBRARY_UI_BUTTON_TRANSFER_LIST = 9,
+    LIBRARY_UI_BUTTON_TRANSFER_EXPORT = 10,
+    LIBRARY_UI_BUTTON_TRANSCODER_LIST = 11,
+    LIBRARY_UI_BUTTON_AUDIONORM_ITEM = 12,
+    LIBRARY_UI_BUTTON_TRANSCODER_ITEM = 13,
+    LIBRARY_UI_BUTTON_FIND = 14,
+    LIBRARY_UI_BUTTON_FIND_NEXT = 15,
+    LIBRARY_UI_BUTTON_SUBCLIP_DLG = 16,
+    LIBRARY_UI_BUTTON_DELETE_ITEMS = 32,
+    LIBRARY_UI_BUTTON_RENAME_ITEM = 33,
+    LIBRARY_UI_BUTTON_HIDE = 45,
+    LIBRARY_UI_BUTTON_SHOW = 46,
+    LIBRARY_UI_SHOWAREA = 47,
+    LIBRARY_UI_SIZEAREA = 48,
+    LIBRARY_UI_CAPACITY_SRC = 49,
+    LIBRARY_UI_CAPACITY_DST = 50,
+    LIBRARY_UI_LAST = 51
+};
+
+/* Columns of the tree store. */
+enum {
+    LIBRARY_COLUMN_THUMB = 0,
+    LIBRARY_COLUMN_TITLE,
+    LIBRARY_COLUMN_DUR,
+    LIBRARY_COLUMN_TIMECODE,
+    LIBRARY_COLUMN_FRAME,
+    LIBRARY_COLUMN_AUDIO,
+    LIBRARY_COLUMN_DATE,
+    LIBRARY_COLUMN_ITEM_DATA,
+    LIBRARY_COLUMN_DIR_DATA,
+    LIBRARY_COLUMN_SUBCLIP_DATA,
+    LIBRARY_COLUMN_BG_COLOR,
+    LIBRARY_COLUMN_BG_COLOR_V,
+    LIBRARY_COLUMN_FG_COLOR,
+    LIBRARY_COLUMN_FG_COLOR_V,
+    LIBRARY_COLUMN_COUNT
+};
+
+/* Icon slots. */
+enum { LIBRARY_ICON_DIR = 0, LIBRARY_ICON_CLIP = 1, LIBRARY_ICON_SUBCLIP = 2, LIBRARY_ICONS = 8 };
+
+struct library_desc;
+struct library_loader;
+
+typedef void (*library_stat_notify_cb)(struct library_desc *lib, veltrox_lib_state_t *state,
+                                       int f_gtk_thread, void *cookie, char *entry);
+
+/* An activated item row hands (item, NULL), a subclip row (NULL, subclip). */
+typedef void (*library_row_activated_cb_proc)(struct library_desc *lib, veltrox_lib_item_t *item,
+                                              veltrox_lib_subclip_t *subclip, void *data);
 
 typedef struct library_desc {
     char host[260]; /* library server "HOST:PORT" */
     char url[260];  /* its XML-RPC endpoint */
+    GRecMutex lock; /* guards cb and amend_idx */
+    GdkPixbuf *icons[LIBRARY_ICONS];
+    GtkWidget *ui[LIBRARY_UI_LAST];
+    struct {
+        library_stat_notify_cb proc;
+        void *cookie;
+    } cb[64];
+    int64_t amend_idx;
+    veltrox_lib_dir_t root_dir;
+    int last_search;
+    int cap_limit;   /* used-space percentage that warns; 0: never */
     int f_no_thumbs; /* item rows show the clip icon instead of a thumbnail */
+    struct {
+        library_row_activated_cb_proc proc;
+        void *data;
+    } row_activated_cb;
+    char preview_io_host[260];
+    struct {
+        void *ctx;
+        char path[260];
+    } select_item_dialog;
+    struct library_loader *loader; /* the browser's own: loads, drags */
 } library_t;
+
+/* The store's column table, for ui_create_treeview_tree. */
+extern const ui_column_desc_t library_columns[];
+
+/* After the widgets exist and host and url are set; before the first
+ * expansion. library_release before the widgets go. */
+int library_init(library_t *lib);
+int library_release(library_t *lib);
+
+/* Rows by full path ("" and "/" are the root). select expands and loads the
+ * folders on the way, waiting with the main loop running; a name that
+ * matches nothing selects the deepest folder matched. drop deletes the row
+ * of that exact path when it is loaded. */
+int library_unselect_all(library_t *lib);
+int library_select_item(library_t *lib, const char *path);
+int library_drop_item(library_t *lib, const char *path);
+
+/* Reloads the subclips of every expanded row of the item src_full. */
+int library_subclip_recollapse(library_t *lib, char *src_full);
+
+/* Copies of the selected rows' records in selection order (NULL and 0 when
+ * none), in one block the caller frees. Item copies share the rows'
+ * private slots; subclip copies point at parent copies in the same block. */
+veltrox_lib_item_t *library_get_selected_items(library_t *lib, int *count);
+veltrox_lib_dir_t *library_get_selected_dirs(library_t *lib, int *count);
+veltrox_lib_subclip_t *library_get_selected_subclips(library_t *lib, int *count);
+
+/* A new pixbuf reference in *ppixbuf: 0, or -1 when the call or the decoding
+ * failed. */
+int library_thumb_item(library_t *lib, char *src, char *scale_type, int scale_width,
+                       int scale_height, GdkPixbuf **ppixbuf);
+int library_thumb_overlay(library_t *lib, char *src, GdkPixbuf **ppixbuf);
+int library_thumb_from_data(void *data, int size, GdkPixbuf **ppixbuf);
+
+/* The drag target of the rows: per selected row the addresses of its folder,
+ * item and subclip records (24 bytes), valid until the drag ends. */
+#define LIBRARY_ROWS_TARGET "application/library_row_datas"
 
 #endif

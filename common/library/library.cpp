@@ -1,0 +1,217 @@
+#include "common/library/library_private.h"
+
+#include <gdk/gdkkeysyms.h>
+#include <libintl.h>
+#include <string.h>
+
+const ui_column_desc_t library_columns[] = {
+    {LIBRARY_COLUMN_THUMB, "TYPE", G_TYPE_OBJECT},
+    {LIBRARY_COLUMN_TITLE, "NAME", G_TYPE_STRING},
+    {LIBRARY_COLUMN_DUR, "DUR", G_TYPE_STRING},
+    {LIBRARY_COLUMN_TIMECODE, "TIMECODE", G_TYPE_STRING},
+    {LIBRARY_COLUMN_FRAME, "FRAME", G_TYPE_STRING},
+    {LIBRARY_COLUMN_AUDIO, "AUDIO", G_TYPE_STRING},
+    {LIBRARY_COLUMN_DATE, "DATE", G_TYPE_STRING},
+    {LIBRARY_COLUMN_ITEM_DATA, NULL, G_TYPE_POINTER},
+    {LIBRARY_COLUMN_DIR_DATA, NULL, G_TYPE_POINTER},
+    {LIBRARY_COLUMN_SUBCLIP_DATA, NULL, G_TYPE_POINTER},
+    {LIBRARY_COLUMN_BG_COLOR, NULL, G_TYPE_BOOLEAN},
+    {LIBRARY_COLUMN_BG_COLOR_V, NULL, G_TYPE_STRING},
+    {LIBRARY_COLUMN_FG_COLOR, NULL, G_TYPE_BOOLEAN},
+    {LIBRARY_COLUMN_FG_COLOR_V, NULL, G_TYPE_STRING},
+    {-1, NULL, G_TYPE_NONE},
+};
+
+GtkTreeView *library_view(library_t *lib) { return GTK_TREE_VIEW(lib->ui[LIBRARY_UI_CLIPS_TREE]); }
+
+GtkTreeStore *library_store(library_t *lib)
+{
+    return GTK_TREE_STORE(gtk_tree_view_get_model(library_view(lib)));
+}
+
+/* Folders first whichever way the column sorts; then the column's texts,
+ * names by their collation keys where the rows have them. */
+static gint library_sort_iter_cmp_func(GtkTreeModel *model, GtkTreeIter *a, GtkTreeIter *b,
+                                       gpointer user_data)
+{
+    const library_loader::sort_column *sc = (const library_loader::sort_column *)user_data;
+    int column = sc->column;
+    gpointer dir_a = NULL, dir_b = NULL, item_a = NULL, item_b = NULL;
+    gtk_tree_model_get(model, a, LIBRARY_COLUMN_DIR_DATA, &dir_a, LIBRARY_COLUMN_ITEM_DATA,
+                       &item_a, -1);
+    gtk_tree_model_get(model, b, LIBRARY_COLUMN_DIR_DATA, &dir_b, LIBRARY_COLUMN_ITEM_DATA,
+                       &item_b, -1);
+    if (!dir_a != !dir_b) {
+        gint col = 0;
+        GtkSortType order = GTK_SORT_ASCENDING;
+        gtk_tree_sortable_get_sort_column_id(GTK_TREE_SORTABLE(model), &col, &order);
+        int first = order == GTK_SORT_ASCENDING ? -1 : 1;
+        return dir_a ? first : -first;
+    }
+    if (column != LIBRARY_COLUMN_TITLE && column != LIBRARY_COLUMN_DATE &&
+        column != LIBRARY_COLUMN_TIMECODE)
+        return 0;
+
+    library_loader *loader = sc->lib ? sc->lib->loader : NULL;
+    if (column == LIBRARY_COLUMN_TITLE && loader) {
+        auto ka = loader->collation_keys.find(dir_a ? dir_a : item_a);
+        auto kb = loader->collation_keys.find(dir_b ? dir_b : item_b);
+        if (ka != loader->collation_keys.end() && kb != loader->collation_keys.end()) {
+            int c = ka->second.compare(kb->second);
+            return c < 0 ? -1 : c > 0;
+        }
+    }
+
+    gchar *ta = NULL, *tb = NULL;
+    gtk_tree_model_get(model, a, column, &ta, -1);
+    gtk_tree_model_get(model, b, column, &tb, -1);
+    gint r = !ta && !tb ? 0 : !ta ? -1 : !tb ? 1 : g_utf8_collate(ta, tb);
+    g_free(ta);
+    g_free(tb);
+    return r;
+}
+
+static void on_row_expanded(GtkTreeView *view, GtkTreeIter *it, GtkTreePath *path, gpointer data)
+{
+    library_t *lib = (library_t *)data;
+    if (!lib->loader->refilling)
+        library_load_start(lib, it);
+}
+
+static void on_row_collapsed(GtkTreeView *view, GtkTreeIter *it, GtkTreePath *path, gpointer data)
+{
+    library_t *lib = (library_t *)data;
+    if (lib->loader->refilling)
+        return;
+    GtkTreeStore *store = library_store(lib);
+    library_load_cancel(lib, library_row_record(GTK_TREE_MODEL(store), it));
+    library_remove_children(lib, store, it);
+    library_add_fake(store, it);
+}
+
+static void on_row_activated(GtkTreeView *view, GtkTreePath *path, GtkTreeViewColumn *col,
+                             gpointer data)
+{
+    library_t *lib = (library_t *)data;
+    GtkTreeModel *model = gtk_tree_view_get_model(view);
+    GtkTreeIter it;
+    if (!gtk_tree_model_get_iter(model, &it, path))
+        return;
+    gpointer dir = NULL, item = NULL, sub = NULL;
+    gtk_tree_model_get(model, &it, LIBRARY_COLUMN_DIR_DATA, &dir, LIBRARY_COLUMN_ITEM_DATA, &item,
+                       LIBRARY_COLUMN_SUBCLIP_DATA, &sub, -1);
+    if (dir) {
+        if (gtk_tree_view_row_expanded(view, path))
+            gtk_tree_view_collapse_row(view, path);
+        else
+            gtk_tree_view_expand_row(view, path, FALSE);
+        return;
+    }
+    if ((item || sub) && lib->row_activated_cb.proc)
+        lib->row_activated_cb.proc(lib, (veltrox_lib_item_t *)item, (veltrox_lib_subclip_t *)sub,
+                                   lib->row_activated_cb.data);
+}
+
+/* Keys that would change rows elsewhere are the toolbar's, not the tree's. */
+static gboolean on_key_press(GtkWidget *w, GdkEventKey *event, gpointer data)
+{
+    switch (event->keyval) {
+    case GDK_BackSpace:
+    case GDK_Insert:
+    case GDK_Delete:
+    case GDK_KP_Insert:
+    case GDK_KP_Delete:
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+static void on_cursor_changed(GtkTreeView *view, gpointer data)
+{
+    library_t *lib = (library_t *)data;
+    GtkWidget *button = lib->ui[LIBRARY_UI_BUTTON_SUBCLIP_DLG];
+    if (!button)
+        return;
+    GtkTreeSelection *sel = gtk_tree_view_get_selection(view);
+    gboolean one = FALSE;
+    if (gtk_tree_selection_count_selected_rows(sel) == 1) {
+        GtkTreeModel *model = NULL;
+        GList *rows = gtk_tree_selection_get_selected_rows(sel, &model);
+        GtkTreeIter it;
+        if (rows && gtk_tree_model_get_iter(model, &it, (GtkTreePath *)rows->data)) {
+            gpointer item = NULL, sub = NULL;
+            gtk_tree_model_get(model, &it, LIBRARY_COLUMN_ITEM_DATA, &item,
+                               LIBRARY_COLUMN_SUBCLIP_DATA, &sub, -1);
+            one = item || sub;
+        }
+        g_list_free_full(rows, (GDestroyNotify)gtk_tree_path_free);
+    }
+    gtk_widget_set_sensitive(button, one);
+}
+
+void library_dnd_attach(library_t *lib);
+void library_dnd_release(library_t *lib);
+
+int library_init(library_t *lib)
+{
+    GtkTreeView *view = library_view(lib);
+    if (!view)
+        return -22;
+    lib->last_search = -1;
+    g_rec_mutex_init(&lib->lock);
+    lib->loader = new library_loader;
+
+    GtkTreeStore *store = library_store(lib);
+    GtkTreeSortable *sortable = GTK_TREE_SORTABLE(store);
+    static const int sort_columns[] = {LIBRARY_COLUMN_TITLE, LIBRARY_COLUMN_DATE,
+                                       LIBRARY_COLUMN_TIMECODE};
+    for (int k = 0; k < 3; k++) {
+        int column = sort_columns[k];
+        lib->loader->sort_columns[k] = {lib, column};
+        gtk_tree_sortable_set_sort_func(sortable, column, library_sort_iter_cmp_func,
+                                        &lib->loader->sort_columns[k], NULL);
+        GtkTreeViewColumn *vc = gtk_tree_view_get_column(view, column);
+        if (vc)
+            gtk_tree_view_column_set_sort_column_id(vc, column);
+    }
+    gtk_tree_sortable_set_sort_column_id(sortable, LIBRARY_COLUMN_TITLE, GTK_SORT_ASCENDING);
+
+    strlcpy(lib->root_dir.name, "/", sizeof(lib->root_dir.name));
+    strlcpy(lib->root_dir.full, "/", sizeof(lib->root_dir.full));
+    gtk_tree_store_clear(store);
+    GtkTreeIter root;
+    library_insert_dir_row(lib, store, &root, NULL, -1, &lib->root_dir, gettext("LIBRARY"), "<dir>");
+    library_add_fake(store, &root);
+    gtk_tree_view_collapse_all(view);
+
+    library_dnd_attach(lib);
+    g_signal_connect(view, "row-expanded", G_CALLBACK(on_row_expanded), lib);
+    g_signal_connect(view, "row-collapsed", G_CALLBACK(on_row_collapsed), lib);
+    g_signal_connect(view, "cursor-changed", G_CALLBACK(on_cursor_changed), lib);
+    g_signal_connect(view, "row-activated", G_CALLBACK(on_row_activated), lib);
+    g_signal_connect(view, "key-press-event", G_CALLBACK(on_key_press), lib);
+    return 0;
+}
+
+int library_release(library_t *lib)
+{
+    GtkTreeView *view = library_view(lib);
+    if (!view || !lib->loader)
+        return 0;
+    /* The sort outlives the loader's keys: it goes back to the names. */
+    static library_loader::sort_column keyless[3];
+    for (int k = 0; k < 3; k++) {
+        keyless[k] = {NULL, lib->loader->sort_columns[k].column};
+        gtk_tree_sortable_set_sort_func(GTK_TREE_SORTABLE(library_store(lib)), keyless[k].column,
+                                        library_sort_iter_cmp_func, &keyless[k], NULL);
+    }
+    library_dnd_release(lib);
+    library_loader_close(lib);
+    GtkTreeStore *store = library_store(lib);
+    GtkTreeIter root;
+    if (gtk_tree_model_get_iter_first(GTK_TREE_MODEL(store), &root))
+        library_remove_children(lib, store, &root);
+    g_rec_mutex_clear(&lib->lock);
+    return 0;
+}

@@ -200,6 +200,11 @@ const vtr_cmd_t *vtr_cmd_lookup(int group, int code, int count)
 
 } // namespace
 
+int vtr_cmd_tc_digits(int tc_bcd)
+{
+    return (int)((unsigned)tc_bcd & 0x3F7F7F3Fu);
+}
+
 const vtr_cmd_t *vtr_cmd_find(int id)
 {
     if (id < 1 || id > commands_count)

@@ -179,6 +179,11 @@ typedef struct vtr_cmd_desc {
     const char *name;
 } vtr_cmd_t;
 
+/* The digits of a BCD time as decks send it (0xHHMMSSFF): the flag bits
+ * some fields carry (drop and colour frame, field, binary groups) are
+ * cleared, so the time reads the same with or without them. */
+int vtr_cmd_tc_digits(int tc_bcd);
+
 /* The row of id, or NULL outside 1 .. VTR_CMD_LAST. */
 const vtr_cmd_t *vtr_cmd_find(int id);
 

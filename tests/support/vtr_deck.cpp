@@ -352,7 +352,7 @@ void vtr_deck::handle(const unsigned char *f, int len, std::vector<unsigned char
         return put_frame(reply, 0x70, 0x20, d, n);
     }
     case OP_TIME_SENSE: {
-        int bcd = frames_to_bcd(tc_frames_);
+        int bcd = frames_to_bcd(tc_frames_) | tc_flags_;
         unsigned char d[4] = {(unsigned char)bcd, (unsigned char)(bcd >> 8), (unsigned char)(bcd >> 16),
                               (unsigned char)(bcd >> 24)};
         return put_frame(reply, 0x70, 0x04, d, 4);
@@ -473,6 +473,12 @@ int vtr_deck::tc()
     deck_lock guard(&lock_);
     advance(now_ms());
     return frames_to_bcd(tc_frames_);
+}
+
+void vtr_deck::set_tc_flags(int flags)
+{
+    deck_lock guard(&lock_);
+    tc_flags_ = flags;
 }
 
 void vtr_deck::set_edit_capable(bool on)

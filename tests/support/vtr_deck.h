@@ -62,6 +62,8 @@ public:
     /* The timecode as BCD 0xHHMMSSFF. */
     void set_tc(int bcd);
     int tc();
+    /* Flag bits OR'ed into every time reply (drop frame, field, groups). */
+    void set_tc_flags(int flags);
     void set_edit_capable(bool on);
     void set_rewind_ms(int ms);
     void set_preroll_frames(int frames);
@@ -110,6 +112,7 @@ private:
     int in_point_ = 0;
     bool auto_edit_ = false;
     int preroll_frames_ = 25;
+    int tc_flags_ = 0;
 
     fault fault_ = FAULT_NONE;
     int delay_ms_ = 0;

@@ -6,7 +6,46 @@
 #include "player2/instance.h"
 #include "player2/playlist_dialog.h"
 #include "player2/playlist_edit.h"
+#include "player2/print2tape.h"
 #include "player2/ui.h"
+
+#include "client/strl.h"
+
+namespace {
+
+int p2t_route(void *app, int button)
+{
+    return control_route(static_cast<instance_t *>(app), button);
+}
+
+int p2t_block_url(void *app, char *url, size_t size)
+{
+    int idx, start, stop;
+    player_t *player = NULL;
+    int r = control_get_block_info(static_cast<instance_t *>(app), &idx, &start, &stop, &player);
+    if (r < 0 || !player)
+        return r < 0 ? r : -2;
+    strlcpy(url, player->srv.url, size);
+    return 0;
+}
+
+} // namespace
+
+print2tape_t *instance_print2tape(instance_t *app, const print2tape_durations_t *durations)
+{
+    print2tape_host_t host = {};
+    host.app = app;
+    host.window = app->window;
+    host.port = app->p2t.port;
+    host.delay = app->p2t.delay;
+    host.button_cue = BUTTON_PLAYER_CUE;
+    host.button_play = BUTTON_PLAYER_PLAY;
+    host.button_stop = BUTTON_PLAYER_STOP;
+    host.route = p2t_route;
+    host.block_url = p2t_block_url;
+    host.durations = durations;
+    return print2tape(&host);
+}
 
 void instance_button_click(instance_t *app, int id)
 {
@@ -16,7 +55,6 @@ void instance_button_click(instance_t *app, int id)
     // BUTTON_PLAYLIST_ITEM_PREVIEW waits for the item preview
     // (playlist_item_preview) and its subclip editor.
     // BUTTON_PLAYLIST_TRANSCODE waits for the block transcode (playlist_transcode).
-    // BUTTON_PLAYER_P2P waits for print to tape (print2tape).
     case BUTTON_PLAYLIST_ITEM_DEL:
         playlist_delete_selected_items(app);
         break;
@@ -43,6 +81,9 @@ void instance_button_click(instance_t *app, int id)
     case BUTTON_PLAYER_PAUSE:
     case BUTTON_PLAYER_STOP:
         control_route(app, id);
+        break;
+    case BUTTON_PLAYER_P2P:
+        instance_print2tape(app, NULL);
         break;
     case BUTTON_HELP:
         ui_help_dialog(app);

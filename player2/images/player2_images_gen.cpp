@@ -196,6 +196,16 @@ void tool_p2p(cairo_t *cr)
     cairo_fill(cr);
 }
 
+/* Print to tape's GO: the word on a green plate. */
+void p2t_go(cairo_t *cr)
+{
+    colour(cr, green);
+    rounded_rect(cr, 1, 1, 46, 30, 6);
+    cairo_fill(cr);
+    colour(cr, white);
+    text_centred(cr, "GO", 24, 16, 16);
+}
+
 void tool_help(cairo_t *cr)
 {
     colour(cr, blue);
@@ -358,6 +368,7 @@ const std::vector<imagegen_picture> &pictures()
         {"playlist_transcode_image", 24, 24, tool_transcode},
         {"player_p2p_image", 24, 24, tool_p2p},
         {"help_button_image", 24, 24, tool_help},
+        {"p2t_go_image", 48, 32, p2t_go},
         {"player_cue_image", 40, 40, player_cue},
         {"player_play_image", 40, 40, player_play},
         {"player_pause_image", 40, 40, player_pause},

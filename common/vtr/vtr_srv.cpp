@@ -1,0 +1,520 @@
+#include "common/vtr/vtr_srv.h"
+
+#include "common/ui_gtk_thread.h"
+#include "common/vtr/vtr_cmd.h"
+#include "platform/platform_serial.h"
+#include "platform/platform_thread.h"
+#include "client/strl.h"
+
+#include <errno.h>
+#include <pthread.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+#include <atomic>
+#include <new>
+#include <vector>
+
+const vtr_state_bit_t vtr_state_bits_info[VTR_STATE_BITS_COUNT] = {
+    {0x180, "STANDBY"},  {0x120, "STOP"}, {0x110, "EJECT"}, {0x020, "UNTHREADED"},
+    {0x108, "REWIND"},   {0x104, "FAST_FWD"}, {0x102, "RECORD"}, {0x101, "PLAY"},
+    {0x220, "SHUTTLE"},  {0x210, "JOG"}, {0x208, "VAR"}, {0x202, "STILL"},
+    {0x810, "EOT"},      {0x820, "NEAR_EOT"}, {0x840, "LOST_LOCK"},
+};
+
+typedef struct vtr_srv_status_desc {
+    int f_online;
+    int tc; /* BCD 0xHHMMSSFF */
+    unsigned char status[VTR_STATUS_LEN];
+    int status_pos; /* first status byte of the next status request */
+    int model_id;
+} vtr_srv_status_t;
+
+typedef struct vtr_srv_status_cb_desc {
+    int state_id;
+    int state_val;
+    vtr_srv_cb func;
+    void *cookie;
+    struct vtr_srv_status_cb_desc *next;
+} vtr_srv_status_cb_t;
+
+typedef struct vtr_srv_async_cmd_queue_item_desc {
+    unsigned char buffer[VTR_CMD_BUF_LEN];
+    int len;
+    struct vtr_srv_async_cmd_queue_item_desc *next;
+} vtr_srv_async_cmd_queue_item_t;
+
+struct vtr_srv_desc {
+    std::atomic<int> f_exit;
+    pthread_mutex_t lock; /* queue, callbacks, settings, status records */
+    pthread_t loop_thread;
+    int f_loop_running; /* loop_thread started and not yet joined */
+
+    int serial_port_handle;          /* -1 when closed */
+    pthread_mutex_t serial_port_lock; /* one whole exchange; opening and closing */
+
+    vtr_srv_status_t curr_status;
+    vtr_srv_status_t prev_status;
+    vtr_srv_status_cb_t *status_cb; /* newest first */
+    char serial_port_name[128];
+    vtr_srv_async_cmd_queue_item_t *async_cmd_q_head;
+    vtr_srv_async_cmd_queue_item_t *async_cmd_q_tail;
+    int f_tc_only;
+};
+
+namespace {
+
+/* An exchange waits for a reply through this many empty reads of ~1 ms. */
+constexpr int VTR_SRV_EMPTY_READS_MAX = 12;
+
+struct vtr_lock_guard {
+    pthread_mutex_t *m;
+
+    explicit vtr_lock_guard(pthread_mutex_t *mutex) : m(mutex) { pthread_mutex_lock(m); }
+    ~vtr_lock_guard() { pthread_mutex_unlock(m); }
+    vtr_lock_guard(const vtr_lock_guard &) = delete;
+    vtr_lock_guard &operator=(const vtr_lock_guard &) = delete;
+};
+
+int vtr_mutex_init_recursive(pthread_mutex_t *m)
+{
+    pthread_mutexattr_t attr;
+    pthread_mutexattr_init(&attr);
+    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
+    int r = pthread_mutex_init(m, &attr);
+    pthread_mutexattr_destroy(&attr);
+    return -r;
+}
+
+int vtr_bit_in_status(int b)
+{
+    return b >= 0 && VTR_BIT_BYTE(b) < VTR_STATUS_LEN;
+}
+
+int vtr_bit_value(const vtr_srv_status_t *s, int b)
+{
+    if (!vtr_bit_in_status(b))
+        return 0;
+    return (s->status[VTR_BIT_BYTE(b)] & VTR_BIT_MASK(b)) ? 1 : 0;
+}
+
+long vtr_now_ms(void)
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
+}
+
+void vtr_sleep_ms(int ms)
+{
+    struct timespec ts = {ms / 1000, (long)(ms % 1000) * 1000000L};
+    nanosleep(&ts, NULL);
+}
+
+struct vtr_srv_call {
+    vtr_srv_cb func;
+    void *cookie;
+    int state_id;
+    int value;
+};
+
+/* Takes an exchange's result into curr_status and calls the callbacks of
+ * what changed against the previous result, newest registration first,
+ * with no lock held. */
+void vtr_srv_check_state_after_cmd(vtr_srv_t *srv, int r, const unsigned char *buf, int len)
+{
+    std::vector<vtr_srv_call> calls;
+    {
+        vtr_lock_guard guard(&srv->lock);
+        vtr_srv_status_t *c = &srv->curr_status;
+        if (r < 0) {
+            memset(c, 0, sizeof(*c));
+        } else {
+            switch (r) {
+            case VTR_CMD_DEVICE_TYPE_DATA:
+                vtr_cmd_parse(buf, len, &c->model_id);
+                break;
+            case VTR_CMD_LTC_TIME_DATA:
+            case VTR_CMD_VITC_TIME_DATA:
+            case VTR_CMD_CORRECTED_LTC_TIME_DATA:
+                vtr_cmd_parse(buf, len, &c->tc);
+                break;
+            case VTR_CMD_STATUS_DATA: {
+                int count = 0;
+                vtr_cmd_parse(buf, len, c->status_pos, &count, c->status);
+                break;
+            }
+            default:
+                break;
+            }
+            c->f_online = 1;
+        }
+
+        const vtr_srv_status_t *p = &srv->prev_status;
+        for (vtr_srv_status_cb_t *cb = srv->status_cb; cb; cb = cb->next) {
+            switch (cb->state_id) {
+            case VTR_SRV_ONLINE:
+                if (c->f_online != p->f_online)
+                    calls.push_back({cb->func, cb->cookie, cb->state_id, c->f_online});
+                break;
+            case VTR_SRV_MODEL:
+                if (c->model_id != p->model_id)
+                    calls.push_back({cb->func, cb->cookie, cb->state_id, c->model_id});
+                break;
+            case VTR_SRV_TC:
+                if (c->tc != p->tc)
+                    calls.push_back({cb->func, cb->cookie, cb->state_id, c->tc});
+                break;
+            case VTR_SRV_BIT:
+                if (vtr_bit_value(c, cb->state_val) != vtr_bit_value(p, cb->state_val))
+                    calls.push_back({cb->func, cb->cookie, cb->state_id, cb->state_val});
+                break;
+            }
+        }
+        srv->prev_status = *c;
+    }
+    for (const vtr_srv_call &call : calls)
+        call.func(srv, call.state_id, call.value, call.cookie);
+}
+
+/* What the loop polls next, by what it polled last. */
+enum vtr_poll { POLL_NONE, POLL_DEVICE_TYPE, POLL_STATUS, POLL_TIME };
+
+vtr_poll vtr_srv_next_poll(vtr_srv_t *srv, vtr_poll last, unsigned char *buf, int *len)
+{
+    vtr_lock_guard guard(&srv->lock);
+    vtr_srv_status_t *c = &srv->curr_status;
+    if (!c->f_online || last == POLL_NONE) {
+        vtr_cmd_create(VTR_CMD_DEVICE_TYPE_REQUEST, buf, len);
+        return POLL_DEVICE_TYPE;
+    }
+    if (last == POLL_DEVICE_TYPE || (last == POLL_TIME && !srv->f_tc_only)) {
+        vtr_cmd_create(VTR_CMD_STATUS_SENSE, buf, len, c->status_pos, 2);
+        return POLL_STATUS;
+    }
+    if (last == POLL_STATUS)
+        c->status_pos = c->status_pos >= 8 ? 0 : c->status_pos + 2;
+    vtr_cmd_create(VTR_CMD_CURRENT_TIME_SENSE, buf, len, 3);
+    return POLL_TIME;
+}
+
+/* An exchange that failed at once (a hung-up line) would spin the loop:
+ * it takes as long as a reply wait instead. */
+int vtr_srv_exchange_paced(vtr_srv_t *srv, unsigned char *buf, int *len)
+{
+    long start = vtr_now_ms();
+    int r = vtr_srv_send_cmd_sync_raw(srv, buf, len);
+    if (r < 0 && vtr_now_ms() - start < VTR_SRV_EMPTY_READS_MAX)
+        vtr_sleep_ms(VTR_SRV_EMPTY_READS_MAX);
+    return r;
+}
+
+void vtr_srv_run_queue(vtr_srv_t *srv)
+{
+    for (;;) {
+        vtr_srv_async_cmd_queue_item_t *item;
+        {
+            vtr_lock_guard guard(&srv->lock);
+            item = srv->async_cmd_q_head;
+            if (!item)
+                return;
+            srv->async_cmd_q_head = item->next;
+            if (!srv->async_cmd_q_head)
+                srv->async_cmd_q_tail = NULL;
+        }
+        int r = vtr_srv_exchange_paced(srv, item->buffer, &item->len);
+        vtr_srv_check_state_after_cmd(srv, r, item->buffer, item->len);
+        free(item);
+    }
+}
+
+void *vtr_srv_loop(void *arg)
+{
+    vtr_srv_t *srv = static_cast<vtr_srv_t *>(arg);
+    platform_thread_raise_priority();
+
+    char name[sizeof(srv->serial_port_name)];
+    {
+        vtr_lock_guard guard(&srv->lock);
+        strlcpy(name, srv->serial_port_name, sizeof(name));
+    }
+    {
+        vtr_lock_guard guard(&srv->serial_port_lock);
+        int fd = platform_serial_open(name);
+        if (fd < 0) {
+            fprintf(stderr, "vtr_srv_loop: failed to open serial port [%s], r=%d\n", name, fd);
+            return NULL;
+        }
+        srv->serial_port_handle = fd;
+    }
+
+    vtr_poll last = POLL_NONE;
+    while (!srv->f_exit.load()) {
+        vtr_srv_run_queue(srv);
+
+        unsigned char buf[VTR_CMD_BUF_LEN];
+        int len = 0;
+        last = vtr_srv_next_poll(srv, last, buf, &len);
+        int r = vtr_srv_exchange_paced(srv, buf, &len);
+        vtr_srv_check_state_after_cmd(srv, r, buf, len);
+    }
+
+    vtr_lock_guard guard(&srv->serial_port_lock);
+    platform_serial_close(srv->serial_port_handle);
+    srv->serial_port_handle = -1;
+    return NULL;
+}
+
+void vtr_srv_free_lists(vtr_srv_t *srv)
+{
+    while (srv->async_cmd_q_head) {
+        vtr_srv_async_cmd_queue_item_t *next = srv->async_cmd_q_head->next;
+        free(srv->async_cmd_q_head);
+        srv->async_cmd_q_head = next;
+    }
+    srv->async_cmd_q_tail = NULL;
+    while (srv->status_cb) {
+        vtr_srv_status_cb_t *next = srv->status_cb->next;
+        free(srv->status_cb);
+        srv->status_cb = next;
+    }
+}
+
+} // namespace
+
+vtr_srv_t *vtr_srv_create(void)
+{
+    vtr_srv_t *srv = new (std::nothrow) vtr_srv_desc();
+    if (!srv)
+        return NULL;
+    srv->serial_port_handle = -1;
+    if (vtr_mutex_init_recursive(&srv->lock)) {
+        delete srv;
+        return NULL;
+    }
+    if (vtr_mutex_init_recursive(&srv->serial_port_lock)) {
+        pthread_mutex_destroy(&srv->lock);
+        delete srv;
+        return NULL;
+    }
+    return srv;
+}
+
+int vtr_srv_destroy(vtr_srv_t *srv)
+{
+    if (!srv)
+        return -2;
+    int r = vtr_srv_stop(srv);
+    if (r == -EDEADLK)
+        return r;
+    vtr_srv_free_lists(srv);
+    pthread_mutex_destroy(&srv->serial_port_lock);
+    pthread_mutex_destroy(&srv->lock);
+    delete srv;
+    return 0;
+}
+
+int vtr_srv_set(vtr_srv_t *srv, int param, ...)
+{
+    if (!srv)
+        return -2;
+    va_list ap;
+    va_start(ap, param);
+    int r = 0;
+    vtr_lock_guard guard(&srv->lock);
+    if (param == VTR_SRV_PORT) {
+        const char *name = va_arg(ap, const char *);
+        /* Cut short, it would name another device. */
+        if (!name || strlen(name) >= sizeof(srv->serial_port_name))
+            r = -EINVAL;
+        else
+            strlcpy(srv->serial_port_name, name, sizeof(srv->serial_port_name));
+    } else if (param == VTR_SRV_TC_ONLY) {
+        srv->f_tc_only = va_arg(ap, int);
+    } else {
+        r = -3;
+    }
+    va_end(ap);
+    return r;
+}
+
+int vtr_srv_get(vtr_srv_t *srv, int param, ...)
+{
+    if (!srv)
+        return -2;
+    va_list ap;
+    va_start(ap, param);
+    int r = 0;
+    vtr_lock_guard guard(&srv->lock);
+    const vtr_srv_status_t *c = &srv->curr_status;
+    switch (param) {
+    case VTR_SRV_PORT:
+        strlcpy(va_arg(ap, char *), srv->serial_port_name, sizeof(srv->serial_port_name));
+        break;
+    case VTR_SRV_ONLINE:
+        *va_arg(ap, int *) = c->f_online;
+        break;
+    case VTR_SRV_MODEL:
+        *va_arg(ap, int *) = c->model_id;
+        break;
+    case VTR_SRV_TC:
+        *va_arg(ap, int *) = c->tc;
+        break;
+    case VTR_SRV_BIT: {
+        int b = va_arg(ap, int);
+        *va_arg(ap, int *) = vtr_bit_value(c, b);
+        break;
+    }
+    default:
+        r = -3;
+    }
+    va_end(ap);
+    return r;
+}
+
+int vtr_srv_reg_state_cb(vtr_srv_t *srv, int state_id, int state_val, vtr_srv_cb func,
+                         void *cookie)
+{
+    if (!srv)
+        return -2;
+    if (!func || state_id < VTR_SRV_ONLINE || state_id > VTR_SRV_BIT)
+        return -EINVAL;
+    if (state_id == VTR_SRV_BIT && !vtr_bit_in_status(state_val))
+        return -EINVAL;
+    vtr_srv_status_cb_t *cb = static_cast<vtr_srv_status_cb_t *>(calloc(1, sizeof(*cb)));
+    if (!cb)
+        return -ENOMEM;
+    cb->state_id = state_id;
+    cb->state_val = state_val;
+    cb->func = func;
+    cb->cookie = cookie;
+    vtr_lock_guard guard(&srv->lock);
+    cb->next = srv->status_cb;
+    srv->status_cb = cb;
+    return 0;
+}
+
+int vtr_srv_start(vtr_srv_t *srv)
+{
+    if (!srv)
+        return -2;
+    vtr_lock_guard guard(&srv->lock);
+    if (srv->f_loop_running)
+        return -4;
+    srv->f_exit = 0;
+    int r = pthread_create(&srv->loop_thread, NULL, vtr_srv_loop, srv);
+    if (r)
+        return -r;
+    srv->f_loop_running = 1;
+    return 0;
+}
+
+int vtr_srv_stop(vtr_srv_t *srv)
+{
+    if (!srv)
+        return -2;
+    pthread_t th;
+    {
+        vtr_lock_guard guard(&srv->lock);
+        if (!srv->f_loop_running)
+            return -4;
+        if (ui_gtk_thread_is_current()) {
+            fprintf(stderr, "vtr_srv_stop: refused on the GTK thread, a callback may wait for it\n");
+            return -EDEADLK;
+        }
+        srv->f_exit = 1;
+        th = srv->loop_thread;
+    }
+    pthread_join(th, NULL);
+    vtr_lock_guard guard(&srv->lock);
+    srv->f_loop_running = 0;
+    return 0;
+}
+
+int vtr_srv_send_cmd_sync_raw(vtr_srv_t *srv, unsigned char *buffer, int *len)
+{
+    if (!srv)
+        return -2;
+    int got = 0;
+    {
+        vtr_lock_guard guard(&srv->serial_port_lock);
+        int fd = srv->serial_port_handle;
+        if (fd < 0)
+            return -4;
+        platform_serial_purge(fd);
+        if (platform_serial_write(fd, buffer, (size_t)*len) < 0)
+            return -EIO;
+
+        /* Read until the bytes are a frame or plainly are not one. */
+        int empty = 0;
+        while (got < VTR_CMD_BUF_LEN) {
+            int n = platform_serial_read(fd, buffer + got, (size_t)(VTR_CMD_BUF_LEN - got));
+            if (n < 0)
+                break;
+            if (n == 0) {
+                if (++empty >= VTR_SRV_EMPTY_READS_MAX)
+                    break;
+                continue;
+            }
+            got += n;
+            int probe_len = got;
+            if (vtr_cmd_probe(buffer, &probe_len) != -2)
+                break;
+        }
+    }
+    if (!got)
+        return -EIO;
+    int r = vtr_cmd_probe(buffer, &got);
+    if (r < 0)
+        return -3;
+    *len = got;
+    return r;
+}
+
+int vtr_srv_send_cmd_sync(vtr_srv_t *srv, unsigned char *buffer, int cmd, ...)
+{
+    if (!srv)
+        return -2;
+    unsigned char own[VTR_CMD_BUF_LEN];
+    unsigned char *buf = buffer ? buffer : own;
+    int len = 0;
+    va_list ap;
+    va_start(ap, cmd);
+    int r = vtr_cmd_create_va(cmd, buf, &len, ap);
+    va_end(ap);
+    if (r)
+        return -3;
+    return vtr_srv_send_cmd_sync_raw(srv, buf, &len);
+}
+
+int vtr_srv_send_cmd_async_va(vtr_srv_t *srv, int cmd, va_list ap)
+{
+    if (!srv)
+        return -2;
+    vtr_srv_async_cmd_queue_item_t *item =
+        static_cast<vtr_srv_async_cmd_queue_item_t *>(calloc(1, sizeof(*item)));
+    if (!item)
+        return -ENOMEM;
+    if (vtr_cmd_create_va(cmd, item->buffer, &item->len, ap)) {
+        free(item);
+        return -3;
+    }
+    vtr_lock_guard guard(&srv->lock);
+    if (srv->async_cmd_q_tail)
+        srv->async_cmd_q_tail->next = item;
+    else
+        srv->async_cmd_q_head = item;
+    srv->async_cmd_q_tail = item;
+    return 0;
+}
+
+int vtr_srv_send_cmd_async(vtr_srv_t *srv, int cmd, ...)
+{
+    va_list ap;
+    va_start(ap, cmd);
+    int r = vtr_srv_send_cmd_async_va(srv, cmd, ap);
+    va_end(ap);
+    return r;
+}

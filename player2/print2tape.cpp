@@ -1,0 +1,461 @@
+#include "player2/print2tape.h"
+
+#include "client/strl.h"
+#include "client/veltrox_io.h"
+#include "common/timecode.h"
+#include "common/ui_dlg.h"
+#include "common/ui_g_idle_wrap.h"
+#include "common/ui_tools.h"
+#include "common/vtr/vtr_cmd.h"
+#include "player2/ui_images.h"
+
+#include <ctype.h>
+#include <libintl.h>
+#include <stdio.h>
+#include <string.h>
+#include <time.h>
+
+#include <new>
+
+#define _(text) gettext(text)
+
+const print2tape_durations_t print2tape_durations_default = {
+    100, 500, 10, 500 * 11, 2000, 100, 1000, 40, 2000, 5000, 2000, 1000,
+};
+
+namespace {
+
+const ui_button_desc_t go_button_row = {1, "GO", NULL, "GO", "p2p_go", p2t_go_image};
+
+/* Sleeps ms in short slices; returns non-zero when asked to abort. */
+int p2t_wait(print2tape_t *ctx, int ms)
+{
+    for (int left = ms; left > 0 && !ctx->fsm.f_abort.load(); left -= 10) {
+        int slice = left < 10 ? left : 10;
+        struct timespec ts = {0, slice * 1000000L};
+        nanosleep(&ts, NULL);
+    }
+    return ctx->fsm.f_abort.load();
+}
+
+int p2t_bit(print2tape_t *ctx, int b)
+{
+    int v = 0;
+    vtr_srv_get(ctx->vtr.ctx, VTR_SRV_BIT, b, &v);
+    return v;
+}
+
+/* The VTR's timecode in frames, its flag bits dropped. */
+int p2t_tc_bcd(print2tape_t *ctx)
+{
+    int tc = 0;
+    vtr_srv_get(ctx->vtr.ctx, VTR_SRV_TC, &tc);
+    return vtr_cmd_tc_digits(tc);
+}
+
+void p2t_cmd(print2tape_t *ctx, int cmd, int arg = 0)
+{
+    vtr_srv_send_cmd_sync(ctx->vtr.ctx, NULL, cmd, arg);
+}
+
+/* GTK-thread sides of the worker's hand-offs. */
+void p2t_label_apply(GtkWidget *label, const char *text)
+{
+    gtk_label_set_text(GTK_LABEL(label), text);
+}
+
+void p2t_route_apply(print2tape_t *ctx, int button)
+{
+    ctx->host.route(ctx->host.app, button);
+}
+
+void p2t_worker_done_apply(print2tape_t *ctx)
+{
+    if (!ctx->finish.f_running.load())
+        gtk_widget_set_sensitive(ctx->go_button, TRUE);
+}
+
+} // namespace
+
+G_IDLE_WRAP(p2t_label_apply)
+G_IDLE_WRAP(p2t_route_apply)
+G_IDLE_WRAP(p2t_worker_done_apply)
+G_IDLE_WRAP(gtk_widget_set_sensitive)
+
+namespace {
+
+void p2t_status(print2tape_t *ctx, const char *text)
+{
+    g_warning("%s", text);
+    G_IDLE_WRAP_RUN_p2t_label_apply(ctx->msg, text);
+}
+
+void p2t_route(print2tape_t *ctx, int button)
+{
+    G_IDLE_WRAP_RUN_p2t_route_apply(ctx, button);
+}
+
+/* Until the VTR stops recording, the channel stops playing or an abort. */
+void p2t_supervise(print2tape_t *ctx, int first_wait_ms)
+{
+    if (!p2t_wait(ctx, first_wait_ms)) {
+        while (!p2t_wait(ctx, ctx->t.supervise_every_ms)) {
+            if (!p2t_bit(ctx, VTR_BIT_RECORD)) {
+                p2t_status(ctx, _("ERROR: VTR not in record state"));
+                break;
+            }
+            veltrox_status_t st;
+            int r = veltrox_getstatus(ctx->fsm.player_url, &st);
+            if (r < 0 || st.playlist_speed == 0) {
+                p2t_status(ctx, _("ERROR: SRV not in playing state"));
+                g_warning("SRV not in playing state: v=%d, s=%lf", r, r < 0 ? 0.0 : st.playlist_speed);
+                break;
+            }
+        }
+    }
+    p2t_route(ctx, ctx->host.button_stop);
+    p2t_cmd(ctx, VTR_CMD_STOP);
+}
+
+void print2tape_fsm_edit(print2tape_t *ctx)
+{
+    int in = print2tape_start_frames(ctx->fsm.start_tc);
+    p2t_status(ctx, "Sending into edit mode...");
+    p2t_cmd(ctx, VTR_CMD_EDIT_PRESET, 0x20);
+    p2t_cmd(ctx, VTR_CMD_IN_DATA_PRESET, tc_frames2bcd(in));
+    p2t_cmd(ctx, VTR_CMD_AUTO_EDIT);
+    p2t_status(ctx, _("Wait for player start condition..."));
+
+    for (int i = 0; i < ctx->t.edit_polls; i++) {
+        if (ctx->fsm.f_abort.load())
+            return;
+        int at = tc_bcd2frames(p2t_tc_bcd(ctx));
+        if (at + ctx->host.delay >= in && p2t_bit(ctx, VTR_BIT_PLAY)) {
+            p2t_status(ctx, _("Sending play..."));
+            p2t_route(ctx, ctx->host.button_play);
+            p2t_status(ctx, _("Sended play..."));
+            p2t_status(ctx, _("Recording..."));
+            p2t_supervise(ctx, ctx->t.supervise_edit_ms);
+            return;
+        }
+        p2t_wait(ctx, ctx->t.edit_poll_ms);
+    }
+    p2t_status(ctx, _("preroll error"));
+    ui_show_error_async(ctx->dlg, _("PREROLL ERROR"), _("VTR failed to enter edit at expected point"),
+                        NULL);
+}
+
+void print2tape_fsm_simple(print2tape_t *ctx)
+{
+    p2t_status(ctx, _("VTR_CMD_REWIND"));
+    p2t_cmd(ctx, VTR_CMD_REWIND);
+    if (p2t_wait(ctx, ctx->t.rewind_start_ms))
+        return;
+    p2t_status(ctx, _("Waiting for rewind finished"));
+    while (p2t_bit(ctx, VTR_BIT_REWIND))
+        if (p2t_wait(ctx, ctx->t.poll_ms))
+            return;
+
+    /* Ten equal readings in a row: the tape stands still. */
+    p2t_status(ctx, _("Waiting for TC stabilize"));
+    const int need = 10;
+    ctx->fsm.tc_hist_len = 0;
+    for (;;) {
+        if (p2t_wait(ctx, ctx->t.poll_ms))
+            return;
+        memmove(ctx->fsm.tc_hist_data + 1, ctx->fsm.tc_hist_data, (need - 1) * sizeof(int));
+        ctx->fsm.tc_hist_data[0] = p2t_tc_bcd(ctx);
+        if (ctx->fsm.tc_hist_len < need)
+            ctx->fsm.tc_hist_len++;
+        int equal = ctx->fsm.tc_hist_len == need;
+        for (int i = 1; equal && i < need; i++)
+            equal = ctx->fsm.tc_hist_data[i] == ctx->fsm.tc_hist_data[0];
+        if (equal)
+            break;
+    }
+    p2t_status(ctx, _("TC stabilized"));
+    if (p2t_wait(ctx, ctx->t.tc_settle_ms))
+        return;
+    p2t_status(ctx, _("Timecode preset"));
+    p2t_cmd(ctx, VTR_CMD_TIME_CODE_PRESET, 0);
+    p2t_status(ctx, _("Play block"));
+    p2t_route(ctx, ctx->host.button_play);
+    if (p2t_wait(ctx, ctx->host.delay * ctx->t.frame_ms))
+        return;
+    p2t_status(ctx, _("Recording..."));
+    p2t_cmd(ctx, VTR_CMD_RECORD);
+    if (p2t_wait(ctx, ctx->t.record_settle_ms))
+        return;
+    p2t_supervise(ctx, ctx->t.supervise_simple_ms);
+}
+
+void *print2tape_fsm_proc(void *arg)
+{
+    print2tape_t *ctx = static_cast<print2tape_t *>(arg);
+    print2tape_control_enable(ctx, 1, 0);
+    p2t_cmd(ctx, VTR_CMD_STOP);
+    p2t_wait(ctx, ctx->t.after_stop_ms);
+
+    if (!ctx->fsm.f_abort.load()) {
+        if (print2tape_start_frames(ctx->fsm.start_tc) >= 0) {
+            p2t_status(ctx, _("Checking edit mode support"));
+            p2t_cmd(ctx, VTR_CMD_EDIT_PRESET, 0x00);
+            p2t_cmd(ctx, VTR_CMD_EDIT_PRESET, 0x20);
+            if (!p2t_wait(ctx, ctx->t.edit_test_ms)) {
+                if (p2t_bit(ctx, VTR_BIT_EDIT_READY)) {
+                    print2tape_fsm_edit(ctx);
+                } else {
+                    p2t_status(ctx, _("ERROR: VTR does not support edit mode"));
+                    ui_show_error_async(ctx->dlg, _("VTR DO NOT SUPPORT EDIT"),
+                                        _("cleanup timecode and rebuild playlist with bars and tone"),
+                                        NULL);
+                }
+            }
+        } else {
+            print2tape_fsm_simple(ctx);
+        }
+    }
+
+    print2tape_control_enable(ctx, 1, 1);
+    ctx->fsm.f_running = -1;
+    p2t_status(ctx, _("finished"));
+    p2t_cmd(ctx, VTR_CMD_STOP);
+    p2t_route(ctx, ctx->host.button_stop);
+    G_IDLE_WRAP_RUN_p2t_worker_done_apply(ctx);
+    return NULL;
+}
+
+/* Waits for a worker that was started, so a new one may start. */
+void p2t_worker_join(print2tape_t *ctx)
+{
+    if (!ctx->fsm.f_running.load())
+        return;
+    ctx->fsm.f_abort = 1;
+    pthread_join(ctx->fsm.th, NULL);
+    ctx->fsm.f_running = 0;
+    ctx->fsm.f_abort = 0;
+}
+
+gboolean p2t_destroy_dialog_idle(gpointer data)
+{
+    gtk_widget_destroy(static_cast<print2tape_t *>(data)->dlg);
+    return FALSE;
+}
+
+void *print2tape_finish_proc(void *arg)
+{
+    print2tape_t *ctx = static_cast<print2tape_t *>(arg);
+    const char *name = "print2tape_finish_proc";
+    g_warning("%s", name);
+    if (ctx->fsm.f_running.load()) {
+        g_warning("%s: waiting for record thread finish", name);
+        ctx->fsm.f_abort = 1;
+        pthread_join(ctx->fsm.th, NULL);
+        ctx->fsm.f_running = 0;
+        g_warning("%s: record thread finished", name);
+    }
+    g_warning("%s: vtr_srv_stop....", name);
+    vtr_srv_stop(ctx->vtr.ctx);
+    g_warning("%s: vtr_srv_destroy....", name);
+    vtr_srv_destroy(ctx->vtr.ctx);
+    ctx->vtr.ctx = NULL;
+    ctx->finish.f_done = 1;
+    /* Not waited for: the dialog's "destroy" joins this thread. */
+    g_idle_add(p2t_destroy_dialog_idle, ctx);
+    return NULL;
+}
+
+gboolean dlg_delete_event(GtkWidget *widget, GdkEvent *event, gpointer data)
+{
+    print2tape_t *ctx = static_cast<print2tape_t *>(data);
+    g_warning("%s: ", "dlg_delete_event");
+    if (!ctx->finish.f_running.load() && !ctx->finish.f_done.load()) {
+        gtk_widget_set_sensitive(ctx->go_button, FALSE);
+        if (pthread_create(&ctx->finish.th, NULL, print2tape_finish_proc, ctx) == 0)
+            ctx->finish.f_running = 1;
+    }
+    return TRUE; /* the finishing thread closes the dialog */
+}
+
+void on_dlg_destroy(GtkWidget *widget, gpointer data)
+{
+    print2tape_t *ctx = static_cast<print2tape_t *>(data);
+    if (ctx->finish.f_running.load()) {
+        g_warning("%s: waiting finisher...", "on_dlg_destroy");
+        pthread_join(ctx->finish.th, NULL);
+        g_warning("%s: finished", "on_dlg_destroy");
+    }
+    delete ctx;
+}
+
+void on_go_clicked(GtkWidget *button, gpointer data)
+{
+    print2tape_go(static_cast<print2tape_t *>(data));
+}
+
+void p2t_refuse(print2tape_t *ctx, const char *title, const char *message)
+{
+    ui_show_error(ctx->dlg, title, message);
+}
+
+} // namespace
+
+int print2tape_start_frames(const char *text)
+{
+    /* Groups of digits between ":", "." or ";": one group of up to eight
+     * digits read in pairs from the right, or up to four groups of one or
+     * two; blanks only around the whole. */
+    int groups[8], lens[8], n = 0;
+    bool any_digit = strpbrk(text, "0123456789") != NULL;
+    bool in_group = false, ended = false;
+    for (const char *p = text; *p; p++) {
+        if (isdigit((unsigned char)*p)) {
+            if (ended)
+                return -22;
+            if (!in_group) {
+                if (n == 8)
+                    return -22;
+                groups[n] = lens[n] = 0;
+                n++;
+                in_group = true;
+            }
+            if (++lens[n - 1] > 8)
+                return -22;
+            groups[n - 1] = groups[n - 1] * 10 + (*p - '0');
+        } else if (strchr(":.;", *p)) {
+            if (!in_group || ended)
+                return any_digit ? -22 : -1;
+            in_group = false;
+        } else if (isspace((unsigned char)*p)) {
+            if (n)
+                ended = true;
+        } else {
+            return any_digit ? -22 : -1;
+        }
+    }
+    if (!n)
+        return -1;
+    if (!in_group)
+        return -22; /* a trailing separator */
+
+    int parts[4] = {0, 0, 0, 0}; /* ff, ss, mm, hh */
+    if (n == 1) {
+        for (int k = 0, v = groups[0]; k < 4; k++, v /= 100)
+            parts[k] = v % 100;
+    } else {
+        if (n > 4)
+            return -22;
+        for (int k = 0; k < n; k++) {
+            if (lens[n - 1 - k] > 2)
+                return -22;
+            parts[k] = groups[n - 1 - k];
+        }
+    }
+    if (parts[3] > 23 || parts[2] > 59 || parts[1] > 59 || parts[0] >= tc_sec2frames(1.0))
+        return -22;
+    return tc_hmsf2frames(parts[3], parts[2], parts[1], parts[0]);
+}
+
+void print2tape_control_enable(print2tape_t *ctx, int f_lock, int en)
+{
+    if (f_lock)
+        G_IDLE_WRAP_RUN_gtk_widget_set_sensitive(ctx->tc_entry, en);
+    else
+        gtk_widget_set_sensitive(ctx->tc_entry, en);
+}
+
+void print2tape_go(print2tape_t *ctx)
+{
+    g_warning("%s", "print2tape_go");
+    /* A wrong edit point records over the tape: refused before anything. */
+    const char *text = gtk_entry_get_text(GTK_ENTRY(ctx->tc_entry));
+    if (print2tape_start_frames(text) == -22) {
+        p2t_refuse(ctx, _("BAD TIMECODE"), _("Enter the tape timecode as HH:MM:SS:FF, or nothing"));
+        return;
+    }
+
+    p2t_worker_join(ctx);
+
+    if (ctx->host.route(ctx->host.app, ctx->host.button_cue) < 0) {
+        p2t_refuse(ctx, _("NO BLOCK TO CUE"), _("Prepare playlist block"));
+        return;
+    }
+    if (ctx->host.block_url(ctx->host.app, ctx->fsm.player_url, sizeof(ctx->fsm.player_url)) < 0)
+        ctx->fsm.player_url[0] = '\0';
+
+    int online = 0;
+    vtr_srv_get(ctx->vtr.ctx, VTR_SRV_ONLINE, &online);
+    if (!online)
+        return p2t_refuse(ctx, _("VTR is OFFLINE"), _("Turn ON VTR and try again"));
+    if (p2t_bit(ctx, VTR_BIT_LOCAL))
+        return p2t_refuse(ctx, _("VTR is in LOCAL"), _("Please enable remote control on VTR and try again"));
+    if (p2t_bit(ctx, VTR_BIT_TAPE_OUT))
+        return p2t_refuse(ctx, _("NO TAPE IN VTR"), _("Please insert tape in VTR and try again"));
+    if (p2t_bit(ctx, VTR_BIT_RECORD_INHIBIT))
+        return p2t_refuse(ctx, _("RECORD INHIBITED"),
+                          _("Check if tape has switch /record enabled/ and try again"));
+
+    strlcpy(ctx->fsm.start_tc, text, sizeof(ctx->fsm.start_tc));
+    ctx->fsm.f_running = 1;
+    /* No second worker while one runs: it would need this thread to end. */
+    gtk_widget_set_sensitive(ctx->go_button, FALSE);
+    if (pthread_create(&ctx->fsm.th, NULL, print2tape_fsm_proc, ctx)) {
+        ctx->fsm.f_running = 0;
+        gtk_widget_set_sensitive(ctx->go_button, TRUE);
+    }
+}
+
+print2tape_t *print2tape(const print2tape_host_t *host)
+{
+    print2tape_t *ctx = new (std::nothrow) print2tape_desc();
+    if (!ctx)
+        return NULL;
+    ctx->host = *host;
+    ctx->t = host->durations ? *host->durations : print2tape_durations_default;
+    strlcpy(ctx->port, host->port ? host->port : "", sizeof(ctx->port));
+    ctx->host.port = ctx->port;
+
+    ctx->dlg = gtk_dialog_new();
+    gtk_window_set_title(GTK_WINDOW(ctx->dlg), _("Print to tape"));
+    gtk_window_set_modal(GTK_WINDOW(ctx->dlg), TRUE);
+    gtk_dialog_set_has_separator(GTK_DIALOG(ctx->dlg), FALSE);
+    if (host->window)
+        gtk_window_set_transient_for(GTK_WINDOW(ctx->dlg), GTK_WINDOW(host->window));
+    g_signal_connect(ctx->dlg, "delete-event", G_CALLBACK(dlg_delete_event), ctx);
+    g_signal_connect(ctx->dlg, "destroy", G_CALLBACK(on_dlg_destroy), ctx);
+    ctx->box = GTK_DIALOG(ctx->dlg)->vbox;
+
+    GtkWidget *row = gtk_hbox_new(TRUE, 5);
+    gtk_container_set_border_width(GTK_CONTAINER(row), 5);
+    ctx->vtr.ctx = vtr_srv_create();
+    gtk_box_pack_start(GTK_BOX(row), ui_vtr_create(row, ctx->vtr.ctx, ctx->port, &ctx->vtr.ui), TRUE,
+                       TRUE, 0);
+
+    GtkWidget *frame = gtk_frame_new(NULL);
+    GtkWidget *col = gtk_vbox_new(FALSE, 2);
+    gtk_container_set_border_width(GTK_CONTAINER(col), 4);
+    gtk_container_add(GTK_CONTAINER(frame), col);
+    gtk_box_pack_start(GTK_BOX(col), gtk_label_new(_("Enter tape timecode to start:")), FALSE, FALSE, 0);
+    ctx->tc_entry = gtk_entry_new();
+    gtk_entry_set_max_length(GTK_ENTRY(ctx->tc_entry), 260);
+    ui_attach_tc_completition(ctx->tc_entry);
+    gtk_box_pack_start(GTK_BOX(col), ctx->tc_entry, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(col), gtk_label_new(""), TRUE, TRUE, 0);
+    ctx->go_button = ui_create_button_image(&go_button_row);
+    g_signal_connect(ctx->go_button, "clicked", G_CALLBACK(on_go_clicked), ctx);
+    gtk_box_pack_start(GTK_BOX(col), ctx->go_button, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(row), frame, TRUE, TRUE, 0);
+    gtk_box_pack_start(GTK_BOX(ctx->box), row, TRUE, TRUE, 0);
+
+    ctx->msg = gtk_label_new(_("please proceed"));
+    gtk_box_pack_start(GTK_BOX(ctx->box), ctx->msg, FALSE, FALSE, 2);
+    gtk_widget_show_all(ctx->dlg);
+
+    if (ctx->vtr.ctx) {
+        if (vtr_srv_set(ctx->vtr.ctx, VTR_SRV_PORT, ctx->port))
+            fprintf(stderr, "print2tape: unusable VTR port [%s]\n", ctx->port);
+        ui_vtr_status_cb_setup(ctx->vtr.ctx, &ctx->vtr.ui);
+        vtr_srv_start(ctx->vtr.ctx);
+    }
+    return ctx;
+}

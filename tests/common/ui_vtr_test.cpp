@@ -1,0 +1,166 @@
+#include "common/ui_vtr/ui_vtr.h"
+
+#include "common/lcd_timer.h"
+#include "common/ui_gtk_thread.h"
+#include "tests/support/gui_harness.h"
+#include "tests/support/vtr_deck.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace {
+
+class UiVtrTest : public ::testing::Test {
+protected:
+    vtr_deck deck;
+    vtr_srv_t *srv = nullptr;
+    ui_vtr_t panel;
+    gui_window *window = nullptr;
+
+    void SetUp() override
+    {
+        gui_harness_init();
+        ui_gtk_thread_init();
+        ASSERT_FALSE(deck.path().empty());
+        srv = vtr_srv_create();
+        ASSERT_EQ(0, vtr_srv_set(srv, VTR_SRV_PORT, deck.path().c_str()));
+        GtkWidget *frame = ui_vtr_create(NULL, srv, deck.path().c_str(), &panel);
+        window = new gui_window(frame);
+        ASSERT_EQ(0, ui_vtr_status_cb_setup(srv, &panel));
+    }
+
+    void TearDown() override
+    {
+        /* Callbacks wait for this thread: stop from a worker, pumping. */
+        std::atomic<bool> stopped{false};
+        std::thread stopper([&] {
+            vtr_srv_stop(srv);
+            stopped = true;
+        });
+        gui_pump_until([&] { return stopped.load(); }, 5000);
+        stopper.join();
+        EXPECT_EQ(0, vtr_srv_destroy(srv));
+        delete window;
+    }
+
+    bool until(const std::function<bool()> &cond) { return gui_pump_until(cond, 5000); }
+
+    std::string status() { return gtk_label_get_text(GTK_LABEL(panel.status)); }
+    std::string led() { return LCD_TIMER(panel.led)->txt; }
+    static bool lit(GtkWidget *lamp[2])
+    {
+        return gtk_widget_get_visible(lamp[1]) && !gtk_widget_get_visible(lamp[0]);
+    }
+    static bool dark(GtkWidget *lamp[2])
+    {
+        return gtk_widget_get_visible(lamp[0]) && !gtk_widget_get_visible(lamp[1]);
+    }
+
+    void start_online()
+    {
+        ASSERT_EQ(0, vtr_srv_start(srv));
+        ASSERT_TRUE(until([&] { return lit(panel.online); }));
+    }
+};
+
+} // namespace
+
+TEST_F(UiVtrTest, StartsOfflineWithAllLampsDark)
+{
+    EXPECT_EQ("OFFLINE", status());
+    EXPECT_EQ("  :  :  :  ", led());
+    for (GtkWidget **lamp : {panel.online, panel.tape_inserted, panel.remote_enabled, panel.alarm})
+        EXPECT_TRUE(dark(lamp));
+    EXPECT_NE(nullptr, panel.eject);
+}
+
+TEST_F(UiVtrTest, StatusTextNamesTheSetBitsInTableOrder)
+{
+    const struct {
+        std::vector<int> bits;
+        const char *text;
+    } cases[] = {
+        {{vtr_deck::BIT_PLAY, vtr_deck::BIT_JOG, 0x280}, "PLAY/JOG"},
+        {{vtr_deck::BIT_STOP}, "STOP"},
+        {{vtr_deck::BIT_REWIND}, "REWIND"}, /* a change between named bits */
+        {{vtr_deck::BIT_STANDBY, vtr_deck::BIT_RECORD, vtr_deck::BIT_PLAY, 0x840}, "STANDBY/RECORD/PLAY/LOST_LOCK"},
+    };
+    deck.set_bit(vtr_deck::BIT_STOP, false);
+    start_online();
+    for (const auto &c : cases) {
+        for (int b : {0x180, 0x120, 0x108, 0x102, 0x101, 0x210, 0x280, 0x840})
+            deck.set_bit(b, false);
+        for (int b : c.bits)
+            deck.set_bit(b, true);
+        EXPECT_TRUE(until([&] { return status() == c.text; })) << c.text << " shows " << status();
+    }
+}
+
+TEST_F(UiVtrTest, NoNamedBitKeepsTheTextAndLocalDarkensRemote)
+{
+    deck.set_bit(vtr_deck::BIT_STOP, false);
+    start_online();
+    EXPECT_EQ("ONLINE", status());
+    EXPECT_TRUE(lit(panel.tape_inserted));
+    EXPECT_TRUE(lit(panel.remote_enabled));
+
+    deck.set_bit(vtr_deck::BIT_LOCAL, true);
+    ASSERT_TRUE(until([&] { return dark(panel.remote_enabled); }));
+    EXPECT_EQ("ONLINE", status()) << "LOCAL has no name";
+    deck.set_bit(vtr_deck::BIT_LOCAL, false);
+    EXPECT_TRUE(until([&] { return lit(panel.remote_enabled); }));
+}
+
+TEST_F(UiVtrTest, TapeOutClearsTapeAndTime)
+{
+    deck.set_tc(0x01020304);
+    start_online();
+    ASSERT_TRUE(until([&] { return led() == "01:02:03:04"; }));
+    std::atomic<bool> set{false};
+    std::thread worker([&] {
+        ui_vtr_set_tape(&panel, "TAPE 7");
+        set = true;
+    });
+    ASSERT_TRUE(until([&] { return set.load(); }));
+    worker.join();
+    EXPECT_EQ(std::string("TAPE 7"), ui_vtr_get_tape(&panel)) << "set from a worker";
+
+    deck.set_bit(vtr_deck::BIT_TAPE_OUT, true);
+    ASSERT_TRUE(until([&] { return dark(panel.tape_inserted); }));
+    EXPECT_TRUE(until([&] { return status() == "STOP/UNTHREADED"; })) << status();
+    EXPECT_EQ("  :  :  :  ", led());
+    EXPECT_EQ(std::string(""), ui_vtr_get_tape(&panel));
+}
+
+TEST_F(UiVtrTest, TimeFlagBitsKeepTheDigits)
+{
+    deck.set_tc(0x12345612);
+    deck.set_tc_flags(0xC0808040); /* every field's flags */
+    start_online();
+    EXPECT_TRUE(until([&] { return led() == "12:34:56:12"; })) << led();
+}
+
+TEST_F(UiVtrTest, AlarmFollowsItsBitsAndOfflineDarkensAll)
+{
+    start_online();
+    EXPECT_TRUE(dark(panel.alarm));
+    deck.set_bit(0x802, true);
+    ASSERT_TRUE(until([&] { return lit(panel.alarm); }));
+    deck.set_bit(0x802, false);
+    deck.set_bit(0x804, true);
+    ASSERT_TRUE(until([&] { return deck.count("STATUS_SENSE") > 10 && lit(panel.alarm); }));
+    deck.set_bit(0x804, false);
+    ASSERT_TRUE(until([&] { return dark(panel.alarm); }));
+
+    deck.set_bit(0x804, true);
+    ASSERT_TRUE(until([&] { return lit(panel.alarm); }));
+    deck.set_fault(vtr_deck::FAULT_SILENT);
+    ASSERT_TRUE(until([&] { return status() == "OFFLINE"; }));
+    for (GtkWidget **lamp : {panel.online, panel.tape_inserted, panel.remote_enabled, panel.alarm})
+        EXPECT_TRUE(dark(lamp));
+    EXPECT_EQ("  :  :  :  ", led());
+}

@@ -1,0 +1,321 @@
+// Print to tape against a pty deck and a simulated channel, with the real
+// dialog under Xvfb: the worker's commands on the deck, the block's on the
+// channel, the refusals and the close.
+
+#include "player2/print2tape.h"
+
+#include "client/strl.h"
+#include "common/timecode.h"
+#include "common/ui_gtk_thread.h"
+#include "player2/control.h"
+#include "player2/ui_buttons.h"
+#include "tests/player2/playlist_view_fixture.h"
+#include "tests/support/sim_fixture.h"
+#include "tests/support/vtr_deck.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+/* The waits of the sequences, short; a frame of delay stays 40 ms. */
+const print2tape_durations_t quick = {
+    20,  /* after_stop_ms */
+    100, /* edit_test_ms */
+    10,  /* edit_poll_ms */
+    500, /* edit_polls */
+    50,  /* rewind_start_ms */
+    20,  /* poll_ms */
+    50,  /* tc_settle_ms */
+    40,  /* frame_ms */
+    100, /* record_settle_ms */
+    200, /* supervise_edit_ms */
+    200, /* supervise_simple_ms */
+    100, /* supervise_every_ms */
+};
+
+class Print2Tape : public SimTest {
+protected:
+    std::unique_ptr<playlist_view> v;
+    vtr_deck deck;
+    print2tape_t *p2t = nullptr;
+    bool destroyed = false;
+
+    void SetUp() override
+    {
+        SimTest::SetUp();
+        tc_setmode(TC_PAL);
+        v.reset(new playlist_view(1));
+        ui_gtk_thread_init();
+        strlcpy(app()->players.item[0].srv.url, url(), sizeof(app()->players.item[0].srv.url));
+        strlcpy(app()->lib.url, url(), sizeof(app()->lib.url));
+        v->fill("[-]");
+        for (int i = 0; i < app()->playlist.count; i++)
+            strlcpy(app()->playlist.item[i].event->media_id, app()->playlist.item[i].event->title,
+                    sizeof(app()->playlist.item[i].event->media_id));
+        ASSERT_FALSE(deck.path().empty());
+        strlcpy(app()->p2t.port, deck.path().c_str(), sizeof(app()->p2t.port));
+        deck.set_rewind_ms(150);
+    }
+
+    void TearDown() override
+    {
+        if (p2t && !destroyed)
+            close_dialog();
+        v.reset();
+        SimTest::TearDown();
+    }
+
+    instance_t *app() { return v->get(); }
+
+    void open(int delay = 0)
+    {
+        app()->p2t.delay = delay;
+        p2t = instance_print2tape(app(), &quick);
+        ASSERT_NE(nullptr, p2t);
+        gui_dialog_mark_answered(GTK_DIALOG(p2t->dlg)); /* not an answerable question */
+        g_signal_connect(p2t->dlg, "destroy", G_CALLBACK(+[](GtkWidget *, gpointer flag) {
+                             *static_cast<bool *>(flag) = true;
+                         }),
+                         &destroyed);
+    }
+
+    bool online()
+    {
+        return gui_pump_until([&] { return std::string(gtk_label_get_text(GTK_LABEL(p2t->vtr.ui.status))) != "OFFLINE"; }, 5000);
+    }
+
+    void go(const char *start_tc = "")
+    {
+        gtk_entry_set_text(GTK_ENTRY(p2t->tc_entry), start_tc);
+        gtk_button_clicked(GTK_BUTTON(p2t->go_button));
+    }
+
+    std::string message() { return gtk_label_get_text(GTK_LABEL(p2t->msg)); }
+
+    bool worker_finished()
+    {
+        return gui_pump_until([&] { return p2t->fsm.f_running.load() == -1 && message() == "finished" &&
+                                           gtk_widget_get_sensitive(p2t->go_button); },
+                              10000);
+    }
+
+    /* A close request as the window manager sends it; true once the dialog
+     * is gone, with the milliseconds that took. */
+    bool close_dialog(long *ms = nullptr)
+    {
+        auto t0 = std::chrono::steady_clock::now();
+        GdkEvent *ev = gdk_event_new(GDK_DELETE);
+        ev->any.window = GDK_WINDOW(g_object_ref(p2t->dlg->window));
+        ev->any.send_event = TRUE;
+        gdk_event_put(ev);
+        gdk_event_free(ev);
+        bool gone = gui_pump_until([&] { return destroyed; }, 10000);
+        if (ms)
+            *ms = (long)std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now() - t0).count();
+        return gone;
+    }
+
+    size_t sim_count(const char *method) { return sim().calls(method).size(); }
+
+    /* The deck's commands from the first of `from` on. */
+    std::vector<std::string> deck_commands_without(std::initializer_list<const char *> drop)
+    {
+        std::vector<std::string> out;
+        for (const std::string &c : deck.commands())
+            if (std::find(drop.begin(), drop.end(), c) == drop.end())
+                out.push_back(c);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(Print2TapeStart, TypedTimecodes)
+{
+    tc_setmode(TC_PAL);
+    const struct {
+        const char *text;
+        int frames;
+    } cases[] = {
+        {"", -1},           {"   ", -1},          {"abc", -1}, /* no digit: the simple sequence */
+        {"00:00:20:00", 500}, {"1020", 270},       {" 1:2:3:4 ", 93079},
+        {"10:20:30:40", -22}, /* 40 frames in PAL */
+        {"12:7x", -22},     {"25:00:00:00", -22}, {"00:61:00:00", -22},
+        {"1:2:3:4:5", -22}, {"123456789", -22},   {"12::30", -22}, {"12:30:", -22}, {"12 30", -22},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.frames, print2tape_start_frames(c.text)) << "[" << c.text << "]";
+}
+
+TEST_F(Print2Tape, NoBlockToCueStartsNothing)
+{
+    open();
+    ASSERT_TRUE(online());
+    v->select({});
+    auto box = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
+    go();
+    ASSERT_TRUE(gui_responder_wait(box));
+    EXPECT_EQ("NO BLOCK TO CUE", box->title);
+    EXPECT_NE(std::string::npos, box->text.find("Prepare playlist block"));
+    EXPECT_EQ(0, p2t->fsm.f_running.load());
+    EXPECT_TRUE(deck.commands().empty());
+}
+
+TEST_F(Print2Tape, UnreadyVtrIsRefusedAfterTheCue)
+{
+    const struct {
+        int bit; /* 0: the deck is silent */
+        const char *title;
+    } cases[] = {
+        {0, "VTR is OFFLINE"},
+        {vtr_deck::BIT_LOCAL, "VTR is in LOCAL"},
+        {vtr_deck::BIT_TAPE_OUT, "NO TAPE IN VTR"},
+        {vtr_deck::BIT_RECORD_INHIBIT, "RECORD INHIBITED"},
+    };
+    open();
+    for (const auto &c : cases) {
+        deck.set_fault(c.bit ? vtr_deck::FAULT_NONE : vtr_deck::FAULT_SILENT);
+        for (int b : {vtr_deck::BIT_LOCAL, vtr_deck::BIT_TAPE_OUT, vtr_deck::BIT_RECORD_INHIBIT})
+            deck.set_bit(b, b == c.bit);
+        if (c.bit) {
+            int want = c.bit;
+            ASSERT_TRUE(gui_pump_until([&] {
+                int set = 0;
+                vtr_srv_get(p2t->vtr.ctx, VTR_SRV_BIT, want, &set);
+                return set == 1;
+            }, 5000)) << c.title;
+        } else {
+            ASSERT_TRUE(gui_pump_until([&] { return message() == "please proceed" &&
+                std::string(gtk_label_get_text(GTK_LABEL(p2t->vtr.ui.status))) == "OFFLINE"; }, 5000));
+        }
+        deck.clear_log();
+        sim().clear_calls();
+        v->select({0});
+        auto box = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
+        go();
+        ASSERT_TRUE(gui_responder_wait(box)) << c.title;
+        EXPECT_EQ(c.title, box->title);
+        EXPECT_LT(0u, sim_count("VeltroxIO.PlaylistInsertTemplate")) << "cued first: " << c.title;
+        EXPECT_EQ(0, p2t->fsm.f_running.load()) << c.title;
+        EXPECT_TRUE(deck.commands().empty()) << c.title;
+    }
+}
+
+TEST_F(Print2Tape, BadStartTimecodeIsRefusedBeforeAnyCommand)
+{
+    open();
+    ASSERT_TRUE(online());
+    v->select({0});
+    auto box = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
+    go("99:99:99:99");
+    ASSERT_TRUE(gui_responder_wait(box));
+    EXPECT_EQ("BAD TIMECODE", box->title);
+    EXPECT_EQ(0u, sim_count("VeltroxIO.PlaylistInsertTemplate"));
+    EXPECT_TRUE(deck.commands().empty());
+}
+
+TEST_F(Print2Tape, SimpleSequenceRecordsDelayAfterPlayUntilTheRecordBitDrops)
+{
+    deck.set_tc(0x00123456);
+    open(10);
+    ASSERT_TRUE(online());
+    v->select({0});
+    go("");
+    ASSERT_TRUE(gui_pump_until([&] { return sim_count("VeltroxIO.Play") > 0; }, 10000));
+    auto played = std::chrono::steady_clock::now();
+    ASSERT_TRUE(gui_pump_until([&] { return deck.count("RECORD") > 0; }, 5000));
+    auto recorded = std::chrono::steady_clock::now();
+    long gap = (long)std::chrono::duration_cast<std::chrono::milliseconds>(recorded - played).count();
+    EXPECT_GE(gap, 380) << "10 frames of delay";
+    EXPECT_LT(gap, 1500);
+
+    EXPECT_EQ((std::vector<std::string>{"STOP", "REWIND", "TIME_CODE_PRESET", "RECORD"}), deck.commands());
+    EXPECT_EQ(0, deck.tc() & 0xFFFF0000) << "preset to zero, then running";
+    ASSERT_TRUE(gui_pump_until([&] { return message() == "Recording..."; }, 5000));
+
+    /* The VTR stops recording: supervision stops the deck and the block. */
+    sim().clear_calls();
+    deck.set_bit(vtr_deck::BIT_RECORD, false);
+    ASSERT_TRUE(worker_finished());
+    EXPECT_LT(0u, sim_count("VeltroxIO.Stop"));
+    std::vector<std::string> after = deck.commands();
+    EXPECT_EQ("STOP", after.back());
+    EXPECT_TRUE(gtk_widget_get_sensitive(p2t->tc_entry));
+}
+
+TEST_F(Print2Tape, EditSequenceStartsTheBlockAtTheInPointAndCloseStopsAll)
+{
+    deck.set_preroll_frames(25);
+    open();
+    ASSERT_TRUE(online());
+    v->select({0});
+    go("00:00:20:00");
+    ASSERT_TRUE(gui_pump_until([&] { return sim_count("VeltroxIO.Play") > 0; }, 10000));
+    int tc_at_play = deck.tc();
+    EXPECT_GE(tc_at_play, 0x00002000) << "the deck reached IN before the block started";
+    EXPECT_LT(tc_at_play, 0x00002100);
+    EXPECT_FALSE(gtk_widget_get_sensitive(p2t->tc_entry));
+    EXPECT_FALSE(gtk_widget_get_sensitive(p2t->go_button)) << "no second worker";
+
+    std::vector<vtr_deck::frame> presets;
+    for (const vtr_deck::frame &f : deck.log())
+        if (f.name == "EDIT_PRESET" || f.name == "IN_DATA_PRESET")
+            presets.push_back(f);
+    ASSERT_EQ(4u, presets.size());
+    EXPECT_EQ(0x00, presets[0].bytes[2]);
+    EXPECT_EQ(0x20, presets[1].bytes[2]);
+    EXPECT_EQ(0x20, presets[2].bytes[2]);
+    EXPECT_EQ((std::vector<unsigned char>{0x44, 0x14, 0x00, 0x20, 0x00, 0x00, 0x78}), presets[3].bytes);
+    EXPECT_EQ(1, deck.count("AUTO_EDIT"));
+    ASSERT_TRUE(gui_pump_until([&] { return message() == "Recording..."; }, 5000));
+    ASSERT_TRUE(deck.bit(vtr_deck::BIT_RECORD));
+
+    /* Closing mid-record: worker, deck and block stop, the dialog goes. */
+    sim().clear_calls();
+    long ms = 0;
+    ASSERT_TRUE(close_dialog(&ms));
+    EXPECT_LT(ms, 3000);
+    EXPECT_LT(0u, sim_count("VeltroxIO.Stop"));
+    EXPECT_EQ("STOP", deck.commands().back());
+    EXPECT_FALSE(deck.bit(vtr_deck::BIT_RECORD));
+}
+
+TEST_F(Print2Tape, DeckWithoutEditModeEndsWithTheError)
+{
+    deck.set_edit_capable(false);
+    open();
+    ASSERT_TRUE(online());
+    v->select({0});
+    auto box = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
+    go("00:00:20:00");
+    ASSERT_TRUE(gui_responder_wait(box, 10000));
+    EXPECT_EQ("VTR DO NOT SUPPORT EDIT", box->title);
+    ASSERT_TRUE(worker_finished());
+    EXPECT_EQ(0, deck.count("AUTO_EDIT"));
+    EXPECT_EQ(0u, sim_count("VeltroxIO.Play"));
+    EXPECT_EQ("STOP", deck.commands().back());
+}
+
+TEST_F(Print2Tape, PortThatIsNoTtyStaysOfflineAndGoRefuses)
+{
+    for (const char *port : {"/tmp", "/dev/null", "/dev/no-such-vtr"}) {
+        destroyed = false;
+        strlcpy(app()->p2t.port, port, sizeof(app()->p2t.port));
+        open();
+        gui_pump(100);
+        EXPECT_EQ("OFFLINE", std::string(gtk_label_get_text(GTK_LABEL(p2t->vtr.ui.status)))) << port;
+        v->select({0});
+        auto box = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
+        go();
+        ASSERT_TRUE(gui_responder_wait(box)) << port;
+        EXPECT_EQ("VTR is OFFLINE", box->title) << port;
+        ASSERT_TRUE(close_dialog()) << port;
+    }
+}

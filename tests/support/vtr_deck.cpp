@@ -1,0 +1,588 @@
+#include "tests/support/vtr_deck.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+/* What the deck does with a frame. */
+enum deck_op {
+    OP_DEVICE_TYPE,
+    OP_STATUS_SENSE,
+    OP_TIME_SENSE,
+    OP_STOP,
+    OP_PLAY,
+    OP_RECORD,
+    OP_STANDBY_ON,
+    OP_STANDBY_OFF,
+    OP_EJECT,
+    OP_FAST_FWD,
+    OP_REWIND,
+    OP_JOG,
+    OP_VAR,
+    OP_SHUTTLE,
+    OP_CUE_UP,
+    OP_AUTO_EDIT,
+    OP_TC_PRESET,
+    OP_IN_PRESET,
+    OP_EDIT_PRESET,
+    OP_ACK,
+};
+
+/* The frames the deck knows, by their first two bytes (count included). */
+struct deck_cmd {
+    unsigned char cmd1;
+    unsigned char cmd2;
+    const char *name;
+    deck_op op;
+    bool remote_only; /* refused in LOCAL */
+};
+
+const deck_cmd deck_cmds[] = {
+    {0x00, 0x11, "DEVICE_TYPE_REQUEST", OP_DEVICE_TYPE, false},
+    {0x61, 0x20, "STATUS_SENSE", OP_STATUS_SENSE, false},
+    {0x61, 0x0C, "CURRENT_TIME_SENSE", OP_TIME_SENSE, false},
+    {0x00, 0x0C, "LOCAL_DISABLE", OP_ACK, false},
+    {0x00, 0x1D, "LOCAL_ENABLE", OP_ACK, false},
+    {0x20, 0x00, "STOP", OP_STOP, true},
+    {0x20, 0x01, "PLAY", OP_PLAY, true},
+    {0x20, 0x02, "RECORD", OP_RECORD, true},
+    {0x20, 0x04, "STANDBY_OFF", OP_STANDBY_OFF, true},
+    {0x20, 0x05, "STANDBY_ON", OP_STANDBY_ON, true},
+    {0x20, 0x0F, "EJECT", OP_EJECT, true},
+    {0x20, 0x10, "FAST_FWD", OP_FAST_FWD, true},
+    {0x20, 0x20, "REWIND", OP_REWIND, true},
+    {0x21, 0x11, "JOG_FWD", OP_JOG, true},
+    {0x21, 0x21, "JOG_REV", OP_JOG, true},
+    {0x21, 0x12, "VAR_FWD", OP_VAR, true},
+    {0x21, 0x22, "VAR_REV", OP_VAR, true},
+    {0x21, 0x13, "SHUTTLE_FWD", OP_SHUTTLE, true},
+    {0x21, 0x23, "SHUTTLE_REV", OP_SHUTTLE, true},
+    {0x24, 0x31, "CUE_UP_WITH_DATA", OP_CUE_UP, true},
+    {0x20, 0x42, "AUTO_EDIT", OP_AUTO_EDIT, true},
+    {0x44, 0x04, "TIME_CODE_PRESET", OP_TC_PRESET, true},
+    {0x44, 0x14, "IN_DATA_PRESET", OP_IN_PRESET, true},
+    {0x41, 0x30, "EDIT_PRESET", OP_EDIT_PRESET, true},
+};
+
+const deck_cmd *deck_find(const unsigned char *f)
+{
+    for (const deck_cmd &c : deck_cmds)
+        if (c.cmd1 == f[0] && c.cmd2 == f[1])
+            return &c;
+    return nullptr;
+}
+
+bool deck_is_sense(deck_op op)
+{
+    return op == OP_DEVICE_TYPE || op == OP_STATUS_SENSE || op == OP_TIME_SENSE;
+}
+
+/* The deck's own 25 frames a second. */
+constexpr int FPS = 25;
+
+long bcd_to_frames(int bcd)
+{
+    bcd &= 0x3F7F7F3F; /* flag bits are not digits */
+    auto two = [bcd](int shift) { return ((bcd >> (shift + 4)) & 0xF) * 10 + ((bcd >> shift) & 0xF); };
+    return ((long)two(24) * 3600 + two(16) * 60 + two(8)) * FPS + two(0);
+}
+
+int frames_to_bcd(long f)
+{
+    if (f < 0)
+        f = 0;
+    int parts[4] = {(int)(f / (3600L * FPS) % 24), (int)(f / (60L * FPS) % 60), (int)(f / FPS % 60),
+                    (int)(f % FPS)};
+    int bcd = 0;
+    for (int p : parts)
+        bcd = bcd << 8 | (p / 10) << 4 | p % 10;
+    return bcd;
+}
+
+int data_int(const unsigned char *f)
+{
+    int n = f[0] & 0xF;
+    unsigned v = 0;
+    for (int i = 0; i < n && i < 4; i++)
+        v |= (unsigned)f[2 + i] << (8 * i);
+    return (int)v;
+}
+
+void put_frame(std::vector<unsigned char> &out, unsigned char cmd1, unsigned char cmd2,
+               const unsigned char *data, int n)
+{
+    out.push_back((unsigned char)(cmd1 | n));
+    out.push_back(cmd2);
+    for (int i = 0; i < n; i++)
+        out.push_back(data[i]);
+    unsigned sum = 0;
+    for (unsigned char b : out)
+        sum += b;
+    out.push_back((unsigned char)sum);
+}
+
+void ack(std::vector<unsigned char> &out)
+{
+    put_frame(out, 0x10, 0x01, nullptr, 0);
+}
+
+void nack(std::vector<unsigned char> &out, unsigned char why)
+{
+    put_frame(out, 0x10, 0x12, &why, 1);
+}
+
+constexpr unsigned char NACK_UNKNOWN = 0x01;
+constexpr unsigned char NACK_CHECKSUM = 0x04;
+constexpr unsigned char NACK_REFUSED = 0x20; /* not executable now */
+
+void sleep_ms(int ms)
+{
+    struct timespec ts = {ms / 1000, (long)(ms % 1000) * 1000000L};
+    nanosleep(&ts, nullptr);
+}
+
+struct deck_lock {
+    pthread_mutex_t *m;
+    explicit deck_lock(pthread_mutex_t *mutex) : m(mutex) { pthread_mutex_lock(m); }
+    ~deck_lock() { pthread_mutex_unlock(m); }
+};
+
+} // namespace
+
+vtr_deck::vtr_deck()
+{
+    pthread_mutex_init(&lock_, nullptr);
+    epoch_ms_ = now_ms();
+    status_[1] = 0x20; /* stopped, tape in */
+
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0)
+        return;
+    char name[128];
+    if (grantpt(master_) || unlockpt(master_) || ptsname_r(master_, name, sizeof(name)) ||
+        pipe2(wake_, O_CLOEXEC)) {
+        close(master_);
+        master_ = -1;
+        return;
+    }
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    path_ = name;
+    th_started_ = pthread_create(&th_, nullptr, thread_proc, this) == 0;
+}
+
+vtr_deck::~vtr_deck()
+{
+    if (th_started_) {
+        char q = 'q';
+        (void)!write(wake_[1], &q, 1);
+        pthread_join(th_, nullptr);
+    }
+    if (master_ >= 0)
+        close(master_);
+    for (int fd : wake_)
+        if (fd >= 0)
+            close(fd);
+    pthread_mutex_destroy(&lock_);
+}
+
+long vtr_deck::now_ms() const
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
+}
+
+void *vtr_deck::thread_proc(void *arg)
+{
+    /* A deck answers within the service's reply wait of about 12 ms even on
+     * a busy machine: real-time where allowed (it only ever sleeps in poll
+     * between frames), else a raised priority. */
+    struct sched_param sp = {};
+    sp.sched_priority = 10;
+    if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &sp))
+        setpriority(PRIO_PROCESS, (id_t)syscall(SYS_gettid), -10);
+    static_cast<vtr_deck *>(arg)->run();
+    return nullptr;
+}
+
+void vtr_deck::run()
+{
+    std::vector<unsigned char> in;
+    for (;;) {
+        struct pollfd pfd[2] = {{wake_[0], POLLIN, 0}, {master_, POLLIN, 0}};
+        int nfds = master_ >= 0 ? 2 : 1;
+        if (poll(pfd, nfds, 100) < 0 && errno != EINTR)
+            return;
+        if (pfd[0].revents & POLLIN) {
+            char c = 0;
+            (void)!read(wake_[0], &c, 1);
+            if (c == 'q')
+                return;
+            if (c == 'h' && master_ >= 0) {
+                close(master_);
+                master_ = -1;
+            }
+            continue;
+        }
+        if (nfds < 2 || !pfd[1].revents)
+            continue;
+        unsigned char chunk[64];
+        ssize_t n = read(master_, chunk, sizeof(chunk));
+        if (n <= 0) {
+            /* No one has the line open: wait for the next opener. */
+            sleep_ms(2);
+            continue;
+        }
+        in.insert(in.end(), chunk, chunk + n);
+
+        while (in.size() >= 2) {
+            size_t flen = (size_t)(in[0] & 0xF) + 3;
+            if (in.size() < flen)
+                break;
+            std::vector<unsigned char> f(in.begin(), in.begin() + (long)flen);
+            in.erase(in.begin(), in.begin() + (long)flen);
+
+            std::vector<unsigned char> reply;
+            fault how;
+            int delay, split;
+            {
+                deck_lock guard(&lock_);
+                handle(f.data(), (int)flen, reply);
+                how = fault_;
+                delay = delay_ms_;
+                split = split_ms_;
+            }
+            if (how == FAULT_SILENT || reply.empty())
+                continue;
+            if (how == FAULT_BAD_CHECKSUM)
+                reply.back() ^= 0x55;
+            if (how == FAULT_GARBAGE)
+                reply = {0xF3, 0xA5, 0x5A, 0x0D};
+            if (delay)
+                sleep_ms(delay);
+            if (split && reply.size() > 1) {
+                (void)!write(master_, reply.data(), 1);
+                sleep_ms(split);
+                (void)!write(master_, reply.data() + 1, reply.size() - 1);
+            } else {
+                (void)!write(master_, reply.data(), reply.size());
+            }
+        }
+    }
+}
+
+/* Moves the clock, the rewind and the auto edit up to now. */
+void vtr_deck::advance(long now)
+{
+    if (speed_) {
+        long frames = (now - tc_at_ms_) * FPS / 1000;
+        tc_frames_ += frames;
+        tc_at_ms_ += frames * 1000 / FPS;
+    } else {
+        tc_at_ms_ = now;
+    }
+    if (rewind_until_ >= 0 && now >= rewind_until_) {
+        rewind_until_ = -1;
+        tc_frames_ = 0;
+        transport(BIT_STOP, 0);
+    }
+    if (auto_edit_ && speed_ && tc_frames_ >= bcd_to_frames(in_point_)) {
+        auto_edit_ = false;
+        status_[1] |= BIT_RECORD & 0xFF;
+    }
+}
+
+/* Transport bits are exclusive: one motion at a time. */
+void vtr_deck::transport(int set_bit1, int set_bit2)
+{
+    status_[1] &= 0x80; /* standby stays */
+    status_[2] &= ~(BIT_SHUTTLE | BIT_JOG | BIT_VAR | BIT_STILL) & 0xFF;
+    if (set_bit1)
+        status_[1] |= set_bit1 & 0xFF;
+    if (set_bit2)
+        status_[2] |= set_bit2 & 0xFF;
+    speed_ = (status_[1] & ((BIT_PLAY | BIT_RECORD) & 0xFF)) ? 1 : 0;
+    tc_at_ms_ = now_ms();
+    if (!(status_[1] & (BIT_REWIND & 0xFF)))
+        rewind_until_ = -1;
+    if (!speed_)
+        auto_edit_ = false;
+}
+
+void vtr_deck::handle(const unsigned char *f, int len, std::vector<unsigned char> &reply)
+{
+    long now = now_ms();
+    advance(now);
+    const deck_cmd *c = deck_find(f);
+    log_.push_back({now - epoch_ms_, c ? c->name : "UNKNOWN", std::vector<unsigned char>(f, f + len)});
+
+    unsigned sum = 0;
+    for (int i = 0; i < len - 1; i++)
+        sum += f[i];
+    if ((unsigned char)sum != f[len - 1])
+        return nack(reply, NACK_CHECKSUM);
+    if (!c)
+        return nack(reply, NACK_UNKNOWN);
+    if (c->remote_only && (status_[0] & BIT_LOCAL))
+        return nack(reply, NACK_REFUSED);
+
+    bool tape_in = !(status_[0] & BIT_TAPE_OUT);
+    bool inhibited = status_[8] & (BIT_RECORD_INHIBIT & 0xFF);
+    switch (c->op) {
+    case OP_DEVICE_TYPE: {
+        unsigned char d[2] = {(unsigned char)(model_ & 0xFF), (unsigned char)(model_ >> 8 & 0xFF)};
+        return put_frame(reply, 0x10, 0x11, d, 2);
+    }
+    case OP_STATUS_SENSE: {
+        int first = f[2] >> 4, n = (f[2] & 0xF) + status_extra_;
+        if (n > 15)
+            n = 15;
+        unsigned char d[15] = {};
+        for (int i = 0; i < n; i++)
+            d[i] = first + i < 16 ? status_[first + i] : 0;
+        return put_frame(reply, 0x70, 0x20, d, n);
+    }
+    case OP_TIME_SENSE: {
+        int bcd = frames_to_bcd(tc_frames_) | tc_flags_;
+        unsigned char d[4] = {(unsigned char)bcd, (unsigned char)(bcd >> 8), (unsigned char)(bcd >> 16),
+                              (unsigned char)(bcd >> 24)};
+        return put_frame(reply, 0x70, 0x04, d, 4);
+    }
+    case OP_RECORD:
+    case OP_AUTO_EDIT:
+        if (inhibited)
+            return nack(reply, NACK_REFUSED);
+        break;
+    default:
+        break;
+    }
+
+    /* Presets work without tape; motion needs one. */
+    switch (c->op) {
+    case OP_TC_PRESET:
+        tc_frames_ = bcd_to_frames(data_int(f));
+        break;
+    case OP_IN_PRESET:
+        in_point_ = data_int(f);
+        break;
+    case OP_EDIT_PRESET:
+        edit_preset_ = f[2];
+        if (edit_capable_ && (f[2] & 0x20))
+            status_[5] |= BIT_EDIT_READY & 0xFF;
+        else
+            status_[5] &= ~BIT_EDIT_READY & 0xFF;
+        break;
+    case OP_STANDBY_ON:
+        status_[1] |= BIT_STANDBY & 0xFF;
+        break;
+    case OP_STANDBY_OFF:
+        status_[1] &= ~BIT_STANDBY & 0xFF;
+        break;
+    default:
+        if (!tape_in || c->op == OP_ACK)
+            break;
+        switch (c->op) {
+        case OP_STOP:
+            transport(BIT_STOP, 0);
+            break;
+        case OP_PLAY:
+            transport(BIT_PLAY, 0);
+            break;
+        case OP_RECORD:
+            transport(BIT_RECORD | BIT_PLAY, 0);
+            break;
+        case OP_EJECT:
+            transport(BIT_STOP, 0);
+            status_[0] |= BIT_TAPE_OUT;
+            break;
+        case OP_FAST_FWD:
+            transport(BIT_FAST_FWD, 0);
+            break;
+        case OP_REWIND:
+            transport(BIT_REWIND, 0);
+            rewind_until_ = now + rewind_ms_;
+            break;
+        case OP_JOG:
+            transport(0, BIT_JOG);
+            break;
+        case OP_VAR:
+            transport(0, BIT_VAR);
+            break;
+        case OP_SHUTTLE:
+            transport(0, BIT_SHUTTLE);
+            break;
+        case OP_CUE_UP:
+            transport(BIT_STOP, BIT_STILL);
+            tc_frames_ = bcd_to_frames(data_int(f));
+            break;
+        case OP_AUTO_EDIT:
+            tc_frames_ = bcd_to_frames(in_point_) - preroll_frames_;
+            if (tc_frames_ < 0)
+                tc_frames_ = 0;
+            transport(BIT_PLAY, 0);
+            auto_edit_ = true;
+            break;
+        default:
+            break;
+        }
+    }
+    ack(reply);
+}
+
+void vtr_deck::set_model(int model)
+{
+    deck_lock guard(&lock_);
+    model_ = model;
+}
+
+void vtr_deck::set_bit(int b, bool on)
+{
+    deck_lock guard(&lock_);
+    int byte = (b >> 8) & 0xF;
+    if (on)
+        status_[byte] |= b & 0xFF;
+    else
+        status_[byte] &= ~b & 0xFF;
+}
+
+bool vtr_deck::bit(int b)
+{
+    deck_lock guard(&lock_);
+    advance(now_ms());
+    return status_[(b >> 8) & 0xF] & (b & 0xFF);
+}
+
+void vtr_deck::set_tc(int bcd)
+{
+    deck_lock guard(&lock_);
+    tc_frames_ = bcd_to_frames(bcd);
+    tc_at_ms_ = now_ms();
+}
+
+int vtr_deck::tc()
+{
+    deck_lock guard(&lock_);
+    advance(now_ms());
+    return frames_to_bcd(tc_frames_);
+}
+
+void vtr_deck::set_tc_flags(int flags)
+{
+    deck_lock guard(&lock_);
+    tc_flags_ = flags;
+}
+
+void vtr_deck::set_edit_capable(bool on)
+{
+    deck_lock guard(&lock_);
+    edit_capable_ = on;
+}
+
+void vtr_deck::set_rewind_ms(int ms)
+{
+    deck_lock guard(&lock_);
+    rewind_ms_ = ms;
+}
+
+void vtr_deck::set_preroll_frames(int frames)
+{
+    deck_lock guard(&lock_);
+    preroll_frames_ = frames;
+}
+
+int vtr_deck::in_point()
+{
+    deck_lock guard(&lock_);
+    return in_point_;
+}
+
+int vtr_deck::edit_preset()
+{
+    deck_lock guard(&lock_);
+    return edit_preset_;
+}
+
+void vtr_deck::set_fault(fault f)
+{
+    deck_lock guard(&lock_);
+    fault_ = f;
+}
+
+void vtr_deck::set_delay_ms(int ms)
+{
+    deck_lock guard(&lock_);
+    delay_ms_ = ms;
+}
+
+void vtr_deck::set_split_ms(int ms)
+{
+    deck_lock guard(&lock_);
+    split_ms_ = ms;
+}
+
+void vtr_deck::set_status_extra(int n)
+{
+    deck_lock guard(&lock_);
+    status_extra_ = n;
+}
+
+void vtr_deck::hang_up()
+{
+    if (!th_started_)
+        return;
+    char h = 'h';
+    (void)!write(wake_[1], &h, 1);
+}
+
+std::vector<vtr_deck::frame> vtr_deck::log()
+{
+    deck_lock guard(&lock_);
+    return log_;
+}
+
+void vtr_deck::clear_log()
+{
+    deck_lock guard(&lock_);
+    log_.clear();
+}
+
+int vtr_deck::count(const std::string &name)
+{
+    deck_lock guard(&lock_);
+    int n = 0;
+    for (const frame &f : log_)
+        n += f.name == name;
+    return n;
+}
+
+std::vector<std::string> vtr_deck::commands()
+{
+    deck_lock guard(&lock_);
+    std::vector<std::string> names;
+    for (const frame &f : log_) {
+        const deck_cmd *c = f.bytes.size() >= 2 ? deck_find(f.bytes.data()) : nullptr;
+        if (!c || !deck_is_sense(c->op))
+            names.push_back(f.name);
+    }
+    return names;
+}
+
+bool vtr_deck::wait_for(const std::string &name, int n, int timeout_ms)
+{
+    long until = now_ms() + timeout_ms;
+    while (count(name) < n) {
+        if (now_ms() > until)
+            return false;
+        sleep_ms(5);
+    }
+    return true;
+}

@@ -1,0 +1,125 @@
+#ifndef VELTROX_TEST_VTR_DECK_H
+#define VELTROX_TEST_VTR_DECK_H
+
+/* A 9-pin tape deck on a pseudo-terminal, for tests and vtr-probe: the code
+ * under test opens path() as its serial port. The deck answers from its own
+ * tables (it shares nothing with the code it checks): device type, status
+ * and LTC time senses; transport commands that move its status bits (REWIND
+ * runs for rewind_ms and ends stopped at 00:00:00:00, EJECT takes the tape
+ * out); timecode presets, IN preset, EDIT_PRESET (sets the edit-ready bit
+ * 0x520 when the knob allows it) and AUTO_EDIT (prerolls, plays, records
+ * from IN); timecode running at 25 frames a second while playing or
+ * recording; LOCAL and record inhibit refusing with NACK; ACK for the rest
+ * it knows, NACK for what it does not. Every frame it receives is logged.
+ *
+ * Faults for the reply path: silence, a delay, replies written in two
+ * pieces, a bad checksum, garbage, a status reply announcing extra bytes,
+ * and hanging up the line. */
+
+#include <pthread.h>
+
+#include <string>
+#include <vector>
+
+class vtr_deck {
+public:
+    /* Status bits as byte << 8 | mask, as the suite names them. */
+    static constexpr int BIT_LOCAL = 0x001;
+    static constexpr int BIT_TAPE_OUT = 0x020;
+    static constexpr int BIT_STANDBY = 0x180;
+    static constexpr int BIT_STOP = 0x120;
+    static constexpr int BIT_EJECT = 0x110;
+    static constexpr int BIT_REWIND = 0x108;
+    static constexpr int BIT_FAST_FWD = 0x104;
+    static constexpr int BIT_RECORD = 0x102;
+    static constexpr int BIT_PLAY = 0x101;
+    static constexpr int BIT_SHUTTLE = 0x220;
+    static constexpr int BIT_JOG = 0x210;
+    static constexpr int BIT_VAR = 0x208;
+    static constexpr int BIT_STILL = 0x202;
+    static constexpr int BIT_EDIT_READY = 0x520;
+    static constexpr int BIT_RECORD_INHIBIT = 0x801;
+
+    enum fault { FAULT_NONE, FAULT_SILENT, FAULT_BAD_CHECKSUM, FAULT_GARBAGE };
+
+    struct frame {
+        long ms; /* since the deck was made */
+        std::string name; /* the deck's name for it, or "UNKNOWN" */
+        std::vector<unsigned char> bytes;
+    };
+
+    vtr_deck();
+    ~vtr_deck();
+    vtr_deck(const vtr_deck &) = delete;
+    vtr_deck &operator=(const vtr_deck &) = delete;
+
+    /* The slave device to open; empty when no pty could be made. */
+    const std::string &path() const { return path_; }
+
+    void set_model(int model);
+    void set_bit(int b, bool on);
+    bool bit(int b);
+    /* The timecode as BCD 0xHHMMSSFF. */
+    void set_tc(int bcd);
+    int tc();
+    /* Flag bits OR'ed into every time reply (drop frame, field, groups). */
+    void set_tc_flags(int flags);
+    void set_edit_capable(bool on);
+    void set_rewind_ms(int ms);
+    void set_preroll_frames(int frames);
+    int in_point(); /* BCD, as preset */
+    int edit_preset();
+
+    void set_fault(fault f);
+    void set_delay_ms(int ms);
+    void set_split_ms(int ms); /* 0: one write */
+    void set_status_extra(int n);
+    void hang_up();
+
+    std::vector<frame> log();
+    void clear_log();
+    /* Frames received with this name so far. */
+    int count(const std::string &name);
+    /* The names received, polls (senses) left out. */
+    std::vector<std::string> commands();
+    bool wait_for(const std::string &name, int n, int timeout_ms);
+
+private:
+    static void *thread_proc(void *arg);
+    void run();
+    void handle(const unsigned char *f, int len, std::vector<unsigned char> &reply);
+    void advance(long now);
+    void transport(int set_bit1, int set_bit2);
+    long now_ms() const;
+
+    std::string path_;
+    int master_ = -1;
+    int wake_[2] = {-1, -1};
+    pthread_t th_;
+    bool th_started_ = false;
+    pthread_mutex_t lock_;
+    long epoch_ms_ = 0;
+
+    unsigned char status_[16] = {};
+    int model_ = 0xF0E0;
+    long tc_frames_ = 0;
+    long tc_at_ms_ = 0;
+    int speed_ = 0; /* 1 while the tape runs at play speed */
+    long rewind_until_ = -1;
+    int rewind_ms_ = 300;
+    bool edit_capable_ = true;
+    int edit_preset_ = 0;
+    int in_point_ = 0;
+    bool auto_edit_ = false;
+    int preroll_frames_ = 25;
+    int tc_flags_ = 0;
+
+    fault fault_ = FAULT_NONE;
+    int delay_ms_ = 0;
+    int split_ms_ = 0;
+    int status_extra_ = 0;
+    bool hung_up_ = false;
+    std::vector<frame> log_;
+};
+
+#endif

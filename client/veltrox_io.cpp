@@ -248,7 +248,7 @@ int veltrox_playlist_items(char *url, int *p_gen, int *p_pos, int *p_idx,
     xmlrpc_decompose_value(&env, reply.get(), "{s:i,s:i,s:i,*}", "gen", p_gen, "pos", p_pos,
                            "idx", p_idx);
     if (env.failed()) {
-        fprintf(stderr, "%s: decompose value failed: %s (%d)", __func__, env.env.fault_string,
+        fprintf(stderr, "%s: decompose value failed: %s (%d)\n", __func__, env.env.fault_string,
                 env.env.fault_code);
         return -14;
     }

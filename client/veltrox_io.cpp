@@ -53,8 +53,8 @@ int veltrox_getstatus(char *url, veltrox_status_t *s)
         return -14;
     }
 
-    strlcpy(s->name, name, sizeof(s->name));
-    strlcpy(s->cookie, cookie, sizeof(s->cookie));
+    strlcpy_utf8(s->name, name, sizeof(s->name));
+    strlcpy_utf8(s->cookie, cookie, sizeof(s->cookie));
     return result;
 }
 
@@ -222,8 +222,8 @@ static int veltrox_playlist_items_iters(xmlrpc_env *envP, xmlrpc_value *xitem, v
         VELTROX_LOG_READ_ITEM_FAILED(__func__, envP);
         return -14;
     }
-    strlcpy(item.name, name, sizeof(item.name));
-    strlcpy(item.cookie, clip_cookie, sizeof(item.cookie));
+    strlcpy_utf8(item.name, name, sizeof(item.name));
+    strlcpy_utf8(item.cookie, clip_cookie, sizeof(item.cookie));
     free(name);
     free(clip_cookie);
 

@@ -121,6 +121,14 @@ gboolean ui_playlist_draw_item_rem_proc(GtkTreeModel *model, GtkTreePath *path, 
     if (row_index(model, iter) != d->idx)
         return FALSE;
 
+    /* Polled many times a second: a row that shows the same stays as it is. */
+    gchar *shown = NULL;
+    gtk_tree_model_get(model, iter, PLAYLIST_COLUMN_REM, &shown, -1);
+    bool same = g_strcmp0(shown ? shown : "", d->rem) == 0;
+    g_free(shown);
+    if (same)
+        return TRUE;
+
     GtkListStore *store = GTK_LIST_STORE(model);
     const char *fg = d->app->playing_item_color[0];
     const char *bg = d->app->playing_item_color[1];
@@ -315,9 +323,23 @@ void ui_playlist_select_item(instance_t *app, int idx)
     gtk_tree_path_free(path);
 }
 
+/* The row of item idx straight, where rows stand in playlist order. */
+static gboolean draw_item_rem_direct(ui_playlist_draw_item_rem_t *d)
+{
+    GtkTreeIter iter;
+    GtkTreeModel *model = d->app->playlist_model;
+    if (!gtk_tree_model_iter_nth_child(model, &iter, NULL, d->idx) ||
+        row_index(model, &iter) != d->idx)
+        return FALSE;
+    ui_playlist_draw_item_rem_proc(model, NULL, &iter, d);
+    return TRUE;
+}
+
 void ui_playlist_draw_item_rem_lock(instance_t *app, int idx, const char *rem, int lock)
 {
     ui_playlist_draw_item_rem_t d = {app, idx, rem ? rem : ""};
+    if (!lock && draw_item_rem_direct(&d))
+        return;
     if (lock)
         G_IDLE_WRAP_RUN_gtk_tree_model_foreach(app->playlist_model, ui_playlist_draw_item_rem_proc,
                                                &d);

@@ -357,6 +357,42 @@ TEST_F(SrvTest, HungServerGoesOfflineAndStopsWithinOneTimeOut)
     EXPECT_EQ(1, count_of(text, "veltrox_getstatus: xmlrpc_client_callX(" + url)) << text;
 }
 
+/* Five channels polled at once (four players and a preview): each keeps
+ * its one connection for all its polls, and stopping the channels and the
+ * servers stays prompt with the connections open. */
+TEST_F(SrvTest, EveryChannelReusesItsConnection)
+{
+    const int channels = 5, polls = 10;
+    std::vector<std::unique_ptr<sim::server>> sims;
+    std::vector<std::unique_ptr<srv_t>> srvs;
+    for (int i = 0; i < channels; i++) {
+        sims.emplace_back(new sim::server());
+        ASSERT_TRUE(sims.back()->start());
+        srvs.emplace_back(new srv_t{});
+        srv_t *s = srvs.back().get();
+        strlcpy(s->host, sims.back()->hostport().c_str(), sizeof(s->host));
+        strlcpy(s->url, sims.back()->url().c_str(), sizeof(s->url));
+        ASSERT_EQ(0, srv_init(s));
+        ASSERT_EQ(0, srv_run(s));
+    }
+    for (auto &sim : sims)
+        EXPECT_TRUE(sim->wait_calls("VeltroxIO.GetStatus", polls, 10000));
+
+    steady::time_point begin = steady::now();
+    for (auto &s : srvs) {
+        hang_guard guard("srv_stop", 5000);
+        srv_stop(s.get());
+        srv_release(s.get());
+    }
+    for (int i = 0; i < channels; i++) {
+        EXPECT_GE(sims[i]->calls("VeltroxIO.GetStatus").size(), (size_t)polls);
+        EXPECT_EQ(1u, sims[i]->connections()) << "channel " << i;
+        hang_guard guard("stopping a server with an open connection", 5000);
+        sims[i]->stop();
+    }
+    EXPECT_LT(ms_between(begin, steady::now()), 1500);
+}
+
 TEST_F(SrvTest, StopJoinsPromptlyAndRunStartsAfresh)
 {
     ASSERT_EQ(srv_status_cb_add(&srv, record_status, recorder(0)), 0);

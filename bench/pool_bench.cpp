@@ -86,7 +86,7 @@ void pool_status(const char *url)
 
 void bench_status_call(const std::string &url)
 {
-    const int calls = 2000;
+    const int calls = 500;
     xmlrpc_client *client = raw_client();
     for (int i = 0; i < 100; i++) { /* warm both up */
         raw_status(client, url.c_str());
@@ -133,14 +133,27 @@ template <typename F> double throughput(int threads, int calls, F call)
 
 void bench_threads(const std::string &url)
 {
-    const int threads = VELTROX_POOL_SIZE, calls = 300;
+    const int threads = VELTROX_POOL_SIZE, calls = 50;
     std::vector<xmlrpc_client *> clients;
     for (int t = 0; t < threads; t++)
         clients.push_back(raw_client());
     double raw = 0, pool = 0;
     for (int run = 0; run < 3; run++) {
-        raw = std::max(raw, throughput(threads, calls, [&](int t) { raw_status(clients[t], url.c_str()); }));
-        pool = std::max(pool, throughput(threads, calls, [&](int) { pool_status(url.c_str()); }));
+        /* Alternating which goes first, so neither always meets a warmer server. */
+        auto raw_run = [&] {
+            raw = std::max(raw, throughput(threads, calls,
+                                           [&](int t) { raw_status(clients[t], url.c_str()); }));
+        };
+        auto pool_run = [&] {
+            pool = std::max(pool, throughput(threads, calls, [&](int) { pool_status(url.c_str()); }));
+        };
+        if (run % 2) {
+            raw_run();
+            pool_run();
+        } else {
+            pool_run();
+            raw_run();
+        }
     }
     for (xmlrpc_client *c : clients)
         xmlrpc_client_destroy(c);
@@ -182,6 +195,7 @@ void bench_connects(void)
 
 int main()
 {
+    setvbuf(stdout, NULL, _IOLBF, 0);
     if (veltrox_init((char *)"bench", (char *)"1") < 0) {
         fprintf(stderr, "pool_bench: no client pool\n");
         return 1;

@@ -53,8 +53,8 @@ int veltrox_getstatus(char *url, veltrox_status_t *s)
         return -14;
     }
 
-    strlcpy(s->name, name, sizeof(s->name));
-    strlcpy(s->cookie, cookie, sizeof(s->cookie));
+    strlcpy_utf8(s->name, name, sizeof(s->name));
+    strlcpy_utf8(s->cookie, cookie, sizeof(s->cookie));
     return result;
 }
 
@@ -222,8 +222,8 @@ static int veltrox_playlist_items_iters(xmlrpc_env *envP, xmlrpc_value *xitem, v
         VELTROX_LOG_READ_ITEM_FAILED(__func__, envP);
         return -14;
     }
-    strlcpy(item.name, name, sizeof(item.name));
-    strlcpy(item.cookie, clip_cookie, sizeof(item.cookie));
+    strlcpy_utf8(item.name, name, sizeof(item.name));
+    strlcpy_utf8(item.cookie, clip_cookie, sizeof(item.cookie));
     free(name);
     free(clip_cookie);
 
@@ -248,7 +248,7 @@ int veltrox_playlist_items(char *url, int *p_gen, int *p_pos, int *p_idx,
     xmlrpc_decompose_value(&env, reply.get(), "{s:i,s:i,s:i,*}", "gen", p_gen, "pos", p_pos,
                            "idx", p_idx);
     if (env.failed()) {
-        fprintf(stderr, "%s: decompose value failed: %s (%d)", __func__, env.env.fault_string,
+        fprintf(stderr, "%s: decompose value failed: %s (%d)\n", __func__, env.env.fault_string,
                 env.env.fault_code);
         return -14;
     }

@@ -13,7 +13,7 @@ static xmlrpc_value *read_item(const char *caller, const char *walker, xmlrpc_en
     if (!envP->fault_occurred)
         xmlrpc_array_read_item(envP, array, k, &item);
     if (envP->fault_occurred) {
-        fprintf(stderr, "%s/%s: xmlrpc_array_read_item failed: %s (%d)", caller, walker,
+        fprintf(stderr, "%s/%s: xmlrpc_array_read_item failed: %s (%d)\n", caller, walker,
                 envP->fault_string, envP->fault_code);
         return NULL;
     }
@@ -26,7 +26,7 @@ int parse_custom_list(const char *caller_func_name, xmlrpc_env *envP, xmlrpc_val
     static const char walker[] = "parse_custom_list";
 
     if (envP->fault_occurred) {
-        fprintf(stderr, "%s/%s: xmlrpc_client_callX() failed: %s (%d)", caller_func_name, walker,
+        fprintf(stderr, "%s/%s: xmlrpc_client_callX() failed: %s (%d)\n", caller_func_name, walker,
                 envP->fault_string, envP->fault_code);
         return -14;
     }
@@ -58,7 +58,7 @@ int parse_custom_list(const char *caller_func_name, xmlrpc_env *envP, xmlrpc_val
             continue;
         proc(envP, item.get(), cookie, i, cnt);
         if (envP->fault_occurred)
-            fprintf(stderr, "%s/%s: xmlrpc_array_read_item failed: %s (%d)", caller_func_name,
+            fprintf(stderr, "%s/%s: xmlrpc_array_read_item failed: %s (%d)\n", caller_func_name,
                     walker, envP->fault_string, envP->fault_code);
         else
             i++;
@@ -73,7 +73,7 @@ int parse_simple_list_response(const char *parent, xmlrpc_env *envP, xmlrpc_valu
 
     *plist = NULL;
     if (envP->fault_occurred) {
-        fprintf(stderr, "%s/%s: xmlrpc_client_callX() failed: %s (%d)", parent, walker,
+        fprintf(stderr, "%s/%s: xmlrpc_client_callX() failed: %s (%d)\n", parent, walker,
                 envP->fault_string, envP->fault_code);
         return -14;
     }
@@ -87,7 +87,7 @@ int parse_simple_list_response(const char *parent, xmlrpc_env *envP, xmlrpc_valu
         return -14;
     }
     if (result < 0) {
-        fprintf(stderr, "%s/%s: return %d (%s)", parent, walker, result, strerror(-result));
+        fprintf(stderr, "%s/%s: return %d (%s)\n", parent, walker, result, strerror(-result));
         return result;
     }
 
@@ -120,7 +120,7 @@ int parse_simple_list_response(const char *parent, xmlrpc_env *envP, xmlrpc_valu
         char *text = NULL;
         xmlrpc_decompose_value(envP, item.get(), "(s)", &text);
         if (envP->fault_occurred)
-            fprintf(stderr, "%s/%s: xmlrpc_array_read_item failed: %s (%d)", parent, walker,
+            fprintf(stderr, "%s/%s: xmlrpc_array_read_item failed: %s (%d)\n", parent, walker,
                     envP->fault_string, envP->fault_code);
         else
             strings[n++] = text;

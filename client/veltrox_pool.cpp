@@ -1,8 +1,11 @@
 #include "client/veltrox_pool.h"
 
-#include <mutex>
+#include <xmlrpc-c/client.h>
+
 #include <condition_variable>
+#include <mutex>
 #include <string.h>
+#include <thread>
 
 namespace {
 
@@ -14,9 +17,52 @@ struct pool_desc {
     int waiting = 0;
     xmlrpc_client *clients[VELTROX_POOL_SIZE] = {};
     unsigned char busy[VELTROX_POOL_SIZE] = {};
+    /* The thread that used each slot last: a client keeps its connections,
+     * so a thread that gets its own client back reuses them. */
+    std::thread::id user[VELTROX_POOL_SIZE];
 };
 
 pool_desc pool;
+
+/* The slot this thread used last, a hint checked against the pool. */
+thread_local int last_slot = -1;
+
+/* A free slot for the calling thread: the one it used last, else one no
+ * thread has used, else the lowest free one; -1 when none is free. */
+int free_slot_for(std::thread::id self)
+{
+    if (last_slot >= 0 && last_slot < VELTROX_POOL_SIZE && !pool.busy[last_slot] &&
+        pool.user[last_slot] == self)
+        return last_slot;
+    int lowest = -1;
+    for (int i = 0; i < VELTROX_POOL_SIZE; i++) {
+        if (pool.busy[i])
+            continue;
+        if (pool.user[i] == std::thread::id())
+            return i;
+        if (lowest < 0)
+            lowest = i;
+    }
+    return lowest;
+}
+
+xmlrpc_client *client_create(xmlrpc_env *envP, const char *app_name, const char *app_version)
+{
+    struct xmlrpc_curl_xportparms curl_parms;
+    memset(&curl_parms, 0, sizeof(curl_parms));
+    curl_parms.timeout = VELTROX_CALL_TIMEOUT_MS;
+
+    struct xmlrpc_clientparms parms;
+    memset(&parms, 0, sizeof(parms));
+    parms.transport = "curl";
+    parms.transportparmsP = &curl_parms;
+    parms.transportparm_size = XMLRPC_CXPSIZE(timeout);
+
+    xmlrpc_client *client = NULL;
+    xmlrpc_client_create(envP, 0, app_name, app_version, &parms, XMLRPC_CPSIZE(transportparm_size),
+                         &client);
+    return envP->fault_occurred ? NULL : client;
+}
 
 } // namespace
 
@@ -29,14 +75,14 @@ int veltrox_pool_create(const char *app_name, const char *app_version, int max_c
     pool.count = pool.live = pool.waiting = 0;
     memset(pool.busy, 0, sizeof(pool.busy));
     memset(pool.clients, 0, sizeof(pool.clients));
+    for (auto &user : pool.user)
+        user = std::thread::id();
 
     /* One environment for all creations: after the first failure the rest
      * are skipped (never called with a faulted environment) and stay empty. */
     for (int i = 0; i < VELTROX_POOL_SIZE && i < max_clients && !env.fault_occurred; i++) {
-        xmlrpc_client_create(&env, 0, app_name, app_version, NULL, 0, &pool.clients[i]);
-        if (env.fault_occurred)
-            pool.clients[i] = NULL;
-        else
+        pool.clients[i] = client_create(&env, app_name, app_version);
+        if (pool.clients[i])
             pool.live++;
     }
 
@@ -55,6 +101,8 @@ void veltrox_pool_destroy(void)
     }
     pool.count = pool.live = 0;
     memset(pool.busy, 0, sizeof(pool.busy));
+    for (auto &user : pool.user)
+        user = std::thread::id();
 }
 
 int veltrox_pool_take(xmlrpc_env *envP, xmlrpc_client **clientP)
@@ -71,13 +119,14 @@ int veltrox_pool_take(xmlrpc_env *envP, xmlrpc_client **clientP)
         pool.cond.wait(guard, [] { return pool.count < VELTROX_POOL_SIZE; });
         pool.waiting--;
 
-        for (int i = 0; i < VELTROX_POOL_SIZE; i++) {
-            if (pool.busy[i])
-                continue;
+        const std::thread::id self = std::this_thread::get_id();
+        for (int i = free_slot_for(self); i >= 0; i = free_slot_for(self)) {
             pool.busy[i] = 1;
             pool.count++;
             /* A slot whose client was never made stays busy for good. */
             if (pool.clients[i]) {
+                pool.user[i] = self;
+                last_slot = i;
                 *clientP = pool.clients[i];
                 return i;
             }

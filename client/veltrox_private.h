@@ -12,7 +12,7 @@
 
 /* The diagnostic lines of the server functions, written to standard error. */
 #define VELTROX_LOG_CALL_FAILED(func, url, method, envP)                                     \
-    fprintf(stderr, "%s: xmlrpc_client_callX(%s, %s) failed: %s (%d)", func, url, method,     \
+    fprintf(stderr, "%s: xmlrpc_client_callX(%s, %s) failed: %s (%d)\n", func, url, method,     \
             (envP)->fault_string, (envP)->fault_code)
 #define VELTROX_LOG_STATUS_DECODE_FAILED(func, method, envP)                                  \
     fprintf(stderr, "%s: %s, decompose value failed: %s (%d) [%s:%d]\n", func, method,        \
@@ -21,15 +21,15 @@
     fprintf(stderr, "%s: decompose value failed: %s (%d) [%s:%d]\n", func,                    \
             (envP)->fault_string, (envP)->fault_code, __FILE__, __LINE__)
 #define VELTROX_LOG_RETURN(func, method, r)                                                   \
-    fprintf(stderr, "%s: %s return %d (%s)", func, method, r, strerror(-(r)))
+    fprintf(stderr, "%s: %s return %d (%s)\n", func, method, r, strerror(-(r)))
 #define VELTROX_LOG_ARRAY_SIZE_FAILED(func, envP)                                             \
-    fprintf(stderr, "%s: xmlrpc_array_size failed: %s (%d)", func, (envP)->fault_string,       \
+    fprintf(stderr, "%s: xmlrpc_array_size failed: %s (%d)\n", func, (envP)->fault_string,       \
             (envP)->fault_code)
 #define VELTROX_LOG_READ_ITEM_FAILED(func, envP)                                              \
-    fprintf(stderr, "%s: xmlrpc_array_read_item failed: %s (%d)", func, (envP)->fault_string,  \
+    fprintf(stderr, "%s: xmlrpc_array_read_item failed: %s (%d)\n", func, (envP)->fault_string,  \
             (envP)->fault_code)
 #define VELTROX_LOG_ITEM_DECODE_FAILED(func, envP)                                            \
-    fprintf(stderr, "%s: xmlrpc_decompose_value failed: %s (%d)", func, (envP)->fault_string,  \
+    fprintf(stderr, "%s: xmlrpc_decompose_value failed: %s (%d)\n", func, (envP)->fault_string,  \
             (envP)->fault_code)
 
 /* The first steps of the method skeleton: one call, then "result" taken

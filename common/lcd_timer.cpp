@@ -167,31 +167,19 @@ static void lcd_timer_init(LcdTimer *ts)
     /* GObject hands the instance over zeroed: no text, no glyphs. */
 }
 
-static bool font_has(const lcd_timer_font_t *font, int count, char id)
-{
-    for (int i = 0; i < count; i++)
-        if (font[i].id == id)
-            return true;
-    return false;
-}
-
 GtkWidget *lcd_timer_new(int ox, int oy, int t, const lcd_timer_font_t *font)
 {
     g_return_val_if_fail(font != NULL, NULL);
 
-    /* The widget's table needs an empty pair at its end, and the layout
-     * needs a digit and a colon to measure; a set outside that is refused
-     * before anything is read past its end or copied past the table. */
+    /* The widget's table needs an empty pair at its end: a larger set is
+     * refused before anything is copied past the table. A missing character
+     * (a "0" or ":" too) measures and draws as nothing. */
     int count = 0;
     while (font[count].id) {
         if (++count > LCD_TIMER_FONT_MAX) {
             g_warning("lcd_timer_new: a glyph set holds at most %d pairs", LCD_TIMER_FONT_MAX);
             return NULL;
         }
-    }
-    if (!font_has(font, count, '0') || !font_has(font, count, ':')) {
-        g_warning("lcd_timer_new: the glyph set has no \"0\" or no \":\"");
-        return NULL;
     }
 
     lcd_timer_glyph_t glyphs[LCD_TIMER_GLYPHS] = {};

@@ -49,8 +49,9 @@ struct _LcdTimerClass {
 GType lcd_timer_get_type(void);
 
 /* A new timer with margins ox, oy showing the frame count t in the glyph set
- * font. NULL (with a warning) for a set of more than LCD_TIMER_FONT_MAX
- * pairs, one without "0" or ":", or one whose image does not decode. */
+ * font; characters the set lacks take no room. NULL (with a warning) for a
+ * set of more than LCD_TIMER_FONT_MAX pairs or one whose image does not
+ * decode. */
 GtkWidget *lcd_timer_new(int ox, int oy, int t, const lcd_timer_font_t *font);
 
 /* Shows the frame count t (a negative count shows nothing). */

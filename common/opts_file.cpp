@@ -28,12 +28,21 @@ static std::string opts_file_argument(const char *line)
 }
 
 /* The parser restarts getopt (optind = 0) for its own list; a parser that
- * reads option files from inside its getopt loop gets its place back. */
+ * reads option files from inside its getopt loop gets its place back.
+ * glibc also keeps a hidden pointer into the list's strings, left inside
+ * them when the list ended in a cluster of short options: one empty run
+ * clears it before the strings are freed, so the outer loop goes on from
+ * its own list. */
 struct getopt_position_guard {
     int ind = optind, err = opterr, opt = optopt;
     char *arg = optarg;
     ~getopt_position_guard()
     {
+        static char empty[] = "";
+        char *no_args[] = {empty, NULL};
+        optind = 0;
+        opterr = 0;
+        getopt(1, no_args, "");
         optind = ind;
         opterr = err;
         optopt = opt;

@@ -1,5 +1,7 @@
 #include "common/ui_tools.h"
 
+#include <string.h>
+
 #include <libintl.h>
 
 #include <vector>
@@ -220,4 +222,12 @@ GtkWidget *ui_notebook_label_large(const char *label)
     gtk_box_pack_start(GTK_BOX(hbox), text, FALSE, FALSE, 15);
     gtk_widget_show_all(vbox);
     return vbox;
+}
+
+void ui_label_set_text_if_changed(GtkWidget *label, const char *text)
+{
+    g_return_if_fail(GTK_IS_LABEL(label));
+    const char *shown = gtk_label_get_text(GTK_LABEL(label));
+    if (!shown || strcmp(shown, text ? text : "") != 0)
+        gtk_label_set_text(GTK_LABEL(label), text);
 }

@@ -45,6 +45,9 @@ GtkWidget *ui_create_label(GtkWidget *top, const char *text, const char *reg,
 GtkWidget *ui_create_label_align(GtkWidget *top, const char *text, const char *reg,
                                  GtkJustification jtype, GtkWidget **plabel);
 void ui_set_font_weight(GtkWidget *ui, int w);
+/* Sets a label's text only when it differs: displays refreshed many times a
+ * second then cost nothing while they show the same. */
+void ui_label_set_text_if_changed(GtkWidget *label, const char *text);
 GtkWidget *ui_notebook_label_large(const char *label);
 
 #endif

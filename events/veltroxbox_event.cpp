@@ -139,8 +139,8 @@ veltroxbox_event_t *veltroxbox_event_add_meta(veltroxbox_event_t **pe, const cha
         e->metadata_pairs, (cnt + 1) * sizeof(veltroxbox_event_meta_pair_t));
     if (!pairs)
         return e;
-    strlcpy(pairs[cnt].key, key, sizeof(pairs[cnt].key));
-    strlcpy(pairs[cnt].val, val, sizeof(pairs[cnt].val));
+    strlcpy_utf8(pairs[cnt].key, key, sizeof(pairs[cnt].key));
+    strlcpy_utf8(pairs[cnt].val, val, sizeof(pairs[cnt].val));
     e->metadata_pairs = pairs;
     e->metadata_cnt = (int)cnt + 1;
     return e;
@@ -365,22 +365,22 @@ static int event_type_of(const char *field)
 
 static void store_fields(veltroxbox_event_t *e, const char *const *f)
 {
-    strlcpy(e->start_time, f[0], sizeof(e->start_time));
+    strlcpy_utf8(e->start_time, f[0], sizeof(e->start_time));
     e->start_type = start_type_of(f[1]);
-    strlcpy(e->mark_in, f[2], sizeof(e->mark_in));
-    strlcpy(e->mark_out, f[3], sizeof(e->mark_out));
-    strlcpy(e->duration, f[4], sizeof(e->duration));
+    strlcpy_utf8(e->mark_in, f[2], sizeof(e->mark_in));
+    strlcpy_utf8(e->mark_out, f[3], sizeof(e->mark_out));
+    strlcpy_utf8(e->duration, f[4], sizeof(e->duration));
     e->event_type = event_type_of(f[5]);
-    strlcpy(e->media_id, f[6], sizeof(e->media_id));
-    strlcpy(e->title, f[7], sizeof(e->title));
-    strlcpy(e->assets, f[8], sizeof(e->assets));
-    strlcpy(e->fixed_time, f[9], sizeof(e->fixed_time));
-    strlcpy(e->tag, f[10], sizeof(e->tag));
+    strlcpy_utf8(e->media_id, f[6], sizeof(e->media_id));
+    strlcpy_utf8(e->title, f[7], sizeof(e->title));
+    strlcpy_utf8(e->assets, f[8], sizeof(e->assets));
+    strlcpy_utf8(e->fixed_time, f[9], sizeof(e->fixed_time));
+    strlcpy_utf8(e->tag, f[10], sizeof(e->tag));
     veltroxbox_event_parse_metadata(&e, f[11]);
-    strlcpy(e->audio_map, f[12], sizeof(e->audio_map));
-    strlcpy(e->audio_amp, f[13], sizeof(e->audio_amp));
-    strlcpy(e->ar, f[14], sizeof(e->ar));
-    strlcpy(e->dst, f[15], sizeof(e->dst));
+    strlcpy_utf8(e->audio_map, f[12], sizeof(e->audio_map));
+    strlcpy_utf8(e->audio_amp, f[13], sizeof(e->audio_amp));
+    strlcpy_utf8(e->ar, f[14], sizeof(e->ar));
+    strlcpy_utf8(e->dst, f[15], sizeof(e->dst));
 }
 
 veltroxbox_event_t *veltroxbox_event_create_from_string(const char *src, char *error_buf,

@@ -133,7 +133,7 @@ int instance_opt(int argc, char **argv, instance_t *app)
             break;
         case OPT_IO_TITLE:
             if (app->players.count)
-                strlcpy(app->players.item[app->players.count - 1].title, optarg,
+                strlcpy_utf8(app->players.item[app->players.count - 1].title, optarg,
                         sizeof(app->players.item[0].title));
             break;
         case OPT_IO_PREVIEW:
@@ -180,7 +180,7 @@ int instance_opt(int argc, char **argv, instance_t *app)
                 return 1;
             break;
         case OPT_WINDOW_TITLE:
-            strlcpy(app->window_title, optarg, sizeof(app->window_title));
+            strlcpy_utf8(app->window_title, optarg, sizeof(app->window_title));
             break;
         default: /* "--help", "-h", an unknown option or a missing argument */
             fprintf(stderr, "ERROR: Incorrect argument!\n");

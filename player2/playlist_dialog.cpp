@@ -87,7 +87,8 @@ static int run_chooser(instance_t *app, const char *path, const ui_playlist_io_f
         char err[1024] = "";
         r = save ? procs[row].save(app, name.c_str(), err, sizeof(err))
                  : procs[row].load(app, name.c_str(), err, sizeof(err));
-        if (r != 0)
+        /* A load that skipped lines reports them too. */
+        if (r != 0 || err[0])
             ui_show_error(chooser, save ? "Playlist saving error" : "Playlist loading error", err);
         if (!save)
             ui_playlist_draw(app);

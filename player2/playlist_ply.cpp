@@ -11,6 +11,7 @@
 #include "client/strl.h"
 #include "common/file_save.h"
 #include "player2/instance.h"
+#include "player2/playlist_load_report.h"
 #include "player2/playlist_model.h"
 
 /* The reader appends while the playlist holds fewer items than this. */
@@ -31,8 +32,44 @@ static void normalise(veltroxbox_event_t *e)
         strlcpy(e->dst, "A", sizeof(e->dst));
 }
 
+/* One line of at most PLAYLIST_LINE_MAX bytes, without its line end. A
+ * longer line is read on to its end but not kept. */
+struct line_reader {
+    FILE *f;
+    std::string line;
+    bool too_long = false;
+    bool ended = false; /* the line had its line end */
+
+    /* False at the end of the file or on a read error (see ferror). */
+    bool next()
+    {
+        line.clear();
+        too_long = ended = false;
+        char chunk[64 * 1024];
+        bool any = false;
+        while (fgets(chunk, sizeof(chunk), f)) {
+            any = true;
+            size_t n = strlen(chunk);
+            ended = n > 0 && chunk[n - 1] == '\n';
+            if (!too_long && line.size() + n > PLAYLIST_LINE_MAX + 1) {
+                too_long = true;
+                line.clear();
+                line.shrink_to_fit();
+            }
+            if (!too_long)
+                line.append(chunk, n);
+            if (ended)
+                break;
+        }
+        line.resize(strcspn(line.c_str(), "\r\n"));
+        return any;
+    }
+};
+
 int playlist_load_ply(instance_t *app, const char *filename, char *err_buf, size_t err_len)
 {
+    if (err_len)
+        err_buf[0] = '\0';
     FILE *f = fopen(filename, "r");
     if (!f) {
         int err = errno;
@@ -40,42 +77,55 @@ int playlist_load_ply(instance_t *app, const char *filename, char *err_buf, size
         return -err;
     }
 
-    std::vector<veltroxbox_event_t *> events;
-    char *line = NULL;
-    size_t cap = 0;
-    while (events.size() < PLAYLIST_MAX_ITEMS && getline(&line, &cap, f) >= 0) {
-        line[strcspn(line, "\n")] = 0;
-        line[strcspn(line, "\r")] = 0;
-        if (!line[0] || line[0] == '#')
+    playlist_load_report_t report;
+    std::vector<std::pair<veltroxbox_event_t *, int>> events; /* with their line numbers */
+    line_reader in{f};
+    for (int number = 1; in.next(); number++) {
+        if (in.too_long) {
+            playlist_load_report_skip(&report, PLAYLIST_SKIP_TOO_LONG, number);
             continue;
-
-        veltroxbox_event_t *e = veltroxbox_event_create_from_string(line, NULL, 0);
-        if (!e)
+        }
+        if (in.line.empty() || in.line[0] == '#')
             continue;
+        if (events.size() >= PLAYLIST_MAX_ITEMS) {
+            playlist_load_report_skip(&report, PLAYLIST_SKIP_PAST_MAX, number);
+            continue;
+        }
+        veltroxbox_event_t *e = veltroxbox_event_create_from_string(in.line.c_str(), NULL, 0);
+        if (!e) {
+            playlist_load_report_skip(&report, in.ended ? PLAYLIST_SKIP_FIELDS
+                                                        : PLAYLIST_SKIP_TRUNCATED, number);
+            continue;
+        }
         normalise(e);
-        events.push_back(e);
+        events.emplace_back(e, number);
     }
     int err = errno;
     // A read that stops short of the end is a failure, not a shorter playlist.
-    bool failed = events.size() < PLAYLIST_MAX_ITEMS && !feof(f);
-    free(line);
+    bool failed = ferror(f);
     fclose(f);
 
     if (failed) {
-        for (veltroxbox_event_t *&e : events)
-            veltroxbox_event_destroy(&e);
+        for (auto &e : events)
+            veltroxbox_event_destroy(&e.first);
         snprintf(err_buf, err_len, "Failed to read file [%s], error: %s", filename, strerror(err));
         return -err;
     }
 
-    playlist_lock_guard lock(app, false);
-    for (veltroxbox_event_t *&e : events) {
-        if (app->playlist.count < PLAYLIST_LOAD_LIMIT)
-            app->playlist.item[app->playlist.count++] = playlist_item_t{e, 0, 0, 0};
-        else
-            veltroxbox_event_destroy(&e);
+    {
+        playlist_lock_guard lock(app, false);
+        for (auto &e : events) {
+            if (app->playlist.count < PLAYLIST_LOAD_LIMIT) {
+                app->playlist.item[app->playlist.count++] = playlist_item_t{e.first, 0, 0, 0};
+                report.loaded++;
+            } else {
+                veltroxbox_event_destroy(&e.first);
+                playlist_load_report_skip(&report, PLAYLIST_SKIP_FULL, e.second);
+            }
+        }
+        app->playlist.ver_curr++;
     }
-    app->playlist.ver_curr++;
+    playlist_load_report_text(&report, err_buf, err_len);
     return 0;
 }
 

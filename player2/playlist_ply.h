@@ -11,8 +11,11 @@
 struct instance_desc;
 
 /* Appends the file's items under the playlist lock (the caller redraws).
- * Empty lines, "#" lines and lines that do not read as an event are
- * skipped. */
+ * Empty lines and "#" lines are passed over. Lines that do not read as an
+ * event, lines longer than 1 MiB, lines past the item limit and items the
+ * playlist has no room for are skipped: the load still returns 0, with the
+ * report of the skipped lines in err_buf for the operator (empty when none
+ * was skipped). */
 int playlist_load_ply(struct instance_desc *app, const char *filename, char *err_buf,
                       size_t err_len);
 

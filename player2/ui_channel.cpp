@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "common/timecode.h"
+#include "common/ui_tools.h"
 #include "common/ui_g_idle_wrap.h"
 #include "player2/instance.h"
 #include "player2/playlist_model.h"
@@ -109,31 +110,36 @@ void _ui_update_player(player_t *player, veltrox_status_t *status)
     instance_t *app = player->app;
 
     if (status->result < 0) {
-        gtk_label_set_text(GTK_LABEL(player->label_tc_cur), "");
-        gtk_label_set_text(GTK_LABEL(player->label_tc_rem), "");
-        gtk_label_set_text(GTK_LABEL(player->label_items_count), "");
-        gtk_label_set_text(GTK_LABEL(player->label_state), "");
-        gtk_label_set_text(GTK_LABEL(player->label_clip), "");
+        ui_label_set_text_if_changed(player->label_tc_cur, "");
+        ui_label_set_text_if_changed(player->label_tc_rem, "");
+        ui_label_set_text_if_changed(player->label_items_count, "");
+        ui_label_set_text_if_changed(player->label_state, "");
+        ui_label_set_text_if_changed(player->label_clip, "");
         gtk_widget_hide(player->icons_status[1]);
         gtk_widget_show(player->icons_status[0]);
     } else {
         char buf[TC_TEXT_MAX];
-        gtk_label_set_text(GTK_LABEL(player->label_tc_cur), tc_frames2tc(status->playlist_pos, buf));
-        gtk_label_set_text(GTK_LABEL(player->label_tc_rem),
-                           tc_frames2tc(status->playlist_dur - status->playlist_pos, buf));
+        ui_label_set_text_if_changed(player->label_tc_cur, tc_frames2tc(status->playlist_pos, buf));
+        ui_label_set_text_if_changed(player->label_tc_rem,
+                                     tc_frames2tc(status->playlist_dur - status->playlist_pos, buf));
         char count[16];
         snprintf(count, sizeof(count), "%d", status->playlist_count);
-        gtk_label_set_text(GTK_LABEL(player->label_items_count), count);
-        gtk_label_set_text(GTK_LABEL(player->label_clip), clip_base_name(status->name));
-        gtk_label_set_text(GTK_LABEL(player->label_state), _(status_to_text(status)));
+        ui_label_set_text_if_changed(player->label_items_count, count);
+        ui_label_set_text_if_changed(player->label_clip, clip_base_name(status->name));
+        ui_label_set_text_if_changed(player->label_state, _(status_to_text(status)));
         gtk_widget_hide(player->icons_status[0]);
         gtk_widget_show(player->icons_status[1]);
 
-        bool recording = status->status < 0;
-        gtk_widget_modify_bg(player->main_frame, GTK_STATE_NORMAL,
-                             recording ? app->highlight.p_bg : NULL);
-        gtk_widget_modify_fg(player->main_frame, GTK_STATE_NORMAL,
-                             recording ? app->highlight.p_fg : NULL);
+        /* A style change redraws the whole panel: only when it changes. */
+        const int recording = status->status < 0 ? 2 : 1;
+        GObject *frame = G_OBJECT(player->main_frame);
+        if (GPOINTER_TO_INT(g_object_get_data(frame, "recording-style")) != recording) {
+            g_object_set_data(frame, "recording-style", GINT_TO_POINTER(recording));
+            gtk_widget_modify_bg(player->main_frame, GTK_STATE_NORMAL,
+                                 recording == 2 ? app->highlight.p_bg : NULL);
+            gtk_widget_modify_fg(player->main_frame, GTK_STATE_NORMAL,
+                                 recording == 2 ? app->highlight.p_fg : NULL);
+        }
     }
 
     update_playing_row(player, status);

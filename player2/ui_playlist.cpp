@@ -2,6 +2,8 @@
 
 #include <stdio.h>
 
+#include <vector>
+
 #include "common/ui_g_idle_wrap.h"
 #include "player2/instance.h"
 #include "player2/playlist_model.h"
@@ -119,6 +121,14 @@ gboolean ui_playlist_draw_item_rem_proc(GtkTreeModel *model, GtkTreePath *path, 
     if (row_index(model, iter) != d->idx)
         return FALSE;
 
+    /* Polled many times a second: a row that shows the same stays as it is. */
+    gchar *shown = NULL;
+    gtk_tree_model_get(model, iter, PLAYLIST_COLUMN_REM, &shown, -1);
+    bool same = g_strcmp0(shown ? shown : "", d->rem) == 0;
+    g_free(shown);
+    if (same)
+        return TRUE;
+
     GtkListStore *store = GTK_LIST_STORE(model);
     const char *fg = d->app->playing_item_color[0];
     const char *bg = d->app->playing_item_color[1];
@@ -138,6 +148,48 @@ gboolean ui_playlist_draw_item_rem_proc(GtkTreeModel *model, GtkTreePath *path, 
 void playlist_channel_filter_destroyer(gpointer data)
 {
     delete static_cast<playlist_channel_filter_t *>(data);
+}
+
+/* The channel letter of the block around each item, so that a channel page
+ * judges a row without walking its block: a redraw costs one walk of the
+ * playlist, not one of a block per row. Kept on the store. */
+struct block_channels {
+    std::vector<char> dst;
+};
+
+const char block_channels_key[] = "playlist-block-channels";
+
+block_channels *block_channels_of(instance_t *app)
+{
+    GObject *store = G_OBJECT(app->playlist_model);
+    auto *c = static_cast<block_channels *>(g_object_get_data(store, block_channels_key));
+    if (!c) {
+        c = new block_channels;
+        g_object_set_data_full(store, block_channels_key, c,
+                               [](gpointer p) { delete static_cast<block_channels *>(p); });
+    }
+    return c;
+}
+
+/* Recomputes the letters under the playlist lock; true when any changed. */
+bool update_block_channels(instance_t *app)
+{
+    std::vector<char> now(app->playlist.count, 0);
+    for (int i = 0; i < app->playlist.count;) {
+        int start, stop;
+        if (playlist_get_block(app, i, &start, &stop) < 0 || stop < i) {
+            i++;
+            continue;
+        }
+        char dst = app->playlist.item[start].event->dst[0];
+        for (int j = i; j <= stop; j++)
+            now[j] = dst;
+        i = stop + 1;
+    }
+    block_channels *c = block_channels_of(app);
+    bool changed = now != c->dst;
+    c->dst.swap(now);
+    return changed;
 }
 
 void refilter_channel_pages(instance_t *app)
@@ -200,6 +252,7 @@ void ui_playlist_draw(instance_t *app)
     gtk_list_store_clear(store);
     {
         playlist_lock_guard lock(app, false);
+        update_block_channels(app);
         for (int i = 0; i < app->playlist.count; i++) {
             GtkTreeIter iter;
             gtk_list_store_append(store, &iter);
@@ -217,14 +270,26 @@ void ui_playlist_draw(instance_t *app)
 
 void ui_playlist_draw_item(instance_t *app, int idx)
 {
+    bool blocks_changed;
     {
         playlist_lock_guard lock(app, false);
         if (idx < 0 || idx >= app->playlist.count)
             return;
-        ui_playlist_draw_item_t d = {app, idx};
-        gtk_tree_model_foreach(app->playlist_model, ui_playlist_draw_item_iter, &d);
+        blocks_changed = update_block_channels(app);
+        /* Rows stand in playlist order: look at the idx-th first. */
+        GtkTreeIter iter;
+        if (gtk_tree_model_iter_nth_child(app->playlist_model, &iter, NULL, idx) &&
+            row_index(app->playlist_model, &iter) == idx) {
+            ui_playlist_item_store_set(app, idx, GTK_LIST_STORE(app->playlist_model), &iter);
+        } else {
+            ui_playlist_draw_item_t d = {app, idx};
+            gtk_tree_model_foreach(app->playlist_model, ui_playlist_draw_item_iter, &d);
+        }
     }
-    refilter_channel_pages(app);
+    /* The row's own change is seen by the pages; other rows need a new look
+     * only when a block moved to another channel. */
+    if (blocks_changed)
+        refilter_channel_pages(app);
 }
 
 void ui_playlist_select_item(instance_t *app, int idx)
@@ -258,9 +323,23 @@ void ui_playlist_select_item(instance_t *app, int idx)
     gtk_tree_path_free(path);
 }
 
+/* The row of item idx straight, where rows stand in playlist order. */
+static gboolean draw_item_rem_direct(ui_playlist_draw_item_rem_t *d)
+{
+    GtkTreeIter iter;
+    GtkTreeModel *model = d->app->playlist_model;
+    if (!gtk_tree_model_iter_nth_child(model, &iter, NULL, d->idx) ||
+        row_index(model, &iter) != d->idx)
+        return FALSE;
+    ui_playlist_draw_item_rem_proc(model, NULL, &iter, d);
+    return TRUE;
+}
+
 void ui_playlist_draw_item_rem_lock(instance_t *app, int idx, const char *rem, int lock)
 {
     ui_playlist_draw_item_rem_t d = {app, idx, rem ? rem : ""};
+    if (!lock && draw_item_rem_direct(&d))
+        return;
     if (lock)
         G_IDLE_WRAP_RUN_gtk_tree_model_foreach(app->playlist_model, ui_playlist_draw_item_rem_proc,
                                                &d);
@@ -275,8 +354,13 @@ gboolean playlist_filter_channel(GtkTreeModel *model, GtkTreeIter *iter, gpointe
     int idx = row_index(model, iter);
 
     playlist_lock_guard lock(app, false);
+    if (idx < 0 || idx >= app->playlist.count)
+        return FALSE;
+    const block_channels *c = block_channels_of(app);
+    if (idx < (int)c->dst.size())
+        return c->dst[idx] == 'A' + f->player;
     int start, stop;
-    if (idx < 0 || idx >= app->playlist.count || playlist_get_block(app, idx, &start, &stop) < 0)
+    if (playlist_get_block(app, idx, &start, &stop) < 0)
         return FALSE;
     return app->playlist.item[start].event->dst[0] == 'A' + f->player;
 }

@@ -46,7 +46,8 @@ GtkWidget *ui_playlist_create_view(struct instance_desc *app, int page);
 
 /* Rebuilds every row, keeping the first selected item selected. */
 void ui_playlist_draw(struct instance_desc *app);
-/* Rewrites the row of item idx and lets the channel pages look again. */
+/* Rewrites the row of item idx; the channel pages look again at every row
+ * when a block changed its channel. */
 void ui_playlist_draw_item(struct instance_desc *app, int idx);
 /* Selects the row that shows item idx in the current page's view. */
 void ui_playlist_select_item(struct instance_desc *app, int idx);

@@ -94,7 +94,7 @@ void *srv_thread_proc(void *arg)
         if (!r) {
             srv_sleep(srv, 100);
         } else {
-            g_warning("srv_thread_proc: failed to connect to server %s, r=%d\n", srv->host, r);
+            g_warning("srv_thread_proc: failed to connect to server %s, r=%d", srv->host, r);
             srv_sleep(srv, 1000);
         }
     }

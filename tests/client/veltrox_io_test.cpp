@@ -389,7 +389,7 @@ TEST_F(VeltroxIo, FailuresAreReportedAsMinus14WithTheirLine)
     stderr_capture err;
     EXPECT_EQ(veltrox_playlist_seek(url(), 4), -14);
     EXPECT_EQ(err.take(), "veltrox_playlist_seek: xmlrpc_client_callX(" + std::string(url()) +
-                              ", VeltroxIO.PlaylistSeek) failed: RPC failed at server.  no clip (3)");
+                              ", VeltroxIO.PlaylistSeek) failed: RPC failed at server.  no clip (3)\n");
     EXPECT_EQ(veltrox_pause(url()), -14);
     EXPECT_EQ(err.take().rfind("veltrox_method_no_arg: VeltroxIO.Pause, decompose value failed: ",
                                0),

@@ -44,7 +44,7 @@ TEST(SimpleList, NegativeResultPassesThroughWithItsLine)
 
     EXPECT_EQ(r, -2);
     EXPECT_EQ(list, nullptr);
-    EXPECT_EQ(err.take(), "caller/parse_simple_list_response: return -2 (" + std::string(strerror(2)) + ")");
+    EXPECT_EQ(err.take(), "caller/parse_simple_list_response: return -2 (" + std::string(strerror(2)) + ")\n");
 }
 
 TEST(SimpleList, BadThirdElementKeepsTheFirstTwo)
@@ -80,7 +80,7 @@ TEST(SimpleList, FailedCallWritesTheCallLine)
     EXPECT_EQ(parse_simple_list_response("caller", &env, nullptr, &list), -14);
     xmlrpc_env_clean(&env);
     EXPECT_EQ(list, nullptr);
-    EXPECT_EQ(err.take(), "caller/parse_simple_list_response: xmlrpc_client_callX() failed: refused (-504)");
+    EXPECT_EQ(err.take(), "caller/parse_simple_list_response: xmlrpc_client_callX() failed: refused (-504)\n");
 }
 
 /* Takes one int per element; a string element faults the walk. */

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
+#include <vector>
 #include <chrono>
 #include <thread>
 #include <xmlrpc-c/client_global.h>
@@ -108,6 +110,46 @@ TEST_F(Pool, OnlyTheClientsThatExistServe)
     ASSERT_TRUE(wait_for([&] { return sixth.slot != -100; }));
     EXPECT_EQ(sixth.slot, 3);
     EXPECT_EQ(veltrox_pool_live(), 5);
+}
+
+/* Callers on three threads take turns, never at once: each gets its own
+ * slot back every time (its client keeps its connections), not the lowest
+ * free one. */
+TEST_F(Pool, EachThreadGetsBackTheSlotItUsedLast)
+{
+    ASSERT_EQ(veltrox_pool_create("test", "1", VELTROX_POOL_SIZE), VELTROX_POOL_SIZE);
+    const int threads = 3, rounds = 4;
+    std::atomic<int> turn{0};
+    std::vector<std::vector<int>> slots(threads);
+    std::vector<std::thread> callers;
+    for (int t = 0; t < threads; t++)
+        callers.emplace_back([&, t] {
+            for (int r = 0; r < rounds; r++) {
+                if (!wait_for([&] { return turn == r * threads + t; }))
+                    return;
+                xmlrpc_env env;
+                xmlrpc_client *client = nullptr;
+                xmlrpc_env_init(&env);
+                int slot = veltrox_pool_take(&env, &client);
+                xmlrpc_env_clean(&env);
+                slots[t].push_back(slot);
+                veltrox_pool_give(slot);
+                turn++;
+            }
+        });
+    {
+        hang_guard guard("joining the callers", 10000);
+        for (auto &c : callers)
+            c.join();
+    }
+    std::set<int> homes;
+    for (int t = 0; t < threads; t++) {
+        ASSERT_EQ((size_t)rounds, slots[t].size());
+        EXPECT_EQ(std::vector<int>(rounds, slots[t][0]), slots[t]) << "thread " << t;
+        homes.insert(slots[t][0]);
+    }
+    EXPECT_EQ((size_t)threads, homes.size());
+    EXPECT_EQ(0, veltrox_pool_count());
 }
 
 TEST_F(Pool, WithoutClientsACallFailsAtOnce)

@@ -181,13 +181,15 @@ TEST_F(LcdTimerWidget, NegativeValueShowsNothing)
 }
 
 /* The widget's table holds 15 pairs and an empty one; a larger set, or one
- * the layout cannot measure, is refused with a warning. */
+ * whose image does not decode, is refused with a warning. A set without "0"
+ * or ":" is drawn with what it has. */
 TEST_F(LcdTimerWidget, RefusesGlyphSetsItCannotHold)
 {
+    static const guint8 not_an_image[] = "GdkP";
     auto set_of = [](const char *ids) {
         std::vector<lcd_timer_font_t> font;
         for (const char *c = ids; *c; c++)
-            font.push_back({*c, lcd1_images[0].inline_data});
+            font.push_back({*c, *c == '!' ? not_an_image : lcd1_images[0].inline_data});
         font.push_back({'\0', NULL});
         return font;
     };
@@ -197,8 +199,10 @@ TEST_F(LcdTimerWidget, RefusesGlyphSetsItCannotHold)
     } cases[] = {
         {"0123456789:abcd", true},   /* 15 pairs */
         {"0123456789:abcde", false}, /* 16 pairs */
-        {"123456789:", false},       /* no "0" */
-        {"0123456789", false},       /* no ":" */
+        {"123456789:", true},        /* no "0" */
+        {"0123456789", true},        /* no ":" */
+        {"12", true},
+        {"01!", false},              /* an image that does not decode */
     };
     for (const auto &c : cases) {
         std::vector<lcd_timer_font_t> font = set_of(c.ids);
@@ -208,9 +212,10 @@ TEST_F(LcdTimerWidget, RefusesGlyphSetsItCannotHold)
         EXPECT_EQ(c.accepted, timer != nullptr) << c.ids;
         EXPECT_EQ(c.accepted ? 0 : 1, count_of(lines, "lcd_timer_new: ")) << lines;
         if (timer) {
-            g_object_ref_sink(timer);
-            gtk_widget_destroy(timer);
-            g_object_unref(timer);
+            gui_window win(timer);
+            EXPECT_TRUE(gtk_widget_is_drawable(timer)) << c.ids;
+            lcd_timer_set_text(timer, "12:34");
+            gui_drain();
         }
     }
 }

@@ -183,7 +183,7 @@ int getopt_parser(int argc, char **argv, void *instance)
     optind = 0;
     opterr = 0;
     int c;
-    while ((c = getopt_long(argc, argv, "", nest_options, NULL)) != -1) {
+    while ((c = getopt_long(argc, argv, "abf:", nest_options, NULL)) != -1) {
         switch (c) {
         case 'f':
             seen->push_back("file");
@@ -203,11 +203,32 @@ int getopt_parser(int argc, char **argv, void *instance)
 
 } // namespace
 
+/* Under AddressSanitizer, freed memory is filled with "a", so a read of a
+ * freed option file's argument by getopt (inside libc, where the sanitizer
+ * does not look) shows as an extra option. */
+extern "C" const char *__asan_default_options()
+{
+    return "max_free_fill_size=4096:free_fill_byte=97";
+}
+
+/* The outer loop goes on from its own list after a nested file, also when
+ * that file ended inside a cluster of short options (getopt's hidden
+ * pointer then pointed into the freed file). */
 TEST_F(OptsFile, GetoptLoopGoesOnAfterANestedFile)
 {
-    std::string inner = write("inner.opts", "--b\n--a\n--b\n");
-    std::string outer = write("outer.opts", "--a\n--file=" + inner + "\n--b\n--a\n");
-    std::vector<std::string> seen;
-    EXPECT_EQ(0, opts_from_file(outer.c_str(), &seen, getopt_parser));
-    EXPECT_EQ((std::vector<std::string>{"a", "file", "b", "a", "b", "b", "a"}), seen);
+    const struct {
+        const char *inner, *outer_rest;
+        std::vector<std::string> seen;
+    } cases[] = {
+        {"--b\n--a\n--b\n", "--b\n--a\n", {"a", "file", "b", "a", "b", "b", "a"}},
+        {"--b\n-ab\n", "-b\n--a\n", {"a", "file", "b", "a", "b", "b", "a"}},
+        {"-ba\n", "-ab\n", {"a", "file", "b", "a", "a", "b"}},
+    };
+    for (const auto &c : cases) {
+        std::string inner = write("inner.opts", c.inner);
+        std::string outer = write("outer.opts", "-a\n--file=" + inner + "\n" + c.outer_rest);
+        std::vector<std::string> seen;
+        EXPECT_EQ(0, opts_from_file(outer.c_str(), &seen, getopt_parser));
+        EXPECT_EQ(c.seen, seen) << c.inner;
+    }
 }

@@ -1,10 +1,12 @@
 #include "common/srv/srv.h"
 
 #include "client/strl.h"
+#include "client/veltrox_pool.h"
 #include "common/ui_g_idle_wrap.h"
 #include "common/ui_gtk_thread.h"
 #include "tests/support/gui_harness.h"
 #include "tests/support/hang_guard.h"
+#include "tests/support/http_server.h"
 #include "tests/support/sim_fixture.h"
 #include "tests/support/stderr_capture.h"
 
@@ -320,6 +322,75 @@ TEST_F(SrvTest, FailedPollGivesZeroedStatusAndTheSlowerRetry)
     std::string text = err.take();
     EXPECT_GE(count_of(text, warning), 2) << text;
     EXPECT_EQ(count_of(text, warning), (int)seen.size()) << "one warning per failed poll";
+}
+
+/* A server that takes the connection and never answers: a stop asked
+ * during the poll returns within one time-out, and the poll fails like any
+ * failed call, the channel offline. */
+TEST_F(SrvTest, HungServerGoesOfflineAndStopsWithinOneTimeOut)
+{
+    http_server hung;
+    ASSERT_TRUE(hung.start());
+    hung.respond(200, "", 120000);
+    std::string url = hung.base_url() + "/RPC2";
+    strlcpy(srv.url, url.c_str(), sizeof(srv.url));
+    ASSERT_EQ(srv_status_cb_add(&srv, record_status, recorder(0)), 0);
+
+    stderr_capture err;
+    run();
+    ASSERT_TRUE(hung.wait_requests(1, 3000));
+    steady::time_point begin = steady::now();
+    {
+        hang_guard guard("srv_stop on a hung server", VELTROX_CALL_TIMEOUT_MS + 5000);
+        running = false;
+        EXPECT_EQ(0, srv_stop(&srv));
+    }
+    long stop_ms = ms_between(begin, steady::now());
+    EXPECT_LE(stop_ms, VELTROX_CALL_TIMEOUT_MS + 500);
+    EXPECT_GE(stop_ms, VELTROX_CALL_TIMEOUT_MS - 1500) << "the poll was really held";
+
+    ASSERT_EQ(1u, log.snapshot().size());
+    auto offline = log.snapshot()[0];
+    EXPECT_EQ(-14, offline.status.result);
+    EXPECT_TRUE(is_zero_but_result(offline.status));
+    std::string text = err.take();
+    EXPECT_EQ(1, count_of(text, "veltrox_getstatus: xmlrpc_client_callX(" + url)) << text;
+}
+
+/* Five channels polled at once (four players and a preview): each keeps
+ * its one connection for all its polls, and stopping the channels and the
+ * servers stays prompt with the connections open. */
+TEST_F(SrvTest, EveryChannelReusesItsConnection)
+{
+    const int channels = 5, polls = 10;
+    std::vector<std::unique_ptr<sim::server>> sims;
+    std::vector<std::unique_ptr<srv_t>> srvs;
+    for (int i = 0; i < channels; i++) {
+        sims.emplace_back(new sim::server());
+        ASSERT_TRUE(sims.back()->start());
+        srvs.emplace_back(new srv_t{});
+        srv_t *s = srvs.back().get();
+        strlcpy(s->host, sims.back()->hostport().c_str(), sizeof(s->host));
+        strlcpy(s->url, sims.back()->url().c_str(), sizeof(s->url));
+        ASSERT_EQ(0, srv_init(s));
+        ASSERT_EQ(0, srv_run(s));
+    }
+    for (auto &sim : sims)
+        EXPECT_TRUE(sim->wait_calls("VeltroxIO.GetStatus", polls, 10000));
+
+    steady::time_point begin = steady::now();
+    for (auto &s : srvs) {
+        hang_guard guard("srv_stop", 5000);
+        srv_stop(s.get());
+        srv_release(s.get());
+    }
+    for (int i = 0; i < channels; i++) {
+        EXPECT_GE(sims[i]->calls("VeltroxIO.GetStatus").size(), (size_t)polls);
+        EXPECT_EQ(1u, sims[i]->connections()) << "channel " << i;
+        hang_guard guard("stopping a server with an open connection", 5000);
+        sims[i]->stop();
+    }
+    EXPECT_LT(ms_between(begin, steady::now()), 1500);
 }
 
 TEST_F(SrvTest, StopJoinsPromptlyAndRunStartsAfresh)

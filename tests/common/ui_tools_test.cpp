@@ -324,3 +324,25 @@ TEST_F(UiTools, LargeNotebookLabelIsBoldAndPadded)
     gtk_widget_destroy(tab);
     g_object_unref(tab);
 }
+
+/* A refreshed label is set only when its text changes, so an idle display
+ * costs no relayout or redraw. */
+TEST_F(UiTools, LabelIsSetOnlyWhenItsTextChanges)
+{
+    GtkWidget *label = gtk_label_new("12:00");
+    g_object_ref_sink(label);
+    int notified = 0;
+    g_signal_connect(label, "notify::label",
+                     G_CALLBACK(+[](GObject *, GParamSpec *, gpointer n) { ++*static_cast<int *>(n); }),
+                     &notified);
+    const struct {
+        const char *text;
+        int notified;
+    } steps[] = {{"12:00", 0}, {"12:01", 1}, {"12:01", 1}, {"", 2}, {"", 2}, {"\u00e9", 3}};
+    for (const auto &s : steps) {
+        ui_label_set_text_if_changed(label, s.text);
+        EXPECT_STREQ(s.text, gtk_label_get_text(GTK_LABEL(label)));
+        EXPECT_EQ(s.notified, notified) << s.text;
+    }
+    g_object_unref(label);
+}

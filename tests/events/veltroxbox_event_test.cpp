@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <glib.h>
 
 #include "client/strl.h"
 #include "common/timecode.h"
@@ -339,6 +340,50 @@ TEST(EventReader, LongFieldsAreCutToTheirMembers)
     EXPECT_EQ(std::string(e->start_time), std::string(31, '1'));
     EXPECT_EQ(std::string(e->title), std::string(259, 't'));
     EXPECT_EQ(std::string(e->dst), std::string(259, 'd'));
+}
+
+/* A character of 2, 3 or 4 bytes that starts one byte before the end of a
+ * field's room is left out whole: the field stays valid UTF-8. */
+TEST(EventReader, LongFieldsAreCutOnAWholeCharacter)
+{
+    const struct {
+        int index;
+        char *(*member)(veltroxbox_event_t *);
+        size_t width;
+    } fields[] = {
+        {0, [](veltroxbox_event_t *e) { return e->start_time; }, sizeof(veltroxbox_event_t::start_time)},
+        {2, [](veltroxbox_event_t *e) { return e->mark_in; }, sizeof(veltroxbox_event_t::mark_in)},
+        {3, [](veltroxbox_event_t *e) { return e->mark_out; }, sizeof(veltroxbox_event_t::mark_out)},
+        {4, [](veltroxbox_event_t *e) { return e->duration; }, sizeof(veltroxbox_event_t::duration)},
+        {6, [](veltroxbox_event_t *e) { return e->media_id; }, sizeof(veltroxbox_event_t::media_id)},
+        {7, [](veltroxbox_event_t *e) { return e->title; }, sizeof(veltroxbox_event_t::title)},
+        {8, [](veltroxbox_event_t *e) { return e->assets; }, sizeof(veltroxbox_event_t::assets)},
+        {9, [](veltroxbox_event_t *e) { return e->fixed_time; }, sizeof(veltroxbox_event_t::fixed_time)},
+        {10, [](veltroxbox_event_t *e) { return e->tag; }, sizeof(veltroxbox_event_t::tag)},
+        {12, [](veltroxbox_event_t *e) { return e->audio_map; }, sizeof(veltroxbox_event_t::audio_map)},
+        {13, [](veltroxbox_event_t *e) { return e->audio_amp; }, sizeof(veltroxbox_event_t::audio_amp)},
+        {14, [](veltroxbox_event_t *e) { return e->ar; }, sizeof(veltroxbox_event_t::ar)},
+        {15, [](veltroxbox_event_t *e) { return e->dst; }, sizeof(veltroxbox_event_t::dst)},
+    };
+    const std::string wide[] = {"\u00e9", "\u20ac", "\U0001F3AC"};
+    for (const auto &field : fields) {
+        for (const std::string &ch : wide) {
+            /* The character starts 1 to size-1 bytes before the end of the
+             * field's room, so that part of it would fit. */
+            for (size_t before = 1; before < ch.size(); before++) {
+                std::string kept(field.width - 1 - before, 'x');
+                std::vector<std::string> f = fields_of(line_with_fields(16));
+                f[field.index] = kept + ch + "tail";
+                event_ptr e = read_line(join(f));
+                ASSERT_TRUE(e);
+                const char *got = field.member(e.get());
+                EXPECT_TRUE(g_utf8_validate(got, -1, NULL))
+                    << "field " << field.index << ", " << ch.size() << "-byte character";
+                EXPECT_EQ(kept, got) << "field " << field.index << ", " << ch.size()
+                                     << "-byte character";
+            }
+        }
+    }
 }
 
 struct char_case {

@@ -1,4 +1,6 @@
 #include "tests/player2/main_window_fixture.h"
+#include "client/veltrox_pool.h"
+#include "tests/support/http_server.h"
 #include "tests/support/net_ports.h"
 #include "tests/support/stderr_capture.h"
 
@@ -37,12 +39,12 @@ class InstanceCloseTest : public MainWindowTest {
 protected:
     /* Closes as the operator does, watching from the main loop; returns the
      * milliseconds from the first request to the end of the main loop. */
-    long close_watched(close_probe *probe)
+    long close_watched(close_probe *probe, int guard_ms = 10000)
     {
         probe->app = app_;
         probe->request_close = [this] { request_close(); };
         guint tick = g_timeout_add(2, probe_tick, probe);
-        long ms = close_and_wait();
+        long ms = close_and_wait(guard_ms);
         g_source_remove(tick);
         return ms;
     }
@@ -103,6 +105,27 @@ TEST_F(InstanceCloseTest, ChannelOnAClosedPortDoesNotHoldTheCloseUp)
     EXPECT_TRUE(probe.closing_seen);
     EXPECT_EQ(app_->f_exit, 2);
     EXPECT_LT(ms, 2000);
+
+    finish();
+    EXPECT_TRUE(polling_stopped(sim(0)));
+}
+
+/* A channel whose server takes the connection and never answers holds the
+ * close up for one call time-out at most. */
+TEST_F(InstanceCloseTest, HungChannelClosesWithinOneTimeOut)
+{
+    http_server hung;
+    ASSERT_TRUE(hung.start());
+    hung.respond(200, "", 120000);
+    start({}, {"127.0.0.1:" + std::to_string(hung.port())});
+    ASSERT_TRUE(pump_until([&] { return status_polls(0) >= 2; }));
+    ASSERT_TRUE(hung.wait_requests(1, 3000));
+
+    close_probe probe;
+    long ms = close_watched(&probe, VELTROX_CALL_TIMEOUT_MS + 5000);
+    EXPECT_TRUE(probe.closing_seen);
+    EXPECT_EQ(app_->f_exit, 2);
+    EXPECT_LT(ms, VELTROX_CALL_TIMEOUT_MS + 1000);
 
     finish();
     EXPECT_TRUE(polling_stopped(sim(0)));

@@ -97,7 +97,10 @@ protected:
 
     /* Requests the close and runs the main loop as main does until the
      * window's destruction ends it; returns the milliseconds that took. */
-    long close_and_wait() { return gui_close_main_window(app_->window); }
+    long close_and_wait(int timeout_ms = 10000)
+    {
+        return gui_close_main_window(app_->window, timeout_ms);
+    }
 
     void finish()
     {

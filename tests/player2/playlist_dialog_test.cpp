@@ -96,4 +96,28 @@ TEST_F(PlaylistDialog, CancelAndLoadError)
     EXPECT_NE(error->text.find("cannot read " + file), std::string::npos) << error->text;
 }
 
+/* A load that skipped lines keeps what it read and says so in one box. */
+TEST_F(PlaylistDialog, LoadWithSkippedLinesShowsOneReport)
+{
+    playlist_view v;
+    std::string file = home + "/part.ply";
+    FILE *f = fopen(file.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    const char item[] = "00:00:00:00\tI\t\t\t00:00:01:00\t \tid\ttitle\t\n";
+    fprintf(f, "%snot an event\n%s", item, item);
+    fclose(f);
+
+    std::shared_ptr<gui_responder> report;
+    gui_chooser_answer pick(file, false, [&](GtkFileChooser *) {
+        report = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
+    });
+    EXPECT_EQ(playlist_load(v.get()), 0);
+    ASSERT_TRUE(report);
+    EXPECT_TRUE(report->answered);
+    EXPECT_EQ(report->title, "Playlist loading error");
+    EXPECT_NE(report->text.find("2 items loaded, 1 line skipped:"), std::string::npos) << report->text;
+    EXPECT_NE(report->text.find("line 2"), std::string::npos) << report->text;
+    EXPECT_EQ(v.types(), "II");
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // ".ply" files: what is written reads back; a failed save keeps the old file.
 
 #include "client/strl.h"
+#include "player2/playlist_load_report.h"
 #include "player2/playlist_ply.h"
 #include "tests/player2/playlist_fixture.h"
 
@@ -149,6 +150,50 @@ TEST_F(PlyFile, ReaderStopsBelowCapacity)
     p.fill("II");
     ASSERT_EQ(playlist_load_ply(p.get(), path("big.ply").c_str(), err, sizeof(err)), 0) << err;
     EXPECT_EQ(p.app->playlist.count, PLAYLIST_MAX_ITEMS - 1);
+}
+
+/* Lines the reader skips are counted by reason with their first line
+ * numbers, and the operator is told a save drops them; what reads is kept. */
+TEST_F(PlyFile, LoadReportsTheSkippedLines)
+{
+    const std::string ok = ply_line('I') + "\n";
+    std::string many;
+    for (int i = 0; i < PLAYLIST_MAX_ITEMS + 7; i++)
+        many += ok;
+    const struct {
+        const char *what;
+        std::string text;
+        std::string before; /* items already in the playlist */
+        int kept;
+        std::string report;
+    } cases[] = {
+        {"clean", "# c\n\n" + ok + ok, "", 2, ""},
+        {"truncated last line", ok + ok + ply_line('I').substr(0, 20), "", 2,
+         "2 items loaded, 1 line skipped:\n1 the last line, cut short: line 3\n"},
+        {"refused field counts", ok + "a\tb\n" + ok + "x\n", "", 2,
+         "2 items loaded, 2 lines skipped:\n2 not an event (a field count the reader refuses): "
+         "lines 2, 4\n"},
+        {"over-long line", ok + std::string(PLAYLIST_LINE_MAX + 10, 'y') + "\n" + ok, "", 2,
+         "2 items loaded, 1 line skipped:\n1 longer than 1 MiB: line 2\n"},
+        {"too many lines", many, "", PLAYLIST_MAX_ITEMS - 1,
+         "1023 items loaded, 8 lines skipped:\n7 past the limit of 1024 items: lines 1025, 1026, "
+         "1027, 1028, 1029, ...\n1 the playlist was full: line 1024\n"},
+        {"full playlist", ok + ok + ok, std::string(PLAYLIST_MAX_ITEMS - 2, 'I'), 1,
+         "1 item loaded, 2 lines skipped:\n2 the playlist was full: lines 2, 3\n"},
+    };
+    for (const auto &c : cases) {
+        write_file(path("r.ply"), c.text);
+        playlist_app p;
+        p.fill(c.before);
+        int before = p.app->playlist.count;
+        memset(err, 'z', sizeof(err));
+        EXPECT_EQ(0, playlist_load_ply(p.get(), path("r.ply").c_str(), err, sizeof(err))) << c.what;
+        EXPECT_EQ(c.kept, p.app->playlist.count - before) << c.what;
+        std::string want = c.report.empty() ? ""
+                                             : c.report + "Saving the playlist will drop the "
+                                                          "skipped lines from the file.";
+        EXPECT_EQ(want, err) << c.what;
+    }
 }
 
 TEST_F(PlyFile, OpenFailureIsReported)

@@ -1,8 +1,8 @@
 #include "tests/sim/sim_server.h"
 
+#include "tests/sim/sim_http.h"
+
 #include <xmlrpc-c/server.h>
-#include <xmlrpc-c/abyss.h>
-#include <xmlrpc-c/server_abyss.h>
 
 #include <arpa/inet.h>
 #include <errno.h>
@@ -48,14 +48,27 @@ reply reply::bad_params(const std::string &method)
 struct connection {
     std::thread thread;
     std::atomic<bool> done{false};
+    std::mutex fd_mutex; /* fd is shut down by stop() only while still open */
+    int fd = -1;
+
+    /* Ends a wait for the next request on a kept-alive connection. */
+    void shut()
+    {
+        std::lock_guard<std::mutex> g(fd_mutex);
+        if (fd >= 0)
+            shutdown(fd, SHUT_RDWR);
+    }
+    void close_fd()
+    {
+        std::lock_guard<std::mutex> g(fd_mutex);
+        close(fd);
+        fd = -1;
+    }
 };
 
-/* Our own accept loop hands each connection to Abyss, so stop() can join
- * every connection at once instead of waiting on Abyss's seconds-long poll
- * for outstanding ones. */
+/* Our own accept loop serves each connection on its own thread; stop()
+ * shuts the open ones down and joins them all at once. */
 struct server::transport {
-    TServer abyss;
-    bool abyss_made = false;
     xmlrpc_registry *registry = nullptr;
     int tcp_fd = -1;
     int udp_fd = -1;
@@ -65,8 +78,6 @@ struct server::transport {
 
     ~transport()
     {
-        if (abyss_made)
-            ServerFree(&abyss);
         if (registry)
             xmlrpc_registry_free(registry);
         for (int fd : {tcp_fd, udp_fd, wake[0], wake[1]})
@@ -77,6 +88,9 @@ struct server::transport {
     void join_finished(bool all)
     {
         std::lock_guard<std::mutex> g(conns_mutex);
+        if (all)
+            for (auto &c : conns)
+                c->shut();
         for (auto it = conns.begin(); it != conns.end();) {
             if (all || (*it)->done) {
                 (*it)->thread.join();
@@ -88,33 +102,10 @@ struct server::transport {
     }
 };
 
-static void serve_connection(TServer *abyss, int fd)
-{
-    TChannel *channel = nullptr;
-    struct abyss_unix_chaninfo *info = nullptr;
-    const char *error = nullptr;
-
-    ChannelUnixCreateFd(fd, &channel, &info, &error);
-    if (error) {
-        free((void *)error); /* Abyss makes its error texts with malloc */
-    } else {
-        ServerRunChannel(abyss, channel, info, &error);
-        if (error)
-            free((void *)error); /* Abyss makes its error texts with malloc */
-        ChannelDestroy(channel);
-        free(info);
-    }
-    close(fd);
-}
-
 static void global_init()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        xmlrpc_env env;
-        xmlrpc_env_init(&env);
-        xmlrpc_server_abyss_global_init(&env);
-        xmlrpc_env_clean(&env);
         xmlrpc_limit_set(XMLRPC_XML_SIZE_LIMIT_ID, xml_size_limit);
         /* A client that hangs up mid-reply must not end the test process. */
         signal(SIGPIPE, SIG_IGN);
@@ -215,17 +206,6 @@ bool server::start(int port)
     t->registry = xmlrpc_registry_new(&env);
     if (!env.fault_occurred)
         xmlrpc_registry_set_default_method(&env, t->registry, default_method, this);
-    if (!env.fault_occurred && !ServerCreateNoAccept(&t->abyss, "veltrox-sim", NULL, NULL))
-        xmlrpc_faultf(&env, "cannot create the HTTP server");
-    if (!env.fault_occurred) {
-        t->abyss_made = true;
-        /* One request per connection, and a short wait for a silent one. */
-        ServerSetKeepaliveMaxConn(&t->abyss, 1);
-        ServerSetKeepaliveTimeout(&t->abyss, 1);
-        ServerSetTimeout(&t->abyss, 2);
-        ServerSetAdvertise(&t->abyss, 0);
-        xmlrpc_server_abyss_set_handler(&env, &t->abyss, "/RPC2", t->registry);
-    }
     bool ok = !env.fault_occurred;
     if (!ok)
         fprintf(stderr, "sim: cannot start the server: %s\n", env.fault_string);
@@ -234,6 +214,7 @@ bool server::start(int port)
         return false;
 
     port_ = bound_port(t->tcp_fd);
+    connections_ = 0;
     transport_ = std::move(t);
     stopping_ = false;
 
@@ -275,12 +256,15 @@ void server::accept_loop()
         if (fd < 0)
             continue;
         t.join_finished(false);
+        connections_++;
 
         auto conn = std::make_unique<connection>();
         connection *c = conn.get();
+        c->fd = fd;
         std::lock_guard<std::mutex> g(t.conns_mutex);
         c->thread = std::thread([&t, c, fd] {
-            serve_connection(&t.abyss, fd);
+            sim_http_serve(fd, t.registry);
+            c->close_fd();
             c->done = true;
         });
         t.conns.push_back(std::move(conn));

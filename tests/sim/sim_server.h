@@ -73,6 +73,9 @@ public:
     void stop();
 
     int port() const { return port_; }
+    /* HTTP connections accepted since start: connections stay open for
+     * further requests, as an HTTP/1.1 server keeps them. */
+    size_t connections() const { return connections_; }
     std::string hostport() const; /* "127.0.0.1:PORT" */
     std::string url() const;      /* "http://127.0.0.1:PORT/RPC2" */
 
@@ -147,6 +150,7 @@ private:
     std::vector<call> log_;
     std::function<void(const call &)> observer_;
     std::atomic<bool> stopping_{false};
+    std::atomic<size_t> connections_{0};
 
     int port_ = 0;
     std::unique_ptr<transport> transport_;

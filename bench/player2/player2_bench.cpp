@@ -1,0 +1,166 @@
+/* Figures of VeltroxPlayer2UI run in this process against simulated
+ * channels (their threads are not counted):
+ *   idle channels=N seconds=S polls_per_s=P cpu_percent=C
+ *     the program's GTK thread and status threads with N idle channels, as
+ *     a share of one core, and the polls each channel made per second.
+ *   cue items=N gtk_cpu_ms=C wall_ms=W
+ *     the cue of an N-item block on the GTK thread: its CPU time, and the
+ *     wall time with the N inserts sent to the simulator.
+ *   delete items=N rows=100 gtk_cpu_ms=C
+ *     deleting 100 rows inside that block.
+ * Needs an X display. */
+
+#include "common/timecode.h"
+#include "common/ui_gtk_thread.h"
+#include "player2/control.h"
+#include "player2/instance.h"
+#include "player2/playlist_edit.h"
+#include "player2/playlist_model.h"
+#include "player2/ui_playlist.h"
+#include "tests/sim/sim_server.h"
+#include "tests/support/gui_harness.h"
+
+#include <pthread.h>
+#include <stdio.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+double clock_s(clockid_t clock)
+{
+    struct timespec ts;
+    clock_gettime(clock, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+struct program {
+    std::vector<std::unique_ptr<sim::server>> sims;
+    instance_t *app = nullptr;
+
+    explicit program(int channels)
+    {
+        std::vector<std::string> args = {"VeltroxPlayer2UI",
+                                         "--window-title=bench " + std::to_string(getpid())};
+        for (int i = 0; i < channels; i++) {
+            sims.emplace_back(new sim::server());
+            sims.back()->start();
+            args.push_back("--io=" + sims.back()->hostport());
+        }
+        std::vector<char *> argv;
+        for (std::string &a : args)
+            argv.push_back(&a[0]);
+        argv.push_back(NULL);
+        app = instance_create((int)args.size(), argv.data());
+        if (!app || !app->window)
+            return;
+        gtk_widget_show(app->window);
+        gui_pump_until([this] { return gtk_widget_get_mapped(app->window); }, 5000);
+        instance_init(app);
+    }
+    ~program()
+    {
+        if (!app)
+            return;
+        gui_close_main_window(app->window, 20000);
+        instance_release(app);
+        instance_destroy(&app);
+    }
+
+    /* CPU seconds of the GTK thread and the status threads. */
+    double program_cpu()
+    {
+        double s = clock_s(CLOCK_THREAD_CPUTIME_ID);
+        for (int i = 0; i < app->players.count; i++) {
+            clockid_t id;
+            if (pthread_getcpuclockid(app->players.item[i].srv.th, &id) == 0)
+                s += clock_s(id);
+        }
+        return s;
+    }
+
+    size_t polls()
+    {
+        size_t n = 0;
+        for (auto &s : sims)
+            n += s->calls("VeltroxIO.GetStatus").size();
+        return n;
+    }
+};
+
+void bench_idle(int channels)
+{
+    program p(channels);
+    if (!p.app)
+        return;
+    gui_pump(2000); /* first polls and drawing done */
+    const double seconds = 10;
+    size_t polls = p.polls();
+    double cpu = p.program_cpu(), begin = clock_s(CLOCK_MONOTONIC);
+    gui_pump((int)(seconds * 1000));
+    double wall = clock_s(CLOCK_MONOTONIC) - begin;
+    cpu = p.program_cpu() - cpu;
+    polls = p.polls() - polls;
+    printf("idle channels=%d seconds=%.1f polls_per_s=%.1f cpu_percent=%.2f\n", channels, wall,
+           polls / wall / channels, 100 * cpu / wall);
+}
+
+void bench_cue(int items)
+{
+    program p(1);
+    if (!p.app)
+        return;
+    {
+        playlist_lock_guard lock(p.app, false);
+        for (int i = 0; i < items; i++) {
+            veltroxbox_event_t *e = veltroxbox_event_create();
+            e->start_type = i == 0 ? '[' : i == items - 1 ? ']' : '-';
+            snprintf(e->title, sizeof(e->title), "item %d", i);
+            snprintf(e->media_id, sizeof(e->media_id), "clip%d", i);
+            snprintf(e->duration, sizeof(e->duration), "00:00:10:00");
+            snprintf(e->dst, sizeof(e->dst), "A");
+            p.app->playlist.item[p.app->playlist.count++] = playlist_item_t{e, 0, 0, 0};
+        }
+    }
+    ui_playlist_draw(p.app);
+    ui_playlist_select_item(p.app, 0);
+    gui_drain();
+
+    double cpu = clock_s(CLOCK_THREAD_CPUTIME_ID), wall = clock_s(CLOCK_MONOTONIC);
+    int r = control_route(p.app, BUTTON_PLAYER_CUE);
+    cpu = clock_s(CLOCK_THREAD_CPUTIME_ID) - cpu;
+    wall = clock_s(CLOCK_MONOTONIC) - wall;
+    printf("cue items=%d result=%d gtk_cpu_ms=%.1f wall_ms=%.1f\n", items, r, cpu * 1e3,
+           wall * 1e3);
+    gui_drain();
+
+    std::vector<int> rows;
+    for (int i = 0; i < 100; i++)
+        rows.push_back(items / 2 - 50 + i);
+    cpu = clock_s(CLOCK_THREAD_CPUTIME_ID);
+    playlist_delete_items(p.app, rows.data(), (int)rows.size(), 0);
+    cpu = clock_s(CLOCK_THREAD_CPUTIME_ID) - cpu;
+    printf("delete items=%d rows=100 gtk_cpu_ms=%.1f\n", items, cpu * 1e3);
+    gui_drain();
+}
+
+} // namespace
+
+int main()
+{
+    gui_harness_init();
+    ui_gtk_thread_init();
+    tc_setmode(TC_PAL);
+    /* The program's own lines would drown the figures. */
+    if (!freopen("/dev/null", "w", stderr))
+        return 1;
+    for (int items : {256, 512, 1024})
+        bench_cue(items);
+    for (int channels : {1, 4})
+        bench_idle(channels);
+    return 0;
+}

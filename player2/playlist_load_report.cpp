@@ -1,0 +1,67 @@
+#include "player2/playlist_load_report.h"
+
+#include "client/strl.h"
+#include "player2/playlist.h"
+
+#include <stdio.h>
+
+#include <string>
+
+void playlist_load_report_skip(playlist_load_report_t *r, enum playlist_skip_reason why, int line)
+{
+    r->skipped[why].push_back(line);
+}
+
+int playlist_load_report_skipped(const playlist_load_report_t *r)
+{
+    int n = 0;
+    for (const auto &lines : r->skipped)
+        n += (int)lines.size();
+    return n;
+}
+
+static const char *reason_text(int why)
+{
+    static char past_max[64];
+    switch (why) {
+    case PLAYLIST_SKIP_TRUNCATED:
+        return "the last line, cut short";
+    case PLAYLIST_SKIP_FIELDS:
+        return "not an event (a field count the reader refuses)";
+    case PLAYLIST_SKIP_TOO_LONG:
+        return "longer than 1 MiB";
+    case PLAYLIST_SKIP_PAST_MAX:
+        snprintf(past_max, sizeof(past_max), "past the limit of %d items", PLAYLIST_MAX_ITEMS);
+        return past_max;
+    default:
+        return "the playlist was full";
+    }
+}
+
+void playlist_load_report_text(const playlist_load_report_t *r, char *buf, size_t len)
+{
+    if (!len)
+        return;
+    buf[0] = '\0';
+    int skipped = playlist_load_report_skipped(r);
+    if (!skipped)
+        return;
+
+    std::string text = std::to_string(r->loaded) + (r->loaded == 1 ? " item" : " items") +
+                       " loaded, " + std::to_string(skipped) +
+                       (skipped == 1 ? " line" : " lines") + " skipped:\n";
+    for (int why = 0; why < PLAYLIST_SKIP_REASONS; why++) {
+        const std::vector<int> &lines = r->skipped[why];
+        if (lines.empty())
+            continue;
+        text += std::to_string(lines.size()) + " " + reason_text(why) + ": line";
+        text += lines.size() > 1 ? "s " : " ";
+        for (size_t i = 0; i < lines.size() && i < PLAYLIST_SKIP_LINES_SHOWN; i++)
+            text += (i ? ", " : "") + std::to_string(lines[i]);
+        if (lines.size() > PLAYLIST_SKIP_LINES_SHOWN)
+            text += ", ...";
+        text += "\n";
+    }
+    text += "Saving the playlist will drop the skipped lines from the file.";
+    strlcpy_utf8(buf, text.c_str(), len);
+}

@@ -1,0 +1,40 @@
+#ifndef PLAYER2_PLAYLIST_LOAD_REPORT_H
+#define PLAYER2_PLAYLIST_LOAD_REPORT_H
+
+/* What a playlist load left out and why, told to the operator after the
+ * load: a save writes only what was kept, so the skipped lines would be
+ * lost from the file for good. */
+
+#include <stddef.h>
+
+#include <vector>
+
+enum playlist_skip_reason {
+    PLAYLIST_SKIP_TRUNCATED, /* the last line, cut short before its line end */
+    PLAYLIST_SKIP_FIELDS,    /* a field count the reader refuses */
+    PLAYLIST_SKIP_TOO_LONG,  /* a line past PLAYLIST_LINE_MAX bytes */
+    PLAYLIST_SKIP_PAST_MAX,  /* past the item limit of one file */
+    PLAYLIST_SKIP_FULL,      /* read, but the playlist had no room left */
+    PLAYLIST_SKIP_REASONS
+};
+
+/* Longest playlist line read; a longer one is skipped without being kept. */
+#define PLAYLIST_LINE_MAX (1024 * 1024)
+
+/* Line numbers shown for each reason. */
+#define PLAYLIST_SKIP_LINES_SHOWN 5
+
+typedef struct playlist_load_report_desc {
+    int loaded = 0; /* items added to the playlist */
+    std::vector<int> skipped[PLAYLIST_SKIP_REASONS]; /* line numbers, from 1 */
+} playlist_load_report_t;
+
+void playlist_load_report_skip(playlist_load_report_t *r, enum playlist_skip_reason why, int line);
+
+/* Skipped lines in all. */
+int playlist_load_report_skipped(const playlist_load_report_t *r);
+
+/* The text of the error box, into buf; empty when nothing was skipped. */
+void playlist_load_report_text(const playlist_load_report_t *r, char *buf, size_t len);
+
+#endif

@@ -1,7 +1,8 @@
 /* veltrox-sim: serves the default world on the given ports for manual runs,
- * with a few clips in each channel's playlist, a media library and a
- * real-time clock. --log FILE writes one line per call: the method, then a
- * TAB and the typed form of each parameter.
+ * with a few clips in each channel's playlist, a media library, the same
+ * clips on the automation server's bus 0 and a real-time clock. --log FILE
+ * writes one line per call: the method, then a TAB and the typed form of
+ * each parameter.
  *
  *     veltrox-sim --port 9000 --port 9001 [--fps 25] [--log calls.txt]
  */
@@ -98,6 +99,18 @@ void fill_default_world(sim::server &srv)
     }
     w->library.overlays["/logos"] = {{"station.png", 20480}, {"live.png", 8192}};
     w->library.overlays["/straps"] = {{"lower_third.png", 40960}};
+
+    /* The automation server's bus 0: the same clips as event lines (start
+     * time, rule, marks, duration, type, media id, title). */
+    sim::box_bus &bus = w->box.buses[0];
+    for (const auto &c : clips) {
+        char tc[32];
+        snprintf(tc, sizeof(tc), "00:%02d:%02d:%02d", c.dur / 1500, c.dur / 25 % 60, c.dur % 25);
+        std::string title = c.name + 7;
+        std::string line = std::string("\t \t\t\t") + tc + "\tM\t" + c.name + "\t" + title + "\t";
+        bus.events.push_back(w->box.make_event(line));
+    }
+    bus.amend = 1;
 }
 
 /* One line per call, written as it arrives. */

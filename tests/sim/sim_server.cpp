@@ -168,6 +168,7 @@ server::server()
     templates_install(*this);
     settings_install(*this);
     library_install(*this);
+    box_install(*this);
 }
 
 server::~server() { stop(); }

@@ -5,6 +5,7 @@
  * only through server::lock(). Each method family keeps its state in one
  * member here and installs its handlers with its own *_install function. */
 
+#include "tests/sim/sim_box.h"
 #include "tests/sim/sim_channel.h"
 #include "tests/sim/sim_settings.h"
 #include "tests/sim/sim_library.h"
@@ -17,6 +18,7 @@ struct world {
     sim::templates templates;
     sim::settings settings;
     sim::library library;
+    sim::box box;
 };
 
 } // namespace sim

@@ -1,4 +1,5 @@
 #include "client/veltrox_pool.h"
+#include "client/veltrox_reply_screen.h"
 
 #include <mutex>
 #include <condition_variable>
@@ -13,6 +14,7 @@ struct pool_desc {
     int live = 0;    /* slots that hold a client */
     int waiting = 0;
     xmlrpc_client *clients[VELTROX_POOL_SIZE] = {};
+    struct xmlrpc_client_transport *transports[VELTROX_POOL_SIZE] = {};
     unsigned char busy[VELTROX_POOL_SIZE] = {};
 };
 
@@ -29,14 +31,14 @@ int veltrox_pool_create(const char *app_name, const char *app_version, int max_c
     pool.count = pool.live = pool.waiting = 0;
     memset(pool.busy, 0, sizeof(pool.busy));
     memset(pool.clients, 0, sizeof(pool.clients));
+    memset(pool.transports, 0, sizeof(pool.transports));
 
     /* One environment for all creations: after the first failure the rest
      * are skipped (never called with a faulted environment) and stay empty. */
     for (int i = 0; i < VELTROX_POOL_SIZE && i < max_clients && !env.fault_occurred; i++) {
-        xmlrpc_client_create(&env, 0, app_name, app_version, NULL, 0, &pool.clients[i]);
-        if (env.fault_occurred)
-            pool.clients[i] = NULL;
-        else
+        veltrox_reply_screen_client_create(&env, app_name, app_version, &pool.clients[i],
+                                           &pool.transports[i]);
+        if (!env.fault_occurred)
             pool.live++;
     }
 
@@ -48,10 +50,10 @@ void veltrox_pool_destroy(void)
 {
     std::lock_guard<std::mutex> guard(pool.lock);
 
-    for (auto &client : pool.clients) {
-        if (client)
-            xmlrpc_client_destroy(client);
-        client = NULL;
+    for (int i = 0; i < VELTROX_POOL_SIZE; i++) {
+        veltrox_reply_screen_client_destroy(pool.clients[i], pool.transports[i]);
+        pool.clients[i] = NULL;
+        pool.transports[i] = NULL;
     }
     pool.count = pool.live = 0;
     memset(pool.busy, 0, sizeof(pool.busy));

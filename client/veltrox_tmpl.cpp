@@ -20,45 +20,6 @@ int veltrox_lib_list_template_vars(char *url, char *tmpl, char ***plist)
     return parse_simple_list_response("veltrox_lib_list_template_vars", &env, reply, plist);
 }
 
-/* The list that the layer and font walkers append to. The walker's own
- * index counts only this reply's elements, so the place to write is kept
- * here, behind whatever the caller's list already held. */
-struct tmpl_list_tail {
-    char ***plist;
-    int len;
-};
-
-/* Starts the caller's list when it has none; 0 or -12. */
-static int tmpl_list_open(char ***plist, tmpl_list_tail *tail)
-{
-    if (!*plist) {
-        *plist = (char **)calloc(1, sizeof(char *));
-        if (!*plist)
-            return -12;
-    }
-    tail->plist = plist;
-    tail->len = 0;
-    while ((*plist)[tail->len])
-        tail->len++;
-    return 0;
-}
-
-/* Appends `text`, which the list owns from then on; a failure frees it and
- * leaves a fault that ends the walk. */
-static void tmpl_list_append(xmlrpc_env *envP, tmpl_list_tail *tail, char *text)
-{
-    char **grown = text ? (char **)realloc(*tail->plist, sizeof(char *) * (tail->len + 2)) : NULL;
-
-    if (!grown) {
-        free(text);
-        xmlrpc_faultf(envP, "out of memory");
-        return;
-    }
-    grown[tail->len++] = text;
-    grown[tail->len] = NULL;
-    *tail->plist = grown;
-}
-
 static int veltrox_lib_tmpl_get_layers(xmlrpc_env *envP, xmlrpc_value *xitem, void *cookie,
                                        int i, int cnt)
 {
@@ -77,16 +38,16 @@ static int veltrox_lib_tmpl_get_layers(xmlrpc_env *envP, xmlrpc_value *xitem, vo
         text[length] = 0;
     }
     free(bytes);
-    tmpl_list_append(envP, (tmpl_list_tail *)cookie, text);
+    veltrox_list_append(envP, (veltrox_list_tail *)cookie, text);
     return 0;
 }
 
 int veltrox_lib_tmpl_get(char *url, char *name, char ***plist)
 {
     static const char method[] = "VeltroxLib.LibTemplateGet";
-    tmpl_list_tail tail;
+    veltrox_list_tail tail;
 
-    if (tmpl_list_open(plist, &tail))
+    if (veltrox_list_open(plist, &tail))
         return -12;
 
     xmlrpc_env_guard env;
@@ -166,15 +127,15 @@ static int veltrox_lib_tmpl_fonts_items(xmlrpc_env *envP, xmlrpc_value *xitem, v
         snprintf(text, size, "%s\t%s", family, style);
     free(family);
     free(style);
-    tmpl_list_append(envP, (tmpl_list_tail *)cookie, text);
+    veltrox_list_append(envP, (veltrox_list_tail *)cookie, text);
     return 0;
 }
 
 static int veltrox_lib_tmpl_fonts_x(char *url, char ***plist, const char *method)
 {
-    tmpl_list_tail tail;
+    veltrox_list_tail tail;
 
-    if (tmpl_list_open(plist, &tail))
+    if (veltrox_list_open(plist, &tail))
         return -12;
 
     xmlrpc_env_guard env;

@@ -6,9 +6,14 @@
  * member here and installs its handlers with its own *_install function. */
 
 #include "tests/sim/sim_channel.h"
-#include "tests/sim/sim_settings.h"
 #include "tests/sim/sim_library.h"
+#include "tests/sim/sim_queues.h"
+#include "tests/sim/sim_schedule.h"
+#include "tests/sim/sim_settings.h"
 #include "tests/sim/sim_templates.h"
+
+#include <cstdint>
+#include <ctime>
 
 namespace sim {
 
@@ -17,6 +22,14 @@ struct world {
     sim::templates templates;
     sim::settings settings;
     sim::library library;
+    sim::schedule schedule;
+    sim::queues queues;
+
+    /* The wall clock of the schedule and the queues, in seconds since the
+     * epoch; server::advance() moves it on at `fps` frames a second. */
+    double seconds = (double)time(nullptr);
+    double fps = 25;
+    int64_t now() const { return (int64_t)seconds; }
 };
 
 } // namespace sim

@@ -81,6 +81,18 @@ void veltrox_list_append(xmlrpc_env *envP, veltrox_list_tail *tail, char *text);
 /* Reply decoders, apart from their calls so that any reply can be fed to
  * them. Each reads a reply it does not consume, with a clean envP, and
  * returns what its server function returns. */
+int veltrox_getstatus_decode(xmlrpc_env *envP, xmlrpc_value *reply, veltrox_status_t *s);
+int veltrox_playlist_items_decode(xmlrpc_env *envP, xmlrpc_value *reply, int *p_gen, int *p_pos,
+                                  int *p_idx, veltrox_io_clip_t **p_items);
+/* `method` names the call in the lines. */
+int veltrox_lib_tmpl_get_decode(xmlrpc_env *envP, xmlrpc_value *reply, const char *method,
+                                char ***plist);
+int veltrox_lib_tmpl_fonts_decode(xmlrpc_env *envP, xmlrpc_value *reply, const char *method,
+                                  char ***plist);
+int veltrox_io_settings_get_decode(xmlrpc_env *envP, xmlrpc_value *reply,
+                                   veltrox_io_settings_t *s);
+int veltrox_io_settings_get_modes_decode(xmlrpc_env *envP, xmlrpc_value *reply,
+                                         veltrox_io_mode_t ***pitems);
 int veltrox_sched_item_list_decode(xmlrpc_env *envP, xmlrpc_value *reply,
                                    veltrox_sched_item_t ***pitems);
 int veltrox_sched_log_list_decode(xmlrpc_env *envP, xmlrpc_value *reply,

@@ -42,23 +42,54 @@ static int veltrox_lib_tmpl_get_layers(xmlrpc_env *envP, xmlrpc_value *xitem, vo
     return 0;
 }
 
-int veltrox_lib_tmpl_get(char *url, char *name, char ***plist)
+/* Appends to the caller's list from a reply: "result" read for its shape,
+ * then each element of "list" through `item`. */
+static int tmpl_list_decode(const char *func, const char *method, xmlrpc_env *envP,
+                            xmlrpc_value *reply, char ***plist, parse_custom_list_item_cb item)
 {
-    static const char method[] = "VeltroxLib.LibTemplateGet";
     veltrox_list_tail tail;
+    if (veltrox_list_open(plist, &tail))
+        return -12;
 
+    int result = 0;
+    xmlrpc_decompose_value(envP, reply, "{s:i,*}", "result", &result);
+    if (envP->fault_occurred) {
+        VELTROX_LOG_STATUS_DECODE_FAILED(func, method, envP);
+        return -14;
+    }
+    return parse_custom_list(func, envP, reply, "list", item, &tail);
+}
+
+/* One call whose reply is appended to the caller's list. */
+template <class... Args>
+static int tmpl_list_call(const char *func, char *url, const char *method, char ***plist,
+                          int (*decode)(xmlrpc_env *, xmlrpc_value *, const char *, char ***),
+                          const char *format, Args... args)
+{
+    veltrox_list_tail tail;
     if (veltrox_list_open(plist, &tail))
         return -12;
 
     xmlrpc_env_guard env;
-    int result = 0;
-    xmlrpc_value_guard reply(
-        veltrox_call_for_result("veltrox_lib_tmpl_get", &env, url, method, &result, "(s)", name));
-    if (!reply)
+    xmlrpc_value_guard reply(xmlrpc_client_callX(&env, url, method, format, args...));
+    if (env.failed()) {
+        VELTROX_LOG_CALL_FAILED(func, url, method, &env.env);
         return -14;
+    }
+    return decode(&env.env, reply.get(), method, plist);
+}
 
-    return parse_custom_list("veltrox_lib_tmpl_get", &env, reply.get(), "list",
-                             veltrox_lib_tmpl_get_layers, &tail);
+int veltrox_lib_tmpl_get_decode(xmlrpc_env *envP, xmlrpc_value *reply, const char *method,
+                                char ***plist)
+{
+    return tmpl_list_decode("veltrox_lib_tmpl_get", method, envP, reply, plist,
+                            veltrox_lib_tmpl_get_layers);
+}
+
+int veltrox_lib_tmpl_get(char *url, char *name, char ***plist)
+{
+    return tmpl_list_call("veltrox_lib_tmpl_get", url, "VeltroxLib.LibTemplateGet", plist,
+                          veltrox_lib_tmpl_get_decode, "(s)", name);
 }
 
 int veltrox_lib_tmpl_set(char *url, char *name, char **plist)
@@ -131,22 +162,17 @@ static int veltrox_lib_tmpl_fonts_items(xmlrpc_env *envP, xmlrpc_value *xitem, v
     return 0;
 }
 
+int veltrox_lib_tmpl_fonts_decode(xmlrpc_env *envP, xmlrpc_value *reply, const char *method,
+                                  char ***plist)
+{
+    return tmpl_list_decode("veltrox_lib_tmpl_fonts_x", method, envP, reply, plist,
+                            veltrox_lib_tmpl_fonts_items);
+}
+
 static int veltrox_lib_tmpl_fonts_x(char *url, char ***plist, const char *method)
 {
-    veltrox_list_tail tail;
-
-    if (veltrox_list_open(plist, &tail))
-        return -12;
-
-    xmlrpc_env_guard env;
-    int result = 0;
-    xmlrpc_value_guard reply(
-        veltrox_call_for_result("veltrox_lib_tmpl_fonts_x", &env, url, method, &result, "()"));
-    if (!reply)
-        return -14;
-
-    return parse_custom_list("veltrox_lib_tmpl_fonts_x", &env, reply.get(), "list",
-                             veltrox_lib_tmpl_fonts_items, &tail);
+    return tmpl_list_call("veltrox_lib_tmpl_fonts_x", url, method, plist,
+                          veltrox_lib_tmpl_fonts_decode, "()");
 }
 
 int veltrox_lib_tmpl_fonts(char *url, char ***plist)

@@ -1,8 +1,8 @@
 /* veltrox-sim: serves the default world on the given ports for manual runs,
- * with a few clips in each channel's playlist, a media library, a few
- * transfer targets and planned recordings, and a real-time clock. --log FILE
- * writes one line per call: the method, then a TAB and the typed form of
- * each parameter.
+ * with a few clips in each channel's playlist, templates and fonts, a media
+ * library, a few transfer targets and planned recordings, and a real-time
+ * clock. --log FILE writes one line per call: the method, then a TAB and the
+ * typed form of each parameter.
  *
  *     veltrox-sim --port 9000 --port 9001 [--fps 25] [--log calls.txt]
  */

@@ -14,6 +14,41 @@ const char *or_empty(const char *s) { return s ? s : ""; }
 
 } // namespace
 
+int veltrox_getstatus_decode(xmlrpc_env *envP, xmlrpc_value *reply, veltrox_status_t *s)
+{
+    static const char func[] = "veltrox_getstatus";
+
+    memset(s, 0, sizeof(*s));
+    int result = 0;
+    char *name = NULL;
+    char *cookie = NULL;
+    xmlrpc_decompose_value(envP, reply, "{s:i,s:i,s:s,s:s,s:i,s:i,s:i,s:i,s:i,s:i,s:i,*}",
+                           "result", &result, "status", &s->status, "name", &name, "cookie",
+                           &cookie, "loop", &s->loop, "clip_length", &s->clip_length, "clip_in",
+                           &s->clip_in, "clip_dur", &s->clip_dur, "clip_pos", &s->clip_pos,
+                           "clip_start", &s->clip_start, "clip_idx", &s->clip_idx);
+    if (envP->fault_occurred) {
+        VELTROX_LOG_DECODE_FAILED(func, envP);
+        return -14;
+    }
+    heap_text name_owner(name, free);
+    heap_text cookie_owner(cookie, free);
+
+    xmlrpc_decompose_value(envP, reply, "{s:i,s:i,s:i,s:i,s:d,s:i,s:i,s:i,*}",
+                           "playlist_gen", &s->playlist_gen, "playlist_dur", &s->playlist_dur,
+                           "playlist_pos", &s->playlist_pos, "playlist_count", &s->playlist_count,
+                           "playlist_speed", &s->playlist_speed, "rec_paused", &s->rec_paused,
+                           "tc_frames", &s->tc_frames, "tc_src", &s->tc_src);
+    if (envP->fault_occurred) {
+        VELTROX_LOG_DECODE_FAILED(func, envP);
+        return -14;
+    }
+
+    strlcpy_utf8(s->name, name, sizeof(s->name));
+    strlcpy_utf8(s->cookie, cookie, sizeof(s->cookie));
+    return result;
+}
+
 int veltrox_getstatus(char *url, veltrox_status_t *s)
 {
     static const char method[] = "VeltroxIO.GetStatus";
@@ -27,35 +62,7 @@ int veltrox_getstatus(char *url, veltrox_status_t *s)
         VELTROX_LOG_CALL_FAILED(__func__, url, method, &env.env);
         return -14;
     }
-
-    int result = 0;
-    char *name = NULL;
-    char *cookie = NULL;
-    xmlrpc_decompose_value(&env, reply.get(), "{s:i,s:i,s:s,s:s,s:i,s:i,s:i,s:i,s:i,s:i,s:i,*}",
-                           "result", &result, "status", &s->status, "name", &name, "cookie",
-                           &cookie, "loop", &s->loop, "clip_length", &s->clip_length, "clip_in",
-                           &s->clip_in, "clip_dur", &s->clip_dur, "clip_pos", &s->clip_pos,
-                           "clip_start", &s->clip_start, "clip_idx", &s->clip_idx);
-    if (env.failed()) {
-        VELTROX_LOG_DECODE_FAILED(__func__, &env.env);
-        return -14;
-    }
-    heap_text name_owner(name, free);
-    heap_text cookie_owner(cookie, free);
-
-    xmlrpc_decompose_value(&env, reply.get(), "{s:i,s:i,s:i,s:i,s:d,s:i,s:i,s:i,*}",
-                           "playlist_gen", &s->playlist_gen, "playlist_dur", &s->playlist_dur,
-                           "playlist_pos", &s->playlist_pos, "playlist_count", &s->playlist_count,
-                           "playlist_speed", &s->playlist_speed, "rec_paused", &s->rec_paused,
-                           "tc_frames", &s->tc_frames, "tc_src", &s->tc_src);
-    if (env.failed()) {
-        VELTROX_LOG_DECODE_FAILED(__func__, &env.env);
-        return -14;
-    }
-
-    strlcpy_utf8(s->name, name, sizeof(s->name));
-    strlcpy_utf8(s->cookie, cookie, sizeof(s->cookie));
-    return result;
+    return veltrox_getstatus_decode(&env, reply.get(), s);
 }
 
 int veltrox_play(char *url) { return veltrox_method_no_arg(url, "VeltroxIO.Play"); }
@@ -232,6 +239,34 @@ static int veltrox_playlist_items_iters(xmlrpc_env *envP, xmlrpc_value *xitem, v
     return 0;
 }
 
+int veltrox_playlist_items_decode(xmlrpc_env *envP, xmlrpc_value *reply, int *p_gen, int *p_pos,
+                                  int *p_idx, veltrox_io_clip_t **p_items)
+{
+    static const char func[] = "veltrox_playlist_items";
+
+    *p_items = NULL;
+    /* "result" is taken to check the reply's shape; the count below is the result. */
+    int result = 0;
+    xmlrpc_decompose_value(envP, reply, "{s:i,*}", "result", &result);
+    if (envP->fault_occurred) {
+        VELTROX_LOG_STATUS_DECODE_FAILED(func, "VeltroxIO.PlaylistItems", envP);
+        return -14;
+    }
+
+    xmlrpc_decompose_value(envP, reply, "{s:i,s:i,s:i,*}", "gen", p_gen, "pos", p_pos, "idx",
+                           p_idx);
+    if (envP->fault_occurred) {
+        fprintf(stderr, "%s: decompose value failed: %s (%d)", func, envP->fault_string,
+                envP->fault_code);
+        return -14;
+    }
+
+    items_walk walk = {p_items, false};
+    int taken =
+        parse_custom_list(func, envP, reply, "list", veltrox_playlist_items_iters, &walk);
+    return walk.out_of_memory ? -12 : taken;
+}
+
 int veltrox_playlist_items(char *url, int *p_gen, int *p_pos, int *p_idx,
                            veltrox_io_clip_t **p_items)
 {
@@ -239,24 +274,12 @@ int veltrox_playlist_items(char *url, int *p_gen, int *p_pos, int *p_idx,
 
     *p_items = NULL;
     xmlrpc_env_guard env;
-    /* "result" is taken to check the reply's shape; the count below is the result. */
-    int result = 0;
-    xmlrpc_value_guard reply(veltrox_call_for_result(__func__, &env, url, method, &result, "()"));
-    if (!reply)
-        return -14;
-
-    xmlrpc_decompose_value(&env, reply.get(), "{s:i,s:i,s:i,*}", "gen", p_gen, "pos", p_pos,
-                           "idx", p_idx);
+    xmlrpc_value_guard reply(xmlrpc_client_callX(&env, url, method, "()"));
     if (env.failed()) {
-        fprintf(stderr, "%s: decompose value failed: %s (%d)\n", __func__, env.env.fault_string,
-                env.env.fault_code);
+        VELTROX_LOG_CALL_FAILED(__func__, url, method, &env.env);
         return -14;
     }
-
-    items_walk walk = {p_items, false};
-    int taken = parse_custom_list(__func__, &env, reply.get(), "list",
-                                  veltrox_playlist_items_iters, &walk);
-    return walk.out_of_memory ? -12 : taken;
+    return veltrox_playlist_items_decode(&env, reply.get(), p_gen, p_pos, p_idx, p_items);
 }
 
 int veltrox_record(char *url) { return veltrox_method_no_arg(url, "VeltroxIO.Record"); }

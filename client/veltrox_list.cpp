@@ -127,3 +127,31 @@ int parse_simple_list_response(const char *parent, xmlrpc_env *envP, xmlrpc_valu
     }
     return n;
 }
+
+int veltrox_list_open(char ***plist, veltrox_list_tail *tail)
+{
+    if (!*plist) {
+        *plist = (char **)calloc(1, sizeof(char *));
+        if (!*plist)
+            return -12;
+    }
+    tail->plist = plist;
+    tail->len = 0;
+    while ((*plist)[tail->len])
+        tail->len++;
+    return 0;
+}
+
+void veltrox_list_append(xmlrpc_env *envP, veltrox_list_tail *tail, char *text)
+{
+    char **grown = text ? (char **)realloc(*tail->plist, sizeof(char *) * (tail->len + 2)) : NULL;
+
+    if (!grown) {
+        free(text);
+        xmlrpc_faultf(envP, "out of memory");
+        return;
+    }
+    grown[tail->len++] = text;
+    grown[tail->len] = NULL;
+    *tail->plist = grown;
+}

@@ -1,4 +1,5 @@
 #include "client/veltrox_pool.h"
+#include "client/veltrox_reply_screen.h"
 
 #include <xmlrpc-c/client.h>
 
@@ -16,6 +17,7 @@ struct pool_desc {
     int live = 0;    /* slots that hold a client */
     int waiting = 0;
     xmlrpc_client *clients[VELTROX_POOL_SIZE] = {};
+    struct xmlrpc_client_transport *transports[VELTROX_POOL_SIZE] = {};
     unsigned char busy[VELTROX_POOL_SIZE] = {};
     /* The thread that used each slot last: a client keeps its connections,
      * so a thread that gets its own client back reuses them. */
@@ -46,24 +48,6 @@ int free_slot_for(std::thread::id self)
     return lowest;
 }
 
-xmlrpc_client *client_create(xmlrpc_env *envP, const char *app_name, const char *app_version)
-{
-    struct xmlrpc_curl_xportparms curl_parms;
-    memset(&curl_parms, 0, sizeof(curl_parms));
-    curl_parms.timeout = VELTROX_CALL_TIMEOUT_MS;
-
-    struct xmlrpc_clientparms parms;
-    memset(&parms, 0, sizeof(parms));
-    parms.transport = "curl";
-    parms.transportparmsP = &curl_parms;
-    parms.transportparm_size = XMLRPC_CXPSIZE(timeout);
-
-    xmlrpc_client *client = NULL;
-    xmlrpc_client_create(envP, 0, app_name, app_version, &parms, XMLRPC_CPSIZE(transportparm_size),
-                         &client);
-    return envP->fault_occurred ? NULL : client;
-}
-
 } // namespace
 
 int veltrox_pool_create(const char *app_name, const char *app_version, int max_clients)
@@ -75,14 +59,16 @@ int veltrox_pool_create(const char *app_name, const char *app_version, int max_c
     pool.count = pool.live = pool.waiting = 0;
     memset(pool.busy, 0, sizeof(pool.busy));
     memset(pool.clients, 0, sizeof(pool.clients));
+    memset(pool.transports, 0, sizeof(pool.transports));
     for (auto &user : pool.user)
         user = std::thread::id();
 
     /* One environment for all creations: after the first failure the rest
      * are skipped (never called with a faulted environment) and stay empty. */
     for (int i = 0; i < VELTROX_POOL_SIZE && i < max_clients && !env.fault_occurred; i++) {
-        pool.clients[i] = client_create(&env, app_name, app_version);
-        if (pool.clients[i])
+        veltrox_reply_screen_client_create(&env, app_name, app_version, &pool.clients[i],
+                                           &pool.transports[i]);
+        if (!env.fault_occurred)
             pool.live++;
     }
 
@@ -94,10 +80,10 @@ void veltrox_pool_destroy(void)
 {
     std::lock_guard<std::mutex> guard(pool.lock);
 
-    for (auto &client : pool.clients) {
-        if (client)
-            xmlrpc_client_destroy(client);
-        client = NULL;
+    for (int i = 0; i < VELTROX_POOL_SIZE; i++) {
+        veltrox_reply_screen_client_destroy(pool.clients[i], pool.transports[i]);
+        pool.clients[i] = NULL;
+        pool.transports[i] = NULL;
     }
     pool.count = pool.live = 0;
     memset(pool.busy, 0, sizeof(pool.busy));

@@ -64,6 +64,52 @@ int parse_custom_list(const char *caller_func_name, xmlrpc_env *envP, xmlrpc_val
 int parse_simple_list_response(const char *parent, xmlrpc_env *envP, xmlrpc_value *resultP,
                                char ***plist);
 
+/* A NULL-terminated heap list of heap strings that reply walkers append to.
+ * The walker's own index counts only the reply's elements, so the place to
+ * write is kept here, behind whatever the caller's list already held. */
+struct veltrox_list_tail {
+    char ***plist;
+    int len;
+};
+
+/* Starts the caller's list when *plist is NULL; 0 or -12. */
+int veltrox_list_open(char ***plist, veltrox_list_tail *tail);
+/* Appends `text`, which the list owns from then on; a failure frees it and
+ * leaves a fault that ends the walk. */
+void veltrox_list_append(xmlrpc_env *envP, veltrox_list_tail *tail, char *text);
+
+/* Reply decoders, apart from their calls so that any reply can be fed to
+ * them. Each reads a reply it does not consume, with a clean envP, and
+ * returns what its server function returns. */
+int veltrox_getstatus_decode(xmlrpc_env *envP, xmlrpc_value *reply, veltrox_status_t *s);
+int veltrox_playlist_items_decode(xmlrpc_env *envP, xmlrpc_value *reply, int *p_gen, int *p_pos,
+                                  int *p_idx, veltrox_io_clip_t **p_items);
+/* `method` names the call in the lines. */
+int veltrox_lib_tmpl_get_decode(xmlrpc_env *envP, xmlrpc_value *reply, const char *method,
+                                char ***plist);
+int veltrox_lib_tmpl_fonts_decode(xmlrpc_env *envP, xmlrpc_value *reply, const char *method,
+                                  char ***plist);
+int veltrox_io_settings_get_decode(xmlrpc_env *envP, xmlrpc_value *reply,
+                                   veltrox_io_settings_t *s);
+int veltrox_io_settings_get_modes_decode(xmlrpc_env *envP, xmlrpc_value *reply,
+                                         veltrox_io_mode_t ***pitems);
+int veltrox_sched_item_list_decode(xmlrpc_env *envP, xmlrpc_value *reply,
+                                   veltrox_sched_item_t ***pitems);
+int veltrox_sched_log_list_decode(xmlrpc_env *envP, xmlrpc_value *reply,
+                                  veltrox_sched_log_t ***pitems);
+int veltrox_sched_item_get_decode(xmlrpc_env *envP, xmlrpc_value *reply,
+                                  veltrox_sched_item_t **i);
+int veltrox_sched_state_decode(xmlrpc_env *envP, xmlrpc_value *reply, veltrox_sched_state_t *s);
+int veltrox_filetransfer_targets_decode(xmlrpc_env *envP, xmlrpc_value *reply, int limit,
+                                        veltrox_filetransfer_target_t *trg);
+int veltrox_filetransfer_requests_decode(xmlrpc_env *envP, xmlrpc_value *reply, int limit,
+                                         veltrox_filetransfer_request_t *req);
+int veltrox_filetransfer_request_get_decode(xmlrpc_env *envP, xmlrpc_value *reply,
+                                            veltrox_filetransfer_request_t *req);
+int veltrox_filetransfer_list_decode(xmlrpc_env *envP, xmlrpc_value *reply, char ***plist);
+int veltrox_filetranscoder_requests_decode(xmlrpc_env *envP, xmlrpc_value *reply, int limit,
+                                           veltrox_filetranscoder_request_t *req);
+
 int veltrox_msg(char *hostport, char *msg);
 
 #endif

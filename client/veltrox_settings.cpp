@@ -54,54 +54,57 @@ static int take_list(const char *fn, xmlrpc_env *envP, xmlrpc_value *reply, xmlr
     return cnt;
 }
 
-/* The reply of a reading method once its "result" is known good, or NULL
- * with *r set to what the function returns. */
-static xmlrpc_value *call_read(const char *fn, xmlrpc_env *envP, char *url, const char *method,
-                               int *r)
+/* The reply of a reading method, or NULL with the call's line written. */
+static xmlrpc_value *call_read(const char *fn, xmlrpc_env *envP, char *url, const char *method)
 {
-    int result = 0;
-    xmlrpc_value *reply = veltrox_call_for_result(fn, envP, url, method, &result, "()");
-    if (!reply) {
-        *r = -14;
+    xmlrpc_value *reply = xmlrpc_client_callX(envP, url, method, "()");
+    if (envP->fault_occurred) {
+        VELTROX_LOG_CALL_FAILED(fn, url, method, envP);
         return NULL;
     }
-    if (result < 0) {
-        VELTROX_LOG_RETURN(fn, method, result);
-        xmlrpc_DECREF(reply);
-        *r = result;
-        return NULL;
-    }
-    *r = result;
     return reply;
 }
 
-int veltrox_io_settings_get(char *url, veltrox_io_settings_t *s)
+/* A reading reply's "result": -14 or a negative one with its line. */
+static int read_result(const char *fn, const char *method, xmlrpc_env *envP, xmlrpc_value *reply)
+{
+    int result = 0;
+    xmlrpc_decompose_value(envP, reply, "{s:i,*}", "result", &result);
+    if (envP->fault_occurred) {
+        VELTROX_LOG_STATUS_DECODE_FAILED(fn, method, envP);
+        return -14;
+    }
+    if (result < 0)
+        VELTROX_LOG_RETURN(fn, method, result);
+    return result;
+}
+
+int veltrox_io_settings_get_decode(xmlrpc_env *envP, xmlrpc_value *reply,
+                                   veltrox_io_settings_t *s)
 {
     static const char fn[] = "veltrox_io_settings_get";
-    xmlrpc_env_guard env;
-    int r;
-    xmlrpc_value_guard reply(call_read(fn, &env, url, "VeltroxIO.SettingsGet", &r));
-    if (!reply)
+    int r = read_result(fn, "VeltroxIO.SettingsGet", envP, reply);
+    if (r < 0)
         return r;
 
     xmlrpc_value_guard list;
-    int cnt = take_list(fn, &env, reply.get(), list);
+    int cnt = take_list(fn, envP, reply, list);
     if (cnt < 0)
         return cnt;
 
     for (int k = 0; k < cnt; k++) {
         xmlrpc_value_guard item;
-        xmlrpc_array_read_item(&env, list.get(), k, item.out());
-        if (env.failed()) {
+        xmlrpc_array_read_item(envP, list.get(), k, item.out());
+        if (envP->fault_occurred) {
             item.value = NULL;
-            VELTROX_LOG_READ_ITEM_FAILED(fn, &env);
+            VELTROX_LOG_READ_ITEM_FAILED(fn, envP);
             return -14;
         }
         const char *name = NULL, *value = NULL;
-        xmlrpc_decompose_value(&env, item.get(), "{s:s,s:s,*}", "name", &name, "value", &value);
-        if (env.failed()) {
+        xmlrpc_decompose_value(envP, item.get(), "{s:s,s:s,*}", "name", &name, "value", &value);
+        if (envP->fault_occurred) {
             /* The walk ends; what was read stays, the server's result too. */
-            VELTROX_LOG_ITEM_DECODE_FAILED(fn, &env);
+            VELTROX_LOG_ITEM_DECODE_FAILED(fn, envP);
             return r;
         }
         store_setting(s, name, value);
@@ -109,6 +112,15 @@ int veltrox_io_settings_get(char *url, veltrox_io_settings_t *s)
         free((void *)value);
     }
     return 0;
+}
+
+int veltrox_io_settings_get(char *url, veltrox_io_settings_t *s)
+{
+    xmlrpc_env_guard env;
+    xmlrpc_value_guard reply(call_read(__func__, &env.env, url, "VeltroxIO.SettingsGet"));
+    if (!reply)
+        return -14;
+    return veltrox_io_settings_get_decode(&env.env, reply.get(), s);
 }
 
 /* Modes */
@@ -252,18 +264,17 @@ static veltrox_io_mode_t *read_mode(const char *fn, xmlrpc_env *envP, xmlrpc_val
     return m;
 }
 
-int veltrox_io_settings_get_modes(char *url, veltrox_io_mode_t ***pitems)
+int veltrox_io_settings_get_modes_decode(xmlrpc_env *envP, xmlrpc_value *reply,
+                                         veltrox_io_mode_t ***pitems)
 {
     static const char fn[] = "veltrox_io_settings_get_modes";
     *pitems = NULL;
-    xmlrpc_env_guard env;
-    int r;
-    xmlrpc_value_guard reply(call_read(fn, &env, url, "VeltroxIO.SettingsGetModes", &r));
-    if (!reply)
+    int r = read_result(fn, "VeltroxIO.SettingsGetModes", envP, reply);
+    if (r < 0)
         return r;
 
     xmlrpc_value_guard list;
-    int cnt = take_list(fn, &env, reply.get(), list);
+    int cnt = take_list(fn, envP, reply, list);
     if (cnt < 0)
         return cnt;
 
@@ -271,8 +282,8 @@ int veltrox_io_settings_get_modes(char *url, veltrox_io_mode_t ***pitems)
     if (!modes)
         return -14;
     for (int k = 0; k < cnt; k++) {
-        xmlrpc_value_guard item(read_item(fn, &env, list.get(), k));
-        modes[k] = item ? read_mode(fn, &env, item.get()) : NULL;
+        xmlrpc_value_guard item(read_item(fn, envP, list.get(), k));
+        modes[k] = item ? read_mode(fn, envP, item.get()) : NULL;
         if (!modes[k]) {
             /* The first fault ends the walk and drops every mode taken. */
             veltrox_io_settings_free_modes(&modes);
@@ -281,6 +292,16 @@ int veltrox_io_settings_get_modes(char *url, veltrox_io_mode_t ***pitems)
     }
     *pitems = modes;
     return cnt;
+}
+
+int veltrox_io_settings_get_modes(char *url, veltrox_io_mode_t ***pitems)
+{
+    *pitems = NULL;
+    xmlrpc_env_guard env;
+    xmlrpc_value_guard reply(call_read(__func__, &env.env, url, "VeltroxIO.SettingsGetModes"));
+    if (!reply)
+        return -14;
+    return veltrox_io_settings_get_modes_decode(&env.env, reply.get(), pitems);
 }
 
 /* Writes */

@@ -20,45 +20,6 @@ int veltrox_lib_list_template_vars(char *url, char *tmpl, char ***plist)
     return parse_simple_list_response("veltrox_lib_list_template_vars", &env, reply, plist);
 }
 
-/* The list that the layer and font walkers append to. The walker's own
- * index counts only this reply's elements, so the place to write is kept
- * here, behind whatever the caller's list already held. */
-struct tmpl_list_tail {
-    char ***plist;
-    int len;
-};
-
-/* Starts the caller's list when it has none; 0 or -12. */
-static int tmpl_list_open(char ***plist, tmpl_list_tail *tail)
-{
-    if (!*plist) {
-        *plist = (char **)calloc(1, sizeof(char *));
-        if (!*plist)
-            return -12;
-    }
-    tail->plist = plist;
-    tail->len = 0;
-    while ((*plist)[tail->len])
-        tail->len++;
-    return 0;
-}
-
-/* Appends `text`, which the list owns from then on; a failure frees it and
- * leaves a fault that ends the walk. */
-static void tmpl_list_append(xmlrpc_env *envP, tmpl_list_tail *tail, char *text)
-{
-    char **grown = text ? (char **)realloc(*tail->plist, sizeof(char *) * (tail->len + 2)) : NULL;
-
-    if (!grown) {
-        free(text);
-        xmlrpc_faultf(envP, "out of memory");
-        return;
-    }
-    grown[tail->len++] = text;
-    grown[tail->len] = NULL;
-    *tail->plist = grown;
-}
-
 static int veltrox_lib_tmpl_get_layers(xmlrpc_env *envP, xmlrpc_value *xitem, void *cookie,
                                        int i, int cnt)
 {
@@ -77,27 +38,58 @@ static int veltrox_lib_tmpl_get_layers(xmlrpc_env *envP, xmlrpc_value *xitem, vo
         text[length] = 0;
     }
     free(bytes);
-    tmpl_list_append(envP, (tmpl_list_tail *)cookie, text);
+    veltrox_list_append(envP, (veltrox_list_tail *)cookie, text);
     return 0;
+}
+
+/* Appends to the caller's list from a reply: "result" read for its shape,
+ * then each element of "list" through `item`. */
+static int tmpl_list_decode(const char *func, const char *method, xmlrpc_env *envP,
+                            xmlrpc_value *reply, char ***plist, parse_custom_list_item_cb item)
+{
+    veltrox_list_tail tail;
+    if (veltrox_list_open(plist, &tail))
+        return -12;
+
+    int result = 0;
+    xmlrpc_decompose_value(envP, reply, "{s:i,*}", "result", &result);
+    if (envP->fault_occurred) {
+        VELTROX_LOG_STATUS_DECODE_FAILED(func, method, envP);
+        return -14;
+    }
+    return parse_custom_list(func, envP, reply, "list", item, &tail);
+}
+
+/* One call whose reply is appended to the caller's list. */
+template <class... Args>
+static int tmpl_list_call(const char *func, char *url, const char *method, char ***plist,
+                          int (*decode)(xmlrpc_env *, xmlrpc_value *, const char *, char ***),
+                          const char *format, Args... args)
+{
+    veltrox_list_tail tail;
+    if (veltrox_list_open(plist, &tail))
+        return -12;
+
+    xmlrpc_env_guard env;
+    xmlrpc_value_guard reply(xmlrpc_client_callX(&env, url, method, format, args...));
+    if (env.failed()) {
+        VELTROX_LOG_CALL_FAILED(func, url, method, &env.env);
+        return -14;
+    }
+    return decode(&env.env, reply.get(), method, plist);
+}
+
+int veltrox_lib_tmpl_get_decode(xmlrpc_env *envP, xmlrpc_value *reply, const char *method,
+                                char ***plist)
+{
+    return tmpl_list_decode("veltrox_lib_tmpl_get", method, envP, reply, plist,
+                            veltrox_lib_tmpl_get_layers);
 }
 
 int veltrox_lib_tmpl_get(char *url, char *name, char ***plist)
 {
-    static const char method[] = "VeltroxLib.LibTemplateGet";
-    tmpl_list_tail tail;
-
-    if (tmpl_list_open(plist, &tail))
-        return -12;
-
-    xmlrpc_env_guard env;
-    int result = 0;
-    xmlrpc_value_guard reply(
-        veltrox_call_for_result("veltrox_lib_tmpl_get", &env, url, method, &result, "(s)", name));
-    if (!reply)
-        return -14;
-
-    return parse_custom_list("veltrox_lib_tmpl_get", &env, reply.get(), "list",
-                             veltrox_lib_tmpl_get_layers, &tail);
+    return tmpl_list_call("veltrox_lib_tmpl_get", url, "VeltroxLib.LibTemplateGet", plist,
+                          veltrox_lib_tmpl_get_decode, "(s)", name);
 }
 
 int veltrox_lib_tmpl_set(char *url, char *name, char **plist)
@@ -166,26 +158,21 @@ static int veltrox_lib_tmpl_fonts_items(xmlrpc_env *envP, xmlrpc_value *xitem, v
         snprintf(text, size, "%s\t%s", family, style);
     free(family);
     free(style);
-    tmpl_list_append(envP, (tmpl_list_tail *)cookie, text);
+    veltrox_list_append(envP, (veltrox_list_tail *)cookie, text);
     return 0;
+}
+
+int veltrox_lib_tmpl_fonts_decode(xmlrpc_env *envP, xmlrpc_value *reply, const char *method,
+                                  char ***plist)
+{
+    return tmpl_list_decode("veltrox_lib_tmpl_fonts_x", method, envP, reply, plist,
+                            veltrox_lib_tmpl_fonts_items);
 }
 
 static int veltrox_lib_tmpl_fonts_x(char *url, char ***plist, const char *method)
 {
-    tmpl_list_tail tail;
-
-    if (tmpl_list_open(plist, &tail))
-        return -12;
-
-    xmlrpc_env_guard env;
-    int result = 0;
-    xmlrpc_value_guard reply(
-        veltrox_call_for_result("veltrox_lib_tmpl_fonts_x", &env, url, method, &result, "()"));
-    if (!reply)
-        return -14;
-
-    return parse_custom_list("veltrox_lib_tmpl_fonts_x", &env, reply.get(), "list",
-                             veltrox_lib_tmpl_fonts_items, &tail);
+    return tmpl_list_call("veltrox_lib_tmpl_fonts_x", url, method, plist,
+                          veltrox_lib_tmpl_fonts_decode, "()");
 }
 
 int veltrox_lib_tmpl_fonts(char *url, char ***plist)

@@ -194,15 +194,19 @@ static int whois_method_0(veltroxbox_whois_meta_t *w, const char *media_id, cons
         r = -122;
     }
 
-    whois_pairs pairs;
     if (r == 0)
-        whois_parse(body.data, pairs);
+        r = veltroxbox_whois_parse_reply(body.data, list);
     free(body.data);
-    if (r)
-        return r;
+    return r;
+}
+
+int veltroxbox_whois_parse_reply(const char *data, char ***list)
+{
+    *list = NULL;
+    whois_pairs pairs;
+    whois_parse(data, pairs);
     if (pairs.empty())
         return -2;
-
     *list = whois_list(pairs);
     return *list ? (int)pairs.size() : -12;
 }

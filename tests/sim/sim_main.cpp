@@ -1,8 +1,9 @@
 /* veltrox-sim: serves the default world on the given ports for manual runs,
- * with a few clips in each channel's playlist, a media library, the same
- * clips on the automation server's bus 0 and a real-time clock. --log FILE
- * writes one line per call: the method, then a TAB and the typed form of
- * each parameter.
+ * with a few clips in each channel's playlist, templates and fonts, a media
+ * library, the same clips on the automation server's bus 0, a few transfer
+ * targets and planned recordings, and a real-time clock. --log FILE writes
+ * one line per call: the method, then a TAB and the typed form of each
+ * parameter.
  *
  *     veltrox-sim --port 9000 --port 9001 [--fps 25] [--log calls.txt]
  */
@@ -34,7 +35,60 @@ void usage()
             "usage: veltrox-sim --port PORT [--port PORT ...] [--fps FPS] [--log FILE]\n");
 }
 
-void fill_default_world(sim::server &srv)
+/* Targets to send to and fetch from, with some names on each. */
+void fill_targets(sim::queues &q)
+{
+    sim::transfer_target archive;
+    archive.id = "archive";
+    archive.type = "ftp";
+    archive.title = "Archive";
+    archive.host = "archive.local";
+    archive.port = "21";
+    archive.path = "/incoming";
+    archive.login = "playout";
+    archive.passw = "archive-secret";
+    archive.remote = {"/incoming/promo.mxf", "/incoming/news_0900.mxf"};
+    q.targets.push_back(archive);
+
+    sim::transfer_target nas;
+    nas.id = "nas";
+    nas.type = "smb";
+    nas.title = "Edit NAS";
+    nas.host = "nas.local";
+    nas.port = "445";
+    nas.path = "/share/edit";
+    nas.login = "edit";
+    nas.passw = "nas-secret";
+    nas.remote = {"/share/edit/feature_cut3.mov"};
+    q.targets.push_back(nas);
+}
+
+/* A daily news recording soon after start and a weekly show. */
+void fill_schedule(sim::schedule &s, int64_t now)
+{
+    sim::sched_item news;
+    news.title = "news";
+    news.path = "/media/rec";
+    news.mode = "1080i50";
+    news.enc = "xdcam50";
+    news.start_time = (int)((now + 120) % 86400); /* two minutes from now */
+    news.duration = 300;
+    news.transfer = "archive";
+    news.prefix = "daily_";
+    s.add(news, now);
+
+    sim::sched_item show;
+    show.title = "weekly show";
+    show.path = "/media/rec";
+    show.mode = "1080i50";
+    show.enc = "xdcam50";
+    show.start_time = 20 * 3600;
+    show.duration = 3600;
+    show.weekday = 1 << 5; /* Fridays */
+    s.add(show, now);
+}
+
+void fill_default_world(sim::server &srv, double fps)
 {
     static const struct {
         const char *name;
@@ -111,6 +165,10 @@ void fill_default_world(sim::server &srv)
         bus.events.push_back(w->box.make_event(line));
     }
     bus.amend = 1;
+
+    w->fps = fps;
+    fill_targets(w->queues);
+    fill_schedule(w->schedule, w->now());
 }
 
 /* One line per call, written as it arrives. */
@@ -165,7 +223,7 @@ int main(int argc, char **argv)
             fprintf(stderr, "veltrox-sim: cannot serve port %d\n", port);
             return 1;
         }
-        fill_default_world(*srv);
+        fill_default_world(*srv, fps);
         if (log)
             log_calls(*srv, log);
         printf("veltrox-sim: serving %s (UDP on the same port)\n", srv->url().c_str());

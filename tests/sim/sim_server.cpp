@@ -169,6 +169,8 @@ server::server()
     settings_install(*this);
     library_install(*this);
     box_install(*this);
+    schedule_install(*this);
+    queues_install(*this);
 }
 
 server::~server() { stop(); }
@@ -353,6 +355,10 @@ void server::advance(double frames)
 {
     std::lock_guard<std::mutex> g(mutex_);
     world_.channel.advance(frames);
+    double seconds = frames / world_.fps;
+    world_.seconds += seconds;
+    world_.schedule.advance(world_.now());
+    world_.queues.advance(seconds, world_.now());
 }
 
 void server::observe(std::function<void(const call &)> f)

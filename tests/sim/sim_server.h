@@ -92,7 +92,8 @@ public:
     };
     locked_world lock() { return locked_world(mutex_, world_); }
 
-    /* Moves every clock of the world on by `frames`. */
+    /* Moves every clock of the world on by `frames` (the wall clock at the
+     * world's `fps`). */
     void advance(double frames);
 
     /* Handler table. A method without a handler answers fault -501. */

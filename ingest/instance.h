@@ -20,7 +20,9 @@
 #include <atomic>
 
 #include "common/library/library.h"
+#include "common/settings/settings.h"
 #include "common/srv/srv.h"
+#include "ingest/ui_srv.h"
 
 #define INSTANCE_APP_NAME "VeltroxIngestUI"
 #define INSTANCE_APP_VERSION "v1.2-343-g95bcf24"
@@ -74,7 +76,6 @@ enum row_colors_idx {
 };
 
 struct instance_desc;
-struct ui_srv_desc;
 
 /* The head every sub-application starts with. */
 typedef struct app_base_desc {
@@ -86,7 +87,7 @@ typedef struct app_base_desc {
     struct instance_desc *app;
     struct {
         srv_t ctx;
-        struct ui_srv_desc *ui; /* the channel panel */
+        ui_srv_t ui; /* the channel panel */
     } srv;
     GtkWidget *buttons[BUTTON_LAST + 1];
     GtkWidget *window;
@@ -97,7 +98,7 @@ typedef struct app_base_desc {
         std::atomic<int> f_running;
         pthread_t th;
     } runtime;
-    void *settings; /* the channel settings panel */
+    srv_settings_t *settings; /* the channel settings panel */
     char custom_tc_override[260];
     GtkWidget *area_prv, *area_cfg;
 } app_base_t;

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <stdio.h>
 
+#include "client/veltrox.h"
 #include "common/app_shell.h"
 #include "common/single_instance_check.h"
 #include "common/veltrox_io_preview/veltrox_io_preview.h"
@@ -16,6 +17,9 @@ int ingest_main(int argc, char **argv)
     app_shell_gtk_init(&argc, &argv);
     app_shell_add_pixmaps(INSTANCE_APP_NAME);
 
+    /* The client pool lives as long as the process: the tests keep one. */
+    char name[] = INSTANCE_APP_NAME, version[] = INSTANCE_APP_VERSION;
+    veltrox_init(name, version);
     veltrox_io_preview_init();
     instance_t *app = instance_create(argc, argv);
     if (app->f_debug)
@@ -35,5 +39,6 @@ int ingest_main(int argc, char **argv)
 
     instance_destroy(app);
     veltrox_io_preview_release();
+    veltrox_release();
     return 0;
 }

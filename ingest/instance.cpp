@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include "client/strl.h"
-#include "client/veltrox.h"
 #include "common/lcd_timer.h"
 #include "common/timecode.h"
 #include "common/ui_g_idle_wrap.h"
@@ -113,8 +112,6 @@ int instance_init(instance_t *app)
     g_signal_connect(app->window, "delete-event", G_CALLBACK(on_main_window_delete_event), app);
     g_signal_connect(app->window, "destroy", G_CALLBACK(on_main_window_destroy), app);
 
-    char name[] = INSTANCE_APP_NAME, version[] = INSTANCE_APP_VERSION;
-    veltrox_init(name, version);
     if (app->preview.host[0]) {
         srv_init(&app->preview);
         srv_run(&app->preview);
@@ -170,11 +167,9 @@ int instance_release(instance_t *app)
     for (int i = 0; i < INSTANCE_APPS_SLOTS; i++) {
         app_base_t *ctx = &app->apps_ctx[i].base;
         srv_release(&ctx->srv.ctx);
-        settings_release(&ctx->settings);
         if (i < app->apps_count)
             pthread_mutex_destroy(&ctx->lock);
     }
-    veltrox_release();
     if (app->f_hide_console)
         platform_console_show();
     return 0;
@@ -182,6 +177,8 @@ int instance_release(instance_t *app)
 
 int instance_destroy(instance_t *app)
 {
+    for (int i = 0; i < INSTANCE_APPS_SLOTS; i++)
+        settings_release(&app->apps_ctx[i].base.settings);
     delete app;
     return 0;
 }

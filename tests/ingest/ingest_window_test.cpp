@@ -1,6 +1,7 @@
 #include "ingest/instance.h"
 #include "ingest/ui.h"
 
+#include "common/lcd_timer.h"
 #include "common/ui_gtk_thread.h"
 #include "tests/support/gui_harness.h"
 #include "tests/support/screen_probe.h"

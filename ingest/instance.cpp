@@ -8,13 +8,11 @@
 #include "client/strl.h"
 #include "common/lcd_timer.h"
 #include "common/timecode.h"
-#include "common/ui_g_idle_wrap.h"
+#include "common/app_close.h"
 #include "ingest/instance_opt.h"
 #include "ingest/ui.h"
 #include "platform/platform_console.h"
 #include "platform/platform_net.h"
-
-G_IDLE_WRAP(gtk_widget_destroy)
 
 namespace {
 
@@ -41,21 +39,12 @@ gboolean on_main_window_delete_event(GtkWidget *widget, GdkEvent *event, gpointe
 {
     instance_t *app = static_cast<instance_t *>(data);
     fprintf(stderr, "%s: app->f_exit=%d\n", __func__, app->f_exit.load());
-    if (app->f_exit == 0) {
-        app->f_exit = 1;
-        if (app->clock_update_timer)
-            g_source_remove(app->clock_update_timer);
+    if (app->f_exit == 0 && app->clock_update_timer) {
+        g_source_remove(app->clock_update_timer);
         app->clock_update_timer = 0;
-        /* Kept alive until instance_release, whatever destroys it first. */
-        g_object_ref(app->window);
-        int r = pthread_create(&app->th_stop_wait, NULL, instance_stop_wait, app);
-        if (r)
-            fprintf(stderr, "%s: failed to start the stop thread, r=%d\n", __func__, r);
-        else
-            app->f_th_stop_wait = 1;
-        return TRUE;
     }
-    return app->f_exit == 2 ? FALSE : TRUE;
+    return app_close_request(app->window, &app->f_exit, &app->th_stop_wait, instance_stop_wait,
+                             app);
 }
 
 void on_main_window_destroy(GtkWidget *widget, gpointer data)
@@ -140,28 +129,18 @@ int instance_init(instance_t *app)
 void *instance_stop_wait(void *arg)
 {
     instance_t *app = static_cast<instance_t *>(arg);
-    if (app->f_lib_stat_notify_th) {
-        pthread_join(app->lib_stat_notify_th, NULL);
-        app->f_lib_stat_notify_th = 0;
-    }
     if (app->preview.host[0])
         srv_stop(&app->preview);
     for (int i = 0; i < app->apps_count; i++)
         if (app->apps_ctx[i].base.srv.ctx.host[0])
             srv_stop(&app->apps_ctx[i].base.srv.ctx);
-    app->f_exit = 2;
-    G_IDLE_WRAP_RUN_gtk_widget_destroy(app->window);
+    app_close_finish(app->window, &app->f_exit);
     return NULL;
 }
 
 int instance_release(instance_t *app)
 {
-    if (app->f_th_stop_wait) {
-        pthread_join(app->th_stop_wait, NULL);
-        app->f_th_stop_wait = 0;
-        g_object_unref(app->window);
-        app->window = NULL;
-    }
+    app_close_join(&app->window, &app->f_exit, app->th_stop_wait);
     if (app->preview.host[0])
         srv_release(&app->preview);
     for (int i = 0; i < INSTANCE_APPS_SLOTS; i++) {

@@ -139,20 +139,16 @@ typedef struct instance_desc {
     int simple_ingest_cnt;
     std::atomic<int> f_exit; /* 0 running, 1 stopping, 2 closed */
     library_t lib;
-    int lib_cap_limit; /* handed to the library pane */
     srv_t preview;
     char row_colors[ROW_COLORS_CNT][260];
     instance_profile_t profiles_data[INSTANCE_PROFILES_MAX];
     int profiles_cnt;
-    pthread_t lib_stat_notify_th;
-    int f_lib_stat_notify_th; /* lib_stat_notify_th was started and not yet joined */
     guint clock_update_timer;
     int f_hide_console;
     int f_single_instance;
     char recording_highlight_fg[260];
     char recording_highlight_bg[260];
     pthread_t th_stop_wait;
-    int f_th_stop_wait; /* th_stop_wait was started and not yet joined */
     char window_title[260];
     int f_disable_rec_coupler;
 } instance_t;

@@ -253,7 +253,7 @@ int instance_opt(int argc, char **argv, instance_t *app)
             app->f_hide_console = 1;
             break;
         case OPT_LIB_CAP_LIMIT:
-            app->lib_cap_limit = instance_opt_number(optarg);
+            app->lib.cap_limit = instance_opt_number(optarg);
             break;
         case OPT_AUDIO_MAP_PRESETS:
             setting_amap_add_preset(optarg);
@@ -287,11 +287,7 @@ int instance_opt(int argc, char **argv, instance_t *app)
         }
     }
 
-    /* Each file parses its own list; the outer one goes on after it. */
-    int failures = 0;
-    for (int i = optind; i < argc; i++)
-        failures += opts_from_file(argv[i], app, opts_from_file_cb);
-    return failures;
+    return opts_from_files(argc, argv, optind, app, opts_from_file_cb);
 }
 
 int opts_from_file_cb(int argc, char **argv, void *app)

@@ -171,7 +171,7 @@ const parser_case parser_cases[] = {
          EXPECT_EQ(app->apps_ctx[0].vtr.preroll, 0);
          EXPECT_EQ(app->apps_ctx[0].vtr.delay, 12);
          EXPECT_EQ(app->apps_ctx[0].vtr.preroll_fails, INT_MAX);
-         EXPECT_EQ(app->lib_cap_limit, 0);
+         EXPECT_EQ(app->lib.cap_limit, 0);
      }},
     {"Profiles",
      [] {

@@ -1,0 +1,163 @@
+#include "ingest/instance.h"
+
+#include <stdio.h>
+#include <sys/time.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "client/strl.h"
+#include "common/lcd_timer.h"
+#include "common/timecode.h"
+#include "common/app_close.h"
+#include "ingest/instance_opt.h"
+#include "ingest/ui.h"
+#include "platform/platform_console.h"
+#include "platform/platform_net.h"
+
+namespace {
+
+const char *const row_colors_default[ROW_COLORS_CNT] = {
+    "red", "white", "green", "yellow", "yellow", "black", "blue", "green",
+};
+
+gboolean clocks_update(gpointer data)
+{
+    instance_t *app = static_cast<instance_t *>(data);
+    struct timeval tv;
+    gettimeofday(&tv, NULL);
+    struct tm tm;
+    localtime_r(&tv.tv_sec, &tm);
+    double sec = tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec + tv.tv_usec / 1000000.0;
+    int frames = tc_sec2frames(sec);
+    for (int i = 0; i < app->apps_count; i++)
+        if (app->apps_ctx[i].base.clock)
+            lcd_timer_set_value(app->apps_ctx[i].base.clock, frames);
+    return TRUE;
+}
+
+gboolean on_main_window_delete_event(GtkWidget *widget, GdkEvent *event, gpointer data)
+{
+    instance_t *app = static_cast<instance_t *>(data);
+    fprintf(stderr, "%s: app->f_exit=%d\n", __func__, app->f_exit.load());
+    if (app->f_exit == 0 && app->clock_update_timer) {
+        g_source_remove(app->clock_update_timer);
+        app->clock_update_timer = 0;
+    }
+    return app_close_request(app->window, &app->f_exit, &app->th_stop_wait, instance_stop_wait,
+                             app);
+}
+
+void on_main_window_destroy(GtkWidget *widget, gpointer data)
+{
+    gtk_main_quit();
+}
+
+void on_button_click(GtkButton *button, gpointer data)
+{
+    app_base_t *ctx = static_cast<app_base_t *>(data);
+    GtkWidget *w = GTK_WIDGET(button);
+    if (w == ctx->buttons[BUTTON_SHOW_PRV] || w == ctx->buttons[BUTTON_SHOW_CFG]) {
+        const bool prv = w == ctx->buttons[BUTTON_SHOW_PRV];
+        gtk_widget_set_visible(ctx->buttons[BUTTON_SHOW_CFG], prv);
+        gtk_widget_set_visible(ctx->area_prv, prv);
+        gtk_widget_set_visible(ctx->buttons[BUTTON_SHOW_PRV], !prv);
+        gtk_widget_set_visible(ctx->area_cfg, !prv);
+    }
+}
+
+void make_recursive(pthread_mutex_t *lock)
+{
+    pthread_mutexattr_t attr;
+    pthread_mutexattr_init(&attr);
+    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
+    pthread_mutex_init(lock, &attr);
+    pthread_mutexattr_destroy(&attr);
+}
+
+} // namespace
+
+instance_t *instance_create(int argc, char **argv)
+{
+    instance_t *app = new instance_t(); /* value-initialised: all zero */
+    for (int i = 0; i < ROW_COLORS_CNT; i++)
+        strlcpy(app->row_colors[i], row_colors_default[i], sizeof(app->row_colors[i]));
+    if (instance_opt(argc, argv, app) || !app->apps_count) {
+        instance_usage();
+        return app;
+    }
+    /* Every slot, the coupler's too: the panels use their channels' locks. */
+    for (int i = 0; i < INSTANCE_APPS_SLOTS; i++)
+        srv_init(&app->apps_ctx[i].base.srv.ctx);
+    app->window = ui_create(app);
+    return app;
+}
+
+int instance_init(instance_t *app)
+{
+    platform_net_startup();
+    if (app->f_hide_console)
+        platform_console_hide();
+
+    g_signal_connect(app->window, "delete-event", G_CALLBACK(on_main_window_delete_event), app);
+    g_signal_connect(app->window, "destroy", G_CALLBACK(on_main_window_destroy), app);
+
+    if (app->preview.host[0]) {
+        srv_init(&app->preview);
+        srv_run(&app->preview);
+    }
+
+    for (int i = 0; i < app->apps_count; i++) {
+        app_base_t *ctx = &app->apps_ctx[i].base;
+        ctx->app = app;
+        make_recursive(&ctx->lock);
+        ctx->runtime.idx = -1;
+        if (ctx->settings)
+            settings_update(ctx->settings);
+        if (ctx->srv.ctx.host[0]) {
+            srv_status_cb_add(&ctx->srv.ctx, ui_srv_status_received, &ctx->srv.ui);
+            srv_run(&ctx->srv.ctx);
+        }
+        for (int b = 0; b < BUTTON_LAST; b++)
+            if (ctx->buttons[b])
+                g_signal_connect(ctx->buttons[b], "clicked", G_CALLBACK(on_button_click), ctx);
+    }
+
+    app->clock_update_timer = g_timeout_add(100, clocks_update, app);
+    return 0;
+}
+
+void *instance_stop_wait(void *arg)
+{
+    instance_t *app = static_cast<instance_t *>(arg);
+    if (app->preview.host[0])
+        srv_stop(&app->preview);
+    for (int i = 0; i < app->apps_count; i++)
+        if (app->apps_ctx[i].base.srv.ctx.host[0])
+            srv_stop(&app->apps_ctx[i].base.srv.ctx);
+    app_close_finish(app->window, &app->f_exit);
+    return NULL;
+}
+
+int instance_release(instance_t *app)
+{
+    app_close_join(&app->window, &app->f_exit, app->th_stop_wait);
+    if (app->preview.host[0])
+        srv_release(&app->preview);
+    for (int i = 0; i < INSTANCE_APPS_SLOTS; i++) {
+        app_base_t *ctx = &app->apps_ctx[i].base;
+        srv_release(&ctx->srv.ctx);
+        if (i < app->apps_count)
+            pthread_mutex_destroy(&ctx->lock);
+    }
+    if (app->f_hide_console)
+        platform_console_show();
+    return 0;
+}
+
+int instance_destroy(instance_t *app)
+{
+    for (int i = 0; i < INSTANCE_APPS_SLOTS; i++)
+        settings_release(&app->apps_ctx[i].base.settings);
+    delete app;
+    return 0;
+}

@@ -1,0 +1,167 @@
+#ifndef INGEST_INSTANCE_H
+#define INGEST_INSTANCE_H
+
+/* The application record of VeltroxIngestUI and its sub-applications:
+ *
+ *     app = instance_create(argc, argv);   options parsed, window built
+ *     gtk_widget_show(app->window);
+ *     instance_init(app);                  GTK thread, GDK lock held
+ *     gtk_main();                          ends when the window is destroyed
+ *     instance_release(app);
+ *     instance_destroy(app);
+ *
+ * Closing is two-staged: the first close request sets f_exit to 1 and starts
+ * the stop thread, which ends every thread of the program, sets f_exit to 2
+ * and only then destroys the window on the GTK thread. */
+
+#include <gtk/gtk.h>
+#include <pthread.h>
+
+#include <atomic>
+
+#include "common/library/library.h"
+#include "common/settings/settings.h"
+#include "common/srv/srv.h"
+#include "ingest/ui_srv.h"
+
+#define INSTANCE_APP_NAME "VeltroxIngestUI"
+#define INSTANCE_APP_VERSION "v1.2-343-g95bcf24"
+
+/* Sub-applications the command line may add; the record coupler may take
+ * one slot more, so eight simple ingest channels still get one. */
+#define INSTANCE_APPS_MAX 8
+#define INSTANCE_APPS_SLOTS (INSTANCE_APPS_MAX + 1)
+#define INSTANCE_PROFILES_MAX 20
+
+enum app_types {
+    APP_TYPE_INGEST = 1,
+    APP_TYPE_SCHDREC = 2,
+    APP_TYPE_REC_COUPLER = 3,
+};
+
+enum control_buttons {
+    BUTTON_LIST_ITEM_ADD = 1,
+    BUTTON_LIST_ITEM_DEL = 2,
+    BUTTON_LIST_ITEM_EDIT = 3,
+    BUTTON_LIST_ITEM_CLEANUP = 4,
+    BUTTON_LIST_ITEM_SELECT = 5,
+    BUTTON_LIST_ITEM_UNSELECT = 6,
+    BUTTON_LIST_ITEM_PREVIEW = 7,
+    BUTTON_INGEST = 8,
+    BUTTON_LIST_OPEN = 9,
+    BUTTON_LIST_SAVE = 10,
+    BUTTON_LIST_SAVEAS = 11,
+    BUTTON_CHANNEL_STOP = 12,
+    BUTTON_HELP = 13,
+    BUTTON_SCHD_CTL_TRIM_M = 14,
+    BUTTON_SCHD_CTL_TRIM_P = 15,
+    BUTTON_SCHD_CTL_STOP = 16,
+    BUTTON_LIB_BROWSE = 17,
+    BUTTON_SHOW_PRV = 18,
+    BUTTON_SHOW_CFG = 19,
+    BUTTON_LAST = 20,
+};
+
+/* Row colours of the ingest list, in the order of their options. */
+enum row_colors_idx {
+    ROW_COLOR_BG_INVAL,
+    ROW_COLOR_FG_INVAL,
+    ROW_COLOR_BG_EXACT,
+    ROW_COLOR_FG_EXACT,
+    ROW_COLOR_BG_EXIST,
+    ROW_COLOR_FG_EXIST,
+    ROW_COLOR_BG_OTHER,
+    ROW_COLOR_FG_OTHER,
+    ROW_COLORS_CNT,
+};
+
+struct instance_desc;
+
+/* The head every sub-application starts with. */
+typedef struct app_base_desc {
+    int type; /* app_types */
+    int idx;  /* position in apps_ctx */
+    char title[260];
+    char filename[260];
+    pthread_mutex_t lock; /* recursive: the record list against the workers */
+    struct instance_desc *app;
+    struct {
+        srv_t ctx;
+        ui_srv_t ui; /* the channel panel */
+    } srv;
+    GtkWidget *buttons[BUTTON_LAST + 1];
+    GtkWidget *window;
+    GtkWidget *clock;
+    struct {
+        int idx; /* -1 idle */
+        std::atomic<int> f_abort;
+        std::atomic<int> f_running;
+        pthread_t th;
+    } runtime;
+    srv_settings_t *settings; /* the channel settings panel */
+    char custom_tc_override[260];
+    GtkWidget *area_prv, *area_cfg;
+} app_base_t;
+
+/* One slot of apps_ctx. The head comes first so a slot passes as its head;
+ * the tails of every kind sit side by side (the head holds atomics and a
+ * status thread record, which a union cannot carry). */
+typedef struct app_ctx_desc {
+    app_base_t base;
+    struct {
+        char port[260]; /* serial port; empty: no VTR */
+        char title[260];
+        int preroll; /* frames */
+        int delay;
+        int vitc;
+        int sense_preroll;
+        int preroll_fails;
+    } vtr; /* ingest */
+    struct {
+        char host[260];
+        char url[260];
+    } service; /* scheduled record */
+    int dur_step; /* scheduled record, minutes */
+} app_ctx_t;
+
+typedef struct instance_profile_desc {
+    char name[260];
+    char mode[260];
+    char enc[260];
+} instance_profile_t;
+
+typedef struct instance_desc {
+    int f_debug;
+    GtkWidget *window;
+    GtkWidget *apps_notebook;
+    int apps_count;
+    app_ctx_t apps_ctx[INSTANCE_APPS_SLOTS];
+    int simple_ingest_cnt;
+    std::atomic<int> f_exit; /* 0 running, 1 stopping, 2 closed */
+    library_t lib;
+    srv_t preview;
+    char row_colors[ROW_COLORS_CNT][260];
+    instance_profile_t profiles_data[INSTANCE_PROFILES_MAX];
+    int profiles_cnt;
+    guint clock_update_timer;
+    int f_hide_console;
+    int f_single_instance;
+    char recording_highlight_fg[260];
+    char recording_highlight_bg[260];
+    pthread_t th_stop_wait;
+    char window_title[260];
+    int f_disable_rec_coupler;
+} instance_t;
+
+/* The zeroed record with the row colour defaults, options parsed; the
+ * window only when the options hold and add a sub-application (else the
+ * usage is printed). */
+instance_t *instance_create(int argc, char **argv);
+int instance_init(instance_t *app);
+int instance_release(instance_t *app);
+int instance_destroy(instance_t *app);
+
+/* The stop thread of the close. */
+void *instance_stop_wait(void *arg);
+
+#endif

@@ -1,0 +1,219 @@
+#include "ingest/ui.h"
+
+#include <libintl.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <initializer_list>
+
+#include "client/strl.h"
+#include "common/lcd_timer.h"
+#include "common/settings/settings_dialog.h"
+#include "common/ui_lcd_images/ui_lcd_images.h"
+#include "common/ui_tools.h"
+#include "common/veltrox_io_preview/veltrox_io_preview.h"
+
+#define _(s) gettext(s)
+
+namespace {
+
+/* Images stand in until the program's own pictures are drawn. */
+const ui_button_desc_t show_buttons[] = {
+    {BUTTON_SHOW_PRV, "Show preview", GTK_STOCK_MEDIA_PLAY, NULL, "help", NULL},
+    {BUTTON_SHOW_CFG, "Show setting", GTK_STOCK_PREFERENCES, NULL, "help", NULL},
+    {0, NULL, NULL, NULL, NULL, NULL},
+};
+
+const char *const rec_label_stock[REC_LABEL_LAST] = {
+    GTK_STOCK_MEDIA_STOP, GTK_STOCK_MEDIA_RECORD, GTK_STOCK_MEDIA_PAUSE, GTK_STOCK_MEDIA_NEXT,
+    GTK_STOCK_MEDIA_PLAY,
+};
+
+bool has_vtr(const app_base_t *ctx)
+{
+    return ctx->type == APP_TYPE_INGEST && reinterpret_cast<const app_ctx_t *>(ctx)->vtr.port[0];
+}
+
+GtkWidget *preview_window(app_base_t *ctx, int width, int height)
+{
+    char host[260], name[260];
+    ui_preview_source(ctx->srv.ctx.host, host, sizeof(host), name, sizeof(name));
+    return veltrox_io_preview_create(host, name, width, height);
+}
+
+GtkWidget *tab_page(GtkWidget *notebook, GtkWidget *page, const char *title)
+{
+    gtk_notebook_append_page(GTK_NOTEBOOK(notebook), page, ui_notebook_label_large(title));
+    return page;
+}
+
+/* The record coupler takes the next slot; its panel comes with it. */
+GtkWidget *rec_coupler_add(instance_t *app)
+{
+    app_base_t *ctx = &app->apps_ctx[app->apps_count].base;
+    ctx->type = APP_TYPE_REC_COUPLER;
+    ctx->idx = app->apps_count;
+    ctx->app = app;
+    strlcpy(ctx->title, _("RECORD COUPLER"), sizeof(ctx->title));
+    app->apps_count++;
+    ctx->window = gtk_frame_new(ctx->title);
+    gtk_widget_show(ctx->window);
+    return ctx->window;
+}
+
+} // namespace
+
+void ui_preview_source(const char *hostport, char *host, size_t host_size, char *name,
+                       size_t name_size)
+{
+    strlcpy(host, hostport, host_size);
+    char *colon = strchr(host, ':');
+    if (!colon) {
+        if (name_size)
+            name[0] = 0;
+        return;
+    }
+    *colon = 0;
+    snprintf(name, name_size, "VeltroxIO_%s", colon + 1);
+}
+
+void ui_window_set_icons_list(GtkWidget *wnd)
+{
+    /* Built once, from the theme until the program has its own pictures. */
+    static GList *icons = NULL;
+    if (!icons) {
+        GtkIconTheme *theme = gtk_icon_theme_get_default();
+        for (int size : {16, 32, 48}) {
+            GdkPixbuf *pixbuf = gtk_icon_theme_load_icon(theme, GTK_STOCK_MEDIA_RECORD, size,
+                                                         GTK_ICON_LOOKUP_USE_BUILTIN, NULL);
+            if (pixbuf)
+                icons = g_list_append(icons, pixbuf);
+        }
+    }
+    gtk_window_set_icon_list(GTK_WINDOW(wnd), icons);
+}
+
+GtkWidget *ui_create_clock(GtkWidget *top, app_base_t *ctx)
+{
+    GtkWidget *frame = gtk_frame_new(_("System time"));
+    gtk_widget_show(frame);
+    ctx->clock = lcd_timer_new(10, 10, 1024, lcd1_images);
+    gtk_widget_show(ctx->clock);
+    gtk_container_add(GTK_CONTAINER(frame), ctx->clock);
+    return frame;
+}
+
+GtkWidget *ui_ingest_create(GtkWidget *parent, app_base_t *ctx)
+{
+    instance_t *app = ctx->app;
+    const bool vtr = has_vtr(ctx);
+
+    GtkWidget *hbox = gtk_hbox_new(FALSE, 0);
+    gtk_widget_show(hbox);
+
+    GtkWidget *column = gtk_vbox_new(FALSE, 0);
+    gtk_widget_show(column);
+    if (vtr)
+        gtk_widget_set_size_request(column, 368, -1);
+    gtk_box_pack_start(GTK_BOX(hbox), column, FALSE, FALSE, 0);
+
+    gtk_box_pack_start(GTK_BOX(column), ui_create_clock(parent, ctx), FALSE, FALSE, 0);
+    for (int i = 0; i < REC_LABEL_LAST; i++) {
+        GtkWidget *image = gtk_image_new_from_stock(rec_label_stock[i], GTK_ICON_SIZE_DND);
+        ctx->srv.ui.rec_label[i] = image;
+        gtk_box_pack_start(GTK_BOX(column), image, FALSE, FALSE, 0);
+    }
+    gtk_widget_show(ctx->srv.ui.rec_label[REC_LABEL_EMPTY]);
+
+    ui_srv_highlight_set(&ctx->srv.ui, app->recording_highlight_fg, app->recording_highlight_bg);
+    GtkWidget *panel = ui_srv_create(parent, &ctx->srv.ctx, &ctx->srv.ui);
+    gtk_box_pack_start(GTK_BOX(column), panel, FALSE, FALSE, 4);
+
+    GtkWidget *settings = settings_create(parent, &ctx->settings, &ctx->srv.ctx, 0);
+    GtkWidget *area = gtk_vbox_new(FALSE, 0);
+    gtk_widget_show(area);
+    gtk_box_pack_start(GTK_BOX(column), area, FALSE, FALSE, 4);
+    if (vtr) {
+        /* Preview and settings share the place; the buttons swap them. */
+        ctx->buttons[BUTTON_SHOW_PRV] =
+            ui_create_button(parent, ui_button_lookup(show_buttons, BUTTON_SHOW_PRV));
+        ctx->buttons[BUTTON_SHOW_CFG] =
+            ui_create_button(parent, ui_button_lookup(show_buttons, BUTTON_SHOW_CFG));
+        ctx->area_prv = preview_window(ctx, 288, 162);
+        ctx->area_cfg = settings;
+        gtk_widget_hide(ctx->buttons[BUTTON_SHOW_PRV]);
+        gtk_widget_hide(ctx->area_cfg);
+        gtk_box_pack_start(GTK_BOX(area), ctx->buttons[BUTTON_SHOW_PRV], FALSE, FALSE, 0);
+        gtk_box_pack_start(GTK_BOX(area), ctx->area_prv, FALSE, FALSE, 0);
+        gtk_box_pack_start(GTK_BOX(area), ctx->area_cfg, FALSE, FALSE, 0);
+        gtk_box_pack_start(GTK_BOX(area), ctx->buttons[BUTTON_SHOW_CFG], FALSE, FALSE, 0);
+    } else {
+        GtkWidget *preview = preview_window(ctx, 288, 162);
+        gtk_box_pack_start(GTK_BOX(column), preview, FALSE, FALSE, 4);
+        /* Keep the preview above the settings. */
+        gtk_box_reorder_child(GTK_BOX(column), preview, REC_LABEL_LAST + 2);
+        gtk_box_pack_start(GTK_BOX(area), settings, FALSE, FALSE, 0);
+    }
+    return hbox;
+}
+
+GtkWidget *ui_create(instance_t *app)
+{
+    app->simple_ingest_cnt = 0;
+    for (int i = 0; i < app->apps_count; i++)
+        if (app->apps_ctx[i].base.type == APP_TYPE_INGEST && !has_vtr(&app->apps_ctx[i].base))
+            app->simple_ingest_cnt++;
+    fprintf(stderr, "%s:%d: app->simple_ingest_cnt=%d, app->apps_count=%d\n", __func__, __LINE__,
+            app->simple_ingest_cnt, app->apps_count);
+
+    GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    g_object_set_data(G_OBJECT(window), "veltroxui_window", window);
+    gtk_window_set_title(GTK_WINDOW(window),
+                         app->window_title[0] ? app->window_title : INSTANCE_APP_NAME);
+    gtk_window_set_default_size(GTK_WINDOW(window), 1024, 768);
+    ui_window_set_icons_list(window);
+    GtkWidget *paned = gtk_hpaned_new();
+    gtk_widget_show(paned);
+    gtk_paned_set_position(GTK_PANED(paned), 900);
+    gtk_container_add(GTK_CONTAINER(window), paned);
+    fprintf(stderr, "%s:%d: app->simple_ingest_cnt=%d, app->apps_count=%d\n", __func__, __LINE__,
+            app->simple_ingest_cnt, app->apps_count);
+
+    const int added = app->apps_count;
+    const bool side_by_side = added && app->simple_ingest_cnt == added;
+    GtkWidget *area;
+    if (side_by_side) {
+        GtkWidget *hbox = gtk_hbox_new(FALSE, 0);
+        gtk_widget_show(hbox);
+        for (int i = 0; i < added; i++) {
+            app_base_t *ctx = &app->apps_ctx[i].base;
+            GtkWidget *notebook = gtk_notebook_new();
+            gtk_widget_show(notebook);
+            gtk_box_pack_start(GTK_BOX(hbox), notebook, FALSE, FALSE, 0);
+            ctx->window = tab_page(notebook, ui_ingest_create(window, ctx), ctx->title);
+        }
+        area = hbox;
+        if (!app->f_disable_rec_coupler) {
+            area = gtk_vbox_new(FALSE, 0);
+            gtk_widget_show(area);
+            gtk_box_pack_start(GTK_BOX(area), hbox, TRUE, TRUE, 0);
+            gtk_box_pack_end(GTK_BOX(area), rec_coupler_add(app), FALSE, FALSE, 10);
+        }
+    } else {
+        area = gtk_notebook_new();
+        gtk_widget_show(area);
+        gtk_notebook_set_tab_pos(GTK_NOTEBOOK(area), GTK_POS_BOTTOM);
+        for (int i = 0; i < added; i++) {
+            app_base_t *ctx = &app->apps_ctx[i].base;
+            /* The schedule panel comes with the schedule sub-application. */
+            GtkWidget *page = ctx->type == APP_TYPE_INGEST ? ui_ingest_create(window, ctx)
+                                                           : gtk_vbox_new(FALSE, 0);
+            gtk_widget_show(page);
+            ctx->window = tab_page(area, page, ctx->title);
+        }
+    }
+    /* The library pane takes the paned's second place when it lands. */
+    gtk_paned_pack1(GTK_PANED(paned), area, !side_by_side, FALSE);
+    app->apps_notebook = area;
+    return window;
+}

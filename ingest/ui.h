@@ -1,0 +1,23 @@
+#ifndef INGEST_UI_H
+#define INGEST_UI_H
+
+/* The main window: the sub-application panels side by side (every one a
+ * simple ingest channel, a record coupler below them) or as tabs, beside
+ * the library pane. GTK thread. */
+
+#include "ingest/instance.h"
+
+GtkWidget *ui_create(instance_t *app);
+
+/* The "System time" clock of a sub-application. */
+GtkWidget *ui_create_clock(GtkWidget *top, app_base_t *ctx);
+
+/* The status column and settings area of an ingest sub-application. */
+GtkWidget *ui_ingest_create(GtkWidget *parent, app_base_t *ctx);
+
+/* The NDI source name "VeltroxIO_<port>" of a channel "HOST:PORT" and its
+ * host; no ":" gives an empty name. */
+void ui_preview_source(const char *hostport, char *host, size_t host_size, char *name,
+                       size_t name_size);
+
+#endif

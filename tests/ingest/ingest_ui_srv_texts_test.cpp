@@ -1,0 +1,107 @@
+#include "common/timecode.h"
+#include "ingest/ui_srv_texts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct status_case {
+    const char *name;
+    veltrox_status_t status;
+    int tc_switch_val;
+    int f_online, f_recording, rec_label;
+    const char *state, *clip;
+    int position; /* frames; -1 for the fixed texts */
+    const char *position_text;
+};
+
+veltrox_status_t st(int status, double speed, const char *name = "")
+{
+    veltrox_status_t s = {};
+    s.status = status;
+    s.playlist_speed = speed;
+    snprintf(s.name, sizeof(s.name), "%s", name);
+    s.playlist_pos = 100;
+    s.tc_frames = 90000;
+    s.clip_in = 20;
+    s.clip_pos = 5;
+    return s;
+}
+
+veltrox_status_t with(veltrox_status_t s, int tc_src, int rec_paused = 0)
+{
+    s.tc_src = tc_src;
+    s.rec_paused = rec_paused;
+    return s;
+}
+
+veltrox_status_t offline()
+{
+    veltrox_status_t s = st(-1, 1, "D:/clips/gone.mxf");
+    s.result = -110;
+    return s;
+}
+
+const status_case cases[] = {
+    {"Offline", offline(), 1, 0, 0, REC_LABEL_EMPTY, "", "", -1, "  :  :  :  "},
+    {"Idle", st(0, 0, "x/y.mxf"), 1, 1, 0, REC_LABEL_EMPTY, "IDLE", "y.mxf", -1, "--:--:--:--"},
+    {"RecordingDuration", st(-1, 1, "D:/rec/a.mxf"), 0, 1, 1, REC_LABEL_REC, "RECORDING", "a.mxf",
+     100, nullptr},
+    {"RecordingTimecode", st(-1, 1, "a"), 1, 1, 1, REC_LABEL_REC, "RECORDING", "a", 90000, nullptr},
+    {"RecordPaused", with(st(-1, 1, "a"), 0, 1), 0, 1, 1, REC_LABEL_PAUSED, "RECORDING", "a", 100,
+     nullptr},
+    {"Cued", with(st(-1, 0, "a"), 0, 1), 0, 1, 1, REC_LABEL_CUED, "CUE RECORD", "a", 100, nullptr},
+    {"Paused", st(1, 0, "/a/b/c"), 0, 1, 0, REC_LABEL_PLAY, "PAUSED", "c", 100, nullptr},
+    {"Playing", st(1, 1, "c/"), 0, 1, 0, REC_LABEL_PLAY, "PLAYING", "", 100, nullptr},
+    {"VariPlay", st(1, -2, "c"), 0, 1, 0, REC_LABEL_PLAY, "VARI PLAY", "c", 100, nullptr},
+    {"PlayTimecodeSource1", with(st(1, 1), 1), 1, 1, 0, REC_LABEL_PLAY, "PLAYING", "", 90100,
+     nullptr},
+    {"PlayTimecodeSource2", with(st(1, 1), 2), 1, 1, 0, REC_LABEL_PLAY, "PLAYING", "", 90025,
+     nullptr},
+    {"PlayTimecodeNoSource", with(st(1, 1), 0), 1, 1, 0, REC_LABEL_PLAY, "PLAYING", "", 100,
+     nullptr},
+    {"PlayDurationSource2", with(st(1, 1), 2), 0, 1, 0, REC_LABEL_PLAY, "PLAYING", "", 100,
+     nullptr},
+};
+
+class StatusTexts : public ::testing::TestWithParam<status_case> {
+};
+
+TEST_P(StatusTexts, Texts)
+{
+    const status_case &c = GetParam();
+    tc_setmode(TC_PAL);
+    ui_srv_texts_t t;
+    ui_srv_texts(&c.status, c.tc_switch_val, &t);
+    EXPECT_EQ(t.f_online, c.f_online);
+    EXPECT_EQ(t.f_recording, c.f_recording);
+    if (c.f_online)
+        EXPECT_EQ(t.rec_label, c.rec_label);
+    EXPECT_STREQ(t.status, c.state);
+    EXPECT_STREQ(t.clip, c.clip);
+    if (c.position_text) {
+        EXPECT_STREQ(t.position, c.position_text);
+    } else {
+        char expected[TC_TEXT_MAX];
+        EXPECT_STREQ(t.position, tc_frames2tc(c.position, expected));
+        EXPECT_EQ(tc_tc2frames(t.position), c.position);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, StatusTexts, ::testing::ValuesIn(cases),
+                         [](const ::testing::TestParamInfo<status_case> &i) {
+                             return std::string(i.param.name);
+                         });
+
+TEST(StatusTextsName, UnterminatedNameStaysInBounds)
+{
+    veltrox_status_t s = st(-1, 1);
+    memset(s.name, 'n', sizeof(s.name));
+    ui_srv_texts_t t;
+    ui_srv_texts(&s, 0, &t);
+    EXPECT_EQ(strlen(t.clip), sizeof(t.clip) - 1);
+}
+
+} // namespace

@@ -1,0 +1,235 @@
+#include "ingest/instance.h"
+#include "ingest/ui.h"
+
+#include "common/lcd_timer.h"
+#include "common/ui_gtk_thread.h"
+#include "tests/support/gui_harness.h"
+#include "tests/support/screen_probe.h"
+#include "tests/support/sim_fixture.h"
+#include "tests/support/stderr_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class IngestWindowTest : public SimTest {
+protected:
+    void SetUp() override
+    {
+        SimTest::SetUp();
+        gui_harness_init();
+        ui_gtk_thread_init();
+    }
+
+    void TearDown() override
+    {
+        if (app_ && app_->window && initialised_ && app_->f_exit == 0)
+            gui_close_main_window(app_->window);
+        if (app_) {
+            if (initialised_)
+                instance_release(app_);
+            else if (app_->window)
+                gtk_widget_destroy(app_->window);
+            instance_destroy(app_);
+        }
+        SimTest::TearDown();
+    }
+
+    void create(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), "VeltroxIngestUI");
+        std::vector<char *> argv;
+        for (std::string &s : args)
+            argv.push_back(&s[0]);
+        argv.push_back(NULL);
+        stderr_capture capture;
+        app_ = instance_create((int)args.size(), argv.data());
+        err_ = capture.take();
+    }
+
+    void start(std::vector<std::string> args)
+    {
+        create(std::move(args));
+        ASSERT_NE(app_->window, nullptr) << err_;
+        gtk_widget_show(app_->window);
+        ASSERT_TRUE(gui_pump_until([this] { return gtk_widget_get_mapped(app_->window) != 0; },
+                                   5000));
+        instance_init(app_);
+        initialised_ = true;
+    }
+
+    std::string io() { return "--io=" + std::string(hostport()); }
+    ui_srv_t *panel(int i) { return &app_->apps_ctx[i].base.srv.ui; }
+    std::string status_text(int i) { return gtk_label_get_text(GTK_LABEL(panel(i)->status)); }
+    std::string label(GtkWidget *l) { return gtk_label_get_text(GTK_LABEL(l)); }
+
+    bool shows(int i, const std::string &state)
+    {
+        return gui_pump_until([&] { return status_text(i) == state; }, 5000);
+    }
+
+    instance_t *app_ = nullptr;
+    bool initialised_ = false;
+    std::string err_;
+};
+
+TEST_F(IngestWindowTest, NoSubApplicationGivesUsageAndNoWindow)
+{
+    create({"--lib=" + std::string(hostport())});
+    EXPECT_EQ(app_->window, nullptr);
+    EXPECT_EQ(err_.rfind("Usage:\n", 0), 0u) << err_;
+}
+
+struct layout_case {
+    const char *name;
+    std::vector<std::string> args;
+    int apps_count;
+    bool coupler, tabbed;
+};
+
+class IngestLayouts : public IngestWindowTest, public ::testing::WithParamInterface<layout_case> {
+};
+
+TEST_P(IngestLayouts, Layout)
+{
+    const layout_case &c = GetParam();
+    create(c.args);
+    ASSERT_NE(app_->window, nullptr) << err_;
+    EXPECT_EQ(app_->apps_count, c.apps_count);
+    const app_base_t *last = &app_->apps_ctx[app_->apps_count - 1].base;
+    EXPECT_EQ(last->type == APP_TYPE_REC_COUPLER, c.coupler);
+    if (c.coupler) {
+        EXPECT_STREQ(last->title, "RECORD COUPLER");
+        EXPECT_TRUE(gtk_widget_is_ancestor(last->window, app_->apps_notebook));
+    }
+    EXPECT_EQ(GTK_IS_NOTEBOOK(app_->apps_notebook) != 0, c.tabbed);
+    if (c.tabbed)
+        EXPECT_EQ(gtk_notebook_get_tab_pos(GTK_NOTEBOOK(app_->apps_notebook)), GTK_POS_BOTTOM);
+    for (int i = 0; i < app_->apps_count; i++)
+        EXPECT_NE(app_->apps_ctx[i].base.window, nullptr) << i;
+}
+
+std::vector<std::string> simple(int n)
+{
+    std::vector<std::string> v;
+    for (int i = 0; i < n; i++) {
+        v.push_back("--add-ingest=I" + std::to_string(i));
+        v.push_back("--io=127.0.0.1:1");
+    }
+    return v;
+}
+
+std::vector<std::string> plus(std::vector<std::string> v, std::vector<std::string> more)
+{
+    v.insert(v.end(), more.begin(), more.end());
+    return v;
+}
+
+const layout_case layout_cases[] = {
+    {"TwoSimpleAndCoupler", simple(2), 3, true, false},
+    {"EightSimpleGetANinthSlot", simple(8), 9, true, false},
+    {"CouplerDisabled", plus(simple(2), {"--disable-rec-coupler"}), 2, false, false},
+    {"VtrGivesTabs", plus(simple(2), {"--vtr=/dev/null"}), 2, false, true},
+    {"ScheduleGivesTabs", plus(simple(1), {"--add-schedule=S"}), 2, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, IngestLayouts, ::testing::ValuesIn(layout_cases),
+                         [](const ::testing::TestParamInfo<layout_case> &i) {
+                             return std::string(i.param.name);
+                         });
+
+TEST_F(IngestWindowTest, PanelFollowsTheChannelAndKeepsTheRecordLabelOffline)
+{
+    sim().lock()->channel.status = -1;
+    sim().lock()->channel.speed = 0;
+    start({"--add-ingest=A", io(), "--io-title=Channel A", "--recording-highlight-bg=red"});
+    ui_srv_t *p = panel(0);
+    ASSERT_TRUE(shows(0, "CUE RECORD"));
+    EXPECT_TRUE(gtk_widget_get_visible(p->rec_label[REC_LABEL_CUED]));
+    EXPECT_FALSE(gtk_widget_get_visible(p->rec_label[REC_LABEL_EMPTY]));
+    EXPECT_TRUE(gtk_widget_get_visible(p->online[1]));
+    /* Highlighted while cued. */
+    GdkColor red;
+    gdk_color_parse("red", &red);
+    EXPECT_TRUE(gdk_color_equal(&gtk_widget_get_style(p->led)->bg[GTK_STATE_NORMAL], &red));
+
+    sim().fault("VeltroxIO.GetStatus", -1, "gone");
+    ASSERT_TRUE(gui_pump_until([&] { return gtk_widget_get_visible(p->online[0]) != 0; }, 5000));
+    EXPECT_EQ(status_text(0), "");
+    EXPECT_EQ(label(p->clip), "");
+    EXPECT_TRUE(gtk_widget_get_visible(p->rec_label[REC_LABEL_CUED]));
+    EXPECT_TRUE(gdk_color_equal(&gtk_widget_get_style(p->led)->bg[GTK_STATE_NORMAL], &red));
+}
+
+TEST_F(IngestWindowTest, SwitchRedrawsAtOnceWithAnUnchangedStatus)
+{
+    {
+        auto w = sim().lock();
+        w->channel.status = -1;
+        w->channel.speed = 1;
+        w->channel.tc_frames = 90000;
+    }
+    start({"--add-ingest=A", io()});
+    ui_srv_t *p = panel(0);
+    ASSERT_TRUE(shows(0, "RECORDING"));
+    /* The status no longer changes: only the switch can bring a redraw. */
+    sim().lock()->channel.speed = 0;
+    sim().lock()->channel.status = -1;
+    ASSERT_TRUE(shows(0, "CUE RECORD"));
+    gui_click(p->tc_switch[0]);
+    EXPECT_EQ(p->tc_switch_val, 1);
+    ASSERT_TRUE(gui_pump_until([&] { return std::string(LCD_TIMER(p->led)->txt) == "01:00:00:00"; },
+                               5000))
+        << LCD_TIMER(p->led)->txt;
+    EXPECT_FALSE(gtk_widget_get_visible(p->tc_switch[0]));
+    EXPECT_TRUE(gtk_widget_get_visible(p->tc_switch[1]));
+}
+
+TEST_F(IngestWindowTest, LibraryFiguresLeaveThePercentageEmptyWithoutTotal)
+{
+    start({"--add-ingest=A", io()});
+    ui_srv_t *p = panel(0);
+    ui_srv_library_figures(p, 1, 1LL << 30, 0, 7);
+    EXPECT_EQ(label(p->free_space), "1.000");
+    EXPECT_EQ(label(p->free_space_p), "");
+    EXPECT_EQ(label(p->total_items), "7");
+    ui_srv_library_figures(p, 1, 1LL << 30, 4LL << 30, 7);
+    EXPECT_EQ(label(p->free_space_p), "25.000");
+    ui_srv_library_figures(p, 0, 1, 1, 1);
+    EXPECT_EQ(label(p->total_space), "");
+}
+
+TEST_F(IngestWindowTest, SecondCloseIsRefusedAndTheWindowGoesAfterTheThreadsStop)
+{
+    start({"--add-ingest=A", io(), "--add-ingest=B", io()});
+    ASSERT_TRUE(shows(1, "IDLE"));
+    /* Status polls slowed: the stop thread must wait for them. */
+    sim().delay("VeltroxIO.GetStatus", 300);
+    gui_request_close(app_->window);
+    gui_request_close(app_->window);
+    ASSERT_TRUE(gui_pump_until([&] { return app_->f_exit != 0; }, 5000));
+    EXPECT_TRUE(GTK_IS_WINDOW(app_->window));
+    EXPECT_EQ(app_->clock_update_timer, 0u);
+    gui_close_main_window(app_->window);
+    EXPECT_EQ(app_->f_exit, 2);
+    for (int i = 0; i < app_->apps_count; i++)
+        EXPECT_EQ(app_->apps_ctx[i].base.srv.ctx.f_th_running, 0) << i;
+}
+
+TEST_F(IngestWindowTest, ScreenshotShowsTheWindow)
+{
+    start({"--add-ingest=A", io(), "--add-ingest=B", io()});
+    ASSERT_TRUE(shows(0, "IDLE"));
+    pixbuf_ptr shot;
+    ASSERT_TRUE(screen_eventually([&] {
+        shot = screen_window_snapshot(app_->window);
+        return shot && !screen_all(shot.get(), screen_rgb(shot.get(), 0, 0));
+    }));
+    gdk_pixbuf_save(shot.get(), (testing::TempDir() + "ingest_window.png").c_str(), "png", NULL,
+                    NULL);
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "srv/ui_playlist_rels.h"
 
+#include "srv/control.h"
 #include "srv/playlist_item.h"
 #include "srv/srvui_lock.h"
 
@@ -87,5 +88,23 @@ int ui_playlist_rels_thumb_ready(instance_t *app, const char *full, GdkPixbuf *p
         if (app->ui.row_redraw)
             app->ui.row_redraw(app, j);
     }
+    return 0;
+}
+
+int ui_playlist_item_remove(instance_t *app, GtkWidget *row)
+{
+    srvui_lock_guard guard(app);
+    int idx = ui_playlist_rels_widget_idx(app, row);
+    if (idx < 0)
+        return -2;
+    playlist_item_opts_t *opts = playlist_item_opts(app->playlist_rels[idx].c);
+    if (opts) {
+        opts->f_delete++;
+        control_cmd_enqueue(app, NULL);
+        return 0;
+    }
+    if (ui_playlist_rels_remove_clip(app, idx) == 0 && app->ui.row_redraw)
+        for (int j = idx; j < PLAYLIST_RELS_MAX && app->playlist_rels[j].w; j++)
+            app->ui.row_redraw(app, j);
     return 0;
 }

@@ -376,3 +376,44 @@ TEST_F(ControlTest, FailingInsertIsRetriedAtAModestRateAndQuitStaysPrompt)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ControlTest, AfterAFailedFetchIndexesStayInsideTheKeptList)
+{
+    load(2);
+    {
+        auto w = sim().lock();
+        for (int i = 0; i < 2; i++) {
+            sim::clip c;
+            c.name = media(i);
+            c.dur = 250;
+            c.cookie = cookie_of(i);
+            w->channel.playlist.push_back(c);
+        }
+        w->channel.idx = 1;
+    }
+    veltrox_status_t status;
+    ASSERT_EQ(veltrox_getstatus(url(), &status), 0);
+    control_get_playlist(&app->srv, &status, app, 1);
+    {
+        srvui_lock_guard guard(app);
+        ASSERT_NE(control_current_clip(app), nullptr);
+        EXPECT_EQ(control_current_clip(app)->cookie, cookie_of(1));
+        EXPECT_EQ(control_playlist_find(app, app->playlist_rels[0].c), 0);
+        EXPECT_EQ(control_rels_find(app, control_current_clip(app)->cookie), 1);
+    }
+
+    /* The server now reports a longer list that cannot be fetched. */
+    sim().fault("VeltroxIO.PlaylistItems", 1, "busy");
+    status.playlist_gen++;
+    status.playlist_count = 9;
+    status.clip_idx = 7;
+    control_get_playlist(&app->srv, &status, app, 1);
+    srvui_lock_guard guard(app);
+    EXPECT_EQ(app->playlist_srv.items_count, 2);
+    EXPECT_EQ(control_current_clip(app), nullptr);
+    EXPECT_EQ(control_playlist_find(app, app->playlist_rels[1].c), 1);
+}
+
+} // namespace

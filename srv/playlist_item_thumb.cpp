@@ -155,18 +155,22 @@ GdkPixbuf *playlist_item_thumb_req(instance_t *app, const char *full)
 {
     fprintf(stderr, "%s:%d full=[%s]\n", __FUNCTION__, __LINE__, full);
     srvui_lock_guard guard(app);
+    fprintf(stderr, "%s:%d searching #1\n", __FUNCTION__, __LINE__);
     playlist_item_thumb_cache_t *free_entry = NULL;
     for (auto &e : playlist_item_thumb_cache) {
-        if (e.full && strcmp(e.full, full) == 0)
+        if (e.full && strcmp(e.full, full) == 0) {
+            fprintf(stderr, "%s:%d ret=%p\n", __FUNCTION__, __LINE__, (void *)e.pixbuf);
             return e.pixbuf;
+        }
         if (!e.full && !free_entry)
             free_entry = &e;
     }
-    if (!free_entry) {
+    fprintf(stderr, "%s:%d searching #2\n", __FUNCTION__, __LINE__);
+    if (!free_entry || !(free_entry->full = strdup(full))) {
         fprintf(stderr, "%s: out of cache space\n", __FUNCTION__);
         return NULL;
     }
-    free_entry->full = strdup(full);
     pthread_cond_broadcast(&playlist_item_thumb_cond);
+    fprintf(stderr, "%s:%d ret=NULL\n", __FUNCTION__, __LINE__);
     return NULL;
 }

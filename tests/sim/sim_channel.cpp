@@ -288,7 +288,8 @@ void channel_install(server &srv)
                            make_clip(p[0].s, (int)p[1].i, (int)p[2].i, p[3].s, p[4].s, p[5].s));
     });
     status_method(srv, "VeltroxIO.PlaylistInsert", "isiisss", [](channel &ch, const params &p) {
-        return ch.insert((int)p[0].i,
+        int at = (int)p[0].i;
+        return ch.insert(at == -1 ? ch.count() : at,
                            make_clip(p[1].s, (int)p[2].i, (int)p[3].i, p[4].s, p[5].s, p[6].s));
     });
     srv.handle("VeltroxIO.PlaylistAppend2", [](world &w, const params &p) {

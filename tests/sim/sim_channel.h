@@ -13,6 +13,7 @@
  * - "PlaylistMove"(from, to) takes the clip out and puts it back before the
  *   clip that was at `to`; `to` may equal the count (to the end).
  * - "PlaylistResizeClip"(idx, in, out): `out` is the last frame.
+ * - "PlaylistInsert" at index -1 appends.
  * - "CuePlayWithData"(tc) cues like "CuePlay" and sets the timecode to tc.
  * - An index outside the playlist gives -2; a bad count or range -22; a
  *   record command in the wrong state -16 (cue record while recording,

@@ -1,0 +1,69 @@
+#include "srv/control_private.h"
+
+#include <string.h>
+
+const veltrox_io_clip_t *control_current_clip(instance_t *app)
+{
+    int idx = app->playlist_srv.status.clip_idx;
+    if (!app->playlist_srv.items || idx < 0 || idx >= app->playlist_srv.items_count)
+        return NULL;
+    return &app->playlist_srv.items[idx];
+}
+
+int control_playlist_find(instance_t *app, const veltrox_lib_subclip_t *c)
+{
+    if (!app->playlist_srv.index)
+        return -1;
+    const playlist_item_opts_t *opts = playlist_item_opts(c);
+    auto hit = app->playlist_srv.index->find(opts ? opts->id : 0);
+    if (hit == app->playlist_srv.index->end() || hit->second >= app->playlist_srv.items_count)
+        return -1;
+    return hit->second;
+}
+
+int control_rels_find(instance_t *app, const char *cookie)
+{
+    uint64_t id;
+    if (!cookie || playlist_item_cookie_parse(cookie, &id) != 0 || id == 0)
+        return -1;
+    for (int j = 0; j < PLAYLIST_RELS_MAX; j++) {
+        const playlist_item_opts_t *opts = playlist_item_opts(app->playlist_rels[j].c);
+        if (opts && opts->id == id)
+            return j;
+    }
+    return -1;
+}
+
+time_t control_now(instance_t *app)
+{
+    return app->now ? app->now() : time(NULL);
+}
+
+void control_seq_begin(instance_t *app)
+{
+    pthread_mutex_unlock(&app->lock);
+    srv_status_update_lock(&app->srv);
+    srv_status_update(&app->srv);
+    pthread_mutex_lock(&app->lock);
+}
+
+void control_seq_calls(instance_t *app)
+{
+    pthread_mutex_unlock(&app->lock);
+}
+
+void control_seq_end(instance_t *app, int f_called)
+{
+    if (f_called)
+        srv_status_update(&app->srv);
+    else
+        pthread_mutex_unlock(&app->lock);
+    srv_status_update_unlock(&app->srv);
+    pthread_mutex_lock(&app->lock);
+}
+
+void control_refresh(instance_t *app)
+{
+    control_seq_begin(app);
+    control_seq_end(app, 0);
+}

@@ -1,0 +1,85 @@
+#ifndef SRV_SRVUI_APP_H
+#define SRV_SRVUI_APP_H
+
+/* The channel control application's record: the slot table, the copy of the
+ * channel's playlist, the command queue and the threads that keep the server
+ * playlist following the slots. Made with `new instance_t()` (all zero) and
+ * set up by instance_init. */
+
+#include "client/veltrox_io.h"
+#include "client/veltrox_lib.h"
+#include "common/srv/srv.h"
+
+#include <gtk/gtk.h>
+#include <pthread.h>
+#include <stdint.h>
+#include <time.h>
+
+#include <atomic>
+#include <unordered_map>
+
+#define PLAYLIST_RELS_MAX 128
+
+#define UI_ITEM_PLAYLIST_ROUTE_CONT 49
+#define UI_ITEM_PLAYLIST_ROUTE_SINGLE 50
+#define UI_ITEM_PLAYLIST_ROUTE_LOOP 51
+
+struct instance_desc;
+typedef struct instance_desc instance_t;
+struct control_async_cmd_desc;
+
+/* What the window provides; every hook may be NULL (nothing is shown). The
+ * two idle callbacks get &playlist_srv.app0 and &playlist_srv.app1 as data. */
+typedef struct instance_ui_desc {
+    GSourceFunc playlist_updated;
+    GSourceFunc status_updated;
+    /* Redraws the row of one slot; on the GTK thread, application lock held. */
+    void (*row_redraw)(instance_t *app, int slot);
+    /* Shows a fatal error box and returns once it is closed; NULL: the
+     * worker form of the error box. */
+    void (*show_error)(const char *title, const char *message);
+} instance_ui_t;
+
+struct instance_desc {
+    pthread_mutex_t lock; /* recursive: slots, clips, playlist_srv, cmd_queue, thumbnail cache */
+    std::atomic<int> f_exit; /* 0 running, 1 closing, 2 closed */
+
+    srv_t srv;
+    srv_t preview; /* in use only when its host is set */
+
+    struct {
+        GtkWidget *w;
+        veltrox_lib_subclip_t *c;
+    } playlist_rels[PLAYLIST_RELS_MAX];
+    int playlist_route; /* 0 behaves as CONT */
+
+    struct {
+        veltrox_status_t status;
+        veltrox_io_clip_t *items;
+        int items_count; /* records in items: bounds every index into it */
+        /* Clip id -> first server index in items, rebuilt once per fetch. */
+        std::unordered_map<uint64_t, int> *index;
+        void *app0, *app1;
+    } playlist_srv;
+
+    struct {
+        int len;
+        struct control_async_cmd_desc **list;
+        pthread_cond_t cond; /* waits on the monotonic clock */
+        time_t f_stop, f_start, f_prev, f_next;
+        struct {
+            time_t when;
+            int pos;
+        } f_seek;
+    } cmd_queue;
+
+    pthread_t th_control;
+    pthread_t th_thumb;
+
+    /* Seconds for f_last_play; NULL: time(). Tests set their own clock. */
+    time_t (*now)(void);
+
+    instance_ui_t ui;
+};
+
+#endif

@@ -3,7 +3,9 @@
 #include "tmpl/tmpl_main.h"
 #include "tmpl/tmpl_op.h"
 #include "tmpl/tmpl_op_metas.h"
+#include "tmpl/timeline_ui.h"
 #include "tmpl/tmpl_ui_body.h"
+#include "tmpl/tmpl_ui_key.h"
 
 #include "common/ui_gtk_thread.h"
 #include "tests/support/child_process.h"
@@ -471,3 +473,75 @@ TEST(TmplMain, InvalidTimecodeModeEndsWithOne)
 }
 
 } // namespace
+
+/* The keyframe panel of a page, clicked as an operator would, on a 250-frame
+ * preview clip; every change reaches the stored template. */
+TEST_F(TmplWindowTest, KeyframePanelShowsAddsSavesAndDeletes)
+{
+    const std::string mid = "key: -30 5/6:50%x50%:80\n";
+    add_template("keys", {std::string("comment: one\ntext: a\n") + keys + mid,
+                          std::string("comment: two\ntext: b\n") + keys});
+    start();
+    strcpy(app_->media_dur, "00:00:10:00"); /* 250 frames */
+    tmpl_ctx_t *ctx = open("keys");
+    ASSERT_NE(ctx, nullptr);
+    veltrox_lib_tmpl_layer_t *one = ctx->runtime->layers[0];
+    auto entry = [&](int id) { return std::string(gtk_entry_get_text(GTK_ENTRY(ctx->ui[id]))); };
+    auto sensitive = [&](int id) { return gtk_widget_is_sensitive(ctx->ui[id]) != 0; };
+    auto stored = [&] { return sim().lock()->templates.store["keys"].layers.at(0); };
+    auto stores = [&] { return sim().calls("VeltroxLib.LibTemplateSet").size(); };
+
+    EXPECT_EQ(entry(UI_KEY_POS_VAL), "start");
+    EXPECT_TRUE(sensitive(UI_BTN_KEY_ADD));
+    EXPECT_FALSE(sensitive(UI_BTN_KEY_SAVE));
+    EXPECT_FALSE(sensitive(UI_KEY_POS_VAL));
+    EXPECT_EQ(one->keys.list[2].pos_real, 220); /* laid out at selection */
+
+    timeline_ui_publish_current_pos(app_, 100);
+    gui_click(ctx->ui[UI_BTN_KEY_ADD]);
+    EXPECT_EQ(ctx->current_keyframe, 3);
+    EXPECT_EQ(entry(UI_KEY_POS_VAL), "100");
+    EXPECT_TRUE(sensitive(UI_KEY_POS_VAL));
+    EXPECT_NE(stored().find("key: 100 0/0:100%x100%:100\n"), std::string::npos) << stored();
+
+    gtk_entry_set_text(GTK_ENTRY(ctx->ui[UI_KEY_ATTR_X_VAL]), "42");
+    gtk_entry_set_text(GTK_ENTRY(ctx->ui[UI_KEY_ATTR_A_VAL]), "no digits");
+    EXPECT_TRUE(sensitive(UI_BTN_KEY_SAVE));
+    gui_click(ctx->ui[UI_BTN_KEY_SAVE]);
+    EXPECT_FALSE(sensitive(UI_BTN_KEY_SAVE));
+    EXPECT_NE(stored().find("key: 100 42/0:100%x100%:0\n"), std::string::npos) << stored();
+
+    /* The second layer has no keyframe 3: its start keyframe is shown. */
+    select_row(ctx->ui[UI_LAYER_LIST], 1);
+    EXPECT_EQ(entry(UI_KEY_POS_VAL), "start");
+    EXPECT_EQ(ctx->current_keyframe, 0);
+
+    /* Deleting the start keyframe changes nothing, yet stores. */
+    select_row(ctx->ui[UI_LAYER_LIST], 0);
+    size_t before = stores();
+    gui_click(ctx->ui[UI_BTN_KEY_DEL]);
+    EXPECT_EQ(stores(), before + 1);
+    EXPECT_EQ(one->keys.count, 2);
+
+    /* Set POS from END on the OUT-anchored keyframe, then delete the added. */
+    ctx->current_keyframe = 2;
+    tmpl_ui_key_reload(ctx);
+    timeline_ui_publish_current_pos(app_, 200);
+    gui_click(ctx->ui[UI_BTN_KEY_POS_END]);
+    EXPECT_EQ(entry(UI_KEY_POS_VAL), "-50");
+    EXPECT_FALSE(sensitive(UI_BTN_KEY_SAVE));
+    EXPECT_NE(stored().find("key: -50 5/6:50%x50%:80\n"), std::string::npos) << stored();
+
+    before = stores();
+    timeline_ui_publish_current_pos(app_, 250); /* at OUT: outside the layer */
+    gui_click(ctx->ui[UI_BTN_KEY_POS_BEG]);
+    EXPECT_EQ(stores(), before);
+    EXPECT_EQ(one->keys.list[2].pos, -50);
+
+    ctx->current_keyframe = 3;
+    tmpl_ui_key_reload(ctx);
+    gui_click(ctx->ui[UI_BTN_KEY_DEL]);
+    EXPECT_EQ(one->keys.count, 1);
+    EXPECT_EQ(ctx->current_keyframe, 0);
+    EXPECT_EQ(stored().find("key: 100 "), std::string::npos) << stored();
+}

@@ -43,6 +43,13 @@ void timeline_ui_publish_current_pos(instance_t *app, int pos)
     app->current_pos.store(pos);
 }
 
+void timeline_ui_status_cb(srv_t *srv, veltrox_status_t *status, void *cookie, int f_new)
+{
+    (void)srv;
+    (void)f_new;
+    timeline_ui_publish_current_pos(static_cast<instance_t *>(cookie), status->clip_pos);
+}
+
 int timeline_ui_set_current_pos(instance_t *app, int pos)
 {
     if (!app->srv.url[0])

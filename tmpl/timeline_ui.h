@@ -17,6 +17,9 @@ void timeline_ui_layer_timing(veltrox_lib_tmpl_layer_t *layer, int dur);
 int timeline_ui_get_current_pos(instance_t *app);
 void timeline_ui_publish_current_pos(instance_t *app, int pos);
 
+/* The channel status callback (srv_status_cb) that publishes P. */
+void timeline_ui_status_cb(srv_t *srv, veltrox_status_t *status, void *cookie, int f_new);
+
 /* Seeks the preview channel; 0 or a negative error. GTK thread. */
 int timeline_ui_set_current_pos(instance_t *app, int pos);
 

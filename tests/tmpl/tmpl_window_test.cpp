@@ -395,8 +395,11 @@ TEST_F(TmplWindowTest, MetadataPaneFollowsItsFile)
 
 TEST_F(TmplWindowTest, ClosesInTwoStagesWithAndWithoutAChannel)
 {
+    sim().lock()->channel.pos = 77;
     start(true);
     ASSERT_TRUE(sim().wait_calls("VeltroxIO.GetStatus", 1, 5000));
+    /* The channel's position reaches the editors through the status thread. */
+    EXPECT_TRUE(gui_pump_until([&] { return timeline_ui_get_current_pos(app_) == 77; }, 5000));
     gui_request_close(window());
     EXPECT_TRUE(gui_pump_until([&] { return app_->f_exit != 0; }, 5000));
     gui_request_close(window()); /* refused while closing */

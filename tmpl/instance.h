@@ -38,6 +38,9 @@ typedef struct instance_desc {
     srv_t srv; /* the preview channel */
     int srv_status_here;
     veltrox_status_t srv_status;
+    /* P: the preview channel's latest clip position, written by the status
+     * thread and read on the GTK thread. */
+    std::atomic<int> current_pos;
     fonts_t fonts;
     char metalist_filename[260];
     int f_single_instance;

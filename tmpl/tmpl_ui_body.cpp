@@ -5,7 +5,10 @@
 #include <stdlib.h>
 
 #include "common/ui_tools.h"
+#include "tmpl/timeline_ui.h"
 #include "tmpl/tmpl_op.h"
+#include "tmpl/tmpl_ui_attr.h"
+#include "tmpl/tmpl_ui_key.h"
 
 #define _(text) gettext(text)
 
@@ -96,8 +99,12 @@ GtkWidget *tmpl_ui_body_create(instance_t *app, const char *name, char **texts)
     GtkWidget *frame = gtk_frame_new(NULL);
     GtkWidget *row = gtk_hbox_new(FALSE, 10);
     gtk_box_pack_start(GTK_BOX(row), layer_column(ctx), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(row), tmpl_ui_attr_create(ctx), TRUE, TRUE, 0);
+    gtk_box_pack_start(GTK_BOX(row), tmpl_ui_key_create(ctx), FALSE, FALSE, 0);
     gtk_container_add(GTK_CONTAINER(frame), row);
     gtk_widget_show_all(frame);
+    tmpl_ui_attr_reload(ctx);
+    tmpl_ui_key_reload(ctx);
 
     tmpl_ui_body_layers_reload(ctx, 0);
     /* The page owns its context: freed with the page, at close or at exit. */
@@ -174,7 +181,10 @@ void tmpl_ui_body_layers_reload(tmpl_ctx_t *ctx, int step)
 
 void tmpl_ui_body_layer_cursor_changed(GtkTreeView *view, gpointer data)
 {
-    g_log(NULL, G_LOG_LEVEL_DEBUG, "%s", __func__);
+    tmpl_ctx_t *ctx = static_cast<tmpl_ctx_t *>(data);
+    timeline_ui_relayout(ctx, 0);
+    tmpl_ui_attr_reload(ctx);
+    tmpl_ui_key_reload(ctx);
 }
 
 gboolean tmpl_ui_body_buttons_cb(GtkWidget *button, gpointer data)

@@ -3,7 +3,10 @@
 #include "tmpl/tmpl_main.h"
 #include "tmpl/tmpl_op.h"
 #include "tmpl/tmpl_op_metas.h"
+#include "tmpl/timeline_ui.h"
+#include "tmpl/tmpl_ui_attr.h"
 #include "tmpl/tmpl_ui_body.h"
+#include "tmpl/tmpl_ui_key.h"
 
 #include "common/ui_gtk_thread.h"
 #include "tests/support/child_process.h"
@@ -392,8 +395,11 @@ TEST_F(TmplWindowTest, MetadataPaneFollowsItsFile)
 
 TEST_F(TmplWindowTest, ClosesInTwoStagesWithAndWithoutAChannel)
 {
+    sim().lock()->channel.pos = 77;
     start(true);
     ASSERT_TRUE(sim().wait_calls("VeltroxIO.GetStatus", 1, 5000));
+    /* The channel's position reaches the editors through the status thread. */
+    EXPECT_TRUE(gui_pump_until([&] { return timeline_ui_get_current_pos(app_) == 77; }, 5000));
     gui_request_close(window());
     EXPECT_TRUE(gui_pump_until([&] { return app_->f_exit != 0; }, 5000));
     gui_request_close(window()); /* refused while closing */
@@ -471,3 +477,210 @@ TEST(TmplMain, InvalidTimecodeModeEndsWithOne)
 }
 
 } // namespace
+
+/* The keyframe panel of a page, clicked as an operator would, on a 250-frame
+ * preview clip; every change reaches the stored template. */
+TEST_F(TmplWindowTest, KeyframePanelShowsAddsSavesAndDeletes)
+{
+    const std::string mid = "key: -30 5/6:50%x50%:80\n";
+    add_template("keys", {std::string("comment: one\ntext: a\n") + keys + mid,
+                          std::string("comment: two\ntext: b\n") + keys});
+    start();
+    strcpy(app_->media_dur, "00:00:10:00"); /* 250 frames */
+    tmpl_ctx_t *ctx = open("keys");
+    ASSERT_NE(ctx, nullptr);
+    veltrox_lib_tmpl_layer_t *one = ctx->runtime->layers[0];
+    auto entry = [&](int id) { return std::string(gtk_entry_get_text(GTK_ENTRY(ctx->ui[id]))); };
+    auto sensitive = [&](int id) { return gtk_widget_is_sensitive(ctx->ui[id]) != 0; };
+    auto stored = [&] { return sim().lock()->templates.store["keys"].layers.at(0); };
+    auto stores = [&] { return sim().calls("VeltroxLib.LibTemplateSet").size(); };
+
+    EXPECT_EQ(entry(UI_KEY_POS_VAL), "start");
+    EXPECT_TRUE(sensitive(UI_BTN_KEY_ADD));
+    EXPECT_FALSE(sensitive(UI_BTN_KEY_SAVE));
+    EXPECT_FALSE(sensitive(UI_KEY_POS_VAL));
+    EXPECT_EQ(one->keys.list[2].pos_real, 220); /* laid out at selection */
+
+    timeline_ui_publish_current_pos(app_, 100);
+    gui_click(ctx->ui[UI_BTN_KEY_ADD]);
+    EXPECT_EQ(ctx->current_keyframe, 3);
+    EXPECT_EQ(entry(UI_KEY_POS_VAL), "100");
+    EXPECT_TRUE(sensitive(UI_KEY_POS_VAL));
+    EXPECT_NE(stored().find("key: 100 0/0:100%x100%:100\n"), std::string::npos) << stored();
+
+    gtk_entry_set_text(GTK_ENTRY(ctx->ui[UI_KEY_ATTR_X_VAL]), "42");
+    gtk_entry_set_text(GTK_ENTRY(ctx->ui[UI_KEY_ATTR_A_VAL]), "no digits");
+    EXPECT_TRUE(sensitive(UI_BTN_KEY_SAVE));
+    gui_click(ctx->ui[UI_BTN_KEY_SAVE]);
+    EXPECT_FALSE(sensitive(UI_BTN_KEY_SAVE));
+    EXPECT_NE(stored().find("key: 100 42/0:100%x100%:0\n"), std::string::npos) << stored();
+
+    /* The second layer has no keyframe 3: its start keyframe is shown. */
+    select_row(ctx->ui[UI_LAYER_LIST], 1);
+    EXPECT_EQ(entry(UI_KEY_POS_VAL), "start");
+    EXPECT_EQ(ctx->current_keyframe, 0);
+
+    /* Deleting the start keyframe changes nothing, yet stores. */
+    select_row(ctx->ui[UI_LAYER_LIST], 0);
+    size_t before = stores();
+    gui_click(ctx->ui[UI_BTN_KEY_DEL]);
+    EXPECT_EQ(stores(), before + 1);
+    EXPECT_EQ(one->keys.count, 2);
+
+    /* Set POS from END on the OUT-anchored keyframe, then delete the added. */
+    ctx->current_keyframe = 2;
+    tmpl_ui_key_reload(ctx);
+    timeline_ui_publish_current_pos(app_, 200);
+    gui_click(ctx->ui[UI_BTN_KEY_POS_END]);
+    EXPECT_EQ(entry(UI_KEY_POS_VAL), "-50");
+    EXPECT_FALSE(sensitive(UI_BTN_KEY_SAVE));
+    EXPECT_NE(stored().find("key: -50 5/6:50%x50%:80\n"), std::string::npos) << stored();
+
+    before = stores();
+    timeline_ui_publish_current_pos(app_, 250); /* at OUT: outside the layer */
+    gui_click(ctx->ui[UI_BTN_KEY_POS_BEG]);
+    EXPECT_EQ(stores(), before);
+    EXPECT_EQ(one->keys.list[2].pos, -50);
+
+    ctx->current_keyframe = 3;
+    tmpl_ui_key_reload(ctx);
+    gui_click(ctx->ui[UI_BTN_KEY_DEL]);
+    EXPECT_EQ(one->keys.count, 1);
+    EXPECT_EQ(ctx->current_keyframe, 0);
+    EXPECT_EQ(stored().find("key: 100 "), std::string::npos) << stored();
+}
+
+/* The attribute editor on a page with fonts and a 250-frame preview clip. */
+class TmplAttrTest : public TmplWindowTest {
+protected:
+    void SetUp() override
+    {
+        TmplWindowTest::SetUp();
+        veltrox_lib_tmpl_clock_set([](time_t *) -> time_t { return 1000; });
+    }
+    void TearDown() override
+    {
+        veltrox_lib_tmpl_clock_set(NULL);
+        TmplWindowTest::TearDown();
+    }
+
+    tmpl_ctx_t *open_with_fonts(const std::string &name)
+    {
+        std::vector<std::string> texts = {"Sans\t0/400/4", "Sans\t2/700/4", "Serif\t0/400/4"};
+        std::vector<char *> entries;
+        for (std::string &t : texts)
+            entries.push_back(&t[0]);
+        entries.push_back(nullptr);
+        tmpl_op_fonts_free(&app_->fonts);
+        EXPECT_EQ(tmpl_op_fonts_fill(&app_->fonts, entries.data(), (int)texts.size()), 3);
+        strcpy(app_->media_dur, "00:00:10:00"); /* 250 frames */
+        return open(name);
+    }
+
+    std::string compose(tmpl_ctx_t *ctx, int layer)
+    {
+        char *text = veltrox_lib_tmpl_layer_compose(ctx->runtime->layers[layer]);
+        std::string s = text ? text : "";
+        free(text);
+        return s;
+    }
+};
+
+TEST_F(TmplAttrTest, ReloadThenSaveKeepsEveryLayerAsItWas)
+{
+    const std::string long_text(300, 'x');
+    add_template("attrs",
+                 {"comment: t\nin: 10\nout: -20\ntext: " + long_text +
+                      "\ntext_target: markup\nfamily: Sans\nstyle: italic\nweight: 700\nstretch: 4\n"
+                      "size: 40\nfgcolour: #FF0000\noutline: 2\nolcolour: black\nwrap_width: 5\n"
+                      "wrap_type: char\nhalign: right\nvalign: middle\n" + keys,
+                  "comment: r\ndur: 50\nresource: " + long_text + "\nresource_matte: m.tga\n"
+                      "resource_in: 3\nresource_behave: 2\nprogressive: 1\n" + keys});
+    start();
+    tmpl_ctx_t *ctx = open_with_fonts("attrs");
+    ASSERT_NE(ctx, nullptr);
+    for (int row : {0, 1}) {
+        select_row(ctx->ui[UI_LAYER_LIST], row);
+        std::string before = compose(ctx, row);
+        tmpl_ui_attr_reload(ctx);
+        EXPECT_FALSE(gtk_widget_is_sensitive(ctx->ui[UI_BTN_ATTR_SAVE]));
+        tmpl_ui_attr_save(ctx);
+        EXPECT_EQ(compose(ctx, row), before);
+    }
+}
+
+TEST_F(TmplAttrTest, SaveReadsTheWidgetsAndTheButtonsStoreAtOnce)
+{
+    add_template("attrs", {"comment: t\nin: 10\nout: 300\ntext: a\nfamily: Nowhere\n"
+                           "distort: 7\nsize: 12\n" + std::string(keys)});
+    start();
+    tmpl_ctx_t *ctx = open_with_fonts("attrs");
+    ASSERT_NE(ctx, nullptr);
+    veltrox_lib_tmpl_layer_t *layer = ctx->runtime->layers[0];
+    auto entry = [&](int id) { return std::string(gtk_entry_get_text(GTK_ENTRY(ctx->ui[id]))); };
+    auto set = [&](int id, const char *t) { gtk_entry_set_text(GTK_ENTRY(ctx->ui[id]), t); };
+    auto pending = [&] { return gtk_widget_is_sensitive(ctx->ui[UI_BTN_ATTR_SAVE]) != 0; };
+    auto stored = [&] { return sim().lock()->templates.store["attrs"].layers.at(0); };
+
+    /* An unknown family shows as the first; distort 7 has no row. */
+    gchar *family = gtk_combo_box_get_active_text(GTK_COMBO_BOX(ctx->ui[UI_ATTR_TXT_FAMILY_LIST]));
+    EXPECT_STREQ(family, "Sans");
+    g_free(family);
+    EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(ctx->ui[UI_ATTR_ALIGN_DISTORT_LIST])), -1);
+
+    set(UI_ATTR_IN_VAL, "");
+    set(UI_ATTR_TXT_FGCOLOUR, std::string(40, 'c').c_str());
+    set(UI_ATTR_TXT_SIZE, "no digits");
+    EXPECT_TRUE(pending());
+    gui_click(ctx->ui[UI_BTN_ATTR_SAVE]);
+    EXPECT_FALSE(pending());
+    EXPECT_STREQ(layer->family, "Sans");
+    EXPECT_EQ(layer->distort, -1);
+    EXPECT_EQ(strlen(layer->fgcolour), 31u);
+    EXPECT_EQ(layer->size, 0);
+    EXPECT_EQ(stored().find("\nin: "), std::string::npos) << stored();
+    EXPECT_NE(stored().find("\nout: 300\n"), std::string::npos) << stored();
+
+    /* Position buttons: P 200 on D 250; then DUR from OUT 300 at P 120. */
+    timeline_ui_publish_current_pos(app_, 200);
+    gui_click(ctx->ui[UI_BTN_ATTR_IN_END]);
+    EXPECT_EQ(entry(UI_ATTR_IN_VAL), "-50");
+    EXPECT_NE(stored().find("\nin: -50\n"), std::string::npos) << stored();
+    EXPECT_FALSE(pending());
+
+    timeline_ui_publish_current_pos(app_, 120);
+    gui_click(ctx->ui[UI_BTN_ATTR_DUR_BEG]);
+    EXPECT_EQ(entry(UI_ATTR_DUR_VAL), "180");
+    EXPECT_EQ(entry(UI_ATTR_IN_VAL), "");
+    EXPECT_EQ(layer->flags & (TMPL_LAYER_IN | TMPL_LAYER_DUR), TMPL_LAYER_DUR);
+
+    /* With an edit pending, a position button stores only its own value. */
+    set(UI_ATTR_TXT_SIZE, "99");
+    gui_click(ctx->ui[UI_BTN_ATTR_OUT_BEG]);
+    EXPECT_NE(stored().find("\nout: 120\n"), std::string::npos) << stored();
+    EXPECT_EQ(layer->size, 0);
+    EXPECT_TRUE(pending());
+}
+
+TEST_F(TmplAttrTest, ColourPickerStartsAtTheEntryOrWhite)
+{
+    add_template("attrs", {"comment: t\ntext: a\n" + std::string(keys)});
+    start();
+    tmpl_ctx_t *ctx = open_with_fonts("attrs");
+    ASSERT_NE(ctx, nullptr);
+    const struct {
+        const char *text, *shown;
+    } cases[] = {{"red", "#FF0000"}, {"not a colour", "#FFFFFF"}, {"#102030", "#102030"}};
+    for (const auto &c : cases) {
+        gtk_entry_set_text(GTK_ENTRY(ctx->ui[UI_ATTR_TXT_BGCOLOUR]), c.text);
+        auto r = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
+        gui_click(ctx->ui[UI_ATTR_TXT_BGCOLOUR_BTN]);
+        ASSERT_TRUE(gui_responder_wait(r));
+        EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(ctx->ui[UI_ATTR_TXT_BGCOLOUR])), c.shown)
+            << c.text;
+    }
+    auto r = gui_respond_to_next_dialog({}, GTK_RESPONSE_CANCEL);
+    gui_click(ctx->ui[UI_ATTR_TXT_BGCOLOUR_BTN]);
+    ASSERT_TRUE(gui_responder_wait(r));
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(ctx->ui[UI_ATTR_TXT_BGCOLOUR])), "#102030");
+}

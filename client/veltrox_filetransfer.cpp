@@ -126,7 +126,7 @@ int queue_list_decode(const char *func, const char *method, xmlrpc_env *envP,
     xmlrpc_decompose_value(envP, reply, "{s:A,*}", "list", list.out());
     if (envP->fault_occurred) {
         list.value = NULL; /* a failed decompose hands nothing over */
-        fprintf(stderr, "%s: decompose value failed: %s (%d) [%s:%d]", func, envP->fault_string,
+        fprintf(stderr, "%s: decompose value failed: %s (%d) [%s:%d]\n", func, envP->fault_string,
                 envP->fault_code, __FILE__, __LINE__);
         return -14;
     }
@@ -219,7 +219,7 @@ int veltrox_filetransfer_request_get_decode(xmlrpc_env *envP, xmlrpc_value *repl
     xmlrpc_decompose_value(envP, reply, "{s:S,*}", "item", item.out());
     if (envP->fault_occurred) {
         item.value = NULL;
-        fprintf(stderr, "%s: decompose value failed: %s (%d) [%s:%d]", func, envP->fault_string,
+        fprintf(stderr, "%s: decompose value failed: %s (%d) [%s:%d]\n", func, envP->fault_string,
                 envP->fault_code, __FILE__, __LINE__);
         return -14;
     }

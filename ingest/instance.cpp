@@ -1,4 +1,5 @@
 #include "ingest/instance.h"
+#include "platform/platform_mutex.h"
 
 #include <stdio.h>
 #include <sys/time.h>
@@ -65,15 +66,6 @@ void on_button_click(GtkButton *button, gpointer data)
     }
 }
 
-void make_recursive(pthread_mutex_t *lock)
-{
-    pthread_mutexattr_t attr;
-    pthread_mutexattr_init(&attr);
-    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
-    pthread_mutex_init(lock, &attr);
-    pthread_mutexattr_destroy(&attr);
-}
-
 } // namespace
 
 instance_t *instance_create(int argc, char **argv)
@@ -109,7 +101,7 @@ int instance_init(instance_t *app)
     for (int i = 0; i < app->apps_count; i++) {
         app_base_t *ctx = &app->apps_ctx[i].base;
         ctx->app = app;
-        make_recursive(&ctx->lock);
+        platform_mutex_init_recursive(&ctx->lock);
         ctx->runtime.idx = -1;
         if (ctx->settings)
             settings_update(ctx->settings);

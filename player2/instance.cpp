@@ -1,4 +1,5 @@
 #include "player2/instance.h"
+#include "platform/platform_mutex.h"
 
 #include <stdio.h>
 #include <sys/time.h>
@@ -21,15 +22,6 @@
 #include "player2/ui_channel.h"
 
 namespace {
-
-void recursive_mutex_init(pthread_mutex_t *m)
-{
-    pthread_mutexattr_t attr;
-    pthread_mutexattr_init(&attr);
-    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
-    pthread_mutex_init(m, &attr);
-    pthread_mutexattr_destroy(&attr);
-}
 
 /* The "System Time" clock: the time of day as a timecode. */
 gboolean lcd1_update(gpointer data)
@@ -93,8 +85,8 @@ int instance_init(instance_t *app)
 
     control_init(app);
 
-    recursive_mutex_init(&app->players.lock);
-    recursive_mutex_init(&app->playlist.lock);
+    platform_mutex_init_recursive(&app->players.lock);
+    platform_mutex_init_recursive(&app->playlist.lock);
 
     for (int i = 0; i < app->players.count; i++) {
         player_t *player = &app->players.item[i];

@@ -1,4 +1,5 @@
 #include "common/srv/srv.h"
+#include "platform/platform_mutex.h"
 
 #include <errno.h>
 #include <glib.h>
@@ -14,24 +15,6 @@ static_assert(std::is_trivially_copyable<veltrox_status_t>::value,
 
 namespace {
 
-struct srv_lock_guard {
-    pthread_mutex_t *m;
-
-    explicit srv_lock_guard(pthread_mutex_t *mutex) : m(mutex) { pthread_mutex_lock(m); }
-    ~srv_lock_guard() { pthread_mutex_unlock(m); }
-    srv_lock_guard(const srv_lock_guard &) = delete;
-    srv_lock_guard &operator=(const srv_lock_guard &) = delete;
-};
-
-int srv_mutex_init_recursive(pthread_mutex_t *m)
-{
-    pthread_mutexattr_t attr;
-    pthread_mutexattr_init(&attr);
-    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
-    int r = pthread_mutex_init(m, &attr);
-    pthread_mutexattr_destroy(&attr);
-    return -r;
-}
 
 /* Pauses ms between polls, or less when srv_stop asks the thread to end. */
 void srv_sleep(srv_t *srv, int ms)
@@ -44,7 +27,7 @@ void srv_sleep(srv_t *srv, int ms)
         until.tv_sec++;
         until.tv_nsec -= 1000000000L;
     }
-    srv_lock_guard guard(&srv->lock);
+    platform_lock_guard guard(&srv->lock);
     while (!srv->f_exit.load())
         if (pthread_cond_timedwait(&srv->wake, &srv->lock, &until) == ETIMEDOUT)
             break;
@@ -59,7 +42,7 @@ void srv_status_dispatch(srv_t *srv, veltrox_status_t *status, int f_new)
         srv_status_cb proc;
         void *cookie;
         {
-            srv_lock_guard guard(&srv->lock);
+            platform_lock_guard guard(&srv->lock);
             proc = srv->cb[i].proc;
             cookie = srv->cb[i].cookie;
             if (!proc)
@@ -71,7 +54,7 @@ void srv_status_dispatch(srv_t *srv, veltrox_status_t *status, int f_new)
 
         proc(srv, status, cookie, f_new);
 
-        srv_lock_guard guard(&srv->lock);
+        platform_lock_guard guard(&srv->lock);
         srv->f_cb_running = 0;
         pthread_cond_broadcast(&srv->cb_returned);
     }
@@ -107,10 +90,10 @@ void *srv_thread_proc(void *arg)
 
 int srv_init(srv_t *srv)
 {
-    int r = srv_mutex_init_recursive(&srv->lock);
+    int r = platform_mutex_init_recursive(&srv->lock);
     if (r)
         return r;
-    r = srv_mutex_init_recursive(&srv->status_update_lock);
+    r = platform_mutex_init_recursive(&srv->status_update_lock);
     if (r) {
         pthread_mutex_destroy(&srv->lock);
         return r;
@@ -144,7 +127,7 @@ int srv_release(srv_t *srv)
 
 int srv_status_cb_add(srv_t *srv, srv_status_cb proc, void *cookie)
 {
-    srv_lock_guard guard(&srv->lock);
+    platform_lock_guard guard(&srv->lock);
 
     for (int i = 0; i < SRV_STATUS_CB_MAX; i++) {
         if (srv->cb[i].proc)
@@ -161,7 +144,7 @@ int srv_status_cb_clear(srv_t *srv, int idx)
     if (idx < 0 || idx >= SRV_STATUS_CB_MAX)
         return -14;
 
-    srv_lock_guard guard(&srv->lock);
+    platform_lock_guard guard(&srv->lock);
 
     if (!srv->cb[idx].proc)
         return -2;
@@ -191,7 +174,7 @@ int srv_stop(srv_t *srv)
     if (!srv->f_th_running)
         return 0;
     {
-        srv_lock_guard guard(&srv->lock);
+        platform_lock_guard guard(&srv->lock);
         srv->f_exit.store(1);
         pthread_cond_broadcast(&srv->wake);
     }
@@ -205,7 +188,7 @@ int srv_status_update(srv_t *srv)
 {
     /* Recursive: a caller holding it around its commands is welcome, and
      * two pollers never dispatch at once. */
-    srv_lock_guard poll(&srv->status_update_lock);
+    platform_lock_guard poll(&srv->status_update_lock);
 
     veltrox_status_t status;
     memset(&status, 0, sizeof(status));

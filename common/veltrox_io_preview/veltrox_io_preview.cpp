@@ -1,4 +1,5 @@
 #include "common/veltrox_io_preview/veltrox_io_preview.h"
+#include "platform/platform_mutex.h"
 
 #include <math.h>
 #include <stdio.h>
@@ -187,11 +188,7 @@ GtkWidget *veltrox_io_preview_create(const char *ip, const char *name, int width
     for (int j = 0; j < VELTROX_IO_PREVIEW_METERS; j++)
         ctx->qpm_levels[j].store(-INFINITY);
 
-    pthread_mutexattr_t attr;
-    pthread_mutexattr_init(&attr);
-    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
-    pthread_mutex_init(&ctx->lock, &attr);
-    pthread_mutexattr_destroy(&attr);
+    platform_mutex_init_recursive(&ctx->lock);
     strlcpy(ctx->ndi_name, name ? name : "", sizeof(ctx->ndi_name));
     strlcpy(ctx->ndi_ip, ip ? ip : "", sizeof(ctx->ndi_ip));
 

@@ -1,4 +1,5 @@
 #include "common/vtr/vtr_srv.h"
+#include "platform/platform_mutex.h"
 
 #include "common/ui_gtk_thread.h"
 #include "common/vtr/vtr_cmd.h"
@@ -69,24 +70,6 @@ namespace {
 /* An exchange waits for a reply through this many empty reads of ~1 ms. */
 constexpr int VTR_SRV_EMPTY_READS_MAX = 12;
 
-struct vtr_lock_guard {
-    pthread_mutex_t *m;
-
-    explicit vtr_lock_guard(pthread_mutex_t *mutex) : m(mutex) { pthread_mutex_lock(m); }
-    ~vtr_lock_guard() { pthread_mutex_unlock(m); }
-    vtr_lock_guard(const vtr_lock_guard &) = delete;
-    vtr_lock_guard &operator=(const vtr_lock_guard &) = delete;
-};
-
-int vtr_mutex_init_recursive(pthread_mutex_t *m)
-{
-    pthread_mutexattr_t attr;
-    pthread_mutexattr_init(&attr);
-    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
-    int r = pthread_mutex_init(m, &attr);
-    pthread_mutexattr_destroy(&attr);
-    return -r;
-}
 
 int vtr_bit_in_status(int b)
 {
@@ -127,7 +110,7 @@ void vtr_srv_check_state_after_cmd(vtr_srv_t *srv, int r, const unsigned char *b
 {
     std::vector<vtr_srv_call> calls;
     {
-        vtr_lock_guard guard(&srv->lock);
+        platform_lock_guard guard(&srv->lock);
         vtr_srv_status_t *c = &srv->curr_status;
         if (r < 0) {
             memset(c, 0, sizeof(*c));
@@ -184,7 +167,7 @@ enum vtr_poll { POLL_NONE, POLL_DEVICE_TYPE, POLL_STATUS, POLL_TIME };
 
 vtr_poll vtr_srv_next_poll(vtr_srv_t *srv, vtr_poll last, unsigned char *buf, int *len)
 {
-    vtr_lock_guard guard(&srv->lock);
+    platform_lock_guard guard(&srv->lock);
     vtr_srv_status_t *c = &srv->curr_status;
     if (!c->f_online || last == POLL_NONE) {
         vtr_cmd_create(VTR_CMD_DEVICE_TYPE_REQUEST, buf, len);
@@ -216,7 +199,7 @@ void vtr_srv_run_queue(vtr_srv_t *srv)
     for (;;) {
         vtr_srv_async_cmd_queue_item_t *item;
         {
-            vtr_lock_guard guard(&srv->lock);
+            platform_lock_guard guard(&srv->lock);
             item = srv->async_cmd_q_head;
             if (!item)
                 return;
@@ -237,11 +220,11 @@ void *vtr_srv_loop(void *arg)
 
     char name[sizeof(srv->serial_port_name)];
     {
-        vtr_lock_guard guard(&srv->lock);
+        platform_lock_guard guard(&srv->lock);
         strlcpy(name, srv->serial_port_name, sizeof(name));
     }
     {
-        vtr_lock_guard guard(&srv->serial_port_lock);
+        platform_lock_guard guard(&srv->serial_port_lock);
         int fd = platform_serial_open(name);
         if (fd < 0) {
             fprintf(stderr, "vtr_srv_loop: failed to open serial port [%s], r=%d\n", name, fd);
@@ -261,7 +244,7 @@ void *vtr_srv_loop(void *arg)
         vtr_srv_check_state_after_cmd(srv, r, buf, len);
     }
 
-    vtr_lock_guard guard(&srv->serial_port_lock);
+    platform_lock_guard guard(&srv->serial_port_lock);
     platform_serial_close(srv->serial_port_handle);
     srv->serial_port_handle = -1;
     return NULL;
@@ -290,11 +273,11 @@ vtr_srv_t *vtr_srv_create(void)
     if (!srv)
         return NULL;
     srv->serial_port_handle = -1;
-    if (vtr_mutex_init_recursive(&srv->lock)) {
+    if (platform_mutex_init_recursive(&srv->lock)) {
         delete srv;
         return NULL;
     }
-    if (vtr_mutex_init_recursive(&srv->serial_port_lock)) {
+    if (platform_mutex_init_recursive(&srv->serial_port_lock)) {
         pthread_mutex_destroy(&srv->lock);
         delete srv;
         return NULL;
@@ -323,7 +306,7 @@ int vtr_srv_set(vtr_srv_t *srv, int param, ...)
     va_list ap;
     va_start(ap, param);
     int r = 0;
-    vtr_lock_guard guard(&srv->lock);
+    platform_lock_guard guard(&srv->lock);
     if (param == VTR_SRV_PORT) {
         const char *name = va_arg(ap, const char *);
         /* Cut short, it would name another device. */
@@ -347,7 +330,7 @@ int vtr_srv_get(vtr_srv_t *srv, int param, ...)
     va_list ap;
     va_start(ap, param);
     int r = 0;
-    vtr_lock_guard guard(&srv->lock);
+    platform_lock_guard guard(&srv->lock);
     const vtr_srv_status_t *c = &srv->curr_status;
     switch (param) {
     case VTR_SRV_PORT:
@@ -390,7 +373,7 @@ int vtr_srv_reg_state_cb(vtr_srv_t *srv, int state_id, int state_val, vtr_srv_cb
     cb->state_val = state_val;
     cb->func = func;
     cb->cookie = cookie;
-    vtr_lock_guard guard(&srv->lock);
+    platform_lock_guard guard(&srv->lock);
     cb->next = srv->status_cb;
     srv->status_cb = cb;
     return 0;
@@ -400,7 +383,7 @@ int vtr_srv_start(vtr_srv_t *srv)
 {
     if (!srv)
         return -2;
-    vtr_lock_guard guard(&srv->lock);
+    platform_lock_guard guard(&srv->lock);
     if (srv->f_loop_running)
         return -4;
     srv->f_exit = 0;
@@ -417,7 +400,7 @@ int vtr_srv_stop(vtr_srv_t *srv)
         return -2;
     pthread_t th;
     {
-        vtr_lock_guard guard(&srv->lock);
+        platform_lock_guard guard(&srv->lock);
         if (!srv->f_loop_running)
             return -4;
         if (ui_gtk_thread_is_current()) {
@@ -428,7 +411,7 @@ int vtr_srv_stop(vtr_srv_t *srv)
         th = srv->loop_thread;
     }
     pthread_join(th, NULL);
-    vtr_lock_guard guard(&srv->lock);
+    platform_lock_guard guard(&srv->lock);
     srv->f_loop_running = 0;
     return 0;
 }
@@ -439,7 +422,7 @@ int vtr_srv_send_cmd_sync_raw(vtr_srv_t *srv, unsigned char *buffer, int *len)
         return -2;
     int got = 0;
     {
-        vtr_lock_guard guard(&srv->serial_port_lock);
+        platform_lock_guard guard(&srv->serial_port_lock);
         int fd = srv->serial_port_handle;
         if (fd < 0)
             return -4;
@@ -501,7 +484,7 @@ int vtr_srv_send_cmd_async_va(vtr_srv_t *srv, int cmd, va_list ap)
         free(item);
         return -3;
     }
-    vtr_lock_guard guard(&srv->lock);
+    platform_lock_guard guard(&srv->lock);
     if (srv->async_cmd_q_tail)
         srv->async_cmd_q_tail->next = item;
     else

@@ -3,6 +3,7 @@
 
 #include "events/veltroxbox_event.h"
 #include "fuzz/fuzz_file.h"
+#include "platform/platform_mutex.h"
 #include "player2/instance.h"
 #include "player2/playlist_model.h"
 #include "player2/playlist_ply.h"
@@ -22,12 +23,8 @@ struct playlist_only {
 
     playlist_only()
     {
-        pthread_mutexattr_t attr;
-        pthread_mutexattr_init(&attr);
-        pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
-        pthread_mutex_init(&app->playlist.lock, &attr);
-        pthread_mutex_init(&app->players.lock, &attr);
-        pthread_mutexattr_destroy(&attr);
+        platform_mutex_init_recursive(&app->playlist.lock);
+        platform_mutex_init_recursive(&app->players.lock);
     }
     ~playlist_only()
     {

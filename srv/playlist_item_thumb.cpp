@@ -1,5 +1,8 @@
 #include "srv/playlist_item_thumb.h"
 
+#include "client/strl.h"
+#include "common/library/library.h"
+
 #include "common/ui_g_idle_wrap.h"
 #include "srv/srvui_lock.h"
 #include "srv/ui_playlist_rels.h"
@@ -24,27 +27,11 @@ static int64_t playlist_item_thumb_now_ms(void)
 
 int playlist_item_thumb_fetch(const char *url, const char *full, GdkPixbuf **pixbuf)
 {
-    void *data = NULL;
-    int size = 0;
-    int r = veltrox_lib_thumb_item((char *)url, (char *)full, (char *)"c",
-                                   PLAYLIST_ITEM_THUMB_WIDTH, PLAYLIST_ITEM_THUMB_HEIGHT, &data,
-                                   &size);
-    if (r != 0) {
-        free(data);
-        return r < 0 ? r : -r;
-    }
-    GdkPixbufLoader *loader = gdk_pixbuf_loader_new();
-    gboolean ok = gdk_pixbuf_loader_write(loader, (const guchar *)data, (gsize)size, NULL);
-    ok = gdk_pixbuf_loader_close(loader, NULL) && ok;
-    free(data);
-    GdkPixbuf *picture = ok ? gdk_pixbuf_loader_get_pixbuf(loader) : NULL;
-    if (picture)
-        g_object_ref(picture);
-    g_object_unref(loader);
-    if (!picture)
-        return -61; /* ENODATA */
-    *pixbuf = picture;
-    return 0;
+    /* The library's own fetch and decode; it reads only the endpoint. */
+    library_t lib = {};
+    strlcpy(lib.url, url, sizeof(lib.url));
+    return library_thumb_item(&lib, (char *)full, (char *)"c", PLAYLIST_ITEM_THUMB_WIDTH,
+                              PLAYLIST_ITEM_THUMB_HEIGHT, pixbuf);
 }
 
 /* The first pending entry whose back-off is over; the earliest end of a

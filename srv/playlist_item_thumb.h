@@ -37,9 +37,9 @@ void playlist_item_thumb_stop(instance_t *app);
  * room left in the cache. */
 GdkPixbuf *playlist_item_thumb_req(instance_t *app, const char *full);
 
-/* The picture of `full` on the channel server, scaled into 80 by 48; 0 and a
- * new pixbuf in *pixbuf, or a negative result (the server's, or -61 for
- * data that is no picture). */
+/* The picture of `full` on the channel server, scaled into 80 by 48, through
+ * the library's thumbnail fetch: 0 and a new pixbuf in *pixbuf, or -1 when
+ * the call failed or the data is no picture. */
 int playlist_item_thumb_fetch(const char *url, const char *full, GdkPixbuf **pixbuf);
 
 #endif

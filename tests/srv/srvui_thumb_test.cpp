@@ -166,8 +166,8 @@ TEST_P(ThumbFetch, GivesAPictureOnlyForAReadableFile)
 INSTANTIATE_TEST_SUITE_P(
     Files, ThumbFetch,
     ::testing::Values(fetch_case{"Media", "/clips/c3.mxf", false, 0},
-                      fetch_case{"UnknownPath", "/clips/none.mxf", false, -2},
-                      fetch_case{"Undecodable", "/clips/c3.mxf", true, -61}),
+                      fetch_case{"UnknownPath", "/clips/none.mxf", false, -1},
+                      fetch_case{"Undecodable", "/clips/c3.mxf", true, -1}),
     [](const ::testing::TestParamInfo<fetch_case> &i) { return std::string(i.param.name); });
 
 TEST_F(ThumbTest, FullCacheGivesNoThumbnailAndSaysSo)

@@ -155,3 +155,32 @@ void veltrox_list_append(xmlrpc_env *envP, veltrox_list_tail *tail, char *text)
     grown[tail->len] = NULL;
     *tail->plist = grown;
 }
+
+int veltrox_reply_list(const char *func, const char *method, xmlrpc_env *envP,
+                       xmlrpc_value *reply, xmlrpc_value_guard *list, int *count)
+{
+    int result = 0;
+    xmlrpc_decompose_value(envP, reply, "{s:i,*}", "result", &result);
+    if (envP->fault_occurred) {
+        VELTROX_LOG_DECODE_FAILED(func, envP);
+        return -14;
+    }
+    if (result < 0) {
+        VELTROX_LOG_RETURN(func, method, result);
+        return result;
+    }
+
+    xmlrpc_decompose_value(envP, reply, "{s:A,*}", "list", list->out());
+    if (envP->fault_occurred) {
+        list->value = NULL; /* a failed decompose hands nothing over */
+        fprintf(stderr, "%s: decompose value failed: %s (%d) [%s:%d]\n", func, envP->fault_string,
+                envP->fault_code, __FILE__, __LINE__);
+        return -14;
+    }
+    *count = xmlrpc_array_size(envP, list->get());
+    if (envP->fault_occurred) {
+        VELTROX_LOG_ARRAY_SIZE_FAILED(func, envP);
+        return -14;
+    }
+    return result;
+}

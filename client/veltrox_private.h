@@ -112,4 +112,10 @@ int veltrox_filetranscoder_requests_decode(xmlrpc_env *envP, xmlrpc_value *reply
 
 int veltrox_msg(char *hostport, char *msg);
 
+/* The "result" and "list" members of a list reply: the server's result (0 or
+ * more) with the array in *list and its size in *count; otherwise the
+ * failure with its line (-14, or the server's negative result). */
+int veltrox_reply_list(const char *func, const char *method, xmlrpc_env *envP,
+                       xmlrpc_value *reply, xmlrpc_value_guard *list, int *count);
+
 #endif

@@ -164,30 +164,11 @@ static int sched_list_decode(const char *func, const char *method, xmlrpc_env *e
 {
     *pitems = NULL;
 
-    int result = 0;
-    xmlrpc_decompose_value(envP, reply, "{s:i,*}", "result", &result);
-    if (envP->fault_occurred) {
-        VELTROX_LOG_DECODE_FAILED(func, envP);
-        return -14;
-    }
-    if (result < 0) {
-        VELTROX_LOG_RETURN(func, method, result);
-        return result;
-    }
-
     xmlrpc_value_guard list;
-    xmlrpc_decompose_value(envP, reply, "{s:A,*}", "list", list.out());
-    if (envP->fault_occurred) {
-        list.value = NULL; /* a failed decompose hands nothing over */
-        fprintf(stderr, "%s: decompose value failed: %s (%d) [%s:%d]", func, envP->fault_string,
-                envP->fault_code, __FILE__, __LINE__);
-        return -14;
-    }
-    int cnt = xmlrpc_array_size(envP, list.get());
-    if (envP->fault_occurred) {
-        VELTROX_LOG_ARRAY_SIZE_FAILED(func, envP);
-        return -14;
-    }
+    int cnt = 0;
+    int result = veltrox_reply_list(func, method, envP, reply, &list, &cnt);
+    if (result < 0)
+        return result;
 
     record_array<T> records;
     if (!records.reserve(cnt))

@@ -8,10 +8,10 @@ namespace {
 
 int pulse_open(void *cookie, const char *name, void **stream, char *why, unsigned size)
 {
-    pa_sample_spec spec;
-    spec.format = PA_SAMPLE_S16LE;
-    spec.rate = PLATFORM_AUDIO_RATE;
-    spec.channels = 2;
+    pa_sample_spec sample;
+    sample.format = PA_SAMPLE_S16LE;
+    sample.rate = PLATFORM_AUDIO_RATE;
+    sample.channels = 2;
 
     /* 200 ms of target latency, as a shared-mode output would keep. */
     pa_buffer_attr attr;
@@ -22,7 +22,7 @@ int pulse_open(void *cookie, const char *name, void **stream, char *why, unsigne
     attr.fragsize = (uint32_t)-1;
 
     int err = 0;
-    pa_simple *s = pa_simple_new(NULL, "Veltrox", PA_STREAM_PLAYBACK, NULL, name, &spec, NULL,
+    pa_simple *s = pa_simple_new(NULL, "Veltrox", PA_STREAM_PLAYBACK, NULL, name, &sample, NULL,
                                  &attr, &err);
     if (!s) {
         snprintf(why, size, "%s", pa_strerror(err));

@@ -106,7 +106,8 @@ void transcoder_request_decode(xmlrpc_env *envP, xmlrpc_value *element, void *re
 
 /* The shape of the three list replies: "result", then up to `limit` elements
  * of "list", each into the next record of the caller's array, cleared first.
- * An element that fails ends the walk with the server's result. */
+ * An element that fails ends the walk with the server's result, at most
+ * the number of records written. */
 int queue_list_decode(const char *func, const char *method, xmlrpc_env *envP,
                       xmlrpc_value *reply, int limit, void *records, size_t record_size,
                       element_decoder decode)
@@ -131,7 +132,9 @@ int queue_list_decode(const char *func, const char *method, xmlrpc_env *envP,
         decode(envP, element.get(), record);
         if (envP->fault_occurred) {
             VELTROX_LOG_ITEM_DECODE_FAILED(func, envP);
-            return result;
+            /* Never more than the records written (the failed one cleared
+             * first), whatever the server claims. */
+            return result < taken + 1 ? result : taken + 1;
         }
         taken++;
     }

@@ -256,7 +256,7 @@ int veltrox_playlist_items_decode(xmlrpc_env *envP, xmlrpc_value *reply, int *p_
     xmlrpc_decompose_value(envP, reply, "{s:i,s:i,s:i,*}", "gen", p_gen, "pos", p_pos, "idx",
                            p_idx);
     if (envP->fault_occurred) {
-        fprintf(stderr, "%s: decompose value failed: %s (%d)", func, envP->fault_string,
+        fprintf(stderr, "%s: decompose value failed: %s (%d)\n", func, envP->fault_string,
                 envP->fault_code);
         return -14;
     }

@@ -12,14 +12,14 @@ int name_status(const char *func, const char *url, const char *method, const cha
     xmlrpc_env_guard env;
     xmlrpc_value_guard reply(xmlrpc_client_callX(&env, url, method, "(s)", name));
     if (env.failed()) {
-        fprintf(stderr, "%s: xmlrpc_client_callX(%s,%s) failed: %s (%d)", func, url, name,
+        fprintf(stderr, "%s: xmlrpc_client_callX(%s,%s) failed: %s (%d)\n", func, url, name,
                 env.env.fault_string, env.env.fault_code);
         return -14;
     }
     int result = 0;
     xmlrpc_decompose_value(&env, reply.get(), "{s:i,*}", "result", &result);
     if (env.failed()) {
-        fprintf(stderr, "%s: decompose value failed: %s (%d)", func, env.env.fault_string,
+        fprintf(stderr, "%s: decompose value failed: %s (%d)\n", func, env.env.fault_string,
                 env.env.fault_code);
         return -14;
     }
@@ -70,7 +70,7 @@ int veltrox_lib_meta_item(char *url, char *object, veltrox_lib_item_t **pitem)
     xmlrpc_env_guard env;
     xmlrpc_value_guard reply(xmlrpc_client_callX(&env, url, "VeltroxLib.LibMetaItem", "(s)", object));
     if (env.failed()) {
-        fprintf(stderr, "veltrox_lib_meta_item: xmlrpc_client_callX(%s,%s) failed: %s (%d)", url,
+        fprintf(stderr, "veltrox_lib_meta_item: xmlrpc_client_callX(%s,%s) failed: %s (%d)\n", url,
                 object, env.env.fault_string, env.env.fault_code);
         return -14;
     }
@@ -240,7 +240,7 @@ int veltrox_lib_basename_overlay(char *url, char *name, char *filename)
     xmlrpc_value_guard reply(
         xmlrpc_client_callX(&env, url, "VeltroxLib.LibBasenameOverlay", "(s)", name));
     if (env.failed()) {
-        fprintf(stderr, "veltrox_lib_basename_overlay: xmlrpc_client_callX(%s,%s) failed: %s (%d)",
+        fprintf(stderr, "veltrox_lib_basename_overlay: xmlrpc_client_callX(%s,%s) failed: %s (%d)\n",
                 url, name, env.env.fault_string, env.env.fault_code);
         return -14;
     }
@@ -259,7 +259,7 @@ static int veltrox_basename_item(char *url, const char *method, char *object, ch
                                  ? xmlrpc_client_callX(&env, url, method, "(ss)", object, ext)
                                  : xmlrpc_client_callX(&env, url, method, "(s)", object));
     if (env.failed()) {
-        fprintf(stderr, "veltrox_basename_item: xmlrpc_client_callX(%s, %s, %s) failed: %s (%d)",
+        fprintf(stderr, "veltrox_basename_item: xmlrpc_client_callX(%s, %s, %s) failed: %s (%d)\n",
                 url, object, or_empty(ext), env.env.fault_string, env.env.fault_code);
         return -14;
     }
@@ -287,7 +287,7 @@ int veltrox_lib_register_cue(char *url, char *path, int f_ignore, int64_t *cnt, 
     xmlrpc_value_guard reply(
         xmlrpc_client_callX(&env, url, "VeltroxLib.LibRegisterCue", "(si)", path, f_ignore));
     if (env.failed()) {
-        fprintf(stderr, "%s: xmlrpc_client_callX(%s,%s,%d) failed: %s (%d)",
+        fprintf(stderr, "%s: xmlrpc_client_callX(%s,%s,%d) failed: %s (%d)\n",
                 "veltrox_lib_register_cue", url, path, f_ignore, env.env.fault_string,
                 env.env.fault_code);
         return -14;

@@ -97,7 +97,7 @@ int take_list(const char *func, xmlrpc_env *envP, xmlrpc_value *reply, xmlrpc_va
         if (newline)
             VELTROX_LOG_DECODE_FAILED(func, envP);
         else
-            fprintf(stderr, "%s: decompose value failed: %s (%d) [%s:%d]", func,
+            fprintf(stderr, "%s: decompose value failed: %s (%d) [%s:%d]\n", func,
                     envP->fault_string, envP->fault_code, __FILE__, __LINE__);
         return -14;
     }
@@ -290,7 +290,7 @@ int veltrox_lib_meta_item_decompose(xmlrpc_env *envP, xmlrpc_value *xitem,
     for (const member_step &m : meta_steps) {
         if (take_member(envP, xitem, m, item))
             continue;
-        fprintf(stderr, "%s:%d: xmlrpc_decompose_value failed: %s (%d)",
+        fprintf(stderr, "%s:%d: xmlrpc_decompose_value failed: %s (%d)\n",
                 "veltrox_lib_meta_item_decompose", m.line, envP->fault_string, envP->fault_code);
         xmlrpc_env_clean(envP);
         xmlrpc_env_init(envP);
@@ -393,7 +393,7 @@ int veltrox_lib_meta_item_reply(xmlrpc_env *envP, xmlrpc_value *reply, const cha
     int result = 0;
     xmlrpc_decompose_value(envP, reply, "{s:i,*}", "result", &result);
     if (envP->fault_occurred) {
-        fprintf(stderr, "%s: decompose value failed: %s (%d)", func, envP->fault_string,
+        fprintf(stderr, "%s: decompose value failed: %s (%d)\n", func, envP->fault_string,
                 envP->fault_code);
         return -14;
     }
@@ -404,7 +404,7 @@ int veltrox_lib_meta_item_reply(xmlrpc_env *envP, xmlrpc_value *reply, const cha
     xmlrpc_value *taken = nullptr;
     xmlrpc_decompose_value(envP, reply, "{s:S,*}", "item", &taken);
     if (envP->fault_occurred) {
-        fprintf(stderr, "%s: decompose value failed: %s (%d)", func, envP->fault_string,
+        fprintf(stderr, "%s: decompose value failed: %s (%d)\n", func, envP->fault_string,
                 envP->fault_code);
         return -14;
     }
@@ -733,7 +733,7 @@ int veltrox_lib_state_reply(xmlrpc_env *envP, xmlrpc_value *reply, veltrox_lib_s
                            "total_items", &total_items, "free_space", &free_space, "total_space",
                            &total_space);
     if (envP->fault_occurred) {
-        fprintf(stderr, "%s: decompose value failed: %s (%d)", func, envP->fault_string,
+        fprintf(stderr, "%s: decompose value failed: %s (%d)\n", func, envP->fault_string,
                 envP->fault_code);
         return -14;
     }
@@ -775,7 +775,7 @@ int veltrox_lib_disk_usage_reply(xmlrpc_env *envP, xmlrpc_value *reply,
                            "free_space", &free_space, "total_space", &total_space, "used_space",
                            &used_space);
     if (envP->fault_occurred) {
-        fprintf(stderr, "%s: decompose value failed: %s (%d)", func, envP->fault_string,
+        fprintf(stderr, "%s: decompose value failed: %s (%d)\n", func, envP->fault_string,
                 envP->fault_code);
         return -14;
     }
@@ -800,7 +800,7 @@ int veltrox_basename_item_reply(xmlrpc_env *envP, xmlrpc_value *reply, char *fil
                            &value.s, "object", &object.s, "cache_shm_id", &shm);
     if (envP->fault_occurred) {
         value.s = object.s = nullptr;
-        fprintf(stderr, "veltrox_basename_item: decompose value failed: %s (%d)",
+        fprintf(stderr, "veltrox_basename_item: decompose value failed: %s (%d)\n",
                 envP->fault_string, envP->fault_code);
         if (filename_abs)
             filename_abs[0] = 0;
@@ -826,7 +826,7 @@ int veltrox_lib_basename_overlay_reply(xmlrpc_env *envP, xmlrpc_value *reply, ch
     xmlrpc_decompose_value(envP, reply, "{s:i,s:s,*}", "result", &result, "value", &value.s);
     if (envP->fault_occurred) {
         value.s = nullptr;
-        fprintf(stderr, "veltrox_lib_basename_overlay: decompose value failed: %s (%d)",
+        fprintf(stderr, "veltrox_lib_basename_overlay: decompose value failed: %s (%d)\n",
                 envP->fault_string, envP->fault_code);
         return -14;
     }
@@ -843,7 +843,7 @@ int veltrox_lib_register_cue_reply(xmlrpc_env *envP, xmlrpc_value *reply, int64_
     int result = 0;
     xmlrpc_decompose_value(envP, reply, "{s:i,*}", "result", &result);
     if (envP->fault_occurred) {
-        fprintf(stderr, "%s: decompose value failed: %s (%d)", func, envP->fault_string,
+        fprintf(stderr, "%s: decompose value failed: %s (%d)\n", func, envP->fault_string,
                 envP->fault_code);
         return -14;
     }
@@ -858,7 +858,7 @@ int veltrox_lib_register_cue_reply(xmlrpc_env *envP, xmlrpc_value *reply, int64_
         xmlrpc_int64 v = 0;
         xmlrpc_decompose_value(envP, reply, "{s:I,*}", o.member, &v);
         if (envP->fault_occurred) {
-            fprintf(stderr, "%s: decompose '%s' failed: %s (%d)", func, o.member,
+            fprintf(stderr, "%s: decompose '%s' failed: %s (%d)\n", func, o.member,
                     envP->fault_string, envP->fault_code);
             return -14;
         }

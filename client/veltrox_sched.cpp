@@ -241,7 +241,7 @@ int veltrox_sched_item_get_decode(xmlrpc_env *envP, xmlrpc_value *reply,
         xmlrpc_decompose_value(envP, reply, "{s:S,*}", "item", xitem.out());
     if (envP->fault_occurred) {
         xitem.value = NULL;
-        fprintf(stderr, "%s: decompose value failed: %s (%d)", func, envP->fault_string,
+        fprintf(stderr, "%s: decompose value failed: %s (%d)\n", func, envP->fault_string,
                 envP->fault_code);
         return -14;
     }
@@ -334,7 +334,7 @@ int veltrox_sched_item_get(char *url, int id, veltrox_sched_item_t **i)
     xmlrpc_env_guard env;
     xmlrpc_value_guard reply(xmlrpc_client_callX(&env, url, method, "(i)", id));
     if (env.failed()) {
-        fprintf(stderr, "%s: xmlrpc_client_callX(%d) failed: %s (%d)", __func__, id,
+        fprintf(stderr, "%s: xmlrpc_client_callX(%d) failed: %s (%d)\n", __func__, id,
                 env.env.fault_string, env.env.fault_code);
         return -14;
     }

@@ -42,7 +42,7 @@ static int take_list(const char *fn, xmlrpc_env *envP, xmlrpc_value *reply, xmlr
     xmlrpc_decompose_value(envP, reply, "{s:A,*}", "list", list.out());
     if (envP->fault_occurred) {
         list.value = NULL; /* a failed decompose hands nothing over */
-        fprintf(stderr, "%s: decompose value failed: %s (%d) [%s:%d]", fn, envP->fault_string,
+        fprintf(stderr, "%s: decompose value failed: %s (%d) [%s:%d]\n", fn, envP->fault_string,
                 envP->fault_code, __FILE__, __LINE__);
         return -14;
     }

@@ -1,5 +1,9 @@
 #include "common/timecode.h"
 
+#include <time.h>
+
+#include <sys/time.h>
+
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -360,4 +364,13 @@ int tc_frames2bcd(int f)
 int tc_test(void)
 {
     return 0;
+}
+
+int tc_time_of_day_frames(void)
+{
+    struct timeval tv;
+    struct tm tm;
+    gettimeofday(&tv, NULL);
+    localtime_r(&tv.tv_sec, &tm);
+    return tc_sec2frames(tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec + tv.tv_usec / 1e6);
 }

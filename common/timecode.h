@@ -37,6 +37,8 @@ int tc_txt2frames2(const char *src);
 
 double tc_frames2sec(int f);
 int tc_sec2frames(double t);
+/* The local time of day as a frame count in the current mode (the clocks). */
+int tc_time_of_day_frames(void);
 int tc_frames2mili(int f);
 int tc_tc2mili(const char *buf);
 int tc_sec2frames_tb(double t, int num, int den);

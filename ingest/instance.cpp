@@ -24,12 +24,7 @@ const char *const row_colors_default[ROW_COLORS_CNT] = {
 gboolean clocks_update(gpointer data)
 {
     instance_t *app = static_cast<instance_t *>(data);
-    struct timeval tv;
-    gettimeofday(&tv, NULL);
-    struct tm tm;
-    localtime_r(&tv.tv_sec, &tm);
-    double sec = tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec + tv.tv_usec / 1000000.0;
-    int frames = tc_sec2frames(sec);
+    int frames = tc_time_of_day_frames();
     for (int i = 0; i < app->apps_count; i++)
         if (app->apps_ctx[i].base.clock)
             lcd_timer_set_value(app->apps_ctx[i].base.clock, frames);

@@ -27,12 +27,7 @@ namespace {
 gboolean lcd1_update(gpointer data)
 {
     instance_t *app = static_cast<instance_t *>(data);
-    struct timeval tv;
-    struct tm tm;
-    gettimeofday(&tv, NULL);
-    localtime_r(&tv.tv_sec, &tm);
-    double t = tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec + tv.tv_usec / 1e6;
-    lcd_timer_set_value(app->lcd1_timer, tc_sec2frames(t));
+    lcd_timer_set_value(app->lcd1_timer, tc_time_of_day_frames());
     return TRUE;
 }
 

@@ -77,8 +77,9 @@ TEST_P(StatusTexts, Texts)
     ui_srv_texts(&c.status, c.tc_switch_val, &t);
     EXPECT_EQ(t.f_online, c.f_online);
     EXPECT_EQ(t.f_recording, c.f_recording);
-    if (c.f_online)
+    if (c.f_online) {
         EXPECT_EQ(t.rec_label, c.rec_label);
+    }
     EXPECT_STREQ(t.status, c.state);
     EXPECT_STREQ(t.clip, c.clip);
     if (c.position_text) {

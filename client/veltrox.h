@@ -12,6 +12,7 @@
 #include <xmlrpc-c/base.h>
 
 #include "client/strl.h"
+#include "client/veltrox_strerror.h"
 
 /* Starts the client pool; call once before any server call. Returns 32, or
  * -12 when no client could be made. Sets LC_NUMERIC to "C". */

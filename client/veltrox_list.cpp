@@ -87,7 +87,7 @@ int parse_simple_list_response(const char *parent, xmlrpc_env *envP, xmlrpc_valu
         return -14;
     }
     if (result < 0) {
-        fprintf(stderr, "%s/%s: return %d (%s)\n", parent, walker, result, strerror(-result));
+        fprintf(stderr, "%s/%s: return %d (%s)\n", parent, walker, result, veltrox_strerror(result));
         return result;
     }
 

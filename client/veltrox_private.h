@@ -21,7 +21,7 @@
     fprintf(stderr, "%s: decompose value failed: %s (%d) [%s:%d]\n", func,                    \
             (envP)->fault_string, (envP)->fault_code, __FILE__, __LINE__)
 #define VELTROX_LOG_RETURN(func, method, r)                                                   \
-    fprintf(stderr, "%s: %s return %d (%s)\n", func, method, r, strerror(-(r)))
+    fprintf(stderr, "%s: %s return %d (%s)\n", func, method, r, veltrox_strerror(r))
 #define VELTROX_LOG_ARRAY_SIZE_FAILED(func, envP)                                             \
     fprintf(stderr, "%s: xmlrpc_array_size failed: %s (%d)\n", func, (envP)->fault_string,       \
             (envP)->fault_code)

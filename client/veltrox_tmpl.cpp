@@ -235,7 +235,7 @@ int veltrox_lib_build_template(char *url, char *dst, char *name, int in, int out
     }
     if (result < 0) {
         fprintf(stderr, "%s:%d: VeltroxLib.LibTemplateBuild return %d (%s)\n", func, __LINE__,
-                result, strerror(-result));
+                result, veltrox_strerror(result));
         return result;
     }
 

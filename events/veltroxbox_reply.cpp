@@ -36,7 +36,7 @@ xmlrpc_value *veltroxbox_call_v(const char *caller, const char *url, const char 
     *result = r;
     if (r < 0) {
         fprintf(stderr, "%s/%s: %s return %d (%s)\n", caller, std_response, method, r,
-                strerror(-r));
+                veltrox_strerror(r));
         return NULL;
     }
     xmlrpc_value *taken = reply.get();

@@ -7,6 +7,7 @@
 
 #include "client/strl.h"
 #include "client/veltrox_tmpl.h"
+#include "client/veltrox_strerror.h"
 #include "common/ui_dlg.h"
 #include "tmpl/tmpl_op_fonts.h"
 #include "tmpl/tmpl_ui_body.h"
@@ -26,7 +27,7 @@ static void free_list(char ***plist)
 static void show_refusal(const char *title, const char *format, int r)
 {
     char message[260];
-    snprintf(message, sizeof(message), _(format), strerror(-r));
+    snprintf(message, sizeof(message), _(format), veltrox_strerror(r));
     ui_show_error(NULL, _(title), message);
 }
 
@@ -190,7 +191,7 @@ static int store(tmpl_ctx_t *ctx, int step)
     int r = veltrox_lib_tmpl_template_save(ctx->app->lib_url, ctx->runtime);
     if (r < 0) {
         char message[260];
-        snprintf(message, sizeof(message), _("Error: %s (%d)"), strerror(-r), r);
+        snprintf(message, sizeof(message), _("Error: %s (%d)"), veltrox_strerror(r), r);
         ui_show_error(NULL, _("Saving template error"), message);
         return r;
     }
@@ -214,7 +215,7 @@ int tmpl_op_layer_new(tmpl_ctx_t *ctx, int is_text)
     int r = veltrox_lib_tmpl_template_new_layer(ctx->runtime, comment, is_text);
     if (r < 0) {
         char message[260];
-        snprintf(message, sizeof(message), _("Error: %s"), strerror(-r));
+        snprintf(message, sizeof(message), _("Error: %s"), veltrox_strerror(r));
         ui_show_error(NULL, _("Failed to add layer"), message);
         return r;
     }
@@ -270,7 +271,7 @@ int tmpl_op_layer_copy(tmpl_ctx_t *ctx)
     int r = veltrox_lib_tmpl_template_copy_layer(ctx->runtime, idx);
     if (r < 0) {
         char message[260];
-        snprintf(message, sizeof(message), _("Error: %s"), strerror(-r));
+        snprintf(message, sizeof(message), _("Error: %s"), veltrox_strerror(r));
         ui_show_error(NULL, _("Failed to add-copy layer"), message);
         return r;
     }

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "client/veltrox_strerror.h"
 #include "common/file_save.h"
 
 static GtkListStore *metas_store(instance_t *app)
@@ -77,7 +78,7 @@ int tmpl_op_metas_save(instance_t *app)
     int r = file_save(app->metalist_filename, write_pairs, store);
     if (r)
         fprintf(stderr, "%s: failed to save [%s]: %s\n", __func__, app->metalist_filename,
-                strerror(-r));
+                veltrox_strerror(r));
     return r;
 }
 

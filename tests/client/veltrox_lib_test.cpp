@@ -570,6 +570,18 @@ TEST_F(Lib, BadRepliesHandNothingOutAndLeakNothing)
     }
 }
 
+/* A server may answer any int: the lowest one is handed back and logged
+ * without an overflow in the errno text (the sanitizer would stop here). */
+TEST_F(Lib, LowestResultIsHandedBackAndLogged)
+{
+    sim().reply_with("VeltroxLib.LibListDirs", st({{"result", i4(INT_MIN)}}));
+    veltrox_lib_dir_t **dirs = (veltrox_lib_dir_t **)1;
+    stderr_capture err;
+    EXPECT_EQ(veltrox_lib_list_dirs(url(), text("/"), &dirs), INT_MIN);
+    EXPECT_EQ(dirs, nullptr);
+    EXPECT_NE(err.take().find("return -2147483648"), std::string::npos);
+}
+
 TEST_F(Lib, StateWithAndWithoutEntries)
 {
     {

@@ -45,3 +45,23 @@ void app_close_join(GtkWidget **pwindow, std::atomic<int> *f_exit, pthread_t th)
         g_object_unref(*pwindow);
     *pwindow = NULL;
 }
+
+static gboolean on_main_window_delete_event(GtkWidget *window, GdkEvent *event, gpointer data)
+{
+    app_close_t *c = static_cast<app_close_t *>(data);
+    fprintf(stderr, "%s: app->f_exit=%d\n", __func__, c->f_exit->load());
+    if (*c->f_exit == 0 && c->first_request)
+        c->first_request(c->arg);
+    return app_close_request(window, c->f_exit, c->th, c->stop_wait, c->arg);
+}
+
+static void on_main_window_destroy(GtkWidget *window, gpointer data)
+{
+    gtk_main_quit();
+}
+
+void app_close_connect(GtkWidget *window, app_close_t *c)
+{
+    g_signal_connect(window, "delete-event", G_CALLBACK(on_main_window_delete_event), c);
+    g_signal_connect(window, "destroy", G_CALLBACK(on_main_window_destroy), c);
+}

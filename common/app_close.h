@@ -11,6 +11,9 @@
  *     delete-event:   return app_close_request(window, &app->f_exit, &app->th, stop, app);
  *     stop thread:    ...stop the program's threads...; app_close_finish(window, &app->f_exit);
  *     after gtk_main: app_close_join(&window, &app->f_exit, app->th);
+ *
+ * app_close_connect does the first step for a window and ends gtk_main when
+ * the window is destroyed.
  */
 
 #include <gtk/gtk.h>
@@ -26,6 +29,23 @@ gboolean app_close_request(GtkWidget *window, std::atomic<int> *f_exit, pthread_
 /* On the stop thread: the flag to 2, then the window's destruction on the
  * GTK thread, waited for. */
 void app_close_finish(GtkWidget *window, std::atomic<int> *f_exit);
+
+/* What the main window's close runs; kept by the program as long as the
+ * window lives. */
+typedef struct app_close_desc {
+    std::atomic<int> *f_exit;
+    pthread_t *th;
+    void *(*stop_wait)(void *);
+    void *arg;
+    /* Optional: run once at the first close request, before the stop
+     * thread starts (a program stopping a GTK timeout of its own). */
+    void (*first_request)(void *arg);
+} app_close_t;
+
+/* Connects the window's "delete-event" to the two-staged close of c, logging
+ * each request as "on_main_window_delete_event: app->f_exit=%d", and its
+ * "destroy" to gtk_main_quit. */
+void app_close_connect(GtkWidget *window, app_close_t *c);
 
 /* After gtk_main: joins the stop thread when it ran and drops the window's
  * reference, clearing *pwindow. */

@@ -57,3 +57,14 @@ void app_shell_add_pixmaps(const char *program)
     add_pixmap_directory(folder);
     fprintf(stderr, "add_pixmap_directory(%s)\n", folder);
 }
+
+void app_shell_run(GtkWidget *window, int (*init)(void *app), int (*release)(void *app),
+                   void *app)
+{
+    gtk_widget_show(window);
+    gdk_threads_enter();
+    init(app);
+    gtk_main();
+    release(app);
+    gdk_threads_leave();
+}

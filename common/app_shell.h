@@ -8,7 +8,11 @@
  *     app_shell_bind_catalogue();
  *     app_shell_gtk_init(&argc, &argv);
  *     app_shell_add_pixmaps("VeltroxTmplUI");
+ *
+ * and, once the record is built, app_shell_run for the window's life.
  */
+
+#include <gtk/gtk.h>
 
 /* The timecode mode named by TC_MODE (PAL when unset). An invalid name says
  * "Failed to set timecode mode" and returns 1, the program's exit status. */
@@ -22,5 +26,10 @@ void app_shell_gtk_init(int *argc, char ***argv);
 
 /* Registers <exe folder>/../share/<program>/pixmaps/ for the program's pictures. */
 void app_shell_add_pixmaps(const char *program);
+
+/* The main window's life: shows it, then under the GDK lock runs init(app),
+ * gtk_main until the window is destroyed, and release(app). */
+void app_shell_run(GtkWidget *window, int (*init)(void *app), int (*release)(void *app),
+                   void *app);
 
 #endif

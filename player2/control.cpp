@@ -9,10 +9,10 @@
 #include "client/veltrox.h"
 #include "client/veltrox_io.h"
 #include "common/ui_dlg.h"
-#include "player2/control_status.h"
+#include "playlist/control_status.h"
 #include "player2/instance.h"
-#include "player2/playlist_edit.h"
-#include "player2/playlist_model.h"
+#include "playlist/playlist_edit.h"
+#include "playlist/playlist_model.h"
 #include "player2/ui.h"
 #include "player2/ui_playlist.h"
 

@@ -12,11 +12,11 @@
 #include "common/lcd_timer.h"
 #include "common/app_close.h"
 #include "player2/control.h"
-#include "player2/control_status.h"
+#include "playlist/control_status.h"
 #include "player2/instance_opt.h"
 #include "player2/playlist_dnd.h"
 #include "player2/playlist_input.h"
-#include "player2/playlist_model.h"
+#include "playlist/playlist_model.h"
 #include "player2/ui.h"
 #include "player2/ui_buttons.h"
 #include "player2/ui_channel.h"
@@ -31,21 +31,14 @@ gboolean lcd1_update(gpointer data)
     return TRUE;
 }
 
-gboolean on_main_window_delete_event(GtkWidget *widget, GdkEvent *event, gpointer data)
+/* The clock stops with the first close request. */
+void stop_clock(void *data)
 {
     instance_t *app = static_cast<instance_t *>(data);
-    fprintf(stderr, "%s: app->f_exit=%d\n", __func__, app->f_exit.load());
-    if (app->f_exit == 0 && app->clock_update_timer) {
+    if (app->clock_update_timer) {
         g_source_remove(app->clock_update_timer);
         app->clock_update_timer = 0;
     }
-    return app_close_request(app->window, &app->f_exit, &app->th_stop_wait, instance_stop_wait,
-                             app);
-}
-
-void on_main_window_destroy(GtkWidget *widget, gpointer data)
-{
-    gtk_main_quit();
 }
 
 } // namespace
@@ -68,8 +61,8 @@ int instance_init(instance_t *app)
     if (app->f_hide_console)
         platform_console_hide();
 
-    g_signal_connect(app->window, "delete-event", G_CALLBACK(on_main_window_delete_event), app);
-    g_signal_connect(app->window, "destroy", G_CALLBACK(on_main_window_destroy), app);
+    app->close = app_close_t{&app->f_exit, &app->th_stop_wait, instance_stop_wait, app, stop_clock};
+    app_close_connect(app->window, &app->close);
 
     for (int page = 0; page <= app->players.count; page++) {
         GtkWidget *view = app->playlist_sep_grid[page];

@@ -27,14 +27,10 @@ int player2_main(int argc, char **argv)
     if (app->f_single_instance)
         single_instance_check(INSTANCE_APP_NAME, app->window_title);
 
-    if (app->window) {
-        gtk_widget_show(app->window);
-        gdk_threads_enter();
-        instance_init(app);
-        gtk_main();
-        instance_release(app);
-        gdk_threads_leave();
-    }
+    if (app->window)
+        app_shell_run(
+            app->window, [](void *a) { return instance_init(static_cast<instance_t *>(a)); },
+            [](void *a) { return instance_release(static_cast<instance_t *>(a)); }, app);
 
     veltroxbox_whois_release(&app->whois);
     instance_destroy(&app);

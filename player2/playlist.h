@@ -5,20 +5,14 @@
  * each owning one automation event, grouped into blocks and loop blocks by
  * the one-character type kept in the event's start_type.
  *
- * The array lives in the application record (player2/instance.h); its
- * queries and changes are playlist_model.h, the operator's operations
- * playlist_edit.h, the files playlist_ply.h and playlist_dialog.h. */
+ * The array lives in the application record (player2/instance.h); the
+ * shared playout core (playlist/) queries and changes it through the record
+ * adapter of player2/playlist_record.cpp; the files are playlist_ply.h. */
 
 #include <stddef.h>
 
 #include "events/veltroxbox_event.h"
-#include "player2/playlist_block.h"
-
-#define PLAYLIST_MAX_ITEMS 1024
-#define PLAYLIST_CLIPBOARD_ITEMS 10240
-
-/* Bit 1 of an item's error: its last cue failed. */
-#define PLAYLIST_ITEM_ERROR_CUE 2
+#include "playlist/playlist_block.h"
 
 typedef struct playlist_item_desc {
     veltroxbox_event_t *event; /* one reference, destroyed with the item */

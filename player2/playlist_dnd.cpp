@@ -7,8 +7,8 @@
 
 #include "client/strl.h"
 #include "player2/instance.h"
-#include "player2/playlist_edit.h"
-#include "player2/playlist_model.h"
+#include "playlist/playlist_edit.h"
+#include "playlist/playlist_model.h"
 #include "player2/ui_playlist.h"
 
 namespace {
@@ -180,7 +180,7 @@ void playlist_drag_data_get_cb(GtkWidget *view, GdkDragContext *context, GtkSele
 
     /* The drag's own view: the notebook may have turned to another page by
      * the time the data is asked for. */
-    std::vector<int> idxs = playlist_view_selected_indexes(GTK_TREE_VIEW(view));
+    std::vector<int> idxs = playlist_view_selected_indexes(app, GTK_TREE_VIEW(view));
     if (idxs.empty())
         return;
 

@@ -4,8 +4,8 @@
 
 #include "player2/control.h"
 #include "player2/instance.h"
-#include "player2/playlist_dialog.h"
-#include "player2/playlist_edit.h"
+#include "playlist/playlist_dialog.h"
+#include "playlist/playlist_edit.h"
 
 namespace {
 
@@ -16,6 +16,8 @@ void cut(instance_t *app)
     playlist_item_copy(app);
     playlist_delete_selected_items(app);
 }
+void copy(instance_t *app) { playlist_item_copy(app); }
+void del(instance_t *app) { playlist_delete_selected_items(app); }
 void paste(instance_t *app) { playlist_item_paste(app, 0); }
 void load(instance_t *app) { playlist_load(app); }
 void save(instance_t *app) { playlist_save(app); }
@@ -33,9 +35,9 @@ const playlist_key_t playlist_keys[] = {
     {GDK_KEY_Return, false, cue},
     // Insert, BackSpace and E wait for the event item dialog
     // (ui_playlist_item_dialog) and the item preview (playlist_item_preview).
-    {GDK_KEY_Delete, false, playlist_delete_selected_items},
-    {GDK_KEY_c, true, playlist_item_copy},
-    {GDK_KEY_C, true, playlist_item_copy},
+    {GDK_KEY_Delete, false, del},
+    {GDK_KEY_c, true, copy},
+    {GDK_KEY_C, true, copy},
     {GDK_KEY_x, true, cut},
     {GDK_KEY_X, true, cut},
     {GDK_KEY_v, true, paste},

@@ -1,10 +1,10 @@
-// Adding and editing one item through the event item dialog.
+#include "player2/playlist_item_edit.h"
 
 #include <stdio.h>
 
 #include "player2/instance.h"
-#include "player2/playlist_edit.h"
-#include "player2/playlist_model.h"
+#include "playlist/playlist_edit.h"
+#include "playlist/playlist_model.h"
 #include "player2/ui.h"
 #include "player2/ui_playlist.h"
 

@@ -11,8 +11,8 @@
 #include "client/strl.h"
 #include "common/file_save.h"
 #include "player2/instance.h"
-#include "player2/playlist_load_report.h"
-#include "player2/playlist_model.h"
+#include "playlist/playlist_load_report.h"
+#include "playlist/playlist_model.h"
 
 /* The reader appends while the playlist holds fewer items than this. */
 #define PLAYLIST_LOAD_LIMIT (PLAYLIST_MAX_ITEMS - 1)
@@ -66,8 +66,9 @@ struct line_reader {
     }
 };
 
-int playlist_load_ply(instance_t *app, const char *filename, char *err_buf, size_t err_len)
+int playlist_load_ply(playout_t *base, const char *filename, char *err_buf, size_t err_len)
 {
+    instance_t *app = instance_of(base);
     if (err_len)
         err_buf[0] = '\0';
     FILE *f = fopen(filename, "r");
@@ -155,8 +156,9 @@ static int write_items_cb(FILE *f, void *ctx)
     return write_items(static_cast<instance_t *>(ctx), f);
 }
 
-int playlist_save_ply(instance_t *app, const char *filename, char *err_buf, size_t err_len)
+int playlist_save_ply(playout_t *base, const char *filename, char *err_buf, size_t err_len)
 {
+    instance_t *app = instance_of(base);
     int r = file_save(filename, write_items_cb, app);
     if (r == -12)
         snprintf(err_buf, err_len, "Not enough memory");

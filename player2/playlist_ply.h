@@ -8,7 +8,7 @@
 
 #include <stddef.h>
 
-struct instance_desc;
+struct playout_desc;
 
 /* Appends the file's items under the playlist lock (the caller redraws).
  * Empty lines and "#" lines are passed over. Lines that do not read as an
@@ -16,12 +16,12 @@ struct instance_desc;
  * playlist has no room for are skipped: the load still returns 0, with the
  * report of the skipped lines in err_buf for the operator (empty when none
  * was skipped). */
-int playlist_load_ply(struct instance_desc *app, const char *filename, char *err_buf,
+int playlist_load_ply(struct playout_desc *app, const char *filename, char *err_buf,
                       size_t err_len);
 
 /* Writes every item. The file is written beside its final name and renamed
  * over it once complete, so a failed save leaves the previous file as it was. */
-int playlist_save_ply(struct instance_desc *app, const char *filename, char *err_buf,
+int playlist_save_ply(struct playout_desc *app, const char *filename, char *err_buf,
                       size_t err_len);
 
 #endif

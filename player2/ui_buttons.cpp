@@ -4,8 +4,8 @@
 
 #include "player2/control.h"
 #include "player2/instance.h"
-#include "player2/playlist_dialog.h"
-#include "player2/playlist_edit.h"
+#include "playlist/playlist_dialog.h"
+#include "playlist/playlist_edit.h"
 #include "player2/print2tape.h"
 #include "player2/ui.h"
 

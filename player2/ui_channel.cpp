@@ -8,7 +8,7 @@
 #include "common/ui_tools.h"
 #include "common/ui_g_idle_wrap.h"
 #include "player2/instance.h"
-#include "player2/playlist_model.h"
+#include "playlist/playlist_model.h"
 #include "player2/ui_images.h"
 #include "player2/ui_playlist.h"
 
@@ -87,7 +87,7 @@ void remember_redraw_row(instance_t *app, player_t *player, int j)
  * row that showed it before. */
 void update_playing_row(player_t *player, veltrox_status_t *status)
 {
-    instance_t *app = player->app;
+    instance_t *app = instance_of(player->app);
     playlist_lock_guard lock(app);
     if (player->playlist_length == 0)
         return;
@@ -107,7 +107,7 @@ void update_playing_row(player_t *player, veltrox_status_t *status)
 
 void _ui_update_player(player_t *player, veltrox_status_t *status)
 {
-    instance_t *app = player->app;
+    instance_t *app = instance_of(player->app);
 
     if (status->result < 0) {
         ui_label_set_text_if_changed(player->label_tc_cur, "");
@@ -157,7 +157,7 @@ int play_class(const veltrox_status_t *status)
  * the shared classes and the image shown. */
 void _ui_update_play_label(player_t *player, veltrox_status_t *status)
 {
-    instance_t *app = player->app;
+    instance_t *app = instance_of(player->app);
     int *actives = app->play_label_actives;
     actives[player->idx] = play_class(status);
 

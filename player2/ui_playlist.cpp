@@ -6,7 +6,7 @@
 
 #include "common/ui_g_idle_wrap.h"
 #include "player2/instance.h"
-#include "player2/playlist_model.h"
+#include "playlist/playlist_model.h"
 #include "player2/ui_images.h"
 
 G_IDLE_WRAP(gtk_tree_model_foreach)

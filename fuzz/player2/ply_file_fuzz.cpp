@@ -5,7 +5,7 @@
 #include "fuzz/fuzz_file.h"
 #include "platform/platform_mutex.h"
 #include "player2/instance.h"
-#include "player2/playlist_model.h"
+#include "playlist/playlist_model.h"
 #include "player2/playlist_ply.h"
 
 #include <pthread.h>

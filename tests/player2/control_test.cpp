@@ -2,7 +2,7 @@
 
 #include "client/strl.h"
 #include "player2/control.h"
-#include "player2/control_status.h"
+#include "playlist/control_status.h"
 #include "common/timecode.h"
 #include "tests/player2/playlist_view_fixture.h"
 #include "tests/support/sim_fixture.h"

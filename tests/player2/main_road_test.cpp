@@ -4,7 +4,7 @@
 
 #include "events/veltroxbox_event.h"
 #include "player2/control.h"
-#include "player2/playlist_edit.h"
+#include "playlist/playlist_edit.h"
 #include "player2/ui_playlist.h"
 #include "tests/player2/main_window_fixture.h"
 #include "tests/support/gui_file_chooser.h"

@@ -1,6 +1,6 @@
 // The playlist's open and save dialogs, answered as an operator would.
 
-#include "player2/playlist_dialog.h"
+#include "playlist/playlist_dialog.h"
 #include "tests/player2/playlist_view_fixture.h"
 #include "tests/support/gui_file_chooser.h"
 
@@ -65,7 +65,7 @@ TEST_F(PlaylistDialog, SaveStartsInHomeAndLoadInTheFolderUsed)
     EXPECT_EQ(v.types(), "[-][-]");
 }
 
-int failing_load(instance_desc *, const char *filename, char *err, size_t len)
+int failing_load(playout_desc *, const char *filename, char *err, size_t len)
 {
     snprintf(err, len, "cannot read %s", filename);
     return -5;

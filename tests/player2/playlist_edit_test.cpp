@@ -1,6 +1,7 @@
 // The operator's playlist operations over a real selection.
 
-#include "player2/playlist_edit.h"
+#include "playlist/playlist_edit.h"
+#include "player2/playlist_item_edit.h"
 #include "tests/player2/playlist_view_fixture.h"
 
 #include <gtest/gtest.h>

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "player2/instance.h"
-#include "player2/playlist_model.h"
+#include "playlist/playlist_model.h"
 
 struct playlist_app {
     std::unique_ptr<instance_t> app{new instance_t()};

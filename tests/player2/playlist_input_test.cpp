@@ -2,7 +2,7 @@
 
 #include "player2/control.h"
 #include "player2/instance.h"
-#include "player2/playlist_edit.h"
+#include "playlist/playlist_edit.h"
 #include "player2/ui_buttons.h"
 #include "tests/player2/playlist_input_fixture.h"
 

@@ -1,7 +1,7 @@
 // ".ply" files: what is written reads back; a failed save keeps the old file.
 
 #include "client/strl.h"
-#include "player2/playlist_load_report.h"
+#include "playlist/playlist_load_report.h"
 #include "player2/playlist_ply.h"
 #include "tests/player2/playlist_fixture.h"
 

@@ -1,7 +1,7 @@
 #include "tests/player2/main_window_fixture.h"
 
 #include "player2/control.h"
-#include "player2/playlist_model.h"
+#include "playlist/playlist_model.h"
 #include "player2/playlist_ply.h"
 #include "player2/ui_playlist.h"
 #include "tests/support/screen_probe.h"

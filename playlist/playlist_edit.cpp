@@ -1,19 +1,15 @@
-#include "player2/playlist_edit.h"
+#include "playlist/playlist_edit.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 
 #include <vector>
 
-#include "client/strl.h"
-#include "player2/instance.h"
-#include "player2/playlist_model.h"
-#include "player2/ui.h"
-#include "player2/ui_playlist.h"
+#include "playlist/playlist_model.h"
 
 /* Selection */
 
-static GtkTreeView *current_view(instance_t *app)
+static GtkTreeView *current_view(playout_t *app)
 {
     if (!app->playlist_notebook)
         return NULL;
@@ -23,14 +19,14 @@ static GtkTreeView *current_view(instance_t *app)
     return GTK_TREE_VIEW(app->playlist_sep_grid[page]);
 }
 
-static int current_page(instance_t *app)
+static int current_page(playout_t *app)
 {
     if (!app->playlist_notebook)
         return 0;
     return gtk_notebook_get_current_page(GTK_NOTEBOOK(app->playlist_notebook));
 }
 
-std::vector<int> playlist_view_selected_indexes(GtkTreeView *view)
+std::vector<int> playlist_view_selected_indexes(playout_t *app, GtkTreeView *view)
 {
     std::vector<int> idxs;
     GtkTreeModel *model = NULL;
@@ -39,7 +35,7 @@ std::vector<int> playlist_view_selected_indexes(GtkTreeView *view)
         GtkTreeIter iter;
         gint idx = -1;
         if (gtk_tree_model_get_iter(model, &iter, (GtkTreePath *)r->data))
-            gtk_tree_model_get(model, &iter, PLAYLIST_COLUMN_IDX, &idx, -1);
+            gtk_tree_model_get(model, &iter, app->view->idx_column, &idx, -1);
         if (idx >= 0)
             idxs.push_back(idx);
     }
@@ -47,14 +43,14 @@ std::vector<int> playlist_view_selected_indexes(GtkTreeView *view)
     return idxs;
 }
 
-int *playlist_get_selected_items_idx(instance_t *app, int *count)
+int *playlist_get_selected_items_idx(playout_t *app, int *count)
 {
     *count = 0;
     GtkTreeView *view = current_view(app);
     if (!view)
         return NULL;
 
-    std::vector<int> idxs = playlist_view_selected_indexes(view);
+    std::vector<int> idxs = playlist_view_selected_indexes(app, view);
     if (idxs.empty())
         return NULL;
     int *out = (int *)malloc(sizeof(int) * (idxs.size() + 1));
@@ -67,7 +63,7 @@ int *playlist_get_selected_items_idx(instance_t *app, int *count)
     return out;
 }
 
-int playlist_get_first_selected_item_idx(instance_t *app)
+int playlist_get_first_selected_item_idx(playout_t *app)
 {
     int count = 0;
     int *idxs = playlist_get_selected_items_idx(app, &count);
@@ -76,7 +72,7 @@ int playlist_get_first_selected_item_idx(instance_t *app)
     return first;
 }
 
-int playlist_insert_position(instance_t *app, int after)
+int playlist_insert_position(playout_t *app, int after)
 {
     int first = playlist_get_first_selected_item_idx(app);
     return first < 0 ? 0 : first + (after ? 1 : 0);
@@ -84,34 +80,34 @@ int playlist_insert_position(instance_t *app, int after)
 
 /* Insert and delete */
 
-int playlist_insert_items(instance_t *app, int idx, const playlist_item_t *items, int count)
+int playlist_insert_items(playout_t *app, int idx, const void *items, int count)
 {
     playlist_lock_guard lock(app);
     int r = playlist_model_insert(app, idx, items, count);
     if (r == -28) {
         char text[128];
         snprintf(text, sizeof(text), "Playlist full: cannot insert %d items (%d of %d used)",
-                 count, app->playlist.count, PLAYLIST_MAX_ITEMS);
-        ui_set_status(app, text, 0);
+                 count, app->list->count, PLAYLIST_MAX_ITEMS);
+        app->view->set_status(app, text);
     }
     if (r < 0)
         return r;
 
-    ui_playlist_draw(app);
-    ui_playlist_select_item(app, idx);
+    app->view->draw(app);
+    app->view->select_item(app, idx);
     return 0;
 }
 
-void playlist_delete_items(instance_t *app, const int *idxs, int count, int sel)
+void playlist_delete_items(playout_t *app, const int *idxs, int count, int sel)
 {
     playlist_lock_guard lock(app);
     playlist_model_delete(app, idxs, count);
-    ui_playlist_draw(app);
+    app->view->draw(app);
     if (sel && count > 0)
-        ui_playlist_select_item(app, idxs[0]);
+        app->view->select_item(app, idxs[0]);
 }
 
-void playlist_delete_selected_items(instance_t *app)
+void playlist_delete_selected_items(playout_t *app)
 {
     int count = 0;
     int *idxs = playlist_get_selected_items_idx(app, &count);
@@ -130,52 +126,53 @@ void playlist_delete_selected_items(instance_t *app)
 
 /* Clipboard */
 
-void playlist_item_copy(instance_t *app)
+void playlist_item_copy(playout_t *app)
 {
     int count = 0;
     int *idxs = playlist_get_selected_items_idx(app, &count);
     if (!idxs)
         return;
 
-    for (int i = 0; i < app->clipboard.count; i++)
-        veltroxbox_event_destroy(&app->clipboard.item[i].event);
-    app->clipboard.count = 0;
+    for (int i = 0; i < app->clip->count; i++)
+        app->rec->release(playout_clip_item(app, i));
+    app->clip->count = 0;
 
     for (int i = 0; i < count && i < PLAYLIST_CLIPBOARD_ITEMS; i++) {
-        if (idxs[i] >= app->playlist.count)
+        if (idxs[i] >= app->list->count)
             continue;
-        playlist_item_t copy = app->playlist.item[idxs[i]];
-        copy.event = veltroxbox_event_clone(copy.event);
-        if (!copy.event)
+        if (app->rec->clone(playout_clip_item(app, app->clip->count), playout_item(app, idxs[i])))
             break;
-        app->clipboard.item[app->clipboard.count++] = copy;
+        app->clip->count++;
     }
     free(idxs);
 }
 
-void playlist_item_paste(instance_t *app, int after)
+void playlist_items_prepare(playout_t *app, void *items, int count, int t, int page)
+{
+    const playlist_record_t *rec = app->rec;
+    for (int i = 0; i < count; i++) {
+        void *item = static_cast<unsigned char *>(items) + rec->size * i;
+        if (page > 0)
+            rec->set_channel(item, page - 1);
+        rec->set_type(item, t);
+        *playout_field(item, rec->error) = 0;
+    }
+}
+
+void playlist_item_paste(playout_t *app, int after)
 {
     int idx = playlist_insert_position(app, after);
     int t;
-    if (app->clipboard.count == 0 || !playlist_insert_check(app, idx, &t))
+    if (app->clip->count == 0 || !playlist_insert_check(app, idx, &t))
         return;
 
-    int page = current_page(app);
-    for (int i = 0; i < app->clipboard.count; i++) {
-        playlist_item_t *item = &app->clipboard.item[i];
-        if (page > 0) {
-            char dst[2] = {(char)('A' + page - 1), 0};
-            strlcpy(item->event->dst, dst, sizeof(item->event->dst));
-        }
-        item->event->start_type = playlist_start_to_start_type(t);
-        item->error = 0;
-    }
-    playlist_insert_items(app, idx, app->clipboard.item, app->clipboard.count);
+    playlist_items_prepare(app, app->clip_items, app->clip->count, t, current_page(app));
+    playlist_insert_items(app, idx, app->clip_items, app->clip->count);
 }
 
 /* Moving and grouping */
 
-void playlist_item_swap(instance_t *app, int dir)
+void playlist_item_swap(playout_t *app, int dir)
 {
     int first = playlist_get_first_selected_item_idx(app);
     if (first < 0)
@@ -187,18 +184,18 @@ void playlist_item_swap(instance_t *app, int dir)
     if (r < 0)
         return;
 
-    ui_playlist_draw_item(app, a);
-    ui_playlist_draw_item(app, a + 1);
+    app->view->draw_item(app, a);
+    app->view->draw_item(app, a + 1);
     if (r == 1) {
         if (a > 0)
-            ui_playlist_draw_item(app, a - 1);
-        if (a + 2 < app->playlist.count)
-            ui_playlist_draw_item(app, a + 2);
+            app->view->draw_item(app, a - 1);
+        if (a + 2 < app->list->count)
+            app->view->draw_item(app, a + 2);
     }
-    ui_playlist_select_item(app, dir < 0 ? a : a + 1);
+    app->view->select_item(app, dir < 0 ? a : a + 1);
 }
 
-void playlist_block(instance_t *app, int loop)
+void playlist_block(playout_t *app, int loop)
 {
     int count = 0;
     int *idxs = playlist_get_selected_items_idx(app, &count);
@@ -211,22 +208,19 @@ void playlist_block(instance_t *app, int loop)
     if (first < 0)
         return;
 
-    ui_playlist_draw(app);
-    ui_playlist_select_item(app, first);
+    app->view->draw(app);
+    app->view->select_item(app, first);
 }
 
-void playlist_item_add_from_library(instance_t *app, int after, playlist_item_t *items, int cnt)
+void playlist_item_add_from_library(playout_t *app, int after, void *items, int cnt)
 {
-    fprintf(stderr, "%s:%s:%d:: cnt=%d\n", __FILE__, __func__, __LINE__, cnt);
+    fprintf(stderr, "playlist_item_add_from_library: cnt=%d\n", cnt);
 
     int idx = playlist_insert_position(app, after);
     int t;
     if (!items || !playlist_insert_check(app, idx, &t))
         return;
 
-    for (int i = 0; i < cnt; i++) {
-        items[i].event->start_type = playlist_start_to_start_type(t);
-        items[i].error = 0;
-    }
+    playlist_items_prepare(app, items, cnt, t, 0);
     playlist_insert_items(app, idx, items, cnt);
 }

@@ -1,5 +1,5 @@
-#ifndef PLAYER2_PLAYLIST_LOAD_REPORT_H
-#define PLAYER2_PLAYLIST_LOAD_REPORT_H
+#ifndef PLAYLIST_LOAD_REPORT_H
+#define PLAYLIST_LOAD_REPORT_H
 
 /* What a playlist load left out and why, told to the operator after the
  * load: a save writes only what was kept, so the skipped lines would be

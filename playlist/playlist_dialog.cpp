@@ -1,4 +1,4 @@
-#include "player2/playlist_dialog.h"
+#include "playlist/playlist_dialog.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -7,29 +7,21 @@
 #include <string>
 
 #include "common/ui_dlg.h"
-#include "player2/instance.h"
-#include "player2/playlist_ply.h"
-#include "player2/ui.h"
-#include "player2/ui_playlist.h"
+#include "playlist/playout.h"
 
-const ui_playlist_io_funcs playlist_io[] = {
-    {"VeltroxBox playlist (*.ply)", "*.ply", playlist_load_ply, playlist_save_ply},
-    {NULL, NULL, NULL, NULL},
-};
-
-static const char *start_folder(instance_t *app)
+static const char *start_folder(playout_t *app)
 {
-    return app->playlist.path ? app->playlist.path : getenv("HOME");
+    return app->list->path ? app->list->path : getenv("HOME");
 }
 
-int playlist_load(instance_t *app)
+int playlist_load(playout_t *app)
 {
-    return ui_playlist_load(app, start_folder(app), playlist_io);
+    return ui_playlist_load(app, start_folder(app), app->view->io);
 }
 
-int playlist_save(instance_t *app)
+int playlist_save(playout_t *app)
 {
-    return ui_playlist_save(app, start_folder(app), playlist_io);
+    return ui_playlist_save(app, start_folder(app), app->view->io);
 }
 
 /* The chosen name with the format's extension, unless it already ends with
@@ -45,18 +37,18 @@ static std::string with_extension(const char *name, const char *pattern)
     return out;
 }
 
-static void remember_folder(instance_t *app, const std::string &name)
+static void remember_folder(playout_t *app, const std::string &name)
 {
     size_t cut = name.rfind('/');
     if (cut == std::string::npos)
         cut = name.rfind('\\');
     if (cut == std::string::npos)
         return;
-    g_free(app->playlist.path);
-    app->playlist.path = g_strndup(name.c_str(), cut);
+    g_free(app->list->path);
+    app->list->path = g_strndup(name.c_str(), cut);
 }
 
-static int run_chooser(instance_t *app, const char *path, const ui_playlist_io_funcs *procs,
+static int run_chooser(playout_t *app, const char *path, const ui_playlist_io_funcs *procs,
                        bool save)
 {
     GtkWidget *chooser = gtk_file_chooser_dialog_new(
@@ -91,20 +83,20 @@ static int run_chooser(instance_t *app, const char *path, const ui_playlist_io_f
         if (r != 0 || err[0])
             ui_show_error(chooser, save ? "Playlist saving error" : "Playlist loading error", err);
         if (!save)
-            ui_playlist_draw(app);
+            app->view->draw(app);
         remember_folder(app, name);
     }
     gtk_widget_destroy(chooser);
     return r;
 }
 
-int ui_playlist_load(instance_t *app, const char *path, const ui_playlist_io_funcs *procs)
+int ui_playlist_load(playout_t *app, const char *path, const ui_playlist_io_funcs *procs)
 {
     fprintf(stderr, "%s:%d: path=[%s]\n", __func__, __LINE__, path ? path : "");
     return run_chooser(app, path, procs, false);
 }
 
-int ui_playlist_save(instance_t *app, const char *path, const ui_playlist_io_funcs *procs)
+int ui_playlist_save(playout_t *app, const char *path, const ui_playlist_io_funcs *procs)
 {
     fprintf(stderr, "%s:%d: path=[%s]\n", __func__, __LINE__, path ? path : "");
     return run_chooser(app, path, procs, true);

@@ -1,4 +1,4 @@
-#include "player2/control_status.h"
+#include "playlist/control_status.h"
 
 #include <string.h>
 
@@ -6,7 +6,7 @@
 #include <memory>
 #include <mutex>
 
-#include "player2/instance.h"
+#include "playlist/playout.h"
 
 namespace {
 

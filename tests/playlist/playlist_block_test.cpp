@@ -1,6 +1,6 @@
 // The block rules over a playlist written as a string of type characters.
 
-#include "player2/playlist_block.h"
+#include "playlist/playlist_block.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "player2/playlist_block.h"
+#include "playlist/playlist_block.h"
 
 static const char block_chars[] = "-[]I=()O";
 

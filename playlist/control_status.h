@@ -1,5 +1,5 @@
-#ifndef PLAYER2_CONTROL_STATUS_H
-#define PLAYER2_CONTROL_STATUS_H
+#ifndef PLAYLIST_CONTROL_STATUS_H
+#define PLAYLIST_CONTROL_STATUS_H
 
 /* The last status each player channel reported, for readers on the GTK
  * thread. The channel's status callback stores a copy under the snapshot's

@@ -1,5 +1,5 @@
-#ifndef PLAYER2_PLAYLIST_BLOCK_H
-#define PLAYER2_PLAYLIST_BLOCK_H
+#ifndef PLAYLIST_BLOCK_H
+#define PLAYLIST_BLOCK_H
 
 /* The block rules of a playlist, written once for both playout programs.
  *

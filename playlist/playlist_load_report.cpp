@@ -1,7 +1,7 @@
-#include "player2/playlist_load_report.h"
+#include "playlist/playlist_load_report.h"
 
 #include "client/strl.h"
-#include "player2/playlist.h"
+#include "playlist/playout.h"
 
 #include <stdio.h>
 

@@ -1,0 +1,209 @@
+#ifndef PLAYLIST_PLAYOUT_H
+#define PLAYLIST_PLAYOUT_H
+
+/* The part of an application record that both playout programs share: the
+ * channels, the playlist and clipboard bookkeeping, the main window's
+ * widgets and the shell's flags. Each program's record derives from
+ * playout_with<its item record>, which holds the item arrays and binds
+ * them here, so the shared modules run on either program's records through
+ * the record adapter below and never see the item type. */
+
+#include <gtk/gtk.h>
+#include <pthread.h>
+#include <stddef.h>
+
+#include <atomic>
+
+#include "common/library/library.h"
+#include "common/settings/settings.h"
+#include "common/srv/srv.h"
+#include "playlist/playlist_block.h"
+
+#define PLAYOUT_PLAYERS_MAX 4
+#define PLAYOUT_BUTTONS 21 /* button slots by id, the larger program's count */
+#define PLAYOUT_BLOCK_ICONS 8
+
+#define PLAYLIST_MAX_ITEMS 1024
+#define PLAYLIST_CLIPBOARD_ITEMS 10240
+
+/* Bit 1 of an item's error: its last cue failed. */
+#define PLAYLIST_ITEM_ERROR_CUE 2
+
+/* What the shared modules need to know of a program's item record. The
+ * records are plain memory moved with memcpy; clone and release look after
+ * what a record owns (nothing, for a flat record). */
+typedef struct playlist_record_desc {
+    size_t size;
+    /* dst becomes a copy of src owning its own resources: 0, or -12. */
+    int (*clone)(void *dst, const void *src);
+    void (*release)(void *item);
+    /* A playlist_item_type_t; set_type writes one. */
+    int (*type)(const void *item);
+    void (*set_type)(void *item, int type);
+    /* The channel index the item names, -1 when it names none; set_channel
+     * names channel idx. */
+    int (*channel)(const void *item);
+    void (*set_channel)(void *item, int idx);
+    /* Offsets of the int fields every record has. */
+    size_t int_idx; /* position in the channel's server playlist after a cue */
+    size_t error;   /* bit flags; non-zero rows are drawn red */
+    size_t del;     /* source row of a drag that moves it */
+} playlist_record_t;
+
+struct playout_desc;
+
+/* One playout channel; the channel's letter is 'A' + idx. */
+typedef struct player_desc {
+    int idx;
+    char title[260];
+    srv_t srv;
+
+    /* The channel panel (main window). */
+    GtkWidget *label_status, *label_state, *label_tc_cur, *label_tc_rem, *label_clip,
+        *label_items_count;
+    GtkWidget *icons_status[2]; /* [0] offline, [1] online */
+    GtkWidget *main_frame;
+
+    struct playout_desc *app;
+
+    /* The block last cued here: its first playlist index and its length
+     * (0 never cued, -1 stopped, positive while cued). */
+    int playlist_start;
+    int playlist_length;
+    /* The row that last showed this channel's remaining time, and that row's
+     * event, held by a reference so the row is found again after rows above
+     * it were inserted or deleted (NULL: none). */
+    int prev_redraw;
+    struct veltroxbox_event_desc *prev_redraw_event;
+
+    srv_settings_t *settings; /* the channel settings panel */
+} player_t;
+
+/* The playlist's bookkeeping; the items themselves are the program's. */
+typedef struct playout_playlist_desc {
+    int count;
+    int ver_curr, ver_prev;
+    pthread_mutex_t lock; /* recursive */
+    char *path;           /* last folder of the playlist dialogs, g_free'd */
+    GdkPixbuf *block_icons[PLAYOUT_BLOCK_ICONS];
+} playout_playlist_t;
+
+typedef struct playout_clipboard_desc {
+    int count;
+} playout_clipboard_t;
+
+/* The program's side of the shared operations: its rows, which show what
+ * the operations changed, its status line and its file formats. */
+typedef struct playout_view_desc {
+    int idx_column; /* the list store's column of the item's playlist index */
+    void (*draw)(struct playout_desc *app);
+    void (*draw_item)(struct playout_desc *app, int idx);
+    void (*select_item)(struct playout_desc *app, int idx);
+    void (*set_status)(struct playout_desc *app, const char *text);
+    /* The playlist file formats, ended by a row of NULLs. */
+    const struct ui_playlist_io_funcs *io;
+} playout_view_t;
+
+typedef struct playout_desc {
+    int f_debug;
+
+    GtkWidget *window;
+    GtkTreeModel *playlist_model;
+    GtkWidget *playlist_notebook;
+    GtkWidget *playlist_sep_grid[PLAYOUT_PLAYERS_MAX + 1]; /* [0] all channels, [i] channel i */
+    GtkWidget *buttons[PLAYOUT_BUTTONS];                   /* by the program's button id */
+    GtkWidget *status_label;
+    GtkWidget *lcd1_timer;
+    GtkWidget *play_label[3];  /* nothing playing, playing, paused */
+    int play_label_actives[5]; /* [0..3] each channel's class, [4] the image shown */
+
+    struct {
+        player_t item[PLAYOUT_PLAYERS_MAX];
+        int count;
+        pthread_mutex_t lock; /* recursive; taken after the playlist lock */
+    } players;
+
+    std::atomic<int> f_exit; /* 0 running, 1 closing, 2 closed */
+
+    struct {
+        GtkWidget *free_space, *total_space, *free_space_p, *total_items;
+        GdkPixbuf *icon;
+    } lib_ui;
+
+    library_t lib;
+
+    struct {
+        char port[260];
+        void *ctx;
+        int delay; /* frames */
+    } p2t;
+
+    pthread_t lib_stat_notify_th;
+    int f_hide_console;
+    int f_compact;
+    int f_single_instance;
+    char playing_item_color[2][32]; /* foreground, background; empty means none */
+    pthread_t th_stop_wait;
+    char window_title[260];
+
+    /* Colours of a recording channel's frame. */
+    struct {
+        GdkColor c_bg, c_fg;
+        GdkColor *p_bg, *p_fg; /* &c_bg, &c_fg once parsed, else NULL */
+        char bg[128], fg[128];
+    } highlight;
+
+    /* Bound by playout_with: the program's items and how to treat them. */
+    const playlist_record_t *rec;
+    const playout_view_t *view;
+    playout_playlist_t *list;
+    unsigned char *items;
+    playout_clipboard_t *clip;
+    unsigned char *clip_items;
+} playout_t;
+
+/* Item idx of the playlist, and of the clipboard. */
+static inline void *playout_item(playout_t *app, int idx)
+{
+    return app->items + (size_t)idx * app->rec->size;
+}
+static inline void *playout_clip_item(playout_t *app, int idx)
+{
+    return app->clip_items + (size_t)idx * app->rec->size;
+}
+
+/* An int field of a record at the adapter's offset. */
+static inline int *playout_field(void *item, size_t offset)
+{
+    return reinterpret_cast<int *>(static_cast<unsigned char *>(item) + offset);
+}
+
+/* Each program names its record's adapter and row hooks by specialising
+ * these for its item type. */
+template <class Item> const playlist_record_t *playlist_record_of();
+template <class Item> const playout_view_t *playout_view_of();
+
+/* The program's record: its items beside the shared bookkeeping, bound on
+ * construction (also when value-initialised, which zeroes the rest). */
+template <class Item> struct playout_with : playout_desc {
+    struct : playout_playlist_t {
+        Item item[PLAYLIST_MAX_ITEMS];
+    } playlist;
+    struct : playout_clipboard_t {
+        Item item[PLAYLIST_CLIPBOARD_ITEMS];
+    } clipboard;
+
+    playout_with()
+    {
+        rec = playlist_record_of<Item>();
+        view = playout_view_of<Item>();
+        list = &playlist;
+        items = reinterpret_cast<unsigned char *>(playlist.item);
+        clip = &clipboard;
+        clip_items = reinterpret_cast<unsigned char *>(clipboard.item);
+    }
+    playout_with(const playout_with &) = delete;
+    playout_with &operator=(const playout_with &) = delete;
+};
+
+#endif

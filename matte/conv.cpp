@@ -6,7 +6,6 @@
 #include <string.h>
 #include <sys/stat.h>
 
-#include "client/veltrox_strerror.h"
 #include "common/ui_dlg.h"
 #include "matte/instance.h"
 #include "matte/ui.h"
@@ -69,7 +68,7 @@ std::string conv_failure(const conv_t *conv)
         return std::string();
     if (conv->result < 0)
         snprintf(head, sizeof(head), "Failed to start %s: %s", CONV_PROGRAM,
-                 veltrox_strerror(conv->result));
+                 strerror(-conv->result));
     else
         snprintf(head, sizeof(head), "%s ended with exit code %d", CONV_PROGRAM, conv->result);
     std::string tail = last_lines(conv->stderr_tail, CONV_ERROR_LINES);

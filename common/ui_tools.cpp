@@ -46,6 +46,15 @@ static GtkWidget *ui_button_desc_image(const ui_button_desc_t *info)
     return image;
 }
 
+GtkWidget *ui_create_image_inline(const guint8 *data)
+{
+    GdkPixbuf *pixbuf = gdk_pixbuf_new_from_inline(-1, data, FALSE, NULL);
+    GtkWidget *image = gtk_image_new_from_pixbuf(pixbuf);
+    if (pixbuf)
+        g_object_unref(pixbuf);
+    return image;
+}
+
 /* A flat button that never takes the keyboard focus, around one child. */
 static GtkWidget *ui_button_new_flat(GtkWidget *child)
 {

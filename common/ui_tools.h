@@ -35,6 +35,10 @@ const ui_button_desc_t *ui_button_lookup(const ui_button_desc_t *buttons, int id
 GtkWidget *ui_create_button(GtkWidget *top, const ui_button_desc_t *info);
 GtkWidget *ui_create_button_image(const ui_button_desc_t *info);
 
+/* A hidden image of compiled-in gdk-pixbuf data (empty when the data does
+ * not decode). */
+GtkWidget *ui_create_image_inline(const guint8 *data);
+
 GtkWidget *ui_create_treeview_list(GtkWidget *top, const char *name,
                                    const ui_column_desc_t *columns);
 GtkWidget *ui_create_treeview_tree(GtkWidget *top, const char *name,

@@ -48,16 +48,37 @@ void on_main_window_destroy(GtkWidget *widget, gpointer data)
     gtk_main_quit();
 }
 
+/* Slots 1 to 19; 0 when the widget is none of the sub-application's. */
+int button_slot(const app_base_t *ctx, const GtkWidget *w)
+{
+    for (int i = 1; i < BUTTON_LAST; i++)
+        if (ctx->buttons[i] == w)
+            return i;
+    return 0;
+}
+
+/* Preview and settings share one place in the status column. */
+void show_preview_area(app_base_t *ctx, bool preview)
+{
+    gtk_widget_set_visible(ctx->buttons[BUTTON_SHOW_CFG], preview);
+    gtk_widget_set_visible(ctx->area_prv, preview);
+    gtk_widget_set_visible(ctx->buttons[BUTTON_SHOW_PRV], !preview);
+    gtk_widget_set_visible(ctx->area_cfg, !preview);
+}
+
+/* The list, crash record and schedule slots join here with their panels. */
 void on_button_click(GtkButton *button, gpointer data)
 {
     app_base_t *ctx = static_cast<app_base_t *>(data);
-    GtkWidget *w = GTK_WIDGET(button);
-    if (w == ctx->buttons[BUTTON_SHOW_PRV] || w == ctx->buttons[BUTTON_SHOW_CFG]) {
-        const bool prv = w == ctx->buttons[BUTTON_SHOW_PRV];
-        gtk_widget_set_visible(ctx->buttons[BUTTON_SHOW_CFG], prv);
-        gtk_widget_set_visible(ctx->area_prv, prv);
-        gtk_widget_set_visible(ctx->buttons[BUTTON_SHOW_PRV], !prv);
-        gtk_widget_set_visible(ctx->area_cfg, !prv);
+    switch (button_slot(ctx, GTK_WIDGET(button))) {
+    case BUTTON_SHOW_PRV:
+        show_preview_area(ctx, true);
+        break;
+    case BUTTON_SHOW_CFG:
+        show_preview_area(ctx, false);
+        break;
+    default:
+        break;
     }
 }
 

@@ -12,21 +12,21 @@
 #include "common/ui_lcd_images/ui_lcd_images.h"
 #include "common/ui_tools.h"
 #include "common/veltrox_io_preview/veltrox_io_preview.h"
+#include "ingest/ui_images.h"
 
 #define _(s) gettext(s)
 
 namespace {
 
-/* Images stand in until the program's own pictures are drawn. */
 const ui_button_desc_t show_buttons[] = {
-    {BUTTON_SHOW_PRV, "Show preview", GTK_STOCK_MEDIA_PLAY, NULL, "help", NULL},
-    {BUTTON_SHOW_CFG, "Show setting", GTK_STOCK_PREFERENCES, NULL, "help", NULL},
+    {BUTTON_SHOW_PRV, "Show preview", NULL, NULL, "help", button_show_prv_image},
+    {BUTTON_SHOW_CFG, "Show setting", NULL, NULL, "help", button_show_cfg_image},
     {0, NULL, NULL, NULL, NULL, NULL},
 };
 
-const char *const rec_label_stock[REC_LABEL_LAST] = {
-    GTK_STOCK_MEDIA_STOP, GTK_STOCK_MEDIA_RECORD, GTK_STOCK_MEDIA_PAUSE, GTK_STOCK_MEDIA_NEXT,
-    GTK_STOCK_MEDIA_PLAY,
+const guint8 *const rec_label_images[REC_LABEL_LAST] = {
+    rec_label_empty_image, rec_label_image, rec_label_paused_image, rec_label_cued_image,
+    rec_label_play_image,
 };
 
 bool has_vtr(const app_base_t *ctx)
@@ -38,7 +38,9 @@ GtkWidget *preview_window(app_base_t *ctx, int width, int height)
 {
     char host[260], name[260];
     ui_preview_source(ctx->srv.ctx.host, host, sizeof(host), name, sizeof(name));
-    return veltrox_io_preview_create(host, name, width, height);
+    GtkWidget *preview = veltrox_io_preview_create(host, name, width, height);
+    gtk_widget_show_all(preview);
+    return preview;
 }
 
 GtkWidget *tab_page(GtkWidget *notebook, GtkWidget *page, const char *title)
@@ -79,17 +81,12 @@ void ui_preview_source(const char *hostport, char *host, size_t host_size, char 
 
 void ui_window_set_icons_list(GtkWidget *wnd)
 {
-    /* Built once, from the theme until the program has its own pictures. */
+    /* Built once, shared by every window of the program. */
     static GList *icons = NULL;
-    if (!icons) {
-        GtkIconTheme *theme = gtk_icon_theme_get_default();
-        for (int size : {16, 32, 48}) {
-            GdkPixbuf *pixbuf = gtk_icon_theme_load_icon(theme, GTK_STOCK_MEDIA_RECORD, size,
-                                                         GTK_ICON_LOOKUP_USE_BUILTIN, NULL);
-            if (pixbuf)
+    if (!icons)
+        for (const guint8 *data : {ingest_icon_16, ingest_icon_32, ingest_icon_48})
+            if (GdkPixbuf *pixbuf = gdk_pixbuf_new_from_inline(-1, data, FALSE, NULL))
                 icons = g_list_append(icons, pixbuf);
-        }
-    }
     gtk_window_set_icon_list(GTK_WINDOW(wnd), icons);
 }
 
@@ -119,7 +116,7 @@ GtkWidget *ui_ingest_create(GtkWidget *parent, app_base_t *ctx)
 
     gtk_box_pack_start(GTK_BOX(column), ui_create_clock(parent, ctx), FALSE, FALSE, 0);
     for (int i = 0; i < REC_LABEL_LAST; i++) {
-        GtkWidget *image = gtk_image_new_from_stock(rec_label_stock[i], GTK_ICON_SIZE_DND);
+        GtkWidget *image = ui_create_image_inline(rec_label_images[i]);
         ctx->srv.ui.rec_label[i] = image;
         gtk_box_pack_start(GTK_BOX(column), image, FALSE, FALSE, 0);
     }

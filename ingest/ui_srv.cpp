@@ -8,6 +8,7 @@
 #include "common/ui_g_idle_wrap.h"
 #include "common/ui_lcd_images/ui_lcd_images.h"
 #include "common/ui_tools.h"
+#include "ingest/ui_images.h"
 
 #define _(s) gettext(s)
 
@@ -15,21 +16,20 @@ G_IDLE_WRAP(ui_srv_draw)
 
 namespace {
 
-/* Images stand in until the program's own pictures are drawn. */
-const ui_button_desc_t rec_button_info = {1, "Crash record", GTK_STOCK_MEDIA_RECORD, NULL,
-                                          "crash_record_button", NULL};
-const ui_button_desc_t rec2_button_info = {1, "Record", GTK_STOCK_MEDIA_RECORD, NULL,
-                                           "crash_record_button2", NULL};
-const ui_button_desc_t rec_pause_button_info = {1, "Record Pause", GTK_STOCK_MEDIA_PAUSE, NULL,
-                                                "crash_record_button3", NULL};
-const ui_button_desc_t rec_unpause_button_info = {1, "Record Unpause", GTK_STOCK_MEDIA_PLAY, NULL,
-                                                  "crash_record_button4", NULL};
-const ui_button_desc_t stop_button_info = {1, "Stop", GTK_STOCK_MEDIA_STOP, NULL,
-                                           "stop_server_button", NULL};
-const ui_button_desc_t tc_dur_button_info = {1, "Duration Display", GTK_STOCK_ZOOM_FIT, NULL,
-                                             "srv_tc_dur_image", NULL};
-const ui_button_desc_t tc_timecode_button_info = {1, "Timecode Display", GTK_STOCK_ZOOM_100, NULL,
-                                                  "srv_tc_timecode_image", NULL};
+const ui_button_desc_t rec_button_info = {1, "Crash record", NULL, NULL,
+                                          "crash_record_button", rec_button_image};
+const ui_button_desc_t rec2_button_info = {1, "Record", NULL, NULL,
+                                           "crash_record_button2", rec2_button_image};
+const ui_button_desc_t rec_pause_button_info = {1, "Record Pause", NULL, NULL,
+                                                "crash_record_button3", rec_pause_button_image};
+const ui_button_desc_t rec_unpause_button_info = {1, "Record Unpause", NULL, NULL,
+                                                  "crash_record_button4", rec_unpause_button_image};
+const ui_button_desc_t stop_button_info = {1, "Stop", NULL, NULL,
+                                           "stop_server_button", stop_button_image};
+const ui_button_desc_t tc_dur_button_info = {1, "Duration Display", NULL, NULL,
+                                             "srv_tc_dur_image", tc_dur_button_image};
+const ui_button_desc_t tc_timecode_button_info = {1, "Timecode Display", NULL, NULL,
+                                                  "srv_tc_timecode_image", tc_timecode_button_image};
 
 void list_add(GtkWidget **list, GtkWidget *w)
 {
@@ -84,8 +84,8 @@ GtkWidget *ui_srv_create(GtkWidget *parent, srv_t *srv, ui_srv_t *ctx)
     GtkWidget *row = gtk_hbox_new(FALSE, 4);
     gtk_widget_show(row);
     gtk_box_pack_start(GTK_BOX(vbox), row, FALSE, FALSE, 0);
-    ctx->online[0] = gtk_image_new_from_stock(GTK_STOCK_DISCONNECT, GTK_ICON_SIZE_BUTTON);
-    ctx->online[1] = gtk_image_new_from_stock(GTK_STOCK_CONNECT, GTK_ICON_SIZE_BUTTON);
+    ctx->online[0] = ui_create_image_inline(status_offline_image);
+    ctx->online[1] = ui_create_image_inline(status_online_image);
     gtk_widget_show(ctx->online[0]);
     gtk_box_pack_start(GTK_BOX(row), ctx->online[0], FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(row), ctx->online[1], FALSE, FALSE, 0);

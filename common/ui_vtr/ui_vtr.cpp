@@ -25,21 +25,12 @@ const ui_button_desc_t eject_button = {1, "Eject tape", NULL, NULL, "eject_tape_
 const int panel_bits[] = {0x020, 0x001, 0x101, 0x280, 0x110, 0x804, 0x802, 0x820, 0x810,
                           0x180, 0x120, 0x108, 0x104, 0x102, 0x220, 0x210, 0x208, 0x202, 0x840};
 
-GtkWidget *image_from_inline(const guint8 *data)
-{
-    GdkPixbuf *pixbuf = gdk_pixbuf_new_from_inline(-1, data, FALSE, NULL);
-    GtkWidget *image = gtk_image_new_from_pixbuf(pixbuf);
-    if (pixbuf)
-        g_object_unref(pixbuf);
-    return image;
-}
-
 /* A lamp and its text in one row of box. */
 void lamp_row(GtkWidget *box, GtkWidget *lamp[2], const char *text, GtkWidget **plabel = NULL)
 {
     GtkWidget *row = gtk_hbox_new(FALSE, 4);
-    lamp[0] = image_from_inline(vtr_status_0_image);
-    lamp[1] = image_from_inline(vtr_status_1_image);
+    lamp[0] = ui_create_image_inline(vtr_status_0_image);
+    lamp[1] = ui_create_image_inline(vtr_status_1_image);
     gtk_box_pack_start(GTK_BOX(row), lamp[0], FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(row), lamp[1], FALSE, FALSE, 0);
     GtkWidget *label = gtk_label_new(text);

@@ -188,6 +188,29 @@ TEST_F(IngestWindowTest, SwitchRedrawsAtOnceWithAnUnchangedStatus)
     EXPECT_TRUE(gtk_widget_get_visible(p->tc_switch[1]));
 }
 
+TEST_F(IngestWindowTest, ShowButtonsSwapPreviewAndSettings)
+{
+    start({"--add-ingest=A", io(), "--vtr=/dev/null"});
+    app_base_t *ctx = &app_->apps_ctx[0].base;
+    auto shown = [&] {
+        return std::vector<bool>{gtk_widget_get_visible(ctx->area_prv) != 0,
+                                 gtk_widget_get_visible(ctx->area_cfg) != 0,
+                                 gtk_widget_get_visible(ctx->buttons[BUTTON_SHOW_PRV]) != 0,
+                                 gtk_widget_get_visible(ctx->buttons[BUTTON_SHOW_CFG]) != 0};
+    };
+    const std::vector<bool> preview = {true, false, false, true},
+                            settings = {false, true, true, false};
+    auto click = [&](GtkWidget *b) {
+        ASSERT_TRUE(gui_pump_until([&] { return gtk_widget_get_mapped(b) != 0; }, 5000));
+        gui_click(b);
+    };
+    EXPECT_EQ(shown(), preview);
+    click(ctx->buttons[BUTTON_SHOW_CFG]);
+    EXPECT_EQ(shown(), settings);
+    click(ctx->buttons[BUTTON_SHOW_PRV]);
+    EXPECT_EQ(shown(), preview);
+}
+
 TEST_F(IngestWindowTest, LibraryFiguresLeaveThePercentageEmptyWithoutTotal)
 {
     start({"--add-ingest=A", io()});

@@ -10,6 +10,7 @@
 #include "common/lcd_timer.h"
 #include "common/timecode.h"
 #include "common/app_close.h"
+#include "ingest/app_worker.h"
 #include "ingest/instance_opt.h"
 #include "ingest/ui.h"
 #include "platform/platform_console.h"
@@ -137,6 +138,7 @@ int instance_init(instance_t *app)
 void *instance_stop_wait(void *arg)
 {
     instance_t *app = static_cast<instance_t *>(arg);
+    instance_stop_workers(app);
     if (app->preview.host[0])
         srv_stop(&app->preview);
     for (int i = 0; i < app->apps_count; i++)

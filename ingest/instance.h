@@ -11,8 +11,9 @@
  *     instance_destroy(app);
  *
  * Closing is two-staged: the first close request sets f_exit to 1 and starts
- * the stop thread, which ends every thread of the program, sets f_exit to 2
- * and only then destroys the window on the GTK thread. */
+ * the stop thread, which ends every thread of the program (the workers, the
+ * registered stop steps, then the status threads), sets f_exit to 2 and
+ * only then destroys the window on the GTK thread. */
 
 #include <gtk/gtk.h>
 #include <pthread.h>
@@ -95,7 +96,8 @@ typedef struct app_base_desc {
     struct {
         int idx; /* -1 idle */
         std::atomic<int> f_abort;
-        std::atomic<int> f_running;
+        std::atomic<int> f_running; /* the worker works (ingest/app_worker.h) */
+        int f_th_started;           /* th created, not joined; under lock */
         pthread_t th;
     } runtime;
     srv_settings_t *settings; /* the channel settings panel */
@@ -124,6 +126,10 @@ typedef struct app_ctx_desc {
     int dur_step; /* scheduled record, minutes */
 } app_ctx_t;
 
+/* A step of the close's stop thread (ingest/app_worker.h). */
+typedef void (*instance_stop_step_t)(void *cookie);
+#define INSTANCE_STOP_STEPS_MAX 32
+
 typedef struct instance_profile_desc {
     char name[260];
     char mode[260];
@@ -149,6 +155,11 @@ typedef struct instance_desc {
     char recording_highlight_fg[260];
     char recording_highlight_bg[260];
     pthread_t th_stop_wait;
+    struct {
+        instance_stop_step_t proc;
+        void *cookie;
+    } stop_steps[INSTANCE_STOP_STEPS_MAX];
+    int stop_steps_cnt;
     char window_title[260];
     int f_disable_rec_coupler;
 } instance_t;

@@ -1,3 +1,4 @@
+#include "ingest/app_worker.h"
 #include "ingest/instance.h"
 #include "ingest/ui.h"
 
@@ -10,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -240,6 +244,83 @@ TEST_F(IngestWindowTest, SecondCloseIsRefusedAndTheWindowGoesAfterTheThreadsStop
     EXPECT_EQ(app_->f_exit, 2);
     for (int i = 0; i < app_->apps_count; i++)
         EXPECT_EQ(app_->apps_ctx[i].base.srv.ctx.f_th_running, 0) << i;
+}
+
+/* A stand-in worker: works until told to abort, then says so. */
+struct worker_probe {
+    app_base_t *ctx;
+    std::atomic<int> ended{0};
+    std::atomic<int> finish{0}; /* ends without an abort */
+};
+
+void *probe_worker(void *arg)
+{
+    worker_probe *w = static_cast<worker_probe *>(arg);
+    while (!w->ctx->runtime.f_abort && !w->finish)
+        usleep(1000);
+    w->ended = 1;
+    w->ctx->runtime.f_running = 0;
+    return NULL;
+}
+
+TEST_F(IngestWindowTest, WorkerStartsOnceAndIsJoinedOnce)
+{
+    start({"--add-ingest=A", io()});
+    app_base_t *ctx = &app_->apps_ctx[0].base;
+    worker_probe w{ctx};
+    EXPECT_EQ(app_worker_join(ctx), -2);
+    ASSERT_EQ(app_worker_start(ctx, probe_worker, &w), 0);
+    EXPECT_EQ(ctx->runtime.f_running, 1);
+    EXPECT_EQ(app_worker_start(ctx, probe_worker, &w), -16);
+
+    /* Finished on its own: the next start joins it first. */
+    w.finish = 1;
+    ASSERT_TRUE(gui_pump_until([&] { return ctx->runtime.f_running == 0; }, 5000));
+    w.finish = 0;
+    ASSERT_EQ(app_worker_start(ctx, probe_worker, &w), 0);
+
+    ctx->runtime.f_abort = 1;
+    EXPECT_EQ(app_worker_join(ctx), 0);
+    EXPECT_EQ(w.ended, 1);
+    EXPECT_EQ(app_worker_join(ctx), -2);
+}
+
+struct stop_seen {
+    instance_t *app;
+    worker_probe *worker;
+    int f_exit = -1, worker_ended = -1, status_thread_running = -1;
+};
+
+void record_stop_step(void *cookie)
+{
+    stop_seen *seen = static_cast<stop_seen *>(cookie);
+    seen->f_exit = seen->app->f_exit;
+    seen->worker_ended = seen->worker->ended;
+    seen->status_thread_running = seen->app->apps_ctx[0].base.srv.ctx.f_th_running;
+}
+
+TEST_F(IngestWindowTest, CloseEndsTheWorkersThenTheStepsThenTheStatusThreads)
+{
+    start({"--add-ingest=A", io()});
+    ASSERT_TRUE(shows(0, "IDLE"));
+    app_base_t *ctx = &app_->apps_ctx[0].base;
+    worker_probe w{ctx};
+    stop_seen seen{app_, &w};
+    ASSERT_EQ(instance_stop_step_add(app_, record_stop_step, &seen), 0);
+    ASSERT_EQ(app_worker_start(ctx, probe_worker, &w), 0);
+
+    gui_close_main_window(app_->window);
+    EXPECT_EQ(app_->f_exit, 2);
+    EXPECT_EQ(seen.f_exit, 1);
+    EXPECT_EQ(seen.worker_ended, 1);
+    EXPECT_EQ(seen.status_thread_running, 1);
+    EXPECT_EQ(ctx->srv.ctx.f_th_running, 0);
+    /* Closing: no worker starts any more. */
+    EXPECT_EQ(app_worker_start(ctx, probe_worker, &w), -16);
+
+    for (int i = 1; i < INSTANCE_STOP_STEPS_MAX; i++)
+        EXPECT_EQ(instance_stop_step_add(app_, record_stop_step, &seen), 0);
+    EXPECT_EQ(instance_stop_step_add(app_, record_stop_step, &seen), -28);
 }
 
 TEST_F(IngestWindowTest, ScreenshotShowsTheWindow)

@@ -83,6 +83,25 @@ void on_button_click(GtkButton *button, gpointer data)
     }
 }
 
+/* The deck's service: stopped by the close's stop thread (never on the GTK
+ * thread, where its callbacks may wait), freed by instance_release. */
+void vtr_service_stop(void *cookie)
+{
+    vtr_srv_stop(static_cast<vtr_srv_t *>(cookie));
+}
+
+void vtr_service_start(instance_t *app, app_ctx_t *ingest)
+{
+    ingest->vtr.ctx = vtr_srv_create();
+    if (!ingest->vtr.ctx)
+        return;
+    if (vtr_srv_set(ingest->vtr.ctx, VTR_SRV_PORT, ingest->vtr.port))
+        fprintf(stderr, "%s: unusable VTR port [%s]\n", __func__, ingest->vtr.port);
+    ui_vtr_status_cb_setup(ingest->vtr.ctx, &ingest->vtr.ui);
+    instance_stop_step_add(app, vtr_service_stop, ingest->vtr.ctx);
+    vtr_srv_start(ingest->vtr.ctx);
+}
+
 } // namespace
 
 instance_t *instance_create(int argc, char **argv)
@@ -126,6 +145,9 @@ int instance_init(instance_t *app)
             srv_status_cb_add(&ctx->srv.ctx, ui_srv_status_received, &ctx->srv.ui);
             srv_run(&ctx->srv.ctx);
         }
+        app_ctx_t *slot = &app->apps_ctx[i];
+        if (ctx->type == APP_TYPE_INGEST && slot->vtr.port[0])
+            vtr_service_start(app, slot);
         for (int b = 0; b < BUTTON_LAST; b++)
             if (ctx->buttons[b])
                 g_signal_connect(ctx->buttons[b], "clicked", G_CALLBACK(on_button_click), ctx);
@@ -156,6 +178,8 @@ int instance_release(instance_t *app)
     for (int i = 0; i < INSTANCE_APPS_SLOTS; i++) {
         app_base_t *ctx = &app->apps_ctx[i].base;
         srv_release(&ctx->srv.ctx);
+        vtr_srv_destroy(app->apps_ctx[i].vtr.ctx);
+        app->apps_ctx[i].vtr.ctx = NULL;
         if (i < app->apps_count)
             pthread_mutex_destroy(&ctx->lock);
     }

@@ -23,6 +23,8 @@
 #include "common/library/library.h"
 #include "common/settings/settings.h"
 #include "common/srv/srv.h"
+#include "common/ui_vtr/ui_vtr.h"
+#include "common/vtr/vtr_srv.h"
 #include "ingest/ui_srv.h"
 
 #define INSTANCE_APP_NAME "VeltroxIngestUI"
@@ -111,6 +113,8 @@ typedef struct app_base_desc {
 typedef struct app_ctx_desc {
     app_base_t base;
     struct {
+        vtr_srv_t *ctx; /* the deck's service, from instance_init */
+        ui_vtr_t ui;    /* its status panel */
         char port[260]; /* serial port; empty: no VTR */
         char title[260];
         int preroll; /* frames */

@@ -103,6 +103,7 @@ GtkWidget *ui_create_clock(GtkWidget *top, app_base_t *ctx)
 GtkWidget *ui_ingest_create(GtkWidget *parent, app_base_t *ctx)
 {
     instance_t *app = ctx->app;
+    app_ctx_t *ingest = reinterpret_cast<app_ctx_t *>(ctx);
     const bool vtr = has_vtr(ctx);
 
     GtkWidget *hbox = gtk_hbox_new(FALSE, 0);
@@ -116,27 +117,37 @@ GtkWidget *ui_ingest_create(GtkWidget *parent, app_base_t *ctx)
 
     gtk_box_pack_start(GTK_BOX(column), ui_create_clock(parent, ctx), FALSE, FALSE, 0);
     for (int i = 0; i < REC_LABEL_LAST; i++) {
-        GtkWidget *image = ui_create_image_inline(rec_label_images[i]);
-        ctx->srv.ui.rec_label[i] = image;
-        gtk_box_pack_start(GTK_BOX(column), image, FALSE, FALSE, 0);
+        ctx->srv.ui.rec_label[i] = ui_create_image_inline(rec_label_images[i]);
+        gtk_box_pack_start(GTK_BOX(column), ctx->srv.ui.rec_label[i], FALSE, FALSE, 0);
     }
     gtk_widget_show(ctx->srv.ui.rec_label[REC_LABEL_EMPTY]);
 
     ui_srv_highlight_set(&ctx->srv.ui, app->recording_highlight_fg, app->recording_highlight_bg);
-    GtkWidget *panel = ui_srv_create(parent, &ctx->srv.ctx, &ctx->srv.ui);
-    gtk_box_pack_start(GTK_BOX(column), panel, FALSE, FALSE, 4);
+    gtk_box_pack_start(GTK_BOX(column), ui_srv_create(parent, &ctx->srv.ctx, &ctx->srv.ui), FALSE,
+                       FALSE, 4);
 
-    GtkWidget *settings = settings_create(parent, &ctx->settings, &ctx->srv.ctx, 0);
+    /* With a deck its status takes the preview's place, which moves below
+     * to share the settings' place. (The deck's control panel comes with
+     * the ingest from tape.) The service starts with instance_init. */
+    GtkWidget *preview = preview_window(ctx, 288, 162);
+    if (vtr)
+        gtk_box_pack_start(GTK_BOX(column),
+                           ui_vtr_create(parent, ingest->vtr.ctx, ingest->vtr.title,
+                                         &ingest->vtr.ui),
+                           FALSE, FALSE, 4);
+    else
+        gtk_box_pack_start(GTK_BOX(column), preview, FALSE, FALSE, 4);
+
     GtkWidget *area = gtk_vbox_new(FALSE, 0);
     gtk_widget_show(area);
     gtk_box_pack_start(GTK_BOX(column), area, FALSE, FALSE, 4);
+    GtkWidget *settings = settings_create(parent, &ctx->settings, &ctx->srv.ctx, 0);
     if (vtr) {
-        /* Preview and settings share the place; the buttons swap them. */
         ctx->buttons[BUTTON_SHOW_PRV] =
             ui_create_button(parent, ui_button_lookup(show_buttons, BUTTON_SHOW_PRV));
         ctx->buttons[BUTTON_SHOW_CFG] =
             ui_create_button(parent, ui_button_lookup(show_buttons, BUTTON_SHOW_CFG));
-        ctx->area_prv = preview_window(ctx, 288, 162);
+        ctx->area_prv = preview;
         ctx->area_cfg = settings;
         gtk_widget_hide(ctx->buttons[BUTTON_SHOW_PRV]);
         gtk_widget_hide(ctx->area_cfg);
@@ -145,10 +156,6 @@ GtkWidget *ui_ingest_create(GtkWidget *parent, app_base_t *ctx)
         gtk_box_pack_start(GTK_BOX(area), ctx->area_cfg, FALSE, FALSE, 0);
         gtk_box_pack_start(GTK_BOX(area), ctx->buttons[BUTTON_SHOW_CFG], FALSE, FALSE, 0);
     } else {
-        GtkWidget *preview = preview_window(ctx, 288, 162);
-        gtk_box_pack_start(GTK_BOX(column), preview, FALSE, FALSE, 4);
-        /* Keep the preview above the settings. */
-        gtk_box_reorder_child(GTK_BOX(column), preview, REC_LABEL_LAST + 2);
         gtk_box_pack_start(GTK_BOX(area), settings, FALSE, FALSE, 0);
     }
     return hbox;

@@ -8,6 +8,7 @@
 #include "tests/support/screen_probe.h"
 #include "tests/support/sim_fixture.h"
 #include "tests/support/stderr_capture.h"
+#include "tests/support/vtr_deck.h"
 
 #include <gtest/gtest.h>
 
@@ -321,6 +322,27 @@ TEST_F(IngestWindowTest, CloseEndsTheWorkersThenTheStepsThenTheStatusThreads)
     for (int i = 1; i < INSTANCE_STOP_STEPS_MAX; i++)
         EXPECT_EQ(instance_stop_step_add(app_, record_stop_step, &seen), 0);
     EXPECT_EQ(instance_stop_step_add(app_, record_stop_step, &seen), -28);
+}
+
+TEST_F(IngestWindowTest, DeckStatusFollowsTheDeckAndStopsWithTheClose)
+{
+    vtr_deck deck;
+    ASSERT_FALSE(deck.path().empty());
+    start({"--add-ingest=A", io(), "--vtr=" + deck.path(), "--vtr-title=Deck 1"});
+    app_ctx_t *ingest = &app_->apps_ctx[0];
+    ui_vtr_t *panel = &ingest->vtr.ui;
+    ASSERT_NE(ingest->vtr.ctx, nullptr);
+    EXPECT_TRUE(gtk_widget_is_ancestor(panel->led, ingest->base.window));
+    ASSERT_TRUE(gui_pump_until([&] { return gtk_widget_get_visible(panel->online[1]) != 0; },
+                               5000));
+
+    gui_close_main_window(app_->window);
+    EXPECT_EQ(app_->f_exit, 2);
+    /* Stopped by the stop thread: none runs any more. */
+    EXPECT_EQ(vtr_srv_stop(ingest->vtr.ctx), -4);
+    deck.clear_log();
+    usleep(100000);
+    EXPECT_TRUE(deck.log().empty());
 }
 
 TEST_F(IngestWindowTest, ScreenshotShowsTheWindow)

@@ -153,7 +153,7 @@ int instance_init(instance_t *app)
                 g_signal_connect(ctx->buttons[b], "clicked", G_CALLBACK(on_button_click), ctx);
     }
 
-    app->clock_update_timer = g_timeout_add(100, clocks_update, app);
+    app->clock_update_timer = gdk_threads_add_timeout(100, clocks_update, app);
     return 0;
 }
 

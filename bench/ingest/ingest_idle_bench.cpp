@@ -1,12 +1,20 @@
 /* Figures of VeltroxIngestUI run in this process against simulated channels
  * (their threads are not counted):
- *   idle channels=N seconds=S polls_per_s=P clock_ticks_per_s=T cpu_percent=C
- *     the GTK thread (the 100 ms clocks included) and the status threads of
- *     N idle simple ingest channels with their coupler, as a share of one
- *     core, the polls each channel made per second and the clock's ticks.
+ *   idle channels=N seconds=S polls_per_s=P clock_ticks_per_s=T
+ *        gtk_cpu_percent=G status_cpu_percent=S cpu_percent=C
+ *     the GTK thread (the 100 ms clocks included), the status threads of N
+ *     idle simple ingest channels with their coupler, and both, as shares
+ *     of one core; the polls each channel made per second and the first
+ *     clock's redraws per second.
+ *   poll pause_ms=P cpu_us=U connections=N
+ *     the baseline: CPU time of one status call made on this thread, back
+ *     to back and after 100 ms idle as the status threads make it, so
+ *     status_cpu_percent can be read against polls x U; N the connections
+ *     the simulator accepted (1: the connection is kept).
  * Needs an X display. */
 
 #include "client/veltrox.h"
+#include "client/veltrox_io.h"
 #include "common/timecode.h"
 #include "common/ui_gtk_thread.h"
 #include "ingest/instance.h"
@@ -37,6 +45,12 @@ int clock_ticks = 0;
 void on_clock_value(GtkWidget *, gpointer)
 {
     clock_ticks++;
+}
+
+gboolean quit_main(gpointer)
+{
+    gtk_main_quit();
+    return FALSE;
 }
 
 struct program {
@@ -75,10 +89,10 @@ struct program {
         instance_destroy(app);
     }
 
-    /* CPU seconds of the GTK thread and the channels' status threads. */
-    double program_cpu()
+    /* CPU seconds of the channels' status threads. */
+    double status_cpu()
     {
-        double s = clock_s(CLOCK_THREAD_CPUTIME_ID);
+        double s = 0;
         for (int i = 0; i < app->apps_count; i++) {
             srv_t *srv = &app->apps_ctx[i].base.srv.ctx;
             clockid_t id;
@@ -106,15 +120,43 @@ void bench_idle(int channels)
     const double seconds = 10;
     size_t polls = p.polls();
     int ticks = clock_ticks;
-    double cpu = p.program_cpu(), begin = clock_s(CLOCK_MONOTONIC);
-    gui_pump((int)(seconds * 1000));
+    double gtk = clock_s(CLOCK_THREAD_CPUTIME_ID), status = p.status_cpu();
+    double begin = clock_s(CLOCK_MONOTONIC);
+    /* The program's own main loop: the harness's pump would wake it. */
+    g_timeout_add((guint)(seconds * 1000), quit_main, NULL);
+    gtk_main();
     double wall = clock_s(CLOCK_MONOTONIC) - begin;
-    cpu = p.program_cpu() - cpu;
+    gtk = clock_s(CLOCK_THREAD_CPUTIME_ID) - gtk;
+    status = p.status_cpu() - status;
     polls = p.polls() - polls;
     ticks = clock_ticks - ticks;
     printf("idle channels=%d seconds=%.1f polls_per_s=%.1f clock_ticks_per_s=%.1f "
-           "cpu_percent=%.2f\n",
-           channels, wall, polls / wall / channels, ticks / wall, 100 * cpu / wall);
+           "gtk_cpu_percent=%.2f status_cpu_percent=%.2f cpu_percent=%.2f\n",
+           channels, wall, polls / wall / channels, ticks / wall, 100 * gtk / wall,
+           100 * status / wall, 100 * (gtk + status) / wall);
+}
+
+void bench_poll()
+{
+    sim::server sim;
+    sim.start();
+    char url[300];
+    snprintf(url, sizeof(url), "http://%s/RPC2", sim.hostport().c_str());
+    veltrox_status_t status;
+    veltrox_getstatus(url, &status); /* connected */
+    for (int pause_ms : {0, 100}) {
+        const int calls = pause_ms ? 50 : 500;
+        double cpu = 0;
+        for (int i = 0; i < calls; i++) {
+            if (pause_ms)
+                usleep(pause_ms * 1000);
+            double t = clock_s(CLOCK_THREAD_CPUTIME_ID);
+            veltrox_getstatus(url, &status);
+            cpu += clock_s(CLOCK_THREAD_CPUTIME_ID) - t;
+        }
+        printf("poll pause_ms=%d cpu_us=%.1f connections=%zu\n", pause_ms, cpu * 1e6 / calls,
+               sim.connections());
+    }
 }
 
 } // namespace
@@ -129,6 +171,7 @@ int main()
     /* The program's own lines would drown the figures. */
     if (!freopen("/dev/null", "w", stderr))
         return 1;
+    bench_poll();
     for (int channels : {1, 8})
         bench_idle(channels);
     veltrox_release();

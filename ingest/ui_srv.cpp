@@ -13,6 +13,7 @@
 #define _(s) gettext(s)
 
 G_IDLE_WRAP(ui_srv_draw)
+G_IDLE_WRAP(ui_srv_library_figures)
 
 namespace {
 
@@ -223,4 +224,20 @@ void ui_srv_library_figures(ui_srv_t *ctx, int have, long long free_bytes, long 
     gtk_label_set_text(GTK_LABEL(ctx->free_space_p), free_p);
     gtk_label_set_text(GTK_LABEL(ctx->total_space), total_s);
     gtk_label_set_text(GTK_LABEL(ctx->total_items), items_s);
+}
+
+void ui_srv_library_stat_update(library_t *lib, veltrox_lib_state_t *state, int f_gtk_thread,
+                                void *cookie, char *item)
+{
+    if (item)
+        return;
+    ui_srv_t *ctx = static_cast<ui_srv_t *>(cookie);
+    const int have = state != NULL;
+    const long long free_bytes = state ? state->free_space : 0,
+                    total_bytes = state ? state->total_space : 0;
+    const int items = state ? state->total_items : 0;
+    if (f_gtk_thread)
+        ui_srv_library_figures(ctx, have, free_bytes, total_bytes, items);
+    else
+        G_IDLE_WRAP_RUN_ui_srv_library_figures(ctx, have, free_bytes, total_bytes, items);
 }

@@ -10,6 +10,7 @@
 
 #include <atomic>
 
+#include "common/library/library.h"
 #include "common/srv/srv.h"
 #include "ingest/ui_srv_texts.h"
 
@@ -67,6 +68,13 @@ void ui_srv_status_received(srv_t *srv, veltrox_status_t *status, void *cookie, 
 /* Position display switch: 1 timecode, 0 duration; redraws with the next
  * status. GTK thread. */
 void ui_srv_tc_switch(ui_srv_t *ctx, int val);
+
+/* The library state callback (cookie: the panel): calls about one amend
+ * entry (item given) are ignored; otherwise the figures of state (NULL: no
+ * state, empty figures), directly on the GTK thread or through the
+ * hand-off from the library state thread. */
+void ui_srv_library_stat_update(library_t *lib, veltrox_lib_state_t *state, int f_gtk_thread,
+                                void *cookie, char *item);
 
 /* The library figures; have 0 empties them. GTK thread. */
 void ui_srv_library_figures(ui_srv_t *ctx, int have, long long free_bytes, long long total_bytes,

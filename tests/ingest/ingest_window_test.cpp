@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -220,14 +221,34 @@ TEST_F(IngestWindowTest, LibraryFiguresLeaveThePercentageEmptyWithoutTotal)
 {
     start({"--add-ingest=A", io()});
     ui_srv_t *p = panel(0);
-    ui_srv_library_figures(p, 1, 1LL << 30, 0, 7);
+    veltrox_lib_state_t state{};
+    state.free_space = 1LL << 30;
+    state.total_items = 7;
+    ui_srv_library_stat_update(&app_->lib, &state, 1, p, NULL);
     EXPECT_EQ(label(p->free_space), "1.000");
     EXPECT_EQ(label(p->free_space_p), "");
     EXPECT_EQ(label(p->total_items), "7");
-    ui_srv_library_figures(p, 1, 1LL << 30, 4LL << 30, 7);
+
+    /* From the library state thread: through the hand-off. */
+    state.total_space = 4LL << 30;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        ui_srv_library_stat_update(&app_->lib, &state, 0, p, NULL);
+        done = true;
+    });
+    EXPECT_TRUE(gui_pump_until([&] { return done.load(); }, 5000));
+    worker.join();
     EXPECT_EQ(label(p->free_space_p), "25.000");
-    ui_srv_library_figures(p, 0, 1, 1, 1);
+    EXPECT_EQ(label(p->total_space), "4.000");
+
+    /* A single amend entry changes nothing; no state empties them. */
+    char entry[] = "+/x";
+    state.total_items = 8;
+    ui_srv_library_stat_update(&app_->lib, &state, 1, p, entry);
+    EXPECT_EQ(label(p->total_items), "7");
+    ui_srv_library_stat_update(&app_->lib, NULL, 1, p, NULL);
     EXPECT_EQ(label(p->total_space), "");
+    EXPECT_EQ(label(p->total_items), "");
 }
 
 TEST_F(IngestWindowTest, SecondCloseIsRefusedAndTheWindowGoesAfterTheThreadsStop)

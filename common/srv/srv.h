@@ -14,7 +14,10 @@
  * waits only while its own slot's callback is running; once it returns that
  * callback is never called again. Hence no callback may be cleared on the
  * GTK thread while that same callback waits for the GTK thread, and the GTK
- * thread never calls srv_stop. */
+ * thread never calls srv_stop: the join could wait on a callback that waits
+ * for it. The one exception is a connection whose callbacks never wait for
+ * the GTK thread and are cleared before the stop (the library's subclip
+ * editor stops its own connection so). */
 
 #include "client/veltrox_io.h"
 

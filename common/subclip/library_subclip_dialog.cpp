@@ -1,0 +1,116 @@
+#include "common/subclip/library_subclip_dialog.h"
+
+#include <libintl.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "client/strl.h"
+#include "common/srv/srv.h"
+#include "common/subclip/subclip_dialog.h"
+#include "common/ui_dlg.h"
+
+#define _(text) gettext(text)
+
+namespace {
+
+GtkWidget *window_of(library_t *lib)
+{
+    GtkWidget *tree = lib->ui[LIBRARY_UI_CLIPS_TREE];
+    GtkWidget *top = tree ? gtk_widget_get_toplevel(tree) : NULL;
+    return top && gtk_widget_is_toplevel(top) ? top : NULL;
+}
+
+/* Replaces every subclip of the clip on the server by the list. Deleting
+ * index 0 until it fails empties the clip; the count listed bounds it, as a
+ * server that accepts every delete would keep it going for ever. */
+void save_list(library_t *lib, char *url, char *source, int listed,
+               veltrox_lib_subclip_t **list)
+{
+    for (int k = 0; k <= listed; k++)
+        if (veltrox_lib_delete_subclip(url, source, 0) != 0)
+            break;
+    int registered = 0, total = 0;
+    for (veltrox_lib_subclip_t **p = list; p && *p; p++)
+        total++;
+    for (veltrox_lib_subclip_t **p = list; p && *p; p++, registered++)
+        if (veltrox_lib_register_subclip(url, source, (*p)->mark_in, (*p)->duration,
+                                         (*p)->title) != 0)
+            break;
+    if (registered < total) {
+        char msg[128];
+        snprintf(msg, sizeof(msg), _("veltrox_lib_register_subclip failed: %d of %d saved"),
+                 registered, total);
+        ui_show_error(window_of(lib), source, msg);
+    }
+    library_subclip_recollapse(lib, source);
+}
+
+} // namespace
+
+int library_subclip_dialog(library_t *lib)
+{
+    GtkWidget *window = window_of(lib);
+    if (!lib->preview_io_host[0]) {
+        ui_show_error(window, _("NO WAY TO PREVIEW"), _("No available player for preview"));
+        return -22;
+    }
+    int items_cnt = 0, subs_cnt = 0;
+    veltrox_lib_item_t *items = library_get_selected_items(lib, &items_cnt);
+    veltrox_lib_subclip_t *subs = library_get_selected_subclips(lib, &subs_cnt);
+    if (!((items_cnt == 1 && subs_cnt == 0) || (subs_cnt == 1 && items_cnt == 0))) {
+        ui_show_error(window, _("NOT SINGLE ITEM SELECTION"), _("Select ONE clips or subclip"));
+        free(items);
+        free(subs);
+        return 0;
+    }
+
+    srv_t *srv = new srv_t();
+    strlcpy(srv->host, lib->preview_io_host, sizeof(srv->host));
+    strlcpy(srv->url, ("http://" + std::string(srv->host) + "/RPC2").c_str(), sizeof(srv->url));
+    char source[260];
+    strlcpy(source, items_cnt ? items[0].full : subs[0].parent->full, sizeof(source));
+    int idx = items_cnt ? -1 : subs[0].idx;
+
+    veltrox_lib_item_t *item = NULL;
+    if (veltrox_lib_meta_item(srv->url, source, &item) != 0) {
+        ui_show_error(window, source, "veltrox_lib_meta_item failed");
+    } else {
+        veltrox_lib_subclip_t **list = NULL;
+        int listed = veltrox_lib_list_subclips(srv->url, source, &list, item);
+        if (listed < 0)
+            ui_show_error(window, source, "veltrox_lib_list_subclips failed");
+
+        veltrox_lib_subclip_t subclip = {};
+        if (idx >= 0 && idx < listed) {
+            subclip = *list[idx];
+        } else {
+            subclip.idx = -1;
+            subclip.parent = item;
+        }
+        subclip.parent = item;
+
+        srv_init(srv);
+        srv_run(srv);
+        if (subclip_dialog(window, srv, &subclip, -1, SUBCLIP_EDIT, &list)) {
+            /* Without the server's list a save would wipe every subclip of
+             * the clip that the operator never saw. */
+            if (listed < 0)
+                ui_show_error(window, source,
+                              _("The subclips could not be listed, so they are not saved"));
+            else
+                save_list(lib, srv->url, source, listed, list);
+        }
+        /* On this thread: the editor's callback, the only one, never waited
+         * for it and is cleared already. */
+        srv_stop(srv);
+        srv_release(srv);
+        veltrox_lib_list_subclips_free(&list);
+        free(item);
+    }
+    delete srv;
+    free(items);
+    free(subs);
+    return 0;
+}

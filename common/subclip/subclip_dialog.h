@@ -1,0 +1,30 @@
+#ifndef VELTROX_COMMON_SUBCLIP_DIALOG_H
+#define VELTROX_COMMON_SUBCLIP_DIALOG_H
+
+/* The subclip editor: a modal dialog that plays one library clip on a
+ * channel (the preview channel), shows its NDI preview, and lets the
+ * operator move through it, mark a range, title it and keep a list of such
+ * ranges for the clip. */
+
+#include <gtk/gtk.h>
+
+#include "client/veltrox_lib.h"
+#include "common/srv/srv.h"
+
+typedef struct subclip_dialog_desc subclip_dialog_t;
+
+/* Modes. */
+enum { SUBCLIP_EDIT = 0, SUBCLIP_VIEW = 1, SUBCLIP_VIEW_CUED = 2 };
+
+/* GTK thread, GDK lock held. srv runs (its status thread started);
+ * subclip->parent is the clip's item record; timecode is the display offset
+ * in frames, negative for the item's own timecode. f_ro: SUBCLIP_EDIT,
+ * SUBCLIP_VIEW, or SUBCLIP_VIEW_CUED for a channel the caller has cued (no
+ * cue here; the channel is still stopped on close). psubclips may be NULL
+ * (no list); otherwise *psubclips, a NULL-terminated list or NULL, is freed
+ * and replaced by the editor's list when it closes, saved or not.
+ * Returns 1 when the operator saved the edited range, else 0. */
+int subclip_dialog(GtkWidget *window, srv_t *srv, veltrox_lib_subclip_t *subclip, int timecode,
+                   int f_ro, veltrox_lib_subclip_t ***psubclips);
+
+#endif

@@ -1,0 +1,367 @@
+#include "common/subclip/subclip_dialog_priv.h"
+
+#include <gdk/gdkkeysyms.h>
+
+#include "client/veltrox_io.h"
+#include "common/timecode.h"
+#include "common/timeline_subclip.h"
+
+namespace {
+
+bool editing(const subclip_dialog_t *dlg) { return dlg->f_ro == SUBCLIP_EDIT; }
+
+void set_entry(subclip_dialog_t *dlg, int slot, const char *text)
+{
+    if (dlg->entries[slot])
+        gtk_entry_set_text(GTK_ENTRY(dlg->entries[slot]), text);
+}
+
+void show_form_b(subclip_dialog_t *dlg, int slot, int f)
+{
+    char buf[TC_TEXT_MAX];
+    set_entry(dlg, slot, subclip_form_b(dlg->rate, f, dlg->timecode, buf));
+}
+
+TimelineSubclip *timeline(subclip_dialog_t *dlg)
+{
+    return TIMELINE_SUBCLIP(dlg->entries[ENTRY_TIMELINE]);
+}
+
+void set_mark_in(subclip_dialog_t *dlg)
+{
+    subclip_set_mark_in(dlg->subclip, subclip_dialog_clip_pos(dlg));
+    timeline_subclip_set_mark_in(timeline(dlg),
+                                 (gfloat)subclip_frames2sec(dlg->rate, dlg->subclip->mark_in));
+    show_form_b(dlg, ENTRY_MARK_IN, dlg->subclip->mark_in);
+    dlg->f_dirty++;
+}
+
+void set_mark_out(subclip_dialog_t *dlg)
+{
+    int pos = subclip_dialog_clip_pos(dlg);
+    subclip_set_mark_out(dlg->subclip, pos);
+    timeline_subclip_set_mark_out(timeline(dlg), (gfloat)subclip_frames2sec(dlg->rate, pos));
+    show_form_b(dlg, ENTRY_MARK_OUT, pos);
+    dlg->f_dirty++;
+}
+
+void seek_relative(subclip_dialog_t *dlg, int frames)
+{
+    subclip_dialog_seek(dlg, subclip_dialog_clip_pos(dlg) + frames);
+}
+
+/* Speed 0, then a seek: the keys that jump. */
+void stop_and_seek(subclip_dialog_t *dlg, int frames)
+{
+    subclip_dialog_play(dlg, 0);
+    subclip_dialog_seek(dlg, frames);
+}
+
+bool entry_has_focus(subclip_dialog_t *dlg)
+{
+    GtkWidget *focus = gtk_window_get_focus(GTK_WINDOW(dlg->dialog));
+    for (int slot : {ENTRY_MARK_IN, ENTRY_MARK_OUT, ENTRY_CURR, ENTRY_TITLE})
+        if (focus && focus == dlg->entries[slot])
+            return true;
+    return false;
+}
+
+/* The keys without a modifier; false for a key not in the table. */
+bool plain_key(subclip_dialog_t *dlg, guint key)
+{
+    veltrox_lib_subclip_t *s = dlg->subclip;
+    const bool edit = editing(dlg);
+    switch (key) {
+    case GDK_space:
+        subclip_dialog_play(dlg, subclip_dialog_speed(dlg) == 0 ? 1 : 0);
+        break;
+    case GDK_6:
+        stop_and_seek(dlg, s->mark_in);
+        subclip_dialog_play(dlg, 1);
+        break;
+    case GDK_bracketleft:
+        if (edit)
+            subclip_dialog_seek(dlg, s->mark_in);
+        break;
+    case GDK_bracketright:
+        if (edit)
+            subclip_dialog_seek(dlg, subclip_last_frame(s));
+        break;
+    case GDK_d:
+    case GDK_f:
+    case GDK_g:
+        if (!edit)
+            break;
+        if (key != GDK_f)
+            subclip_mark_in_to_start(s);
+        if (key != GDK_d)
+            subclip_duration_to_whole(s, dlg->whole);
+        subclip_dialog_show_marks(dlg, 0);
+        break;
+    case GDK_i:
+        if (edit)
+            set_mark_in(dlg);
+        break;
+    case GDK_o:
+        if (edit)
+            set_mark_out(dlg);
+        break;
+    case GDK_j:
+        subclip_dialog_fast(dlg, -1);
+        break;
+    case GDK_k:
+        subclip_dialog_play(dlg, 0);
+        break;
+    case GDK_l:
+        subclip_dialog_fast(dlg, 1);
+        break;
+    case GDK_Home:
+        stop_and_seek(dlg, s->mark_in);
+        break;
+    case GDK_End:
+        stop_and_seek(dlg, subclip_last_frame(s));
+        break;
+    case GDK_Left:
+        stop_and_seek(dlg, subclip_dialog_clip_pos(dlg) - 1);
+        break;
+    case GDK_Right:
+        stop_and_seek(dlg, subclip_dialog_clip_pos(dlg) + 1);
+        break;
+    case GDK_Page_Up:
+        stop_and_seek(dlg, subclip_dialog_clip_pos(dlg) - SUBCLIP_ONE_SEC);
+        break;
+    case GDK_Page_Down:
+        stop_and_seek(dlg, subclip_dialog_clip_pos(dlg) + SUBCLIP_ONE_SEC);
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+bool control_key(subclip_dialog_t *dlg, guint key)
+{
+    if (!dlg->f_list || !editing(dlg))
+        return false;
+    switch (gdk_keyval_to_lower(key)) {
+    case GDK_s:
+        subclip_dialog_list_save(dlg);
+        return true;
+    case GDK_z:
+        subclip_dialog_list_undo(dlg);
+        return true;
+    case GDK_n:
+        subclip_dialog_list_add(dlg);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool shift_key(subclip_dialog_t *dlg, guint key)
+{
+    if (key == GDK_I)
+        stop_and_seek(dlg, dlg->subclip->mark_in);
+    else if (key == GDK_O)
+        stop_and_seek(dlg, subclip_last_frame(dlg->subclip));
+    else
+        return false;
+    return true;
+}
+
+/* Enter in a position entry: read it, or rewrite it from the record. */
+void on_mark_in_activate(GtkEntry *e, gpointer data)
+{
+    subclip_dialog_t *dlg = (subclip_dialog_t *)data;
+    subclip_type_mark_in(dlg->subclip, gtk_entry_get_text(e), dlg->timecode);
+    timeline_subclip_set_mark_in(timeline(dlg),
+                                 (gfloat)subclip_frames2sec(dlg->rate, dlg->subclip->mark_in));
+    show_form_b(dlg, ENTRY_MARK_IN, dlg->subclip->mark_in);
+    gtk_editable_select_region(GTK_EDITABLE(e), 0, -1);
+    subclip_dialog_focus_timeline(dlg);
+}
+
+void on_mark_out_activate(GtkEntry *e, gpointer data)
+{
+    subclip_dialog_t *dlg = (subclip_dialog_t *)data;
+    subclip_type_mark_out(dlg->subclip, gtk_entry_get_text(e), dlg->timecode);
+    timeline_subclip_set_mark_out(
+        timeline(dlg), (gfloat)subclip_frames2sec(dlg->rate, subclip_last_frame(dlg->subclip)));
+    show_form_b(dlg, ENTRY_MARK_OUT, subclip_last_frame(dlg->subclip));
+    gtk_editable_select_region(GTK_EDITABLE(e), 0, -1);
+    subclip_dialog_focus_timeline(dlg);
+}
+
+void on_curr_activate(GtkEntry *e, gpointer data)
+{
+    subclip_dialog_t *dlg = (subclip_dialog_t *)data;
+    int v = tc_txt2frames2(gtk_entry_get_text(e));
+    if (v >= 0)
+        subclip_dialog_seek(dlg, v - dlg->timecode < 0 ? 0 : v - dlg->timecode);
+    else
+        show_form_b(dlg, ENTRY_CURR, subclip_dialog_clip_pos(dlg));
+    subclip_dialog_focus_timeline(dlg);
+}
+
+void on_title_activate(GtkEntry *e, gpointer data)
+{
+    gtk_editable_select_region(GTK_EDITABLE(e), 0, -1);
+    subclip_dialog_focus_timeline((subclip_dialog_t *)data);
+}
+
+/* Leaving an entry shows the record again, whatever was typed. */
+gboolean on_entry_focus_out(GtkWidget *w, GdkEventFocus *, gpointer data)
+{
+    subclip_dialog_t *dlg = (subclip_dialog_t *)data;
+    if (w == dlg->entries[ENTRY_MARK_IN])
+        show_form_b(dlg, ENTRY_MARK_IN, dlg->subclip->mark_in);
+    else if (w == dlg->entries[ENTRY_MARK_OUT])
+        show_form_b(dlg, ENTRY_MARK_OUT, subclip_last_frame(dlg->subclip));
+    else
+        show_form_b(dlg, ENTRY_CURR, subclip_dialog_clip_pos(dlg));
+    return FALSE;
+}
+
+void connect_entry(subclip_dialog_t *dlg, int slot, GCallback activate, bool refresh)
+{
+    GtkWidget *e = dlg->entries[slot];
+    if (!e)
+        return;
+    g_signal_connect(e, "activate", activate, dlg);
+    if (refresh)
+        g_signal_connect(e, "focus-out-event", G_CALLBACK(on_entry_focus_out), dlg);
+}
+
+} // namespace
+
+int subclip_dialog_clip_pos(subclip_dialog_t *dlg)
+{
+    std::lock_guard<std::mutex> guard(dlg->status_lock);
+    return dlg->status.clip_pos;
+}
+
+double subclip_dialog_speed(subclip_dialog_t *dlg)
+{
+    std::lock_guard<std::mutex> guard(dlg->status_lock);
+    return dlg->status.playlist_speed;
+}
+
+void subclip_dialog_seek(subclip_dialog_t *dlg, int frames)
+{
+    veltrox_playlist_seek(dlg->srv->url, frames);
+}
+
+void subclip_dialog_play(subclip_dialog_t *dlg, double speed)
+{
+    veltrox_play_vari(dlg->srv->url, speed);
+}
+
+void subclip_dialog_fast(subclip_dialog_t *dlg, int dir)
+{
+    double speed = subclip_dialog_speed(dlg), next = 0;
+    if (dir > 0 ? subclip_speed_faster(speed, &next) : subclip_speed_slower(speed, &next))
+        subclip_dialog_play(dlg, next);
+}
+
+void subclip_dialog_button(subclip_dialog_t *dlg, int id)
+{
+    veltrox_lib_subclip_t *s = dlg->subclip;
+    switch (id) {
+    case BUTTON_GOTO_MARKIN:
+        subclip_dialog_seek(dlg, s->mark_in);
+        break;
+    case BUTTON_GOTO_MARKOUT:
+        subclip_dialog_seek(dlg, subclip_last_frame(s));
+        break;
+    case BUTTON_MARKIN:
+        set_mark_in(dlg);
+        break;
+    case BUTTON_MARKOUT:
+        set_mark_out(dlg);
+        break;
+    case BUTTON_ONE_SEC_MINUS:
+        seek_relative(dlg, -SUBCLIP_ONE_SEC);
+        break;
+    case BUTTON_ONE_SEC_PLUS:
+        seek_relative(dlg, SUBCLIP_ONE_SEC);
+        break;
+    case BUTTON_PLAY:
+        veltrox_play(dlg->srv->url);
+        break;
+    case BUTTON_PAUSE:
+        veltrox_pause(dlg->srv->url);
+        break;
+    case BUTTON_SPEED_DOWN:
+        subclip_dialog_fast(dlg, -1);
+        break;
+    case BUTTON_SPEED_UP:
+        subclip_dialog_fast(dlg, 1);
+        break;
+    case BUTTON_STEP_BACK:
+        seek_relative(dlg, -1);
+        break;
+    case BUTTON_STEP_FORWARD:
+        seek_relative(dlg, 1);
+        break;
+    case BUTTON_SUBCLIP_ADD:
+        subclip_dialog_list_add(dlg);
+        break;
+    case BUTTON_SUBCLIP_SAVE:
+        subclip_dialog_list_save(dlg);
+        break;
+    case BUTTON_SUBCLIP_UNDO:
+        subclip_dialog_list_undo(dlg);
+        break;
+    case BUTTON_SUBCLIP_DELETE:
+        subclip_dialog_list_delete(dlg);
+        break;
+    default:
+        break;
+    }
+}
+
+gboolean subclip_dialog_key(GtkWidget *, GdkEventKey *event, gpointer data)
+{
+    subclip_dialog_t *dlg = (subclip_dialog_t *)data;
+    if (event->keyval == GDK_Escape) {
+        subclip_dialog_focus_timeline(dlg);
+        return TRUE;
+    }
+    if (entry_has_focus(dlg))
+        return FALSE;
+    if (event->state & GDK_CONTROL_MASK)
+        return control_key(dlg, event->keyval);
+    if (event->state & GDK_SHIFT_MASK)
+        return shift_key(dlg, event->keyval);
+    return plain_key(dlg, event->keyval);
+}
+
+void subclip_dialog_connect_entries(subclip_dialog_t *dlg)
+{
+    connect_entry(dlg, ENTRY_MARK_IN, G_CALLBACK(on_mark_in_activate), true);
+    connect_entry(dlg, ENTRY_MARK_OUT, G_CALLBACK(on_mark_out_activate), true);
+    connect_entry(dlg, ENTRY_CURR, G_CALLBACK(on_curr_activate), true);
+    connect_entry(dlg, ENTRY_TITLE, G_CALLBACK(on_title_activate), false);
+}
+
+void subclip_dialog_show_marks(subclip_dialog_t *dlg, int f_form_a)
+{
+    veltrox_lib_subclip_t *s = dlg->subclip;
+    int last = subclip_last_frame(s);
+    timeline_subclip_set_mark_in(timeline(dlg), (gfloat)subclip_frames2sec(dlg->rate, s->mark_in));
+    timeline_subclip_set_mark_out(timeline(dlg), (gfloat)subclip_frames2sec(dlg->rate, last));
+    char buf[TC_TEXT_MAX];
+    auto form = f_form_a ? subclip_form_a : subclip_form_b;
+    set_entry(dlg, ENTRY_MARK_IN, form(dlg->rate, s->mark_in, dlg->timecode, buf));
+    set_entry(dlg, ENTRY_MARK_OUT, form(dlg->rate, last, dlg->timecode, buf));
+}
+
+void subclip_dialog_show_title(subclip_dialog_t *dlg)
+{
+    set_entry(dlg, ENTRY_TITLE, dlg->subclip->title);
+}
+
+void subclip_dialog_focus_timeline(subclip_dialog_t *dlg)
+{
+    gtk_widget_grab_focus(dlg->entries[ENTRY_TIMELINE]);
+}

@@ -1,0 +1,550 @@
+#include "common/subclip/library_subclip_dialog.h"
+#include "common/subclip/subclip_calc.h"
+#include "common/subclip/subclip_dialog.h"
+#include "common/subclip/subclip_dialog_priv.h"
+
+#include "client/strl.h"
+#include "common/library/library_icons.h"
+#include "common/timecode.h"
+#include "common/timeline_subclip.h"
+#include "tests/support/gui_harness.h"
+#include "tests/support/sim_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+veltrox_lib_subclip_t range(int mark_in, int duration, veltrox_lib_item_t *parent = nullptr,
+                            int idx = 0)
+{
+    veltrox_lib_subclip_t s = {};
+    s.idx = idx;
+    s.mark_in = mark_in;
+    s.duration = duration;
+    s.parent = parent;
+    return s;
+}
+
+struct mode_guard {
+    tc_modes_t old = tc_getmode();
+    explicit mode_guard(tc_modes_t m) { tc_setmode(m); }
+    ~mode_guard() { tc_setmode(old); }
+};
+
+} // namespace
+
+/* The marks keep the out point when the in point moves, and typed marks
+ * that would leave the clip or turn the range round are ignored. */
+TEST(SubclipCalc, MarksKeepTheirOtherEnd)
+{
+    veltrox_lib_subclip_t s = range(100, 50);
+    subclip_set_mark_in(&s, 120);
+    EXPECT_EQ(s.mark_in, 120);
+    EXPECT_EQ(s.duration, 30);
+    EXPECT_EQ(subclip_last_frame(&s), 149);
+    subclip_set_mark_out(&s, 129);
+    EXPECT_EQ(s.duration, 10);
+
+    mode_guard pal(TC_PAL);
+    const struct {
+        const char *what;
+        bool out;
+        const char *text;
+        int timecode;
+        int result, mark_in, duration;
+    } typed[] = {
+        {"mark-out after", true, "00:00:06:00", 0, 0, 100, 51},
+        {"mark-out before", true, "00:00:03:00", 0, -22, 100, 50},
+        {"mark-out before with offset", true, "00:00:13:00", 250, -22, 100, 50},
+        {"mark-out after with offset", true, "00:00:16:00", 250, 0, 100, 51},
+        {"mark-out unreadable", true, "xx", 0, -22, 100, 50},
+        {"mark-in keeps the last frame", false, "00:00:05:00", 0, 0, 125, 25},
+        {"mark-in with offset", false, "00:00:14:00", 250, 0, 100, 50},
+        {"mark-in below 0", false, "00:00:05:00", 250, -22, 100, 50},
+        {"mark-in unreadable", false, "::", 0, -22, 100, 50},
+    };
+    for (const auto &c : typed) {
+        veltrox_lib_subclip_t t = range(100, 50);
+        int r = c.out ? subclip_type_mark_out(&t, c.text, c.timecode)
+                      : subclip_type_mark_in(&t, c.text, c.timecode);
+        EXPECT_EQ(r, c.result) << c.what;
+        EXPECT_EQ(t.mark_in, c.mark_in) << c.what;
+        EXPECT_EQ(t.duration, c.duration) << c.what;
+    }
+}
+
+/* d moves the in point to the start keeping the duration, f stretches to
+ * the whole clip, g does both. */
+TEST(SubclipCalc, KeysDFG)
+{
+    veltrox_lib_subclip_t d = range(100, 50), f = range(100, 50), g = range(100, 50);
+    subclip_mark_in_to_start(&d);
+    subclip_duration_to_whole(&f, 250);
+    subclip_mark_in_to_start(&g);
+    subclip_duration_to_whole(&g, 250);
+    EXPECT_EQ(d.mark_in, 0);
+    EXPECT_EQ(d.duration, 50);
+    EXPECT_EQ(f.mark_in, 100);
+    EXPECT_EQ(f.duration, 250);
+    EXPECT_EQ(g.mark_in, 0);
+    EXPECT_EQ(g.duration, 250);
+}
+
+/* Clip frames at the clip's rate: a missing rate is the mode's, so nothing
+ * divides by zero; the two display forms part when the rates differ. */
+TEST(SubclipCalc, RatesAndDisplayForms)
+{
+    mode_guard pal(TC_PAL);
+    veltrox_lib_item_t item = {};
+    item.r_frame_rate_num = 30000;
+    item.r_frame_rate_den = 1001;
+    item.duration = 10;
+    subclip_rate_t r = subclip_rate(&item);
+    EXPECT_EQ(subclip_whole_clip(&item), 300);
+    char a[TC_TEXT_MAX], b[TC_TEXT_MAX];
+    /* 300 NTSC frames = 10.01 s = 250 PAL frames; A adds 250 mode frames,
+     * B takes 550 NTSC frames as 18.35 s = 459 PAL frames. */
+    EXPECT_STREQ(subclip_form_a(r, 300, 250, a), "00:00:20:00");
+    EXPECT_STREQ(subclip_form_b(r, 300, 250, b), "00:00:18:09");
+
+    veltrox_lib_item_t pal_item = item;
+    pal_item.r_frame_rate_num = 25;
+    pal_item.r_frame_rate_den = 1;
+    subclip_rate_t p = subclip_rate(&pal_item);
+    EXPECT_STREQ(subclip_form_a(p, 300, 250, a), subclip_form_b(p, 300, 250, b));
+
+    for (auto rate : {std::make_pair(0, 1), std::make_pair(25, 0), std::make_pair(-1, -1)}) {
+        veltrox_lib_item_t none = item;
+        none.r_frame_rate_num = rate.first;
+        none.r_frame_rate_den = rate.second;
+        EXPECT_EQ(subclip_whole_clip(&none), 250);
+        EXPECT_STREQ(subclip_form_a(subclip_rate(&none), 50, 0, a), "00:00:02:00");
+    }
+    mode_guard ntsc(TC_NTSC);
+    veltrox_lib_item_t none = item;
+    none.r_frame_rate_num = 0;
+    EXPECT_EQ(subclip_whole_clip(&none), 300);
+}
+
+/* A negative offset is the item's own timecode, 0 when it cannot be read. */
+TEST(SubclipCalc, TimecodeOffset)
+{
+    mode_guard pal(TC_PAL);
+    veltrox_lib_item_t item = {};
+    strlcpy(item.timecode, "10:00:00:00", sizeof(item.timecode));
+    EXPECT_EQ(subclip_timecode_offset(-1, &item), 900000);
+    EXPECT_EQ(subclip_timecode_offset(12, &item), 12);
+    for (const char *tc : {"", "--:--", "abc"}) {
+        strlcpy(item.timecode, tc, sizeof(item.timecode));
+        EXPECT_EQ(subclip_timecode_offset(-1, &item), 0) << tc;
+    }
+}
+
+TEST(SubclipCalc, SpeedLadder)
+{
+    const struct {
+        double speed;
+        int changes;
+        double next;
+    } faster[] = {{0, 1, 0.25}, {0.25, 1, 0.5}, {32, 1, 64}, {63, 1, 126}, {64, 0, 0},
+                  {-2, 1, 0}},
+      slower[] = {{0, 1, -0.25}, {-0.25, 1, -0.5}, {-32, 1, -64}, {-64, 0, 0}, {4, 1, 0}};
+    for (const auto &c : faster) {
+        double next = 99;
+        EXPECT_EQ(subclip_speed_faster(c.speed, &next), c.changes) << c.speed;
+        if (c.changes) {
+            EXPECT_EQ(next, c.next) << c.speed;
+        }
+    }
+    for (const auto &c : slower) {
+        double next = 99;
+        EXPECT_EQ(subclip_speed_slower(c.speed, &next), c.changes) << c.speed;
+        if (c.changes) {
+            EXPECT_EQ(next, c.next) << c.speed;
+        }
+    }
+}
+
+namespace {
+
+using sim::i4;
+using sim::st;
+
+const char clip_path[] = "/clips/news.mxf";
+
+/* Runs action once cond holds, polled from the main loop (also inside a
+ * dialog's own loop); a time-out is a test failure. */
+void when(std::function<bool()> cond, std::function<void()> action, int timeout_ms = 5000)
+{
+    struct job {
+        std::function<bool()> cond;
+        std::function<void()> action;
+        gint64 deadline;
+    };
+    auto *j = new job{std::move(cond), std::move(action),
+                      g_get_monotonic_time() + (gint64)timeout_ms * 1000};
+    gdk_threads_add_timeout_full(
+        G_PRIORITY_DEFAULT, 20,
+        [](gpointer data) -> gboolean {
+            job *j = (job *)data;
+            if (j->cond()) {
+                j->action();
+                return FALSE;
+            }
+            if (g_get_monotonic_time() < j->deadline)
+                return TRUE;
+            ADD_FAILURE() << "when: the condition never held";
+            return FALSE;
+        },
+        j, [](gpointer data) { delete (job *)data; });
+}
+
+/* Whether w is the only toplevel shown. */
+bool only_toplevel(GtkWidget *w)
+{
+    GList *tops = gtk_window_list_toplevels();
+    bool only = true;
+    for (GList *l = tops; l; l = l->next)
+        if (l->data != w && gtk_widget_get_visible(GTK_WIDGET(l->data)))
+            only = false;
+    g_list_free(tops);
+    return only;
+}
+
+std::string entry_text(subclip_dialog_t *dlg, int slot)
+{
+    return gtk_entry_get_text(GTK_ENTRY(dlg->entries[slot]));
+}
+
+std::string form_a(subclip_dialog_t *dlg, int f)
+{
+    char buf[TC_TEXT_MAX];
+    return subclip_form_a(dlg->rate, f, dlg->timecode, buf);
+}
+
+class SubclipDialog : public SimTest {
+protected:
+    void SetUp() override
+    {
+        SimTest::SetUp();
+        gui_harness_init();
+        tc_setmode(TC_PAL);
+        sim().lock()->library.add_item(clip_path, 10).subclips = {
+            {0, 25, "first"}, {50, 25, "second"}, {100, 50, "third"}};
+        item_.duration = 10;
+        item_.r_frame_rate_num = 25;
+        item_.r_frame_rate_den = 1;
+        strlcpy(item_.full, clip_path, sizeof(item_.full));
+        strlcpy(item_.timecode, "00:00:00:00", sizeof(item_.timecode));
+        strlcpy(srv_.host, hostport(), sizeof(srv_.host));
+        strlcpy(srv_.url, url(), sizeof(srv_.url));
+        ASSERT_EQ(srv_init(&srv_), 0);
+        ASSERT_EQ(srv_run(&srv_), 0);
+    }
+
+    void TearDown() override
+    {
+        srv_stop(&srv_);
+        srv_release(&srv_);
+        gui_drain();
+        SimTest::TearDown();
+    }
+
+    /* Opens the editor; act runs inside it with its record, then the
+     * response closes it. */
+    int open(veltrox_lib_subclip_t *sub, int mode, veltrox_lib_subclip_t ***list,
+             std::function<void(subclip_dialog_t *)> act, gint response)
+    {
+        auto r = gui_respond_to_next_dialog(
+            [act](GtkDialog *d) {
+                subclip_dialog_t *dlg = subclip_dialog_of(GTK_WIDGET(d));
+                ASSERT_NE(dlg, nullptr);
+                if (act)
+                    act(dlg);
+            },
+            response, 8000);
+        return subclip_dialog(NULL, &srv_, sub, 0, mode, list);
+    }
+
+    /* Waits until the editor has seen the channel at clip frame pos. */
+    static bool wait_pos(subclip_dialog_t *dlg, int pos)
+    {
+        return gui_pump_until(
+            [dlg, pos] {
+                std::lock_guard<std::mutex> g(dlg->status_lock);
+                return dlg->status_here && dlg->status.clip_pos == pos;
+            },
+            3000);
+    }
+
+    /* The channel's commands in order, without the status polls. */
+    std::vector<std::string> commands()
+    {
+        std::vector<std::string> out;
+        for (const sim::call &c : sim().calls())
+            if (c.method.rfind("VeltroxIO.", 0) == 0 && c.method != "VeltroxIO.GetStatus")
+                out.push_back(c.method.substr(10));
+        return out;
+    }
+
+    int last_seek()
+    {
+        auto seeks = calls("VeltroxIO.PlaylistSeek");
+        return seeks.empty() ? INT_MIN : (int)seeks.back().params[0].i;
+    }
+
+    veltrox_lib_item_t item_ = {};
+    srv_t srv_{};
+};
+
+} // namespace
+
+/* Edit mode cues the whole clip and seeks to the mark-in; a new subclip gets
+ * the whole clip; closing stops the channel. */
+TEST_F(SubclipDialog, OpeningCuesTheClip)
+{
+    veltrox_lib_subclip_t sub = range(0, 0, &item_, -1);
+    sub.mark_in = 40;
+    std::string curr;
+    EXPECT_EQ(open(&sub, SUBCLIP_EDIT, nullptr,
+                   [&](subclip_dialog_t *dlg) {
+                       EXPECT_TRUE(wait_pos(dlg, 40));
+                       EXPECT_TRUE(gui_pump_until(
+                           [&] { return entry_text(dlg, ENTRY_CURR) == form_a(dlg, 40); }, 3000));
+                       EXPECT_EQ(entry_text(dlg, ENTRY_MARK_IN), "00:00:01:15");
+                       EXPECT_EQ(dlg->entries[ENTRY_SUBCLIPS_LIST], nullptr);
+                   },
+                   GTK_RESPONSE_REJECT),
+              0);
+    EXPECT_EQ(sub.duration, 250);
+    std::vector<std::string> want = {"Stop", "CuePlayWithData", "Pause", "PlaylistAppend",
+                                     "PlaylistSeek", "Stop"};
+    EXPECT_EQ(commands(), want);
+    auto append = params_of("VeltroxIO.PlaylistAppend");
+    ASSERT_EQ(append.size(), 6u);
+    EXPECT_EQ(append[0].s, clip_path);
+    EXPECT_EQ(append[1].i, 0);
+    EXPECT_EQ(append[2].i, 250);
+    EXPECT_EQ(last_seek(), 40);
+}
+
+/* A channel the caller cued is left as it is, and still stopped on close. */
+TEST_F(SubclipDialog, CuedViewSendsOnlyTheStop)
+{
+    veltrox_lib_subclip_t sub = range(0, 100, &item_, 1);
+    EXPECT_EQ(open(&sub, SUBCLIP_VIEW_CUED, nullptr,
+                   [](subclip_dialog_t *dlg) {
+                       EXPECT_EQ(dlg->entries[ENTRY_MARK_IN], nullptr);
+                       EXPECT_EQ(dlg->entries[ENTRY_SET_MARK_IN], nullptr);
+                       EXPECT_NE(dlg->entries[ENTRY_CTL_PLAY], nullptr);
+                   },
+                   GTK_RESPONSE_CLOSE),
+              0);
+    EXPECT_EQ(commands(), std::vector<std::string>{"Stop"});
+}
+
+/* Each transport key seeks from the channel's position or to a mark. */
+TEST_F(SubclipDialog, KeysSendTheirSeeks)
+{
+    veltrox_lib_subclip_t sub = range(100, 50, &item_, -1);
+    sub.idx = 3;
+    open(&sub, SUBCLIP_EDIT, nullptr,
+         [&](subclip_dialog_t *dlg) {
+             const struct {
+                 guint key;
+                 int seek;
+                 double speed; /* NAN: no speed change */
+             } keys[] = {
+                 {GDK_Left, 199, 0},       {GDK_Right, 201, 0},    {GDK_Page_Up, 175, 0},
+                 {GDK_Page_Down, 225, 0},  {GDK_Home, 100, 0},     {GDK_End, 149, 0},
+                 {GDK_bracketleft, 100, NAN}, {GDK_bracketright, 149, NAN},
+                 {GDK_I, 100, 0},          {GDK_O, 149, 0},        {GDK_6, 100, 1},
+             };
+             for (const auto &k : keys) {
+                 sim().lock()->channel.pos = 200;
+                 ASSERT_TRUE(wait_pos(dlg, 200)) << gdk_keyval_name(k.key);
+                 size_t seeks = calls("VeltroxIO.PlaylistSeek").size();
+                 size_t plays = calls("VeltroxIO.Play").size();
+                 gui_send_key(dlg->entries[ENTRY_TIMELINE], k.key);
+                 EXPECT_TRUE(gui_pump_until(
+                     [&] { return calls("VeltroxIO.PlaylistSeek").size() > seeks; }, 3000))
+                     << gdk_keyval_name(k.key);
+                 EXPECT_EQ(last_seek(), k.seek) << gdk_keyval_name(k.key);
+                 auto p = calls("VeltroxIO.Play");
+                 if (std::isnan(k.speed)) {
+                     EXPECT_EQ(p.size(), plays) << gdk_keyval_name(k.key);
+                 } else {
+                     ASSERT_GT(p.size(), plays) << gdk_keyval_name(k.key);
+                     EXPECT_EQ(p.back().params[0].d, k.speed) << gdk_keyval_name(k.key);
+                 }
+             }
+             /* The speed ladder from the channel's speed, and Space. */
+             sim().lock()->channel.speed = 2;
+             sim().lock()->channel.status = 1;
+             ASSERT_TRUE(gui_pump_until([&] { return subclip_dialog_speed(dlg) == 2; }, 3000));
+             for (auto k : {std::make_pair(GDK_l, 4.0), std::make_pair(GDK_j, 0.0),
+                            std::make_pair(GDK_space, 0.0), std::make_pair(GDK_k, 0.0)}) {
+                 gui_send_key(dlg->entries[ENTRY_TIMELINE], k.first);
+                 EXPECT_EQ(calls("VeltroxIO.Play").back().params[0].d, k.second);
+             }
+         },
+         GTK_RESPONSE_REJECT);
+}
+
+/* The channel's status moves the position entry, the timeline and the
+ * speed label. */
+TEST_F(SubclipDialog, StatusMovesTheDisplay)
+{
+    veltrox_lib_subclip_t sub = range(0, 250, &item_, -1);
+    open(&sub, SUBCLIP_VIEW, nullptr,
+         [&](subclip_dialog_t *dlg) {
+             {
+                 auto w = sim().lock();
+                 w->channel.pos = 125;
+                 w->channel.speed = 0.5;
+             }
+             TimelineSubclip *ts = TIMELINE_SUBCLIP(dlg->entries[ENTRY_TIMELINE]);
+             EXPECT_TRUE(gui_pump_until(
+                 [&] {
+                     return entry_text(dlg, ENTRY_CURR) == "00:00:05:00" &&
+                            fabs(ts->pos - 5.0) < 1e-4 &&
+                            strcmp(gtk_label_get_text(GTK_LABEL(dlg->entries[ENTRY_SPEED])),
+                                   "0.50X") == 0;
+                 },
+                 3000));
+         },
+         GTK_RESPONSE_CLOSE);
+}
+
+/* A set mark not saved asks before the editor closes; Cancel keeps it. */
+TEST_F(SubclipDialog, UnsavedMarkAsksOnClose)
+{
+    veltrox_lib_subclip_t sub = range(0, 100, &item_, -1);
+    GtkWidget *editor = nullptr;
+    std::shared_ptr<gui_responder> first, second;
+    bool reopened = false;
+    int r = open(&sub, SUBCLIP_EDIT, nullptr,
+                 [&](subclip_dialog_t *dlg) {
+                     editor = dlg->dialog;
+                     sim().lock()->channel.pos = 30;
+                     ASSERT_TRUE(wait_pos(dlg, 30));
+                     gui_send_key(dlg->entries[ENTRY_TIMELINE], GDK_i);
+                     EXPECT_EQ(dlg->f_dirty, 1);
+                     first = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_CANCEL);
+                     /* Once the question is gone the editor runs again. */
+                     when([&] { return first->answered && only_toplevel(editor); },
+                          [&] {
+                              reopened = true;
+                              second = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK);
+                              gtk_dialog_response(GTK_DIALOG(editor), GTK_RESPONSE_REJECT);
+                          });
+                 },
+                 GTK_RESPONSE_REJECT);
+    EXPECT_EQ(r, 0);
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(reopened);
+    EXPECT_TRUE(second->answered);
+    EXPECT_NE(first->text.find("Subclips not saved! Are you sure to quit?"), std::string::npos);
+    EXPECT_EQ(sub.mark_in, 30);
+    EXPECT_EQ(sub.duration, 220); /* a new subclip starts as the whole clip */
+}
+
+/* Undo takes the edited subclip back from its own row after the rows
+ * before it went; delete, add and save change the list handed back. */
+TEST_F(SubclipDialog, ListOperations)
+{
+    veltrox_lib_subclip_t a = range(0, 25, &item_, 0), b = range(50, 25, &item_, 1),
+                          c = range(100, 50, &item_, 2);
+    strlcpy(b.title, "second", sizeof(b.title));
+    veltrox_lib_subclip_t **list = (veltrox_lib_subclip_t **)calloc(4, sizeof(*list));
+    for (auto *s : {&a, &b, &c}) {
+        list[s->idx] = (veltrox_lib_subclip_t *)malloc(sizeof(**list));
+        *list[s->idx] = *s;
+    }
+    veltrox_lib_subclip_t sub = b;
+    std::shared_ptr<gui_responder> ask;
+    int r = open(&sub, SUBCLIP_EDIT, &list,
+                 [&](subclip_dialog_t *dlg) {
+                     GtkTreeView *view = GTK_TREE_VIEW(dlg->entries[ENTRY_SUBCLIPS_LIST]);
+                     GtkTreeSelection *sel = gtk_tree_view_get_selection(view);
+                     GtkTreePath *row1 = gtk_tree_path_new_from_indices(1, -1);
+                     EXPECT_TRUE(gtk_tree_selection_path_is_selected(sel, row1));
+                     gtk_tree_path_free(row1);
+                     /* Delete the first row: the edited one moves up. */
+                     gtk_tree_selection_unselect_all(sel);
+                     GtkTreePath *row0 = gtk_tree_path_new_from_indices(0, -1);
+                     gtk_tree_selection_select_path(sel, row0);
+                     gtk_tree_path_free(row0);
+                     subclip_dialog_button(dlg, BUTTON_SUBCLIP_DELETE);
+                     gui_send_key(dlg->entries[ENTRY_TIMELINE], GDK_g);
+                     EXPECT_EQ(dlg->subclip->mark_in, 0);
+                     EXPECT_EQ(dlg->subclip->duration, 250);
+                     gui_send_key(dlg->entries[ENTRY_TIMELINE], GDK_z, GDK_CONTROL_MASK);
+                     EXPECT_EQ(dlg->subclip->mark_in, 50);
+                     EXPECT_EQ(dlg->subclip->duration, 25);
+                     EXPECT_EQ(entry_text(dlg, ENTRY_TITLE), "second");
+                     EXPECT_EQ(entry_text(dlg, ENTRY_MARK_OUT), "00:00:02:24");
+                     EXPECT_EQ(last_seek(), 50);
+                     /* A new range as a new row, then an empty range refused. */
+                     gui_send_key(dlg->entries[ENTRY_TIMELINE], GDK_f);
+                     gtk_entry_set_text(GTK_ENTRY(dlg->entries[ENTRY_TITLE]), "tail");
+                     gui_send_key(dlg->entries[ENTRY_TIMELINE], GDK_n, GDK_CONTROL_MASK);
+                     EXPECT_EQ(dlg->subclip->idx, -1);
+                     dlg->subclip->duration = 0;
+                     auto refused = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK);
+                     subclip_dialog_button(dlg, BUTTON_SUBCLIP_SAVE);
+                     EXPECT_TRUE(refused->answered);
+                     EXPECT_EQ(refused->title, "EMPTY SUBCLIP");
+                     ask = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK);
+                 },
+                 GTK_RESPONSE_REJECT);
+    EXPECT_EQ(r, 0);
+    ASSERT_TRUE(ask);
+    EXPECT_TRUE(ask->answered);
+    ASSERT_NE(list, nullptr);
+    std::vector<std::string> got;
+    for (veltrox_lib_subclip_t **p = list; *p; p++)
+        got.push_back(std::to_string((*p)->mark_in) + "+" + std::to_string((*p)->duration) + " " +
+                      (*p)->title);
+    EXPECT_EQ(got, (std::vector<std::string>{"50+25 second", "100+50 ", "50+250 tail"}));
+    veltrox_lib_list_subclips_free(&list);
+}
+
+/* Nothing of the editor runs after it closed, however busy the channel. */
+TEST_F(SubclipDialog, NoUpdateAfterClose)
+{
+    std::atomic<bool> stop{false};
+    std::thread mover([&] {
+        while (!stop) {
+            sim().lock()->channel.pos += 1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    for (int round = 0; round < 3; round++) {
+        veltrox_lib_subclip_t sub = range(0, 250, &item_, -1);
+        open(&sub, SUBCLIP_VIEW_CUED, nullptr,
+             [&](subclip_dialog_t *dlg) {
+                 gui_pump_until(
+                     [&] {
+                         std::lock_guard<std::mutex> g(dlg->status_lock);
+                         return dlg->status_here != 0;
+                     },
+                     3000);
+                 gui_pump(150);
+             },
+             GTK_RESPONSE_CLOSE);
+        gui_pump(250);
+    }
+    stop = true;
+    mover.join();
+}

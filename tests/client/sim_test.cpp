@@ -234,6 +234,25 @@ TEST_F(Sim, ClockMovesPlaybackAndHonoursLoop)
     EXPECT_EQ(status().status, 0);
 }
 
+/* What the subclip editor relies on: a seek puts clip_pos where asked and
+ * Play at any speed, reverse too, moves it at that speed. */
+TEST_F(Sim, SeekSetsClipPosAndSpeedMovesIt)
+{
+    append("/a", 0, 250);
+    ASSERT_EQ(veltrox_cue_play_with_data(url(), 900000), 0);
+    ASSERT_EQ(veltrox_playlist_seek(url(), 120), 0);
+    EXPECT_EQ(status().clip_pos, 120);
+    const struct {
+        double speed, frames;
+        int clip_pos;
+    } moves[] = {{0.25, 40, 130}, {4, 10, 170}, {-2, 20, 130}, {-8, 100, 0}, {0, 50, 0}};
+    for (const auto &m : moves) {
+        ASSERT_EQ(veltrox_play_vari(url(), m.speed), 0);
+        sim().advance(m.frames);
+        EXPECT_EQ(status().clip_pos, m.clip_pos) << m.speed;
+    }
+}
+
 TEST_F(Sim, CueRecordRecordAndPause)
 {
     ASSERT_EQ(veltrox_record(url()), -16); /* nothing cued */

@@ -548,3 +548,142 @@ TEST_F(SubclipDialog, NoUpdateAfterClose)
     stop = true;
     mover.join();
 }
+
+namespace {
+
+/* The library browser over the simulator, whose channel is also the
+ * preview host. */
+class LibrarySubclip : public SubclipDialog {
+protected:
+    void SetUp() override
+    {
+        SubclipDialog::SetUp();
+        window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        view_ = ui_create_treeview_tree(window_, "treeview_library", library_columns);
+        gtk_container_add(GTK_CONTAINER(window_), view_);
+        gtk_widget_show_all(window_);
+        strlcpy(lib_.url, url(), sizeof(lib_.url));
+        strlcpy(lib_.host, hostport(), sizeof(lib_.host));
+        strlcpy(lib_.preview_io_host, hostport(), sizeof(lib_.preview_io_host));
+        lib_.f_no_thumbs = 1;
+        library_icons_load(&lib_);
+        lib_.ui[LIBRARY_UI_CLIPS_TREE] = view_;
+        ASSERT_EQ(library_init(&lib_), 0);
+    }
+
+    void TearDown() override
+    {
+        library_release(&lib_);
+        library_icons_release(&lib_);
+        gtk_widget_destroy(window_);
+        SubclipDialog::TearDown();
+    }
+
+    std::vector<std::string> server_subclips()
+    {
+        std::vector<std::string> out;
+        for (const sim::lib_subclip &s : sim().lock()->library.find_item(clip_path)->subclips)
+            out.push_back(std::to_string(s.mark_in) + "+" + std::to_string(s.duration) + " " +
+                          s.title);
+        return out;
+    }
+
+    /* An error box (not modal) answered with OK. */
+    static std::shared_ptr<gui_responder> error_box()
+    {
+        return gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK, 5000, false);
+    }
+
+    library_t lib_ = {};
+    GtkWidget *window_ = nullptr, *view_ = nullptr;
+};
+
+} // namespace
+
+/* Without a preview host or a single selection nothing opens. */
+TEST_F(LibrarySubclip, RefusedWithoutPreviewOrSingleSelection)
+{
+    auto none = error_box();
+    EXPECT_EQ(library_subclip_dialog(&lib_), 0);
+    EXPECT_EQ(none->title, "NOT SINGLE ITEM SELECTION");
+
+    lib_.preview_io_host[0] = '\0';
+    ASSERT_EQ(library_select_item(&lib_, clip_path), 0);
+    auto no_host = error_box();
+    EXPECT_EQ(library_subclip_dialog(&lib_), -22);
+    EXPECT_EQ(no_host->title, "NO WAY TO PREVIEW");
+    EXPECT_TRUE(calls("VeltroxLib.LibMetaItem").empty());
+}
+
+/* A save leaves on the server exactly the list the editor ended with. */
+TEST_F(LibrarySubclip, SaveLeavesTheEditorsList)
+{
+    ASSERT_EQ(library_select_item(&lib_, clip_path), 0);
+    auto editor = gui_respond_to_next_dialog(
+        [&](GtkDialog *d) {
+            subclip_dialog_t *dlg = subclip_dialog_of(GTK_WIDGET(d));
+            ASSERT_NE(dlg, nullptr);
+            EXPECT_EQ(dlg->timecode, 900000); /* the item's 10:00:00:00 */
+            GtkTreeView *view = GTK_TREE_VIEW(dlg->entries[ENTRY_SUBCLIPS_LIST]);
+            EXPECT_EQ(gtk_tree_model_iter_n_children(gtk_tree_view_get_model(view), NULL), 3);
+            GtkTreePath *row0 = gtk_tree_path_new_from_indices(0, -1);
+            gtk_tree_selection_select_path(gtk_tree_view_get_selection(view), row0);
+            gtk_tree_path_free(row0);
+            subclip_dialog_button(dlg, BUTTON_SUBCLIP_DELETE);
+            dlg->subclip->mark_in = 10;
+            dlg->subclip->duration = 20;
+            gtk_entry_set_text(GTK_ENTRY(dlg->entries[ENTRY_TITLE]), "new");
+            subclip_dialog_button(dlg, BUTTON_SUBCLIP_ADD);
+        },
+        GTK_RESPONSE_ACCEPT, 8000);
+    EXPECT_EQ(library_subclip_dialog(&lib_), 0);
+    EXPECT_TRUE(editor->answered);
+    EXPECT_EQ(server_subclips(),
+              (std::vector<std::string>{"50+25 second", "100+50 third", "10+20 new"}));
+    EXPECT_EQ(calls("VeltroxLib.LibDeleteSubclip").size(), 4u); /* three and the failing one */
+    EXPECT_EQ(commands().back(), "Stop");
+}
+
+/* A server that accepts every delete does not keep the save going; one
+ * that refuses a registration is reported. */
+TEST_F(LibrarySubclip, SaveAgainstAnOddServerEnds)
+{
+    ASSERT_EQ(library_select_item(&lib_, clip_path), 0);
+    sim().reply_with("VeltroxLib.LibDeleteSubclip", st({{"result", i4(0)}}));
+    sim().fault("VeltroxLib.LibRegisterSubclip", 1, "disk full");
+    std::shared_ptr<gui_responder> report;
+    gui_respond_to_next_dialog([&](GtkDialog *) { report = error_box(); }, GTK_RESPONSE_ACCEPT,
+                               8000);
+    EXPECT_EQ(library_subclip_dialog(&lib_), 0);
+    EXPECT_EQ(calls("VeltroxLib.LibDeleteSubclip").size(), 4u);
+    EXPECT_EQ(calls("VeltroxLib.LibRegisterSubclip").size(), 1u);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->title, clip_path);
+    EXPECT_NE(report->text.find("0 of 3 saved"), std::string::npos) << report->text;
+}
+
+/* After a failed listing the editor opens with no list and a save is
+ * refused, as it would wipe the clip's subclips. */
+TEST_F(LibrarySubclip, SaveAfterAFailedListingIsRefused)
+{
+    ASSERT_EQ(library_select_item(&lib_, clip_path), 0);
+    sim().fault("VeltroxLib.LibListSubclips", 1, "busy");
+    auto listing = error_box();
+    std::shared_ptr<gui_responder> refusal;
+    gui_respond_to_next_dialog(
+        [&](GtkDialog *d) {
+            subclip_dialog_t *dlg = subclip_dialog_of(GTK_WIDGET(d));
+            ASSERT_NE(dlg, nullptr);
+            GtkTreeView *view = GTK_TREE_VIEW(dlg->entries[ENTRY_SUBCLIPS_LIST]);
+            EXPECT_EQ(gtk_tree_model_iter_n_children(gtk_tree_view_get_model(view), NULL), 0);
+            refusal = error_box();
+        },
+        GTK_RESPONSE_ACCEPT, 8000);
+    EXPECT_EQ(library_subclip_dialog(&lib_), 0);
+    EXPECT_NE(listing->text.find("veltrox_lib_list_subclips failed"), std::string::npos);
+    ASSERT_TRUE(refusal);
+    EXPECT_TRUE(refusal->answered);
+    EXPECT_TRUE(calls("VeltroxLib.LibDeleteSubclip").empty());
+    EXPECT_TRUE(calls("VeltroxLib.LibRegisterSubclip").empty());
+    EXPECT_EQ(server_subclips().size(), 3u);
+}

@@ -59,4 +59,8 @@ int control_route(struct instance_desc *app, int button);
 int cue_func(struct instance_desc *app, struct player_desc *player, veltroxbox_event_t *async_e,
              int async_idx, int ply_count, veltroxbox_event_t **ply_list);
 
+/* The event's mark-in and last frame as cue_func sends them: the mark-out,
+ * or without one the mark-in plus the duration. */
+void cue_event_in_out(const veltroxbox_event_t *e, int *in, int *out);
+
 #endif

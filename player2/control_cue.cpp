@@ -79,6 +79,14 @@ int frames_of(const char *tc)
 
 } // namespace
 
+void cue_event_in_out(const veltroxbox_event_t *e, int *in, int *out)
+{
+    *in = frames_of(e->mark_in);
+    *out = frames_of(e->mark_out);
+    if (!e->mark_out[0] && e->duration[0])
+        *out = frames_of(e->duration) + *in - 1;
+}
+
 int cue_func(instance_t *app, player_t *player, veltroxbox_event_t *async_e, int async_idx,
              int ply_count, veltroxbox_event_t **ply_list)
 {
@@ -112,10 +120,8 @@ int cue_func(instance_t *app, player_t *player, veltroxbox_event_t *async_e, int
         fprintf(stderr, "%s: i=[%d] [%s]=>[%s]\n", "cue_func", i, vars.keys[i],
                 vars.values[i] ? vars.values[i] : "");
 
-    int in = frames_of(e->mark_in);
-    int out = frames_of(e->mark_out);
-    if (!e->mark_out[0] && e->duration[0])
-        out = frames_of(e->duration) + in - 1;
+    int in = 0, out = 0;
+    cue_event_in_out(e, &in, &out);
 
     int r = veltrox_playlist_insert_template(player->srv.url, -1, e->media_id, in, out,
                                              asset_count, assets, count, vars.keys, vars.values,

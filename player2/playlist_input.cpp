@@ -4,6 +4,7 @@
 
 #include "player2/control.h"
 #include "player2/instance.h"
+#include "player2/playlist_preview.h"
 #include "playlist/playlist_dialog.h"
 #include "playlist/playlist_edit.h"
 
@@ -23,6 +24,7 @@ void load(instance_t *app) { playlist_load(app); }
 void save(instance_t *app) { playlist_save(app); }
 void move_up(instance_t *app) { playlist_item_swap(app, -1); }
 void move_down(instance_t *app) { playlist_item_swap(app, 1); }
+void preview_read_only(instance_t *app) { playlist_item_preview(app, 1); }
 
 typedef struct playlist_key_desc {
     guint keyval;
@@ -33,8 +35,8 @@ typedef struct playlist_key_desc {
 const playlist_key_t playlist_keys[] = {
     {GDK_KEY_space, false, play},
     {GDK_KEY_Return, false, cue},
-    // Insert, BackSpace and E wait for the event item dialog
-    // (ui_playlist_item_dialog) and the item preview (playlist_item_preview).
+    // Insert and E wait for the event item dialog (ui_playlist_item_dialog).
+    {GDK_KEY_BackSpace, false, preview_read_only},
     {GDK_KEY_Delete, false, del},
     {GDK_KEY_c, true, copy},
     {GDK_KEY_C, true, copy},
@@ -76,9 +78,10 @@ gboolean playlist_grid_button(GtkWidget *view, GdkEventButton *event, gpointer d
 {
     if (event->type != GDK_2BUTTON_PRESS)
         return FALSE;
-    // Button 1 edits the item and button 3 previews it read-only; both wait
-    // for the event item dialog (ui_playlist_item_dialog) and the item
-    // preview (playlist_item_preview). The double click is the operator's
-    // either way, never the view's.
+    // Button 1 edits the item (it waits for the event item dialog,
+    // ui_playlist_item_dialog) and button 3 previews it read-only. The
+    // double click is the operator's either way, never the view's.
+    if (event->button == 3)
+        playlist_item_preview(static_cast<instance_t *>(data), 1);
     return event->button == 1 || event->button == 3;
 }

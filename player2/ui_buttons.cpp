@@ -4,6 +4,7 @@
 
 #include "player2/control.h"
 #include "player2/instance.h"
+#include "player2/playlist_preview.h"
 #include "playlist/playlist_dialog.h"
 #include "playlist/playlist_edit.h"
 #include "player2/print2tape.h"
@@ -52,11 +53,12 @@ void instance_button_click(instance_t *app, int id)
     switch (id) {
     // BUTTON_PLAYLIST_ITEM_ADD and BUTTON_PLAYLIST_ITEM_EDIT wait for the
     // event item dialog (ui_playlist_item_dialog).
-    // BUTTON_PLAYLIST_ITEM_PREVIEW waits for the item preview
-    // (playlist_item_preview) and its subclip editor.
     // BUTTON_PLAYLIST_TRANSCODE waits for the block transcode (playlist_transcode).
     case BUTTON_PLAYLIST_ITEM_DEL:
         playlist_delete_selected_items(app);
+        break;
+    case BUTTON_PLAYLIST_ITEM_PREVIEW:
+        playlist_item_preview(app, 0);
         break;
     case BUTTON_PLAYLIST_ITEM_UP:
         playlist_item_swap(app, -1);

@@ -177,7 +177,16 @@ TEST(PlaylistMouse, DoubleClicksOfButtonsOneAndThreeAreConsumed)
     EXPECT_EQ(playlist_get_first_selected_item_idx(v.get()), 2);
 
     for (int button : {1, 2, 3}) {
+        // Button 3 previews, which this playlist without a preview channel
+        // refuses.
+        std::shared_ptr<gui_responder> refusal;
+        if (button == 3)
+            refusal = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK, 5000, false);
         gui_double_click(v.view(), button);
+        if (refusal) {
+            EXPECT_TRUE(gui_responder_wait(refusal));
+            EXPECT_EQ(refusal->title, "NO WAY TO PREVIEW");
+        }
         EXPECT_EQ(presses[button], button == 1 ? 3 : 2) << "button " << button;
         EXPECT_EQ(double_presses[button], button == 2 ? 1 : 0) << "button " << button;
     }

@@ -1,0 +1,111 @@
+#include "player2/playlist_preview.h"
+
+#include <libintl.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "client/veltrox_io.h"
+#include "client/veltrox_lib.h"
+#include "common/subclip/subclip_dialog.h"
+#include "common/timecode.h"
+#include "common/ui_dlg.h"
+#include "player2/control.h"
+#include "player2/instance.h"
+#include "playlist/playlist_edit.h"
+#include "player2/ui_playlist.h"
+
+#define _(text) gettext(text)
+
+namespace {
+
+const char func[] = "playlist_item_preview";
+
+/* Cues the event alone on the preview channel and reads its status back;
+ * false after logging the failing step. */
+bool cue_alone(instance_t *app, playlist_item_t *item, veltrox_status_t *status)
+{
+    char *url = app->preview.srv.url;
+    int r;
+    if ((r = veltrox_stop(url)) != 0)
+        fprintf(stderr, "%s: veltrox_stop([%s])=%d failed\n", func, url, r);
+    else if ((r = veltrox_cue_play(url)) != 0)
+        fprintf(stderr, "%s: veltrox_cue_play([%s])=%d failed\n", func, url, r);
+    else if ((r = veltrox_pause(url)) != 0)
+        fprintf(stderr, "%s: veltrox_pause([%s])=%d failed\n", func, url, r);
+    else if ((r = cue_func(app, &app->preview, item->event, 0, 1, &item->event)) < 0)
+        fprintf(stderr, "%s: cue_func([%s])=%d failed\n", func, url, r);
+    else if ((r = veltrox_playlist_seek(url, 0)) != 0)
+        fprintf(stderr, "%s: veltrox_playlist_seek([%s], 0)=%d failed\n", func, url, r);
+    else if ((r = veltrox_getstatus(url, status)) != 0)
+        fprintf(stderr, "%s: veltrox_getstatus([%s])=%d failed\n", func, url, r);
+    else
+        return true;
+    fprintf(stderr, "%s: cue failed\n", func);
+    return false;
+}
+
+/* The trimmed range back into the event as timecodes. */
+void write_marks(veltroxbox_event_t *e, const veltrox_lib_subclip_t *s)
+{
+    char buf[TC_TEXT_MAX];
+    snprintf(e->mark_in, sizeof(e->mark_in), "%s", tc_frames2tc(s->mark_in, buf));
+    snprintf(e->duration, sizeof(e->duration), "%s", tc_frames2tc(s->duration, buf));
+    snprintf(e->mark_out, sizeof(e->mark_out), "%s",
+             tc_frames2tc(s->mark_in + s->duration - 1, buf));
+}
+
+} // namespace
+
+void playlist_item_preview(instance_t *app, int ro)
+{
+    int idx = playlist_get_first_selected_item_idx(app);
+    if (idx < 0 || idx >= app->playlist.count)
+        return;
+    if (!app->preview.srv.host[0]) {
+        ui_show_error(app->window, _("NO WAY TO PREVIEW"), _("No available player for preview"));
+        return;
+    }
+    playlist_item_t *item = &app->playlist.item[idx];
+    veltroxbox_event_t *e = item->event;
+    char *url = app->preview.srv.url;
+
+    char name[260] = "";
+    int r = veltrox_io_basename_item(url, e->media_id, NULL, name, NULL);
+    if (r != 0)
+        fprintf(stderr, "%s: veltrox_io_basename_item([%s], [%s])=%d failed\n", func, url,
+                e->media_id, r);
+    veltrox_lib_item_t *lib_item = NULL;
+    r = veltrox_lib_meta_item(url, name, &lib_item);
+    if (r != 0) {
+        fprintf(stderr, "%s: veltrox_lib_meta_item([%s], [%s])=%d failed\n", func, url, name, r);
+        fprintf(stderr, "%s: cue failed\n", func);
+        return;
+    }
+    veltrox_status_t status;
+    if (!cue_alone(app, item, &status)) {
+        free(lib_item);
+        return;
+    }
+
+    int in = 0, out = 0;
+    cue_event_in_out(e, &in, &out);
+    veltrox_lib_subclip_t sub = {};
+    sub.idx = 1;
+    sub.parent = lib_item;
+    if (ro) {
+        sub.mark_in = 0;
+        sub.duration = status.playlist_dur;
+        lib_item->duration = tc_frames2sec(status.playlist_dur);
+        subclip_dialog(app->window, &app->preview.srv, &sub, 0, SUBCLIP_VIEW_CUED, NULL);
+    } else {
+        sub.mark_in = in;
+        sub.duration = out - in + 1;
+        if (subclip_dialog(app->window, &app->preview.srv, &sub, 0, SUBCLIP_EDIT, NULL)) {
+            fprintf(stderr, "%s: clip_updated, mark_in=%d, duration=%d\n", func, sub.mark_in,
+                    sub.duration);
+            write_marks(e, &sub);
+            ui_playlist_draw_item(app, idx);
+        }
+    }
+    free(lib_item);
+}

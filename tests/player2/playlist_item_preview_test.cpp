@@ -1,0 +1,152 @@
+#include "player2/playlist_preview.h"
+
+#include "client/strl.h"
+#include "common/subclip/subclip_dialog_priv.h"
+#include "common/timecode.h"
+#include "player2/control.h"
+#include "player2/ui_buttons.h"
+#include "tests/player2/playlist_input_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char clip[] = "/clips/news.mxf";
+
+/* A playlist of one clip item whose preview channel is the simulator. */
+struct preview_playlist : playlist_input {
+    explicit preview_playlist(bool with_preview = true)
+    {
+        tc_setmode(TC_PAL);
+        sim.lock()->library.add_item(clip, 10);
+        fill("I");
+        veltroxbox_event_t *e = app->playlist.item[0].event;
+        strlcpy(e->media_id, clip, sizeof(e->media_id));
+        strlcpy(e->mark_in, "00:00:01:00", sizeof(e->mark_in));
+        strlcpy(e->mark_out, "00:00:02:00", sizeof(e->mark_out));
+        ui_playlist_draw(get());
+        if (!with_preview)
+            return;
+        srv_t &srv = app->preview.srv;
+        strlcpy(srv.host, sim.hostport().c_str(), sizeof(srv.host));
+        strlcpy(srv.url, sim.url().c_str(), sizeof(srv.url));
+        srv_init(&srv);
+        srv_run(&srv);
+        running = true;
+    }
+    ~preview_playlist()
+    {
+        if (running) {
+            srv_stop(&app->preview.srv);
+            srv_release(&app->preview.srv);
+        }
+    }
+
+    veltroxbox_event_t *event() { return app->playlist.item[0].event; }
+
+    /* The channel's commands in order, without the status polls. */
+    std::vector<std::string> commands()
+    {
+        std::vector<std::string> out;
+        for (const sim::call &c : sim.calls())
+            if (c.method.rfind("VeltroxIO.", 0) == 0 && c.method != "VeltroxIO.GetStatus" &&
+                c.method != "VeltroxIO.LibBasenameItem")
+                out.push_back(c.method.substr(10));
+        return out;
+    }
+
+    bool running = false;
+};
+
+/* Runs act in the editor once it shows, then answers it. */
+std::shared_ptr<gui_responder> in_editor(std::function<void(subclip_dialog_t *)> act,
+                                         gint response)
+{
+    return gui_respond_to_next_dialog(
+        [act](GtkDialog *d) {
+            subclip_dialog_t *dlg = subclip_dialog_of(GTK_WIDGET(d));
+            ASSERT_NE(dlg, nullptr);
+            act(dlg);
+        },
+        response, 8000);
+}
+
+bool wait_pos(subclip_dialog_t *dlg, int pos)
+{
+    return gui_pump_until(
+        [dlg, pos] {
+            std::lock_guard<std::mutex> g(dlg->status_lock);
+            return dlg->status_here && dlg->status.clip_pos == pos;
+        },
+        3000);
+}
+
+} // namespace
+
+/* The Preview button trims: the item is cued alone, the editor cues its
+ * file, and a saved mark-in lands in the item's marks. */
+TEST(PlaylistItemPreview, TrimWritesTheMarksBack)
+{
+    preview_playlist v;
+    v.focus_select(0);
+    v.app->buttons[BUTTON_PLAYLIST_ITEM_PREVIEW] = gtk_button_new();
+    g_object_ref_sink(v.app->buttons[BUTTON_PLAYLIST_ITEM_PREVIEW]);
+    auto editor = in_editor(
+        [&](subclip_dialog_t *dlg) {
+            EXPECT_EQ(dlg->f_ro, SUBCLIP_EDIT);
+            EXPECT_EQ(dlg->subclip->mark_in, 25);
+            EXPECT_EQ(dlg->subclip->duration, 26);
+            v.sim.lock()->channel.pos = 30;
+            ASSERT_TRUE(wait_pos(dlg, 30));
+            gui_send_key(dlg->entries[ENTRY_TIMELINE], GDK_i);
+        },
+        GTK_RESPONSE_ACCEPT);
+    instance_button_click(v.get(), BUTTON_PLAYLIST_ITEM_PREVIEW);
+    g_object_unref(v.app->buttons[BUTTON_PLAYLIST_ITEM_PREVIEW]);
+    EXPECT_TRUE(editor->answered);
+    EXPECT_STREQ(v.event()->mark_in, "00:00:01:05");
+    EXPECT_STREQ(v.event()->duration, "00:00:00:21");
+    EXPECT_STREQ(v.event()->mark_out, "00:00:02:00");
+    std::vector<std::string> want = {"Stop",  "CuePlay",         "Pause", "PlaylistInsertTemplate",
+                                     "PlaylistSeek", "Stop", "CuePlayWithData", "Pause",
+                                     "PlaylistAppend", "PlaylistSeek", "Stop"};
+    EXPECT_EQ(v.commands(), want);
+}
+
+/* BackSpace views the item as cued, over the channel's playlist, and
+ * leaves the item alone. */
+TEST(PlaylistItemPreview, BackSpaceOpensReadOnly)
+{
+    preview_playlist v;
+    v.focus_select(0);
+    auto editor = in_editor(
+        [&](subclip_dialog_t *dlg) {
+            EXPECT_EQ(dlg->f_ro, SUBCLIP_VIEW_CUED);
+            EXPECT_EQ(dlg->entries[ENTRY_MARK_IN], nullptr);
+            EXPECT_EQ(dlg->subclip->mark_in, 0);
+            EXPECT_EQ(dlg->subclip->duration, 26);
+        },
+        GTK_RESPONSE_CLOSE);
+    gui_send_key(v.view(), GDK_KEY_BackSpace);
+    EXPECT_TRUE(gui_responder_wait(editor));
+    EXPECT_STREQ(v.event()->mark_in, "00:00:01:00");
+    std::vector<std::string> want = {"Stop", "CuePlay", "Pause", "PlaylistInsertTemplate",
+                                     "PlaylistSeek", "Stop"};
+    EXPECT_EQ(v.commands(), want);
+}
+
+/* Without a preview channel the operator is told so and nothing is sent. */
+TEST(PlaylistItemPreview, NoPreviewChannel)
+{
+    preview_playlist v(false);
+    v.focus_select(0);
+    auto refusal = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK, 5000, false);
+    playlist_item_preview(v.get(), 0);
+    EXPECT_TRUE(refusal->answered);
+    EXPECT_EQ(refusal->title, "NO WAY TO PREVIEW");
+    EXPECT_NE(refusal->text.find("No available player for preview"), std::string::npos);
+    EXPECT_TRUE(v.commands().empty());
+}

@@ -333,7 +333,8 @@ gboolean subclip_dialog_key(GtkWidget *, GdkEventKey *event, gpointer data)
         return control_key(dlg, event->keyval);
     if (event->state & GDK_SHIFT_MASK)
         return shift_key(dlg, event->keyval);
-    return plain_key(dlg, event->keyval);
+    /* Caps Lock gives the same keys. */
+    return plain_key(dlg, gdk_keyval_to_lower(event->keyval));
 }
 
 void subclip_dialog_connect_entries(subclip_dialog_t *dlg)

@@ -38,7 +38,7 @@ gboolean srv_status_update_cb(gpointer data)
                              (gfloat)subclip_frames2sec(dlg->rate, status.clip_pos));
     /* Not under the operator's typing. */
     GtkWidget *curr = dlg->entries[ENTRY_CURR];
-    if (!gtk_widget_has_focus(curr))
+    if (!gtk_widget_is_focus(curr))
         gtk_entry_set_text(GTK_ENTRY(curr),
                            subclip_form_a(dlg->rate, status.clip_pos, dlg->timecode, buf));
     gdk_threads_leave();

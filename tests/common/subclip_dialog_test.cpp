@@ -687,3 +687,54 @@ TEST_F(LibrarySubclip, SaveAfterAFailedListingIsRefused)
     EXPECT_TRUE(calls("VeltroxLib.LibRegisterSubclip").empty());
     EXPECT_EQ(server_subclips().size(), 3u);
 }
+
+/* Typed marks and positions: a readable one applies, anything else leaves
+ * the record and the entry shows it again. */
+TEST_F(SubclipDialog, TypedMarksAndPosition)
+{
+    veltrox_lib_subclip_t sub = range(100, 50, &item_, 0);
+    open(&sub, SUBCLIP_EDIT, nullptr,
+         [&](subclip_dialog_t *dlg) {
+             auto type_into = [&](int slot, const char *text) {
+                 gtk_widget_grab_focus(dlg->entries[slot]);
+                 gtk_entry_set_text(GTK_ENTRY(dlg->entries[slot]), text);
+                 gui_send_key(dlg->entries[slot], GDK_Return);
+             };
+             type_into(ENTRY_MARK_OUT, "zz");
+             EXPECT_EQ(dlg->subclip->duration, 50);
+             EXPECT_EQ(entry_text(dlg, ENTRY_MARK_OUT), "00:00:05:24");
+             type_into(ENTRY_MARK_OUT, "00:00:03:00"); /* before the mark-in */
+             EXPECT_EQ(dlg->subclip->duration, 50);
+             EXPECT_EQ(entry_text(dlg, ENTRY_MARK_OUT), "00:00:05:24");
+             type_into(ENTRY_MARK_IN, "00:00:05:00");
+             EXPECT_EQ(dlg->subclip->mark_in, 125);
+             EXPECT_EQ(dlg->subclip->duration, 25);
+             EXPECT_EQ(dlg->f_dirty, 0); /* typed marks are not unsaved changes */
+             EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(dlg->dialog)), dlg->entries[ENTRY_TIMELINE]);
+             type_into(ENTRY_CURR, "00:00:03:00");
+             EXPECT_EQ(last_seek(), 75);
+             size_t seeks = calls("VeltroxIO.PlaylistSeek").size();
+             type_into(ENTRY_CURR, "--");
+             EXPECT_EQ(calls("VeltroxIO.PlaylistSeek").size(), seeks);
+         },
+         GTK_RESPONSE_REJECT);
+    EXPECT_EQ(sub.mark_in, 125);
+}
+
+/* The list handed back holds every row, however many. */
+TEST_F(SubclipDialog, ListOfAnyLengthComesBack)
+{
+    const int n = 200;
+    veltrox_lib_subclip_t **list = (veltrox_lib_subclip_t **)calloc(n + 1, sizeof(*list));
+    for (int k = 0; k < n; k++) {
+        list[k] = (veltrox_lib_subclip_t *)calloc(1, sizeof(**list));
+        *list[k] = range(k, 1, &item_, k);
+    }
+    veltrox_lib_subclip_t sub = range(0, 10, &item_, -1);
+    open(&sub, SUBCLIP_EDIT, &list, nullptr, GTK_RESPONSE_REJECT);
+    int count = 0;
+    for (veltrox_lib_subclip_t **p = list; p && *p; p++, count++)
+        EXPECT_EQ((*p)->mark_in, count);
+    EXPECT_EQ(count, n);
+    veltrox_lib_list_subclips_free(&list);
+}

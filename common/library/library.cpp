@@ -1,4 +1,5 @@
 #include "common/library/library_private.h"
+#include "common/library/library_ui.h"
 
 #include <gdk/gdkkeysyms.h>
 #include <libintl.h>
@@ -191,6 +192,10 @@ int library_init(library_t *lib)
     g_signal_connect(view, "cursor-changed", G_CALLBACK(on_cursor_changed), lib);
     g_signal_connect(view, "row-activated", G_CALLBACK(on_row_activated), lib);
     g_signal_connect(view, "key-press-event", G_CALLBACK(on_key_press), lib);
+    if (lib->ui[LIBRARY_UI_BUTTON_SHOW])
+        g_signal_connect(lib->ui[LIBRARY_UI_BUTTON_SHOW], "clicked", G_CALLBACK(library_show_cb), lib);
+    if (lib->ui[LIBRARY_UI_BUTTON_HIDE])
+        g_signal_connect(lib->ui[LIBRARY_UI_BUTTON_HIDE], "clicked", G_CALLBACK(library_hide_cb), lib);
     return 0;
 }
 

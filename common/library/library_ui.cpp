@@ -184,6 +184,12 @@ void library_ui_create_browser(library_t *lib, GtkWidget **ptree, GtkWidget **ps
     library_ui_set_capacity(lib, 37); /* until the first state arrives */
     gtk_widget_set_has_tooltip(gauge, TRUE);
     g_signal_connect(gauge, "query-tooltip", G_CALLBACK(library_capacity_query_tooltip_cb), lib);
+    g_signal_connect(gauge, "destroy", G_CALLBACK(+[](GtkWidget *, gpointer data) {
+                         library_t *owner = (library_t *)data;
+                         owner->ui[LIBRARY_UI_CAPACITY_SRC] = NULL;
+                         owner->ui[LIBRARY_UI_CAPACITY_DST] = NULL;
+                     }),
+                     lib);
     pack(bar, gauge);
 
     *ptree = scroll;

@@ -361,6 +361,14 @@ void ui_library_stat_update(library_t *lib, veltrox_lib_state_t *state, int f_gt
                             void *cookie, char *item)
 {
     instance_t *app = static_cast<instance_t *>(cookie);
+    /* The labels show only these figures: the same ones again, polled ten
+     * times a second, need no trip to the GTK thread. */
+    instance_desc::lib_figures now = {};
+    if (state)
+        now = {1, state->total_items, state->total_space, state->free_space};
+    if (!f_gtk_thread && app->lib_ui.shown.f_set && now == app->lib_ui.shown.figures)
+        return;
+    app->lib_ui.shown = {1, now};
     if (f_gtk_thread)
         _ui_library_stat_update(app, state);
     else

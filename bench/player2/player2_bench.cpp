@@ -3,7 +3,8 @@
  *   idle channels=N seconds=S polls_per_s=P cpu_percent=C
  *     the program's GTK thread and status threads with N idle channels, as
  *     a share of one core, and the polls each channel made per second.
- *   idle_library seconds=S lib_polls_per_s=P cpu_percent=C baseline_cpu_percent=B
+ *   idle_library seconds=S lib_polls_per_s=P cpu_percent=C
+ *                statistics_thread_cpu_percent=T baseline_cpu_percent=B
  *     the same with one channel and the library pane on a library of 200
  *     items (root and one folder expanded), its statistics thread counted;
  *     the baseline is one channel without a library, measured in this run.
@@ -27,6 +28,7 @@
 
 #include <pthread.h>
 #include <stdio.h>
+#include <string.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -90,6 +92,15 @@ struct program {
         instance_destroy(&app);
     }
 
+    /* CPU seconds of the library statistics thread alone. */
+    double library_cpu()
+    {
+        clockid_t id;
+        if (app->f_lib_stat_notify_th && pthread_getcpuclockid(app->lib_stat_notify_th, &id) == 0)
+            return clock_s(id);
+        return 0;
+    }
+
     /* CPU seconds of the GTK thread and the status threads. */
     double program_cpu()
     {
@@ -99,10 +110,7 @@ struct program {
             if (pthread_getcpuclockid(app->players.item[i].srv.th, &id) == 0)
                 s += clock_s(id);
         }
-        clockid_t id;
-        if (app->f_lib_stat_notify_th && pthread_getcpuclockid(app->lib_stat_notify_th, &id) == 0)
-            s += clock_s(id);
-        return s;
+        return s + library_cpu();
     }
 
     size_t polls()
@@ -161,11 +169,13 @@ void bench_idle_library()
     gtk_tree_view_expand_all(tree);
     gui_pump(3000);
     size_t polls = p.library->calls("VeltroxLib.LibState").size();
+    double lib_cpu = p.library_cpu();
     double cpu = idle_cpu_percent(p, 10, &wall);
+    lib_cpu = 100 * (p.library_cpu() - lib_cpu) / wall;
     polls = p.library->calls("VeltroxLib.LibState").size() - polls;
     printf("idle_library seconds=%.1f lib_polls_per_s=%.1f cpu_percent=%.2f "
-           "baseline_cpu_percent=%.2f\n",
-           wall, polls / wall, cpu, baseline);
+           "statistics_thread_cpu_percent=%.2f baseline_cpu_percent=%.2f\n",
+           wall, polls / wall, cpu, lib_cpu, baseline);
 }
 
 void bench_cue(int items)
@@ -209,7 +219,8 @@ void bench_cue(int items)
 
 } // namespace
 
-int main()
+/* With the argument "idle_library", that figure alone. */
+int main(int argc, char **argv)
 {
     gui_harness_init();
     ui_gtk_thread_init();
@@ -217,6 +228,10 @@ int main()
     /* The program's own lines would drown the figures. */
     if (!freopen("/dev/null", "w", stderr))
         return 1;
+    if (argc > 1 && !strcmp(argv[1], "idle_library")) {
+        bench_idle_library();
+        return 0;
+    }
     for (int items : {256, 512, 1024})
         bench_cue(items);
     for (int channels : {1, 4})

@@ -89,6 +89,7 @@ typedef struct library_desc {
         int f_valid;
         int total_items;
         int64_t total_space, free_space;
+        int cap; /* the gauge's figure of that state */
     } last_state;
     veltrox_lib_dir_t root_dir;
     int last_search;

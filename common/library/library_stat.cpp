@@ -107,14 +107,22 @@ int library_stat_capacity(const veltrox_lib_state_t *state)
 int library_stat_notify_data(library_t *lib, veltrox_lib_state_t *state, int f_gtk_thread)
 {
     int cap = library_stat_capacity(state);
-    if (f_gtk_thread)
-        library_ui_set_capacity(lib, cap);
-    else
-        G_IDLE_WRAP_RUN__library_ui_set_capacity_p(lib, &cap);
+    g_rec_mutex_lock(&lib->lock);
+    bool same_gauge = lib->last_state.f_valid && lib->last_state.cap == cap;
+    g_rec_mutex_unlock(&lib->lock);
+    /* An idle library polled ten times a second wakes the GTK thread only
+     * when the gauge moves. */
+    if (!same_gauge) {
+        if (f_gtk_thread)
+            library_ui_set_capacity(lib, cap);
+        else
+            G_IDLE_WRAP_RUN__library_ui_set_capacity_p(lib, &cap);
+    }
 
     std::vector<const char *> applied;
     lock_guard guard(&lib->lock);
     lib->last_state.f_valid = 1;
+    lib->last_state.cap = cap;
     lib->last_state.total_items = state->total_items;
     lib->last_state.total_space = state->total_space;
     lib->last_state.free_space = state->free_space;

@@ -156,14 +156,15 @@ static gboolean library_capacity_query_tooltip_cb(GtkWidget *w, gint x, gint y, 
     return TRUE;
 }
 
-void library_ui_create_browser(library_t *lib, GtkWidget **ptree, GtkWidget **psearch_bar)
+void library_ui_create_browser(library_t *lib, GtkWidget *top, GtkWidget **ptree,
+                               GtkWidget **psearch_bar)
 {
     library_icons_load(lib);
 
     GtkWidget *scroll = gtk_scrolled_window_new(NULL, NULL);
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroll), GTK_POLICY_AUTOMATIC,
                                    GTK_POLICY_AUTOMATIC);
-    GtkWidget *tree = ui_create_treeview_tree(NULL, "treeview_library", library_columns);
+    GtkWidget *tree = ui_create_treeview_tree(top, "treeview_library", library_columns);
     gtk_container_add(GTK_CONTAINER(scroll), tree);
     gtk_widget_show(tree);
     lib->ui[LIBRARY_UI_CLIPS_TREE] = tree;
@@ -172,8 +173,8 @@ void library_ui_create_browser(library_t *lib, GtkWidget **ptree, GtkWidget **ps
     GtkWidget *entry = gtk_entry_new();
     lib->ui[LIBRARY_UI_SEARCH] = entry;
     pack(bar, entry, TRUE);
-    pack(bar, place_button(lib, NULL, LIBRARY_BUTTON_FIND));
-    pack(bar, place_button(lib, NULL, LIBRARY_BUTTON_FIND_NEXT));
+    pack(bar, place_button(lib, top, LIBRARY_BUTTON_FIND));
+    pack(bar, place_button(lib, top, LIBRARY_BUTTON_FIND_NEXT));
 
     /* The sheet lives as long as the gauge image. */
     GdkPixbuf *sheet = gdk_pixbuf_new_from_inline(-1, capacity_img, FALSE, NULL);
@@ -255,7 +256,7 @@ GtkWidget *library_ui_create_main(GtkWidget *top, library_t *lib, int f_show, Gt
     pack(area, toolbar);
 
     GtkWidget *tree = NULL, *search_bar = NULL;
-    library_ui_create_browser(lib, &tree, &search_bar);
+    library_ui_create_browser(lib, top, &tree, &search_bar);
     pack(area, tree, TRUE);
     pack(area, search_bar);
     if (btm)

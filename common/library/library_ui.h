@@ -50,8 +50,10 @@ int library_ui_capacity_frame(int cap);
 GtkWidget *library_ui_capacity_tooltip(library_t *lib);
 
 /* Loads the row icons and builds the tree, the search bar and the gauge into
- * the browser's slots; returns the tree's scrolled window and the search
- * bar through the pointers. Shared by the pane and the select-item dialog. */
-void library_ui_create_browser(library_t *lib, GtkWidget **ptree, GtkWidget **psearch_bar);
+ * the browser's slots (registered on top under their names when top is
+ * given); returns the tree's scrolled window and the search bar through the
+ * pointers. Shared by the pane and the select-item dialog. */
+void library_ui_create_browser(library_t *lib, GtkWidget *top, GtkWidget **ptree,
+                               GtkWidget **psearch_bar);
 
 #endif

@@ -37,7 +37,7 @@ int library_ui_select_item_dialog_create(void **pp, GtkWidget *window, const cha
     strlcpy(ctx->title, title ? title : "", sizeof(ctx->title));
 
     GtkWidget *tree = NULL, *search_bar = NULL;
-    library_ui_create_browser(&ctx->lib, &tree, &search_bar);
+    library_ui_create_browser(&ctx->lib, NULL, &tree, &search_bar);
     ctx->vbox = gtk_vbox_new(FALSE, 2);
     gtk_widget_set_size_request(ctx->vbox, 1000, 600);
     gtk_box_pack_start(GTK_BOX(ctx->vbox), tree, TRUE, TRUE, 0);

@@ -65,7 +65,7 @@ protected:
 
         GtkWidget *tree = NULL, *bar = NULL;
         lib_.f_no_thumbs = 1;
-        library_ui_create_browser(&lib_, &tree, &bar);
+        library_ui_create_browser(&lib_, NULL, &tree, &bar);
         GtkWidget *box = gtk_vbox_new(FALSE, 0);
         gtk_box_pack_start(GTK_BOX(box), tree, TRUE, TRUE, 0);
         gtk_box_pack_start(GTK_BOX(box), bar, FALSE, FALSE, 0);

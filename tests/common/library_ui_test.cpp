@@ -195,6 +195,10 @@ TEST_F(LibraryUi, PaneToolbarInOrder)
     EXPECT_EQ(lib_.ui[LIBRARY_UI_SIZEAREA], paned_);
     EXPECT_EQ(g_object_get_data(G_OBJECT(paned_), "button_library_create_dir"),
               lib_.ui[LIBRARY_UI_BUTTON_CREATE_DIR]);
+    EXPECT_EQ(g_object_get_data(G_OBJECT(paned_), "button_library_find_next"),
+              lib_.ui[LIBRARY_UI_BUTTON_FIND_NEXT]);
+    EXPECT_EQ(g_object_get_data(G_OBJECT(paned_), "treeview_library"),
+              lib_.ui[LIBRARY_UI_CLIPS_TREE]);
     for (int k = 0; k < 3; k++)
         EXPECT_NE(lib_.icons[k], nullptr);
 

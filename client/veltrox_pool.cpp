@@ -26,16 +26,31 @@ struct pool_desc {
 
 pool_desc pool;
 
-/* The slot this thread used last, a hint checked against the pool. */
-thread_local int last_slot = -1;
+/* The slot the calling thread holds as its own while it lives. The holder's
+ * destructor runs when the thread ends and hands the slot back to the
+ * unused ones, so threads started later find a slot of their own instead of
+ * wandering over the slots of threads long gone. */
+struct slot_holder {
+    int slot = -1;
 
-/* A free slot for the calling thread: the one it used last, else one no
- * thread has used, else the lowest free one; -1 when none is free. */
+    ~slot_holder()
+    {
+        if (slot < 0)
+            return;
+        std::lock_guard<std::mutex> guard(pool.lock);
+        if (pool.user[slot] == std::this_thread::get_id())
+            pool.user[slot] = std::thread::id();
+    }
+};
+
+thread_local slot_holder own;
+
+/* A free slot for the calling thread: its own, else one no living thread
+ * holds, else the lowest free one; -1 when none is free. */
 int free_slot_for(std::thread::id self)
 {
-    if (last_slot >= 0 && last_slot < VELTROX_POOL_SIZE && !pool.busy[last_slot] &&
-        pool.user[last_slot] == self)
-        return last_slot;
+    if (own.slot >= 0 && !pool.busy[own.slot] && pool.user[own.slot] == self)
+        return own.slot;
     int lowest = -1;
     for (int i = 0; i < VELTROX_POOL_SIZE; i++) {
         if (pool.busy[i])
@@ -46,6 +61,15 @@ int free_slot_for(std::thread::id self)
             lowest = i;
     }
     return lowest;
+}
+
+/* Makes slot the calling thread's own, giving up the one it held before. */
+void hold_slot(int slot, std::thread::id self)
+{
+    if (own.slot >= 0 && own.slot != slot && pool.user[own.slot] == self)
+        pool.user[own.slot] = std::thread::id();
+    pool.user[slot] = self;
+    own.slot = slot;
 }
 
 } // namespace
@@ -111,8 +135,7 @@ int veltrox_pool_take(xmlrpc_env *envP, xmlrpc_client **clientP)
             pool.count++;
             /* A slot whose client was never made stays busy for good. */
             if (pool.clients[i]) {
-                pool.user[i] = self;
-                last_slot = i;
+                hold_slot(i, self);
                 *clientP = pool.clients[i];
                 return i;
             }
@@ -123,14 +146,18 @@ int veltrox_pool_take(xmlrpc_env *envP, xmlrpc_client **clientP)
 
 void veltrox_pool_give(int slot)
 {
+    bool waited_for;
     {
         std::lock_guard<std::mutex> guard(pool.lock);
         if (slot < 0 || slot >= VELTROX_POOL_SIZE || !pool.busy[slot] || !pool.clients[slot])
             return;
         pool.busy[slot] = 0;
         pool.count--;
+        waited_for = pool.waiting > 0;
     }
-    pool.cond.notify_all();
+    /* Everyone waiting, as a waiter may pass over the slot for an empty one. */
+    if (waited_for)
+        pool.cond.notify_all();
 }
 
 int veltrox_pool_live(void)

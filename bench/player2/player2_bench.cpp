@@ -1,8 +1,9 @@
 /* Figures of VeltroxPlayer2UI run in this process against simulated
  * channels (their threads are not counted):
- *   idle channels=N seconds=S polls_per_s=P cpu_percent=C
- *     the program's GTK thread and status threads with N idle channels, as
- *     a share of one core, and the polls each channel made per second.
+ *   idle channels=N seconds=S polls_per_s=P cpu_percent=C (gtk G, status threads T)
+ *     the program's GTK thread (in its own main loop) and status threads
+ *     with N idle channels, as a share of one core (and each part's share),
+ *     and the polls each channel made per second.
  *   cue items=N gtk_cpu_ms=C wall_ms=W
  *     the cue of an N-item block on the GTK thread: its CPU time, and the
  *     wall time with the N inserts sent to the simulator.
@@ -71,10 +72,11 @@ struct program {
         instance_destroy(&app);
     }
 
-    /* CPU seconds of the GTK thread and the status threads. */
-    double program_cpu()
+    /* CPU seconds of the status threads; the GTK thread's is
+     * CLOCK_THREAD_CPUTIME_ID of this one. */
+    double status_cpu()
     {
-        double s = clock_s(CLOCK_THREAD_CPUTIME_ID);
+        double s = 0;
         for (int i = 0; i < app->players.count; i++) {
             clockid_t id;
             if (pthread_getcpuclockid(app->players.item[i].srv.th, &id) == 0)
@@ -92,6 +94,20 @@ struct program {
     }
 };
 
+gboolean quit_main_loop(gpointer)
+{
+    gtk_main_quit();
+    return FALSE;
+}
+
+/* The program's own main loop for ms: the harness's pump wakes every 5 ms,
+ * which would be counted as the program's work. */
+void run_main_loop(int ms)
+{
+    g_timeout_add(ms, quit_main_loop, NULL);
+    gtk_main();
+}
+
 void bench_idle(int channels)
 {
     program p(channels);
@@ -100,13 +116,17 @@ void bench_idle(int channels)
     gui_pump(2000); /* first polls and drawing done */
     const double seconds = 10;
     size_t polls = p.polls();
-    double cpu = p.program_cpu(), begin = clock_s(CLOCK_MONOTONIC);
-    gui_pump((int)(seconds * 1000));
+    double gtk = clock_s(CLOCK_THREAD_CPUTIME_ID), status = p.status_cpu();
+    double begin = clock_s(CLOCK_MONOTONIC);
+    run_main_loop((int)(seconds * 1000));
     double wall = clock_s(CLOCK_MONOTONIC) - begin;
-    cpu = p.program_cpu() - cpu;
+    gtk = clock_s(CLOCK_THREAD_CPUTIME_ID) - gtk;
+    status = p.status_cpu() - status;
     polls = p.polls() - polls;
-    printf("idle channels=%d seconds=%.1f polls_per_s=%.1f cpu_percent=%.2f\n", channels, wall,
-           polls / wall / channels, 100 * cpu / wall);
+    printf("idle channels=%d seconds=%.1f polls_per_s=%.1f cpu_percent=%.2f (gtk %.2f, status "
+           "threads %.2f)\n",
+           channels, wall, polls / wall / channels, 100 * (gtk + status) / wall, 100 * gtk / wall,
+           100 * status / wall);
 }
 
 void bench_cue(int items)

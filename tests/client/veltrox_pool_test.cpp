@@ -171,6 +171,47 @@ TEST_F(Pool, ThreadsThatEndedLeaveTheirSlotsToNewcomers)
     expect_a_slot_of_its_own(slots_taken_in_turns(3, 4), 4);
 }
 
+/* More threads than clients, each taking and giving back in a loop, some
+ * on their own slot without the lock and some waiting for one: no client
+ * is ever lent twice at once, no caller is left waiting for good, and the
+ * pool ends with every slot back. */
+TEST_F(Pool, ManyThreadsNeverShareAClient)
+{
+    ASSERT_EQ(veltrox_pool_create("test", "1", VELTROX_POOL_SIZE), VELTROX_POOL_SIZE);
+    const int threads = VELTROX_POOL_SIZE + 16, rounds = 300;
+    std::atomic<int> holders[VELTROX_POOL_SIZE] = {};
+    std::atomic<int> shared{0}, failed{0};
+    std::vector<std::thread> callers;
+    for (int t = 0; t < threads; t++)
+        callers.emplace_back([&] {
+            for (int r = 0; r < rounds; r++) {
+                xmlrpc_env env;
+                xmlrpc_client *client = nullptr;
+                xmlrpc_env_init(&env);
+                int slot = veltrox_pool_take(&env, &client);
+                xmlrpc_env_clean(&env);
+                if (slot < 0 || slot >= VELTROX_POOL_SIZE || !client) {
+                    failed++;
+                    return;
+                }
+                if (holders[slot]++ != 0)
+                    shared++;
+                std::this_thread::yield();
+                holders[slot]--;
+                veltrox_pool_give(slot);
+            }
+        });
+    {
+        hang_guard guard("joining callers that share the pool", 60000);
+        for (auto &c : callers)
+            c.join();
+    }
+    EXPECT_EQ(0, failed.load());
+    EXPECT_EQ(0, shared.load());
+    EXPECT_EQ(0, veltrox_pool_count());
+    EXPECT_EQ(0, veltrox_pool_waiting());
+}
+
 TEST_F(Pool, WithoutClientsACallFailsAtOnce)
 {
     ASSERT_EQ(veltrox_pool_create("test", "1", 0), 0);

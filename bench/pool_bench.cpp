@@ -1,17 +1,20 @@
 /* Figures of the client pool against the simulator, each beside a raw
- * xmlrpc-c client measured in the same run:
- *   status_call pool_us=P raw_us=R ratio=P/R
- *     one "VeltroxIO.GetStatus" after another from one thread.
- *   threads32 pool_calls_per_s=P raw_calls_per_s=R ratio=P/R
+ * xmlrpc-c client measured in the same run. Both sides make the same call
+ * and decode the same reply; runs of the two alternate, and a figure is the
+ * median of the pairs' ratios with their range, as the machine may be
+ * shared:
+ *   status_call pool_us=P raw_us=R ratio=M (min..max of N pairs)
+ *     one "VeltroxIO.GetStatus" after another from one thread (the best
+ *     run of each side shown).
+ *   threads32 pool_calls_per_s=P raw_calls_per_s=R ratio=M (min..max of N pairs)
  *     32 threads calling at once: through the pool, and each with a raw
- *     client of its own.
+ *     client of its own. New threads each run, as with the programs' own.
  *   connects_per_poll channels=5 polls=N connects=C value=X
  *     five channels' status threads (four players and a preview) polling
- *     at their usual rate: new connections after each channel's first, per
- *     poll. */
+ *     at their usual rate, started after the threads above have ended: new
+ *     connections after each channel's first, per poll. */
 
 #include "client/veltrox.h"
-#include "client/veltrox_io.h"
 #include "client/veltrox_pool.h"
 #include "client/strl.h"
 #include "common/srv/srv.h"
@@ -24,6 +27,7 @@
 #include <string.h>
 #include <time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -59,7 +63,19 @@ xmlrpc_client *raw_client(void)
     return client;
 }
 
-/* One status call and its decoding, as the status thread makes it. */
+const char status_method[] = "VeltroxIO.GetStatus";
+
+/* The result of a status reply, which both sides decode alike. */
+void decode_status(xmlrpc_env *env, xmlrpc_value *reply)
+{
+    if (env->fault_occurred)
+        return;
+    int result = 0;
+    xmlrpc_decompose_value(env, reply, "{s:i,*}", "result", &result);
+    xmlrpc_DECREF(reply);
+}
+
+/* One status call on a client of the caller's own. */
 void raw_status(xmlrpc_client *client, const char *url)
 {
     xmlrpc_env env;
@@ -67,21 +83,56 @@ void raw_status(xmlrpc_client *client, const char *url)
     xmlrpc_server_info *server = xmlrpc_server_info_new(&env, url);
     xmlrpc_value *params = xmlrpc_array_new(&env);
     xmlrpc_value *reply = NULL;
-    xmlrpc_client_call2(&env, client, server, "VeltroxIO.GetStatus", params, &reply);
-    if (!env.fault_occurred) {
-        int result = 0;
-        xmlrpc_decompose_value(&env, reply, "{s:i,*}", "result", &result);
-        xmlrpc_DECREF(reply);
-    }
+    xmlrpc_client_call2(&env, client, server, status_method, params, &reply);
+    decode_status(&env, reply);
     xmlrpc_DECREF(params);
     xmlrpc_server_info_free(server);
     xmlrpc_env_clean(&env);
 }
 
+/* The same call through the pool. */
 void pool_status(const char *url)
 {
-    veltrox_status_t status;
-    veltrox_getstatus((char *)url, &status);
+    xmlrpc_env env;
+    xmlrpc_env_init(&env);
+    xmlrpc_value *reply = xmlrpc_client_callX(&env, url, status_method, "()");
+    decode_status(&env, reply);
+    xmlrpc_env_clean(&env);
+}
+
+const int pairs = 11;
+
+/* Runs raw and pool `pairs` times each, alternating which goes first so
+ * neither always meets a warmer server; returns the pairs' ratios of
+ * pool to raw, sorted, and the best of each side through best_*. */
+template <typename R, typename P, typename Better>
+std::vector<double> alternate(R raw_run, P pool_run, Better better, double *best_raw,
+                              double *best_pool)
+{
+    std::vector<double> ratios;
+    for (int i = 0; i < pairs; i++) {
+        double raw, pool;
+        if (i % 2) {
+            raw = raw_run();
+            pool = pool_run();
+        } else {
+            pool = pool_run();
+            raw = raw_run();
+        }
+        ratios.push_back(pool / raw);
+        if (!i || better(raw, *best_raw))
+            *best_raw = raw;
+        if (!i || better(pool, *best_pool))
+            *best_pool = pool;
+    }
+    std::sort(ratios.begin(), ratios.end());
+    return ratios;
+}
+
+void print_ratios(const std::vector<double> &ratios)
+{
+    printf("ratio=%.3f (%.3f..%.3f of %zu pairs)\n", ratios[ratios.size() / 2], ratios.front(),
+           ratios.back(), ratios.size());
 }
 
 void bench_status_call(const std::string &url)
@@ -92,19 +143,20 @@ void bench_status_call(const std::string &url)
         raw_status(client, url.c_str());
         pool_status(url.c_str());
     }
-    double raw = 1e9, pool = 1e9;
-    for (int run = 0; run < 3; run++) {
+    auto seconds_per_call = [&](auto call) {
         double t = now_s();
         for (int i = 0; i < calls; i++)
-            raw_status(client, url.c_str());
-        raw = std::min(raw, (now_s() - t) / calls);
-        t = now_s();
-        for (int i = 0; i < calls; i++)
-            pool_status(url.c_str());
-        pool = std::min(pool, (now_s() - t) / calls);
-    }
+            call();
+        return (now_s() - t) / calls;
+    };
+    double raw, pool;
+    std::vector<double> ratios = alternate(
+        [&] { return seconds_per_call([&] { raw_status(client, url.c_str()); }); },
+        [&] { return seconds_per_call([&] { pool_status(url.c_str()); }); },
+        [](double a, double b) { return a < b; }, &raw, &pool);
     xmlrpc_client_destroy(client);
-    printf("status_call pool_us=%.1f raw_us=%.1f ratio=%.3f\n", pool * 1e6, raw * 1e6, pool / raw);
+    printf("status_call pool_us=%.1f raw_us=%.1f ", pool * 1e6, raw * 1e6);
+    print_ratios(ratios);
 }
 
 /* Calls per second of `threads` threads each making `calls` calls. */
@@ -133,32 +185,22 @@ template <typename F> double throughput(int threads, int calls, F call)
 
 void bench_threads(const std::string &url)
 {
-    const int threads = VELTROX_POOL_SIZE, calls = 50;
+    const int threads = VELTROX_POOL_SIZE, calls = 100;
     std::vector<xmlrpc_client *> clients;
     for (int t = 0; t < threads; t++)
         clients.push_back(raw_client());
-    double raw = 0, pool = 0;
-    for (int run = 0; run < 3; run++) {
-        /* Alternating which goes first, so neither always meets a warmer server. */
-        auto raw_run = [&] {
-            raw = std::max(raw, throughput(threads, calls,
-                                           [&](int t) { raw_status(clients[t], url.c_str()); }));
-        };
-        auto pool_run = [&] {
-            pool = std::max(pool, throughput(threads, calls, [&](int) { pool_status(url.c_str()); }));
-        };
-        if (run % 2) {
-            raw_run();
-            pool_run();
-        } else {
-            pool_run();
-            raw_run();
-        }
-    }
+    double raw, pool;
+    std::vector<double> ratios = alternate(
+        [&] {
+            return throughput(threads, calls, [&](int t) { raw_status(clients[t], url.c_str()); });
+        },
+        [&] { return throughput(threads, calls, [&](int) { pool_status(url.c_str()); }); },
+        [](double a, double b) { return a > b; }, &raw, &pool);
     for (xmlrpc_client *c : clients)
         xmlrpc_client_destroy(c);
-    printf("threads32 pool_calls_per_s=%.0f raw_calls_per_s=%.0f ratio=%.3f\n", pool, raw,
-           pool / raw);
+    /* Calls per second: a higher ratio is better here. */
+    printf("threads32 pool_calls_per_s=%.0f raw_calls_per_s=%.0f ", pool, raw);
+    print_ratios(ratios);
 }
 
 void bench_connects(void)

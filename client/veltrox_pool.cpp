@@ -3,6 +3,7 @@
 
 #include <xmlrpc-c/client.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string.h>
@@ -10,42 +11,108 @@
 
 namespace {
 
+/* The lock guards the search for a slot and the waits; a thread taking or
+ * giving back its own slot needs only the slot's flags, so 32 threads
+ * calling at once do not queue on the lock for every call. */
 struct pool_desc {
     std::mutex lock;
     std::condition_variable cond;
-    int count = 0;   /* slots whose busy flag is set */
-    int live = 0;    /* slots that hold a client */
-    int waiting = 0;
+    std::atomic<int> count{0};   /* slots whose busy flag is set */
+    int live = 0;                /* slots that hold a client */
+    std::atomic<int> waiting{0}; /* callers in the slow path */
     xmlrpc_client *clients[VELTROX_POOL_SIZE] = {};
     struct xmlrpc_client_transport *transports[VELTROX_POOL_SIZE] = {};
-    unsigned char busy[VELTROX_POOL_SIZE] = {};
-    /* The thread that used each slot last: a client keeps its connections,
-     * so a thread that gets its own client back reuses them. */
-    std::thread::id user[VELTROX_POOL_SIZE];
+    std::atomic<bool> busy[VELTROX_POOL_SIZE] = {};
+    /* The living thread that holds each slot as its own: a client keeps its
+     * connections, so a thread that gets its own client back reuses them. */
+    std::atomic<std::thread::id> user[VELTROX_POOL_SIZE];
 };
 
 pool_desc pool;
 
-/* The slot this thread used last, a hint checked against the pool. */
-thread_local int last_slot = -1;
-
-/* A free slot for the calling thread: the one it used last, else one no
- * thread has used, else the lowest free one; -1 when none is free. */
-int free_slot_for(std::thread::id self)
+/* Sets the busy flag of slot i if it was clear. */
+bool claim(int i)
 {
-    if (last_slot >= 0 && last_slot < VELTROX_POOL_SIZE && !pool.busy[last_slot] &&
-        pool.user[last_slot] == self)
-        return last_slot;
-    int lowest = -1;
-    for (int i = 0; i < VELTROX_POOL_SIZE; i++) {
-        if (pool.busy[i])
-            continue;
-        if (pool.user[i] == std::thread::id())
-            return i;
-        if (lowest < 0)
-            lowest = i;
+    bool idle = false;
+    if (!pool.busy[i].compare_exchange_strong(idle, true))
+        return false;
+    pool.count++;
+    return true;
+}
+
+/* Clears the busy flag of slot i if it was set, and wakes the waiters if
+ * there are any. A waiter counts itself before it looks at the count, so
+ * either it sees this slot free or it is counted here; taking the lock
+ * orders the wake-up after its wait began. Everyone wakes, as a waiter may
+ * pass over the slot for an empty one. */
+void release(int i)
+{
+    bool lent = true;
+    if (!pool.busy[i].compare_exchange_strong(lent, false))
+        return;
+    pool.count--;
+    if (pool.waiting.load() > 0) {
+        { std::lock_guard<std::mutex> guard(pool.lock); }
+        pool.cond.notify_all();
     }
-    return lowest;
+}
+
+/* Gives up slot i as the calling thread's own, if it still is. */
+void disown(int i, std::thread::id self)
+{
+    pool.user[i].compare_exchange_strong(self, std::thread::id());
+}
+
+/* The slot the calling thread holds as its own while it lives. The holder's
+ * destructor runs when the thread ends and hands the slot back to the
+ * unused ones, so threads started later find a slot of their own instead of
+ * wandering over the slots of threads long gone. */
+struct slot_holder {
+    int slot = -1;
+
+    ~slot_holder()
+    {
+        if (slot >= 0)
+            disown(slot, std::this_thread::get_id());
+    }
+};
+
+thread_local slot_holder own;
+
+/* Claims a free slot for the calling thread, under the lock: one no living
+ * thread holds, else the lowest free one; -1 when none is free. */
+int claim_free_slot(void)
+{
+    for (int i = 0; i < VELTROX_POOL_SIZE; i++)
+        if (pool.user[i].load() == std::thread::id() && claim(i))
+            return i;
+    for (int i = 0; i < VELTROX_POOL_SIZE; i++)
+        if (claim(i))
+            return i;
+    return -1;
+}
+
+/* Makes slot the calling thread's own, giving up the one it held before. */
+void hold_slot(int slot, std::thread::id self)
+{
+    if (own.slot >= 0 && own.slot != slot)
+        disown(own.slot, self);
+    pool.user[slot].store(self);
+    own.slot = slot;
+}
+
+/* The calling thread's own slot when it is free, claimed without the lock;
+ * -1 otherwise. Whoever claims a slot first has it: a thread that took it
+ * over meanwhile claimed it before making it its own. */
+int claim_own_slot(std::thread::id self)
+{
+    int i = own.slot;
+    if (i < 0 || pool.user[i].load() != self || !claim(i))
+        return -1;
+    if (pool.user[i].load() == self && pool.clients[i])
+        return i;
+    release(i); /* taken over and given back since: no longer ours */
+    return -1;
 }
 
 } // namespace
@@ -57,7 +124,8 @@ int veltrox_pool_create(const char *app_name, const char *app_version, int max_c
 
     xmlrpc_env_init(&env);
     pool.count = pool.live = pool.waiting = 0;
-    memset(pool.busy, 0, sizeof(pool.busy));
+    for (auto &busy : pool.busy)
+        busy = false;
     memset(pool.clients, 0, sizeof(pool.clients));
     memset(pool.transports, 0, sizeof(pool.transports));
     for (auto &user : pool.user)
@@ -86,15 +154,22 @@ void veltrox_pool_destroy(void)
         pool.transports[i] = NULL;
     }
     pool.count = pool.live = 0;
-    memset(pool.busy, 0, sizeof(pool.busy));
+    for (auto &busy : pool.busy)
+        busy = false;
     for (auto &user : pool.user)
         user = std::thread::id();
 }
 
 int veltrox_pool_take(xmlrpc_env *envP, xmlrpc_client **clientP)
 {
-    std::unique_lock<std::mutex> guard(pool.lock);
+    const std::thread::id self = std::this_thread::get_id();
+    int slot = claim_own_slot(self);
+    if (slot >= 0) {
+        *clientP = pool.clients[slot];
+        return slot;
+    }
 
+    std::unique_lock<std::mutex> guard(pool.lock);
     for (;;) {
         if (!pool.live) {
             xmlrpc_faultf(envP, "no XML-RPC client available (the client pool is empty)");
@@ -105,32 +180,24 @@ int veltrox_pool_take(xmlrpc_env *envP, xmlrpc_client **clientP)
         pool.cond.wait(guard, [] { return pool.count < VELTROX_POOL_SIZE; });
         pool.waiting--;
 
-        const std::thread::id self = std::this_thread::get_id();
-        for (int i = free_slot_for(self); i >= 0; i = free_slot_for(self)) {
-            pool.busy[i] = 1;
-            pool.count++;
+        for (int i = claim_free_slot(); i >= 0; i = claim_free_slot()) {
             /* A slot whose client was never made stays busy for good. */
             if (pool.clients[i]) {
-                pool.user[i] = self;
-                last_slot = i;
+                hold_slot(i, self);
                 *clientP = pool.clients[i];
                 return i;
             }
         }
-        /* Passed over empty slots only: every live client is lent; wait again. */
+        /* Every live client is lent (empty slots passed over, or a free one
+         * claimed first by the thread whose own it is): wait again. */
     }
 }
 
 void veltrox_pool_give(int slot)
 {
-    {
-        std::lock_guard<std::mutex> guard(pool.lock);
-        if (slot < 0 || slot >= VELTROX_POOL_SIZE || !pool.busy[slot] || !pool.clients[slot])
-            return;
-        pool.busy[slot] = 0;
-        pool.count--;
-    }
-    pool.cond.notify_all();
+    if (slot < 0 || slot >= VELTROX_POOL_SIZE || !pool.clients[slot])
+        return;
+    release(slot);
 }
 
 int veltrox_pool_live(void)

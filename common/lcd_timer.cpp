@@ -13,12 +13,19 @@ G_DEFINE_TYPE(LcdTimer, lcd_timer, GTK_TYPE_WIDGET)
 #define LCD_TIMER_TC_COLONS 3
 #define LCD_TIMER_TEXT_MAX 15
 
-static GdkPixbuf *lcd_timer_glyph(const LcdTimer *ts, char id)
+/* The slot of glyph id in ts, or -1. */
+static int lcd_timer_glyph_index(const LcdTimer *ts, char id)
 {
     for (int i = 0; i < LCD_TIMER_GLYPHS && ts->glyphs[i].glyph; i++)
         if (ts->glyphs[i].id == id)
-            return ts->glyphs[i].glyph;
-    return NULL;
+            return i;
+    return -1;
+}
+
+static GdkPixbuf *lcd_timer_glyph(const LcdTimer *ts, char id)
+{
+    int i = lcd_timer_glyph_index(ts, id);
+    return i < 0 ? NULL : ts->glyphs[i].glyph;
 }
 
 /* Sizes of a missing glyph count as 0, so a timer whose glyphs are already
@@ -33,8 +40,18 @@ static int glyph_height(const GdkPixbuf *glyph)
     return glyph ? gdk_pixbuf_get_height(glyph) : 0;
 }
 
+static void lcd_timer_release_surfaces(LcdTimer *ts)
+{
+    for (cairo_surface_t *&surface : ts->surfaces) {
+        if (surface)
+            cairo_surface_destroy(surface);
+        surface = NULL;
+    }
+}
+
 static void lcd_timer_release_glyphs(LcdTimer *ts)
 {
+    lcd_timer_release_surfaces(ts);
     for (int i = 0; i < LCD_TIMER_GLYPHS; i++) {
         if (ts->glyphs[i].glyph)
             g_object_unref(ts->glyphs[i].glyph);
@@ -57,6 +74,12 @@ static void lcd_timer_realize(GtkWidget *widget)
     g_return_if_fail(widget != NULL);
     g_return_if_fail(IS_LCD_TIMER(widget));
     ui_widget_window_realize(widget);
+}
+
+static void lcd_timer_unrealize(GtkWidget *widget)
+{
+    lcd_timer_release_surfaces(LCD_TIMER(widget));
+    GTK_WIDGET_CLASS(lcd_timer_parent_class)->unrealize(widget);
 }
 
 static void lcd_timer_size_request(GtkWidget *widget, GtkRequisition *requisition)
@@ -86,9 +109,22 @@ static void lcd_timer_size_allocate(GtkWidget *widget, GtkAllocation *allocation
     ui_widget_window_allocate(widget, allocation);
 }
 
-static void paint_glyph(cairo_t *cr, const GdkPixbuf *glyph, int x, int y)
+/* Paints glyph i of ts at x, y from its image of the display, made from the
+ * pixbuf on first use. */
+static void paint_glyph(cairo_t *cr, LcdTimer *ts, int i, int x, int y)
 {
-    gdk_cairo_set_source_pixbuf(cr, glyph, x, y);
+    cairo_surface_t *&surface = ts->surfaces[i];
+    const GdkPixbuf *glyph = ts->glyphs[i].glyph;
+    if (!surface) {
+        surface = cairo_surface_create_similar(cairo_get_target(cr), CAIRO_CONTENT_COLOR_ALPHA,
+                                               glyph_width(glyph), glyph_height(glyph));
+        cairo_t *copy = cairo_create(surface);
+        gdk_cairo_set_source_pixbuf(copy, glyph, 0, 0);
+        cairo_set_operator(copy, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(copy);
+        cairo_destroy(copy);
+    }
+    cairo_set_source_surface(cr, surface, x, y);
     cairo_paint(cr);
 }
 
@@ -102,7 +138,7 @@ static gboolean lcd_timer_expose(GtkWidget *widget, GdkEventExpose *event)
     if (event->count > 0)
         return FALSE;
 
-    const LcdTimer *ts = LCD_TIMER(widget);
+    LcdTimer *ts = LCD_TIMER(widget);
     GdkWindow *window = gtk_widget_get_window(widget);
     gdk_window_clear(window);
 
@@ -126,7 +162,7 @@ static gboolean lcd_timer_expose(GtkWidget *widget, GdkEventExpose *event)
             if (glyph_height(glyph) > h)
                 h = glyph_height(glyph);
         }
-        paint_glyph(cr, background, 0, 0);
+        paint_glyph(cr, ts, lcd_timer_glyph_index(ts, LCD_TIMER_BACKGROUND), 0, 0);
         x = (glyph_width(background) - w) / 2;
         y = ts->oy + (glyph_height(background) - h) / 2;
     } else {
@@ -139,11 +175,11 @@ static gboolean lcd_timer_expose(GtkWidget *widget, GdkEventExpose *event)
     }
 
     for (const char *c = text; *c; c++) {
-        const GdkPixbuf *glyph = lcd_timer_glyph(ts, *c);
-        if (!glyph)
+        int i = lcd_timer_glyph_index(ts, *c);
+        if (i < 0)
             continue;
-        paint_glyph(cr, glyph, x, y);
-        x += glyph_width(glyph);
+        paint_glyph(cr, ts, i, x, y);
+        x += glyph_width(ts->glyphs[i].glyph);
     }
 
     cairo_destroy(cr);
@@ -157,6 +193,7 @@ static void lcd_timer_class_init(LcdTimerClass *klass)
 
     object_class->destroy = lcd_timer_destroy;
     widget_class->realize = lcd_timer_realize;
+    widget_class->unrealize = lcd_timer_unrealize;
     widget_class->size_request = lcd_timer_size_request;
     widget_class->size_allocate = lcd_timer_size_allocate;
     widget_class->expose_event = lcd_timer_expose;

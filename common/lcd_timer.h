@@ -40,6 +40,9 @@ struct _LcdTimer {
     int ox, oy;     /* margins */
     char txt[32];   /* text shown instead of the timecode when not empty */
     lcd_timer_glyph_t glyphs[LCD_TIMER_GLYPHS]; /* the first pair without a glyph ends it */
+    /* The glyphs as images of the display, made at the first draw after a
+     * realize: a clock redrawn ten times a second sends no pixels. */
+    cairo_surface_t *surfaces[LCD_TIMER_GLYPHS];
 };
 
 struct _LcdTimerClass {

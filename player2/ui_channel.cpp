@@ -240,12 +240,20 @@ void create_channel_status(GtkWidget *top, instance_t *app, int idx)
     gtk_widget_hide(player->icons_status[1]);
 }
 
+/* An idle channel polls ten times a second: a status that did not change
+ * leaves the panel as it is, with no trip to the GTK thread. Only the
+ * remaining time on the row on air can need a new look then (the rows may
+ * have moved), and it shows only while playing. */
 void ui_update_player(srv_t *srv, veltrox_status_t *status, void *cookie, int f_new)
 {
-    G_IDLE_WRAP_RUN__ui_update_player(static_cast<player_t *>(cookie), status);
+    const bool shows_remaining =
+        status->result >= 0 && status->status == 1 && status->playlist_speed != 0;
+    if (f_new || shows_remaining)
+        G_IDLE_WRAP_RUN__ui_update_player(static_cast<player_t *>(cookie), status);
 }
 
 void ui_update_play_label(srv_t *srv, veltrox_status_t *status, void *cookie, int f_new)
 {
-    G_IDLE_WRAP_RUN__ui_update_play_label(static_cast<player_t *>(cookie), status);
+    if (f_new)
+        G_IDLE_WRAP_RUN__ui_update_play_label(static_cast<player_t *>(cookie), status);
 }

@@ -1,8 +1,9 @@
 /* Figures of VeltroxPlayer2UI run in this process against simulated
  * channels (their threads are not counted):
- *   idle channels=N seconds=S polls_per_s=P cpu_percent=C
- *     the program's GTK thread and status threads with N idle channels, as
- *     a share of one core, and the polls each channel made per second.
+ *   idle channels=N seconds=S polls_per_s=P cpu_percent=C (gtk G, status threads T)
+ *     the program's GTK thread (in its own main loop) and status threads
+ *     with N idle channels, as a share of one core (and each part's share),
+ *     and the polls each channel made per second.
  *   idle_library seconds=S lib_polls_per_s=P cpu_percent=C
  *                statistics_thread_cpu_percent=T baseline_cpu_percent=B
  *     the same with one channel and the library pane on a library of 200
@@ -101,17 +102,21 @@ struct program {
         return 0;
     }
 
-    /* CPU seconds of the GTK thread and the status threads. */
-    double program_cpu()
+    /* CPU seconds of the status threads; the GTK thread's is
+     * CLOCK_THREAD_CPUTIME_ID of this one. */
+    double status_cpu()
     {
-        double s = clock_s(CLOCK_THREAD_CPUTIME_ID);
+        double s = 0;
         for (int i = 0; i < app->players.count; i++) {
             clockid_t id;
             if (pthread_getcpuclockid(app->players.item[i].srv.th, &id) == 0)
                 s += clock_s(id);
         }
-        return s + library_cpu();
+        return s;
     }
+
+    /* CPU seconds of the GTK thread, the status threads and the library's. */
+    double program_cpu() { return clock_s(CLOCK_THREAD_CPUTIME_ID) + status_cpu() + library_cpu(); }
 
     size_t polls()
     {
@@ -122,6 +127,20 @@ struct program {
     }
 };
 
+gboolean quit_main_loop(gpointer)
+{
+    gtk_main_quit();
+    return FALSE;
+}
+
+/* The program's own main loop for ms: the harness's pump wakes every 5 ms,
+ * which would be counted as the program's work. */
+void run_main_loop(int ms)
+{
+    g_timeout_add(ms, quit_main_loop, NULL);
+    gtk_main();
+}
+
 void bench_idle(int channels)
 {
     program p(channels);
@@ -130,20 +149,24 @@ void bench_idle(int channels)
     gui_pump(2000); /* first polls and drawing done */
     const double seconds = 10;
     size_t polls = p.polls();
-    double cpu = p.program_cpu(), begin = clock_s(CLOCK_MONOTONIC);
-    gui_pump((int)(seconds * 1000));
+    double gtk = clock_s(CLOCK_THREAD_CPUTIME_ID), status = p.status_cpu();
+    double begin = clock_s(CLOCK_MONOTONIC);
+    run_main_loop((int)(seconds * 1000));
     double wall = clock_s(CLOCK_MONOTONIC) - begin;
-    cpu = p.program_cpu() - cpu;
+    gtk = clock_s(CLOCK_THREAD_CPUTIME_ID) - gtk;
+    status = p.status_cpu() - status;
     polls = p.polls() - polls;
-    printf("idle channels=%d seconds=%.1f polls_per_s=%.1f cpu_percent=%.2f\n", channels, wall,
-           polls / wall / channels, 100 * cpu / wall);
+    printf("idle channels=%d seconds=%.1f polls_per_s=%.1f cpu_percent=%.2f (gtk %.2f, status "
+           "threads %.2f)\n",
+           channels, wall, polls / wall / channels, 100 * (gtk + status) / wall, 100 * gtk / wall,
+           100 * status / wall);
 }
 
 /* CPU share of one core of the idle program over `seconds`. */
 double idle_cpu_percent(program &p, double seconds, double *wall_out)
 {
     double cpu = p.program_cpu(), begin = clock_s(CLOCK_MONOTONIC);
-    gui_pump((int)(seconds * 1000));
+    run_main_loop((int)(seconds * 1000));
     double wall = clock_s(CLOCK_MONOTONIC) - begin;
     *wall_out = wall;
     return 100 * (p.program_cpu() - cpu) / wall;

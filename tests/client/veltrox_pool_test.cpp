@@ -112,13 +112,10 @@ TEST_F(Pool, OnlyTheClientsThatExistServe)
     EXPECT_EQ(veltrox_pool_live(), 5);
 }
 
-/* Callers on three threads take turns, never at once: each gets its own
- * slot back every time (its client keeps its connections), not the lowest
- * free one. */
-TEST_F(Pool, EachThreadGetsBackTheSlotItUsedLast)
+/* The slots that callers on `threads` threads took in `rounds` turns, one
+ * caller at a time: slots[thread][round]. */
+std::vector<std::vector<int>> slots_taken_in_turns(int threads, int rounds)
 {
-    ASSERT_EQ(veltrox_pool_create("test", "1", VELTROX_POOL_SIZE), VELTROX_POOL_SIZE);
-    const int threads = 3, rounds = 4;
     std::atomic<int> turn{0};
     std::vector<std::vector<int>> slots(threads);
     std::vector<std::thread> callers;
@@ -137,19 +134,82 @@ TEST_F(Pool, EachThreadGetsBackTheSlotItUsedLast)
                 turn++;
             }
         });
-    {
-        hang_guard guard("joining the callers", 10000);
-        for (auto &c : callers)
-            c.join();
-    }
+    hang_guard guard("joining the callers", 10000);
+    for (auto &c : callers)
+        c.join();
+    return slots;
+}
+
+/* Each thread took the same slot every time, and no two the same one. */
+void expect_a_slot_of_its_own(const std::vector<std::vector<int>> &slots, size_t rounds)
+{
     std::set<int> homes;
-    for (int t = 0; t < threads; t++) {
-        ASSERT_EQ((size_t)rounds, slots[t].size());
+    for (size_t t = 0; t < slots.size(); t++) {
+        ASSERT_EQ(rounds, slots[t].size());
         EXPECT_EQ(std::vector<int>(rounds, slots[t][0]), slots[t]) << "thread " << t;
         homes.insert(slots[t][0]);
     }
-    EXPECT_EQ((size_t)threads, homes.size());
+    EXPECT_EQ(slots.size(), homes.size());
     EXPECT_EQ(0, veltrox_pool_count());
+}
+
+/* Callers on three threads take turns: each gets its own slot back every
+ * time (its client keeps its connections), not the lowest free one. */
+TEST_F(Pool, EachThreadGetsBackTheSlotItUsedLast)
+{
+    ASSERT_EQ(veltrox_pool_create("test", "1", VELTROX_POOL_SIZE), VELTROX_POOL_SIZE);
+    expect_a_slot_of_its_own(slots_taken_in_turns(3, 4), 4);
+}
+
+/* Every slot was once used by a thread that has ended since: threads that
+ * come later still get a slot of their own each, as the status threads of
+ * channels opened after a busy spell must. */
+TEST_F(Pool, ThreadsThatEndedLeaveTheirSlotsToNewcomers)
+{
+    ASSERT_EQ(veltrox_pool_create("test", "1", VELTROX_POOL_SIZE), VELTROX_POOL_SIZE);
+    slots_taken_in_turns(VELTROX_POOL_SIZE, 1);
+    expect_a_slot_of_its_own(slots_taken_in_turns(3, 4), 4);
+}
+
+/* More threads than clients, each taking and giving back in a loop, some
+ * on their own slot without the lock and some waiting for one: no client
+ * is ever lent twice at once, no caller is left waiting for good, and the
+ * pool ends with every slot back. */
+TEST_F(Pool, ManyThreadsNeverShareAClient)
+{
+    ASSERT_EQ(veltrox_pool_create("test", "1", VELTROX_POOL_SIZE), VELTROX_POOL_SIZE);
+    const int threads = VELTROX_POOL_SIZE + 16, rounds = 300;
+    std::atomic<int> holders[VELTROX_POOL_SIZE] = {};
+    std::atomic<int> shared{0}, failed{0};
+    std::vector<std::thread> callers;
+    for (int t = 0; t < threads; t++)
+        callers.emplace_back([&] {
+            for (int r = 0; r < rounds; r++) {
+                xmlrpc_env env;
+                xmlrpc_client *client = nullptr;
+                xmlrpc_env_init(&env);
+                int slot = veltrox_pool_take(&env, &client);
+                xmlrpc_env_clean(&env);
+                if (slot < 0 || slot >= VELTROX_POOL_SIZE || !client) {
+                    failed++;
+                    return;
+                }
+                if (holders[slot]++ != 0)
+                    shared++;
+                std::this_thread::yield();
+                holders[slot]--;
+                veltrox_pool_give(slot);
+            }
+        });
+    {
+        hang_guard guard("joining callers that share the pool", 60000);
+        for (auto &c : callers)
+            c.join();
+    }
+    EXPECT_EQ(0, failed.load());
+    EXPECT_EQ(0, shared.load());
+    EXPECT_EQ(0, veltrox_pool_count());
+    EXPECT_EQ(0, veltrox_pool_waiting());
 }
 
 TEST_F(Pool, WithoutClientsACallFailsAtOnce)

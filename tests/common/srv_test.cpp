@@ -360,7 +360,7 @@ TEST_F(SrvTest, HungServerGoesOfflineAndStopsWithinOneTimeOut)
 /* Five channels polled at once (four players and a preview): each keeps
  * its one connection for all its polls, and stopping the channels and the
  * servers stays prompt with the connections open. */
-TEST_F(SrvTest, EveryChannelReusesItsConnection)
+void expect_every_channel_reuses_its_connection()
 {
     const int channels = 5, polls = 10;
     std::vector<std::unique_ptr<sim::server>> sims;
@@ -391,6 +391,38 @@ TEST_F(SrvTest, EveryChannelReusesItsConnection)
         sims[i]->stop();
     }
     EXPECT_LT(ms_between(begin, steady::now()), 1500);
+}
+
+TEST_F(SrvTest, EveryChannelReusesItsConnection)
+{
+    expect_every_channel_reuses_its_connection();
+}
+
+/* A busy spell first: as many threads as the pool has clients each held
+ * one at once, then ended. The channels' status threads started after it
+ * still keep a client, and so a connection, of their own. */
+TEST_F(SrvTest, ChannelsStartedAfterEndedThreadsReuseTheirConnections)
+{
+    std::atomic<int> holding{0};
+    std::vector<std::thread> spell;
+    for (int i = 0; i < VELTROX_POOL_SIZE; i++)
+        spell.emplace_back([&holding] {
+            xmlrpc_env env;
+            xmlrpc_client *client = nullptr;
+            xmlrpc_env_init(&env);
+            int slot = veltrox_pool_take(&env, &client);
+            xmlrpc_env_clean(&env);
+            holding++;
+            wait_until([&holding] { return holding == VELTROX_POOL_SIZE; }, 5000);
+            veltrox_pool_give(slot);
+        });
+    {
+        hang_guard guard("joining the busy spell", 10000);
+        for (auto &t : spell)
+            t.join();
+    }
+    ASSERT_EQ(VELTROX_POOL_SIZE, holding.load());
+    expect_every_channel_reuses_its_connection();
 }
 
 TEST_F(SrvTest, StopJoinsPromptlyAndRunStartsAfresh)

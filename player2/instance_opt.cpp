@@ -1,102 +1,37 @@
 #include "player2/instance_opt.h"
 
-#include <getopt.h>
-#include <limits.h>
-#include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
 
 #include "client/strl.h"
-#include "common/timecode.h"
-#include "common/opts_file.h"
-#include "common/settings/settings_amap_presets.h"
+#include "playlist/playout_opt.h"
 
 namespace {
 
+/* The metadata lookup service's options, this program's own. */
 enum instance_opt_id {
-    OPT_DEBUG = 256,
-    OPT_TC_MODE,
-    OPT_LIB,
-    OPT_IO,
-    OPT_IO_TITLE,
-    OPT_IO_PREVIEW,
-    OPT_P2T_PORT,
-    OPT_P2T_DELAY,
-    OPT_HIDE_CONSOLE,
-    OPT_AUDIO_MAP_PRESETS,
-    OPT_HELP,
-    OPT_COMPACT,
-    OPT_LIB_NO_THUMBS,
-    OPT_SINGLE_INSTANCE,
-    OPT_WHOIS_METHOD,
+    OPT_WHOIS_METHOD = PLAYOUT_OPT_PROGRAM,
     OPT_WHOIS_ARG_0,
     OPT_WHOIS_ARG_1,
     OPT_WHOIS_ARG_2,
     OPT_WHOIS_ARG_3,
-    OPT_PLAYING_ITEM_COLOR,
-    OPT_WINDOW_TITLE,
 };
 
-const struct option instance_long_options[] = {
-    {"debug", no_argument, NULL, OPT_DEBUG},
-    {"tc-mode", required_argument, NULL, OPT_TC_MODE},
-    {"lib", required_argument, NULL, OPT_LIB},
-    {"io", required_argument, NULL, OPT_IO},
-    {"io-title", required_argument, NULL, OPT_IO_TITLE},
-    {"io-preview", required_argument, NULL, OPT_IO_PREVIEW},
-    {"p2t-port", required_argument, NULL, OPT_P2T_PORT},
-    {"p2t-delay", required_argument, NULL, OPT_P2T_DELAY},
-    {"hide-console", no_argument, NULL, OPT_HIDE_CONSOLE},
-    {"audio-map-presets", required_argument, NULL, OPT_AUDIO_MAP_PRESETS},
-    {"help", no_argument, NULL, OPT_HELP},
-    {"compact", no_argument, NULL, OPT_COMPACT},
-    {"lib-no-thumbs", no_argument, NULL, OPT_LIB_NO_THUMBS},
-    {"single-instance", no_argument, NULL, OPT_SINGLE_INSTANCE},
+const struct option whois_options[] = {
     {"whois-method", required_argument, NULL, OPT_WHOIS_METHOD},
     {"whois-arg-0", required_argument, NULL, OPT_WHOIS_ARG_0},
     {"whois-arg-1", required_argument, NULL, OPT_WHOIS_ARG_1},
     {"whois-arg-2", required_argument, NULL, OPT_WHOIS_ARG_2},
     {"whois-arg-3", required_argument, NULL, OPT_WHOIS_ARG_3},
-    {"playing-item-color", required_argument, NULL, OPT_PLAYING_ITEM_COLOR},
-    {"window-title", required_argument, NULL, OPT_WINDOW_TITLE},
     {NULL, 0, NULL, 0},
 };
 
-void set_server(char *host, size_t host_size, char *url, size_t url_size, const char *hostport)
+int whois_option(int id, const char *arg, void *ctx)
 {
-    strlcpy(host, hostport, host_size);
-    snprintf(url, url_size, "http://%s/RPC2", host);
-}
-
-/* Adds a channel in the next free slot; 1 when all four are taken. */
-int add_player(instance_t *app, const char *hostport)
-{
-    if (app->players.count >= INSTANCE_PLAYERS_MAX) {
-        fprintf(stderr, "ERROR: too many --io options, at most %d channels [%s]\n",
-                INSTANCE_PLAYERS_MAX, hostport);
-        return 1;
-    }
-    player_t *player = &app->players.item[app->players.count];
-    set_server(player->srv.host, sizeof(player->srv.host), player->srv.url,
-               sizeof(player->srv.url), hostport);
-    player->idx = app->players.count;
-    player->app = app;
-    app->players.count++;
-    return 0;
-}
-
-/* "#RRGGBB:#RRGGBB": the foreground and background of the playing row. */
-int set_playing_item_color(instance_t *app, const char *colors)
-{
-    if (strlen(colors) != 15) {
-        fprintf(stderr,
-                "ERROR! wrong format for --playing-item-color [%s]. please specify "
-                "--playing-item-color=\"#FF00FF:#0000FF\"\n",
-                colors);
-        return 1;
-    }
-    snprintf(app->playing_item_color[0], sizeof(app->playing_item_color[0]), "%.7s", colors);
-    snprintf(app->playing_item_color[1], sizeof(app->playing_item_color[1]), "%.7s", colors + 8);
+    instance_t *app = static_cast<instance_t *>(ctx);
+    if (id == OPT_WHOIS_METHOD)
+        app->whois.method = atol(arg);
+    else
+        strlcpy(app->whois.args[id - OPT_WHOIS_ARG_0], arg, sizeof(app->whois.args[0]));
     return 0;
 }
 
@@ -104,91 +39,8 @@ int set_playing_item_color(instance_t *app, const char *colors)
 
 int instance_opt(int argc, char **argv, instance_t *app)
 {
-    /* Start getopt afresh: this parser is entered again for each option file. */
-    optind = 0;
-    opterr = 0;
-    optopt = 0;
-
-    int c;
-    while ((c = getopt_long(argc, argv, "h", instance_long_options, NULL)) != -1) {
-        switch (c) {
-        case OPT_DEBUG:
-            app->f_debug++;
-            break;
-        case OPT_TC_MODE: {
-            int mode = tc_findmode(optarg);
-            if (mode < 0)
-                fprintf(stderr, "Error! Failed to set tc_mode=[%s]\n", optarg);
-            else
-                tc_setmode((tc_modes_t)mode);
-            break;
-        }
-        case OPT_LIB:
-            set_server(app->lib.host, sizeof(app->lib.host), app->lib.url, sizeof(app->lib.url),
-                       optarg);
-            break;
-        case OPT_IO:
-            if (add_player(app, optarg))
-                return 1;
-            break;
-        case OPT_IO_TITLE:
-            if (app->players.count)
-                strlcpy_utf8(app->players.item[app->players.count - 1].title, optarg,
-                        sizeof(app->players.item[0].title));
-            break;
-        case OPT_IO_PREVIEW:
-            set_server(app->preview.srv.host, sizeof(app->preview.srv.host), app->preview.srv.url,
-                       sizeof(app->preview.srv.url), optarg);
-            break;
-        case OPT_P2T_PORT:
-            strlcpy(app->p2t.port, optarg, sizeof(app->p2t.port));
-            break;
-        case OPT_P2T_DELAY: {
-            /* A negative delay would start the recording before its frames. */
-            long delay = atol(optarg);
-            app->p2t.delay = delay < 0 ? 0 : delay > INT_MAX ? INT_MAX : (int)delay;
-            break;
-        }
-        case OPT_HIDE_CONSOLE:
-            app->f_hide_console = 1;
-            break;
-        case OPT_AUDIO_MAP_PRESETS:
-            /* A second file is refused and a missing one made at the first
-             * save: neither stops the program. */
-            setting_amap_add_preset(optarg);
-            break;
-        case OPT_COMPACT:
-            app->f_compact++;
-            break;
-        case OPT_LIB_NO_THUMBS:
-            app->lib.f_no_thumbs = 1;
-            break;
-        case OPT_SINGLE_INSTANCE:
-            app->f_single_instance = 1;
-            break;
-        case OPT_WHOIS_METHOD:
-            app->whois.method = atol(optarg);
-            break;
-        case OPT_WHOIS_ARG_0:
-        case OPT_WHOIS_ARG_1:
-        case OPT_WHOIS_ARG_2:
-        case OPT_WHOIS_ARG_3:
-            strlcpy(app->whois.args[c - OPT_WHOIS_ARG_0], optarg, sizeof(app->whois.args[0]));
-            break;
-        case OPT_PLAYING_ITEM_COLOR:
-            if (set_playing_item_color(app, optarg))
-                return 1;
-            break;
-        case OPT_WINDOW_TITLE:
-            strlcpy_utf8(app->window_title, optarg, sizeof(app->window_title));
-            break;
-        default: /* "--help", "-h", an unknown option or a missing argument */
-            fprintf(stderr, "ERROR: Incorrect argument!\n");
-            return 1;
-        }
-    }
-
-    return opts_from_files(argc, argv, optind, app, opts_from_file_cb);
+    playout_opt_t o = {app, &app->preview.srv, whois_options, whois_option, opts_from_file_cb, app};
+    return playout_opt(argc, argv, &o);
 }
 
 int opts_from_file_cb(int argc, char **argv, void *app)
@@ -198,7 +50,5 @@ int opts_from_file_cb(int argc, char **argv, void *app)
 
 void instance_usage(void)
 {
-    fprintf(stderr, "Usage:\n"
-                    "\t--lib=<HOST:PORT>  Library instance connection: Host:port\n"
-                    "\t--io=<HOST:PORT>   Player instance connection: Host:port\n");
+    playout_usage();
 }

@@ -11,6 +11,7 @@
 #include "client/strl.h"
 #include "common/file_save.h"
 #include "player2/instance.h"
+#include "playlist/playlist_line.h"
 #include "playlist/playlist_load_report.h"
 #include "playlist/playlist_model.h"
 
@@ -32,40 +33,6 @@ static void normalise(veltroxbox_event_t *e)
         strlcpy(e->dst, "A", sizeof(e->dst));
 }
 
-/* One line of at most PLAYLIST_LINE_MAX bytes, without its line end. A
- * longer line is read on to its end but not kept. */
-struct line_reader {
-    FILE *f;
-    std::string line;
-    bool too_long = false;
-    bool ended = false; /* the line had its line end */
-
-    /* False at the end of the file or on a read error (see ferror). */
-    bool next()
-    {
-        line.clear();
-        too_long = ended = false;
-        char chunk[64 * 1024];
-        bool any = false;
-        while (fgets(chunk, sizeof(chunk), f)) {
-            any = true;
-            size_t n = strlen(chunk);
-            ended = n > 0 && chunk[n - 1] == '\n';
-            if (!too_long && line.size() + n > PLAYLIST_LINE_MAX + 1) {
-                too_long = true;
-                line.clear();
-                line.shrink_to_fit();
-            }
-            if (!too_long)
-                line.append(chunk, n);
-            if (ended)
-                break;
-        }
-        line.resize(strcspn(line.c_str(), "\r\n"));
-        return any;
-    }
-};
-
 int playlist_load_ply(playout_t *base, const char *filename, char *err_buf, size_t err_len)
 {
     instance_t *app = instance_of(base);
@@ -80,7 +47,7 @@ int playlist_load_ply(playout_t *base, const char *filename, char *err_buf, size
 
     playlist_load_report_t report;
     std::vector<std::pair<veltroxbox_event_t *, int>> events; /* with their line numbers */
-    line_reader in{f};
+    playlist_line_reader in{f};
     for (int number = 1; in.next(); number++) {
         if (in.too_long) {
             playlist_load_report_skip(&report, PLAYLIST_SKIP_TOO_LONG, number);

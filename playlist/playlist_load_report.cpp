@@ -33,6 +33,8 @@ static const char *reason_text(int why)
     case PLAYLIST_SKIP_PAST_MAX:
         snprintf(past_max, sizeof(past_max), "past the limit of %d items", PLAYLIST_MAX_ITEMS);
         return past_max;
+    case PLAYLIST_SKIP_INCOMPLETE:
+        return "an incomplete record";
     default:
         return "the playlist was full";
     }

@@ -15,6 +15,7 @@ enum playlist_skip_reason {
     PLAYLIST_SKIP_TOO_LONG,  /* a line past PLAYLIST_LINE_MAX bytes */
     PLAYLIST_SKIP_PAST_MAX,  /* past the item limit of one file */
     PLAYLIST_SKIP_FULL,      /* read, but the playlist had no room left */
+    PLAYLIST_SKIP_INCOMPLETE, /* a record of several lines that lacks some */
     PLAYLIST_SKIP_REASONS
 };
 

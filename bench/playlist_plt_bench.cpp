@@ -1,0 +1,110 @@
+/* Figures of ".plt" text playlists of full length (1023 items, every field
+ * set), the median of several runs:
+ *   plt load items=N ms=M      reading the file into an empty playlist
+ *   plt save items=N ms=M      writing it through a temporary file
+ * Drawing the rows is the program's and is not counted here. */
+
+#include "common/timecode.h"
+#include "platform/platform_mutex.h"
+#include "playlist/playlist_model.h"
+#include "playlist/playlist_plt_record.h"
+#include "tests/support/temp_dir.h"
+
+#include <stdio.h>
+#include <string.h>
+#include <time.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+static void no_draw(playout_t *) {}
+static void no_draw_item(playout_t *, int) {}
+static void no_select(playout_t *, int) {}
+static void no_status(playout_t *, const char *) {}
+static const playout_view_t flat_view = {0, no_draw, no_draw_item, no_select, no_status, NULL};
+
+template <> const playout_view_t *playout_view_of<playlist_plt_item_t>()
+{
+    return &flat_view;
+}
+
+namespace {
+
+struct flat_record : playout_with<playlist_plt_item_t> {};
+
+struct flat_app {
+    std::unique_ptr<flat_record> app{new flat_record()};
+    flat_app()
+    {
+        platform_mutex_init_recursive(&app->playlist.lock);
+        platform_mutex_init_recursive(&app->players.lock);
+    }
+    ~flat_app()
+    {
+        pthread_mutex_destroy(&app->players.lock);
+        pthread_mutex_destroy(&app->playlist.lock);
+    }
+};
+
+double now_ms()
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main()
+{
+    tc_setmode(TC_PAL);
+    const int items = 1023, runs = 15;
+    temp_dir dir("plt_bench");
+    std::string file = dir.file("full.plt");
+
+    flat_app source;
+    for (int i = 0; i < items; i++) {
+        playlist_plt_item_t *item = &source.app->playlist.item[i];
+        snprintf(item->id, sizeof(item->id), "media/news/clip_%04d", i);
+        snprintf(item->title, sizeof(item->title), "Evening news, part %d", i);
+        snprintf(item->overlay.name, sizeof(item->overlay.name), "gfx/logo_%d", i % 7);
+        snprintf(item->overlay.pos, sizeof(item->overlay.pos), "RB");
+        snprintf(item->amap, sizeof(item->amap), "10234567");
+        item->in = 25 * i;
+        item->dur = 250 + i;
+        item->timecode = 10 * 3600 * 25 + i;
+        item->player = i % 4;
+        item->type = PLAYLIST_ITEM_BLOCK_SINGLE;
+    }
+    source.app->playlist.count = items;
+
+    char err[1024];
+    std::vector<double> save_ms, load_ms;
+    for (int r = 0; r < runs; r++) {
+        double t0 = now_ms();
+        if (playlist_save_plt(source.app.get(), file.c_str(), err, sizeof(err))) {
+            fprintf(stderr, "save failed: %s\n", err);
+            return 1;
+        }
+        save_ms.push_back(now_ms() - t0);
+
+        flat_app target;
+        t0 = now_ms();
+        if (playlist_load_plt(target.app.get(), file.c_str(), err, sizeof(err)) ||
+            target.app->playlist.count != items) {
+            fprintf(stderr, "load failed: %s\n", err);
+            return 1;
+        }
+        load_ms.push_back(now_ms() - t0);
+    }
+    printf("plt load items=%d ms=%.2f\n", items, median(load_ms));
+    printf("plt save items=%d ms=%.2f\n", items, median(save_ms));
+    return 0;
+}

@@ -1,0 +1,25 @@
+#ifndef PLAYLIST_LINE_H
+#define PLAYLIST_LINE_H
+
+/* Lines of a playlist file, whole whatever their length up to
+ * PLAYLIST_LINE_MAX bytes, without their line end (the first "\r" or "\n"
+ * ends the text). A longer line is read on to its end but not kept, so one
+ * bad line never splits into several. */
+
+#include <stdio.h>
+
+#include <string>
+
+#include "playlist/playlist_load_report.h"
+
+struct playlist_line_reader {
+    FILE *f;
+    std::string line;
+    bool too_long = false;
+    bool ended = false; /* the line had its line end */
+
+    /* False at the end of the file or on a read error (see ferror). */
+    bool next();
+};
+
+#endif

@@ -1,0 +1,145 @@
+#include "playlist/playlist_plt.h"
+
+#include <errno.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "client/strl.h"
+#include "common/file_save.h"
+#include "common/timecode.h"
+
+/* Read */
+
+int playlist_plt_read(FILE *f, playlist_load_report_t *report,
+                      int (*on_record)(const playlist_plt_record_t *rec, void *ctx), void *ctx)
+{
+    playlist_line_reader in{f};
+    playlist_plt_record_t rec;
+    bool open = false;
+    int r = 0;
+
+    for (int number = 1; r == 0 && in.next(); number++) {
+        if (in.too_long) {
+            playlist_load_report_skip(report, PLAYLIST_SKIP_TOO_LONG, number);
+            continue;
+        }
+        if (in.line.empty() || in.line[0] == '#')
+            continue;
+        if (in.line[0] != '\t') {
+            // A new id line ends the record before it, complete or not.
+            if (open)
+                r = on_record(&rec, ctx);
+            rec = playlist_plt_record_t();
+            rec.field[0] = in.line;
+            rec.count = 1;
+            rec.line = number;
+            open = true;
+        } else if (open) {
+            rec.field[rec.count++] = in.line.substr(1);
+            if (rec.count == PLAYLIST_PLT_FIELDS) {
+                r = on_record(&rec, ctx);
+                open = false;
+            }
+        }
+    }
+    if (r)
+        return r;
+    if (ferror(f))
+        return -(errno ? errno : EIO);
+    if (open)
+        return on_record(&rec, ctx);
+    return 0;
+}
+
+/* Frames of a time field; a field without digits is no time, 0. */
+static int frames_of(const std::string &text)
+{
+    int frames = tc_tc2frames(text.c_str());
+    return frames < 0 ? 0 : frames;
+}
+
+/* A decimal field less base, within an int; atol's reading of the digits. */
+static int number_of(const std::string &text, long long base)
+{
+    long long n = strtoll(text.c_str(), NULL, 10) - base;
+    return n < INT_MIN ? INT_MIN : n > INT_MAX ? INT_MAX : (int)n;
+}
+
+void playlist_plt_item_from_record(const playlist_plt_record_t *rec, playlist_plt_item_t *item)
+{
+    memset(item, 0, sizeof(*item));
+    const std::string *f = rec->field;
+    strlcpy_utf8(item->id, f[0].c_str(), sizeof(item->id));
+    strlcpy_utf8(item->title, f[1].c_str(), sizeof(item->title));
+    item->in = frames_of(f[2]);
+    item->dur = frames_of(f[3]);
+    item->player = number_of(f[4], 1);
+    item->type = number_of(f[5], 1024);
+    strlcpy_utf8(item->overlay.name, f[6].c_str(), sizeof(item->overlay.name));
+    strlcpy_utf8(item->overlay.pos, f[7].c_str(), sizeof(item->overlay.pos));
+    strlcpy_utf8(item->amap, f[8].c_str(), sizeof(item->amap));
+    item->timecode = frames_of(f[9]);
+}
+
+/* Write */
+
+/* A text field as it may stand on its line. */
+static std::string field(const char *text, size_t size)
+{
+    std::string out(text, strnlen(text, size));
+    for (char &c : out)
+        if (c == '\t' || c == '\r' || c == '\n')
+            c = ' ';
+    return out;
+}
+
+int playlist_plt_write_item(FILE *f, const playlist_plt_item_t *item)
+{
+    char in[TC_TEXT_MAX], dur[TC_TEXT_MAX], timecode[TC_TEXT_MAX];
+    tc_frames2tc(item->in, in);
+    tc_frames2tc(item->dur, dur);
+    tc_frames2tc(item->timecode, timecode);
+
+    // Wider than an int can be: the sums cannot wrap.
+    long long player = (long long)item->player + 1, type = (long long)item->type + 1024;
+    int r = fprintf(f, "%s\n\t%s\n\t%s\n\t%s\n\t%lld\n\t%lld\n\t%s\n\t%s\n\t%s\n\t%s\n",
+                    field(item->id, sizeof(item->id)).c_str(),
+                    field(item->title, sizeof(item->title)).c_str(), in, dur, player, type,
+                    field(item->overlay.name, sizeof(item->overlay.name)).c_str(),
+                    field(item->overlay.pos, sizeof(item->overlay.pos)).c_str(),
+                    field(item->amap, sizeof(item->amap)).c_str(), timecode);
+    return r < 0 ? -(errno ? errno : EIO) : 0;
+}
+
+namespace {
+
+struct save_items {
+    const playlist_plt_item_t *items;
+    int count;
+};
+
+int write_items(FILE *f, void *ctx)
+{
+    const save_items *s = static_cast<const save_items *>(ctx);
+    for (int i = 0; i < s->count; i++) {
+        int r = playlist_plt_write_item(f, &s->items[i]);
+        if (r)
+            return r;
+    }
+    return 0;
+}
+
+} // namespace
+
+int playlist_plt_save(const char *filename, const playlist_plt_item_t *items, int count,
+                      char *err_buf, size_t err_len)
+{
+    if (err_len)
+        err_buf[0] = '\0';
+    save_items s = {items, count};
+    int r = file_save(filename, write_items, &s);
+    if (r < 0)
+        snprintf(err_buf, err_len, "%s", strerror(-r));
+    return r;
+}

@@ -1,0 +1,243 @@
+// ".plt" text playlists: the writer, the record reader, and a playout
+// record of flat items loading and saving them.
+
+#include "playlist/playlist_plt.h"
+#include "playlist/playlist_plt_record.h"
+#include "tests/playlist/flat_playlist_fixture.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/timecode.h"
+
+// Rows are not drawn here: the operations' redraws go nowhere.
+static void no_draw(playout_t *) {}
+static void no_draw_item(playout_t *, int) {}
+static void no_select(playout_t *, int) {}
+static void no_status(playout_t *, const char *) {}
+static const playout_view_t flat_view = {0, no_draw, no_draw_item, no_select, no_status, NULL};
+
+template <> const playout_view_t *playout_view_of<playlist_plt_item_t>()
+{
+    return &flat_view;
+}
+
+namespace {
+
+std::string slurp(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+/* A complete record of the playout program's writing. */
+std::string record(const std::string &id, const std::string &title = "t",
+                   const std::string &eol = "\n")
+{
+    std::string r = id + eol + "\t" + title + eol;
+    for (const char *f : {"00:00:01:00", "00:00:10:00", "1", "1027", "", "", "", "00:00:00:00"})
+        r += std::string("\t") + f + eol;
+    return r;
+}
+
+class Plt : public ::testing::Test {
+protected:
+    temp_dir dir{"plt"};
+    flat_app a{4};
+
+    void SetUp() override { tc_setmode(TC_PAL); }
+
+    int load(const std::string &content, std::string *err = nullptr)
+    {
+        std::string file = dir.write("in.plt", content);
+        char buf[1024];
+        int r = playlist_load_plt(a.get(), file.c_str(), buf, sizeof(buf));
+        if (err)
+            *err = buf;
+        return r;
+    }
+    std::vector<std::string> ids()
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < a.app->playlist.count; i++)
+            out.push_back(a.item(i).id);
+        return out;
+    }
+};
+
+TEST_F(Plt, WritesTheGoldenItem)
+{
+    playlist_plt_item_t &item = a.add("clips/news", 1);
+    strcpy(item.title, "News");
+    item.in = 25;
+    item.dur = 250;
+
+    std::string file = dir.file("one.plt");
+    char err[256];
+    ASSERT_EQ(playlist_save_plt(a.get(), file.c_str(), err, sizeof(err)), 0) << err;
+    EXPECT_EQ(slurp(file), "clips/news\n\tNews\n\t00:00:01:00\n\t00:00:10:00\n\t2\n\t1027\n"
+                           "\t\n\t\n\t\n\t00:00:00:00\n");
+}
+
+struct reader_case {
+    const char *name;
+    std::string content;
+    std::vector<std::string> ids;
+    const char *report; // a part of the load report, "" for none
+};
+
+TEST_F(Plt, ReaderTable)
+{
+    const std::vector<reader_case> cases = {
+        {"tab line before any id", "\tstray\n" + record("a"), {"a"}, ""},
+        {"comments and empty lines", "# list\n\n" + record("a") + "\n#x\n" + record("b"), {"a", "b"}, ""},
+        {"last record lacks its tenth line",
+         record("a") + record("b").substr(0, record("b").rfind("\t00:00:00:00")), {"a"},
+         "1 an incomplete record: line 11"},
+        {"a new id restarts the record", "a\n\tt\n\t00:00:01:00\n" + record("b"), {"b"},
+         "1 an incomplete record: line 1"},
+        {"CRLF line ends", record("a", "t", "\r\n") + record("b", "t", "\r\n"), {"a", "b"}, ""},
+    };
+    for (const reader_case &c : cases) {
+        flat_app fresh(4);
+        std::string file = dir.write("case.plt", c.content);
+        char err[1024];
+        ASSERT_EQ(playlist_load_plt(fresh.get(), file.c_str(), err, sizeof(err)), 0) << c.name;
+        std::vector<std::string> got;
+        for (int i = 0; i < fresh.app->playlist.count; i++)
+            got.push_back(fresh.item(i).id);
+        EXPECT_EQ(got, c.ids) << c.name;
+        if (c.report[0])
+            EXPECT_NE(std::string(err).find(c.report), std::string::npos) << c.name << ": " << err;
+        else
+            EXPECT_STREQ(err, "") << c.name;
+        for (int i = 0; i < fresh.app->playlist.count; i++)
+            EXPECT_STREQ(fresh.item(i).title, "t") << c.name; // no CR left in a field
+    }
+}
+
+TEST_F(Plt, FieldsReadBack)
+{
+    // A file of the channel control program: its line 10 is empty.
+    ASSERT_EQ(load("clips/a\n\tTitle\n\t00:00:04:00\n\t00:00:10:00\n\t1\n\t1025\n\t\n\t\n\t\n\t\n"
+                   "clips/b\n\tB\n\t00:00:00:00\n\t00:00:01:00\n\t3\n\t1031\n\tgfx/logo\n\tRB\n"
+                   "\t10\n\t10:00:00:00\n"),
+              0);
+    ASSERT_EQ(a.app->playlist.count, 2);
+    const playlist_plt_item_t &x = a.item(0);
+    EXPECT_STREQ(x.title, "Title");
+    EXPECT_EQ(x.in, 100);
+    EXPECT_EQ(x.dur, 250);
+    EXPECT_EQ(x.player, 0);
+    EXPECT_EQ(x.type, 1);
+    EXPECT_EQ(x.timecode, 0); // empty, never -1
+    const playlist_plt_item_t &y = a.item(1);
+    EXPECT_EQ(y.player, 2);
+    EXPECT_EQ(y.type, 7);
+    EXPECT_STREQ(y.overlay.name, "gfx/logo");
+    EXPECT_STREQ(y.overlay.pos, "RB");
+    EXPECT_STREQ(y.amap, "10");
+    EXPECT_EQ(y.timecode, 10 * 3600 * 25);
+    EXPECT_EQ(a.app->playlist.ver_curr, 1);
+    EXPECT_EQ(y.int_idx, 0);
+}
+
+TEST_F(Plt, KeepsAtMost1023AndTellsWhy)
+{
+    std::string content;
+    for (int i = 0; i < 1100; i++)
+        content += record("clip" + std::to_string(i));
+    std::string err;
+    ASSERT_EQ(load(content, &err), 0);
+    EXPECT_EQ(a.app->playlist.count, 1023);
+    EXPECT_EQ(a.item(1022).id, std::string("clip1022"));
+    EXPECT_NE(err.find("1023 items loaded, 77 lines skipped"), std::string::npos) << err;
+    EXPECT_NE(err.find("76 past the limit of 1024 items"), std::string::npos) << err;
+    EXPECT_NE(err.find("1 the playlist was full: line 10231"), std::string::npos) << err;
+}
+
+TEST_F(Plt, LongFieldsSurviveAndBreakingCharactersDoNot)
+{
+    std::string id(259, 'i'), title(259, 't');
+    playlist_plt_item_t &item = a.add(id.c_str());
+    strcpy(item.title, title.c_str());
+    playlist_plt_item_t &odd = a.add("a\tb");
+    strcpy(odd.title, "one\rtwo\nthree");
+    strcpy(odd.amap, "1\t0");
+
+    std::string file = dir.file("long.plt");
+    char err[256];
+    ASSERT_EQ(playlist_save_plt(a.get(), file.c_str(), err, sizeof(err)), 0) << err;
+
+    flat_app back(4);
+    ASSERT_EQ(playlist_load_plt(back.get(), file.c_str(), err, sizeof(err)), 0);
+    ASSERT_EQ(back.app->playlist.count, 2);
+    EXPECT_EQ(back.item(0).id, id);
+    EXPECT_EQ(back.item(0).title, title);
+    EXPECT_STREQ(back.item(1).id, "a b");
+    EXPECT_STREQ(back.item(1).title, "one two three");
+    EXPECT_STREQ(back.item(1).amap, "1 0");
+
+    // A longer id in a file is cut to the record's 259 characters.
+    ASSERT_EQ(load(record(std::string(300, 'x'))), 0);
+    EXPECT_EQ(std::string(a.item(2).id), std::string(259, 'x'));
+}
+
+TEST_F(Plt, FileErrors)
+{
+    std::string missing = dir.file("none.plt");
+    char err[512];
+    EXPECT_EQ(playlist_load_plt(a.get(), missing.c_str(), err, sizeof(err)), -ENOENT);
+    EXPECT_EQ(std::string(err),
+              "Failed to open file [" + missing + "], error: No such file or directory");
+    EXPECT_EQ(a.app->playlist.count, 0);
+
+    a.add("x");
+    std::string nowhere = dir.file("no/such/folder.plt");
+    EXPECT_EQ(playlist_save_plt(a.get(), nowhere.c_str(), err, sizeof(err)), -ENOENT);
+    EXPECT_STREQ(err, "No such file or directory");
+
+    EXPECT_EQ(playlist_load_plx(a.get(), "x.plx", err, sizeof(err)), -1);
+    EXPECT_STREQ(err, "Method not implemented");
+    EXPECT_EQ(playlist_save_plx(a.get(), "x.plx", err, sizeof(err)), -1);
+    EXPECT_STREQ(err, "Method not implemented");
+}
+
+// A write that fails is reported, never taken for a save.
+TEST_F(Plt, FailedWriteIsReported)
+{
+    a.add("x");
+    char err[256];
+    EXPECT_EQ(playlist_save_plt(a.get(), "/dev/full", err, sizeof(err)), -ENOSPC);
+    EXPECT_STREQ(err, "No space left on device");
+}
+
+// A type outside the eight is a single block; a channel that is not
+// configured is kept but routes nowhere.
+TEST_F(Plt, StrayTypesAndChannels)
+{
+    ASSERT_EQ(load(record("a") + "b\n\tt\n\t\n\t\n\t10\n\t2000\n\t\n\t\n\t\n\t\n" + record("c")), 0);
+    ASSERT_EQ(a.app->playlist.count, 3);
+    int start = -1, stop = -1;
+    EXPECT_EQ(playlist_get_block(a.get(), 1, &start, &stop), 1);
+    EXPECT_EQ(start, 1);
+    EXPECT_EQ(stop, 1);
+    EXPECT_EQ(a.item(1).player, 9);
+    EXPECT_EQ(playlist_get_player_at_pos(a.get(), 1), nullptr);
+    EXPECT_EQ(playlist_get_player_at_pos(a.get(), 0), &a.app->players.item[0]);
+
+    std::string file = dir.file("again.plt");
+    char err[256];
+    ASSERT_EQ(playlist_save_plt(a.get(), file.c_str(), err, sizeof(err)), 0);
+    EXPECT_NE(slurp(file).find("b\n\tt\n\t00:00:00:00\n\t00:00:00:00\n\t10\n\t2000\n"),
+              std::string::npos);
+}
+
+} // namespace

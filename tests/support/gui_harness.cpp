@@ -535,6 +535,11 @@ void gui_dialog_mark_answered(GtkDialog *dialog)
     g_object_set_data(G_OBJECT(dialog), answered_key, GINT_TO_POINTER(1));
 }
 
+void gui_dialog_mark_unanswered(GtkDialog *dialog)
+{
+    g_object_set_data(G_OBJECT(dialog), answered_key, NULL);
+}
+
 bool gui_responder_wait(const std::shared_ptr<gui_responder> &r, int timeout_ms)
 {
     return gui_pump_until([&r] { return r->answered || r->timed_out; }, timeout_ms) &&

@@ -6,6 +6,7 @@
 #include "player2/instance.h"
 #include "player2/playlist_preview.h"
 #include "playlist/playlist_dialog.h"
+#include "player2/playlist_item_edit.h"
 #include "playlist/playlist_edit.h"
 
 namespace {
@@ -20,6 +21,8 @@ void cut(instance_t *app)
 void copy(instance_t *app) { playlist_item_copy(app); }
 void del(instance_t *app) { playlist_delete_selected_items(app); }
 void paste(instance_t *app) { playlist_item_paste(app, 0); }
+void add(instance_t *app) { playlist_item_add(app, 0); }
+void edit(instance_t *app) { playlist_item_edit(app); }
 void load(instance_t *app) { playlist_load(app); }
 void save(instance_t *app) { playlist_save(app); }
 void move_up(instance_t *app) { playlist_item_swap(app, -1); }
@@ -35,7 +38,9 @@ typedef struct playlist_key_desc {
 const playlist_key_t playlist_keys[] = {
     {GDK_KEY_space, false, play},
     {GDK_KEY_Return, false, cue},
-    // Insert and E wait for the event item dialog (ui_playlist_item_dialog).
+    {GDK_KEY_Insert, false, add},
+    {GDK_KEY_e, false, edit},
+    {GDK_KEY_E, false, edit},
     {GDK_KEY_BackSpace, false, preview_read_only},
     {GDK_KEY_Delete, false, del},
     {GDK_KEY_c, true, copy},
@@ -78,9 +83,10 @@ gboolean playlist_grid_button(GtkWidget *view, GdkEventButton *event, gpointer d
 {
     if (event->type != GDK_2BUTTON_PRESS)
         return FALSE;
-    // Button 1 edits the item (it waits for the event item dialog,
-    // ui_playlist_item_dialog) and button 3 previews it read-only. The
+    // Button 1 edits the item and button 3 previews it read-only. The
     // double click is the operator's either way, never the view's.
+    if (event->button == 1)
+        playlist_item_edit(static_cast<instance_t *>(data));
     if (event->button == 3)
         playlist_item_preview(static_cast<instance_t *>(data), 1);
     return event->button == 1 || event->button == 3;

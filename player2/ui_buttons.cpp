@@ -7,6 +7,7 @@
 #include "player2/playlist_preview.h"
 #include "playlist/playlist_dialog.h"
 #include "playlist/playlist_edit.h"
+#include "player2/playlist_item_edit.h"
 #include "player2/print2tape.h"
 #include "player2/ui.h"
 
@@ -51,8 +52,12 @@ print2tape_t *instance_print2tape(instance_t *app, const print2tape_durations_t 
 void instance_button_click(instance_t *app, int id)
 {
     switch (id) {
-    // BUTTON_PLAYLIST_ITEM_ADD and BUTTON_PLAYLIST_ITEM_EDIT wait for the
-    // event item dialog (ui_playlist_item_dialog).
+    case BUTTON_PLAYLIST_ITEM_ADD:
+        playlist_item_add(app, 0);
+        break;
+    case BUTTON_PLAYLIST_ITEM_EDIT:
+        playlist_item_edit(app);
+        break;
     // BUTTON_PLAYLIST_TRANSCODE waits for the block transcode (playlist_transcode).
     case BUTTON_PLAYLIST_ITEM_DEL:
         playlist_delete_selected_items(app);

@@ -2,39 +2,30 @@
 
 #include "playlist/playlist_edit.h"
 #include "player2/playlist_item_edit.h"
+#include "tests/player2/item_dialog_fixture.h"
 #include "tests/player2/playlist_view_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <string.h>
 
-#include <functional>
-
-// The item dialog as the operator would use it: it answers with an edited
-// clone and lets go of the record's event, as the real dialog does.
-static std::function<int(playlist_item_t *)> dialog_answer;
-
-int ui_playlist_item_dialog(instance_desc *app, playlist_item_t *item)
-{
-    veltroxbox_event_t *edited = item->event ? veltroxbox_event_clone(item->event)
-                                             : veltroxbox_event_create();
-    strcpy(edited->title, "edited");
-    if (!dialog_answer || !dialog_answer(item)) {
-        veltroxbox_event_destroy(&edited);
-        return 0;
-    }
-    if (item->event)
-        veltroxbox_event_destroy(&item->event);
-    item->event = edited;
-    return 1;
-}
+#include <memory>
 
 namespace {
 
-class PlaylistEdit : public ::testing::Test {
-protected:
-    void TearDown() override { dialog_answer = nullptr; }
-};
+class PlaylistEdit : public ::testing::Test {};
+
+/* Answers the next item dialog with OK after retitling its event, or with
+ * Cancel. */
+std::shared_ptr<gui_responder> answer_dialog(bool ok)
+{
+    return item_dialog_answer(
+        [](GtkDialog *d) {
+            item_dialog_set(d, "MEDIA ID:", "m");
+            item_dialog_set(d, "TITLE:", "edited");
+        },
+        ok ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_REJECT);
+}
 
 int selected(playlist_view &v)
 {
@@ -131,12 +122,14 @@ TEST_F(PlaylistEdit, AddTakesTheInsertType)
 {
     playlist_view v;
     v.fill("[-]");
-    dialog_answer = [](playlist_item_t *) { return 1; };
-
     v.select({0});
+    auto answer = answer_dialog(true);
     playlist_item_add(v.get(), 1); // inside the block
+    EXPECT_TRUE(answer->answered);
     v.select({3});
+    answer = answer_dialog(true);
     playlist_item_add(v.get(), 1); // at the end
+    EXPECT_TRUE(answer->answered);
     EXPECT_EQ(v.types(), "[--]I");
     EXPECT_STREQ(v.app->playlist.item[1].event->title, "edited");
 }
@@ -148,17 +141,19 @@ TEST_F(PlaylistEdit, EditReplacesTheEventOnlyOnOk)
     v.select({1});
     veltroxbox_event_t *live = v.app->playlist.item[1].event;
 
-    dialog_answer = [](playlist_item_t *) { return 0; };
+    auto answer = answer_dialog(false);
     playlist_item_edit(v.get());
+    EXPECT_TRUE(answer->answered);
     EXPECT_EQ(v.app->playlist.item[1].event, live);
     EXPECT_STREQ(live->title, "1");
     EXPECT_EQ(live->ref.load(), 1);
 
     // The dialog drops the reference of the record it was given; the item
     // must come out with the edited event and nothing freed twice.
-    dialog_answer = [](playlist_item_t *) { return 1; };
+    answer = answer_dialog(true);
     v.app->playlist.item[1].error = 2;
     playlist_item_edit(v.get());
+    EXPECT_TRUE(answer->answered);
     EXPECT_STREQ(v.app->playlist.item[1].event->title, "edited");
     EXPECT_EQ(v.app->playlist.item[1].event->ref.load(), 1);
     EXPECT_EQ(v.app->playlist.item[1].error, 2);

@@ -178,10 +178,12 @@ TEST(PlaylistMouse, DoubleClicksOfButtonsOneAndThreeAreConsumed)
 
     for (int button : {1, 2, 3}) {
         // Button 3 previews, which this playlist without a preview channel
-        // refuses.
-        std::shared_ptr<gui_responder> refusal;
+        // refuses; button 1 edits the item: the item dialog, cancelled here.
+        std::shared_ptr<gui_responder> refusal, edit;
         if (button == 3)
             refusal = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK, 5000, false);
+        if (button == 1)
+            edit = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_REJECT);
         gui_double_click(v.view(), button);
         if (refusal) {
             EXPECT_TRUE(gui_responder_wait(refusal));
@@ -189,6 +191,10 @@ TEST(PlaylistMouse, DoubleClicksOfButtonsOneAndThreeAreConsumed)
         }
         EXPECT_EQ(presses[button], button == 1 ? 3 : 2) << "button " << button;
         EXPECT_EQ(double_presses[button], button == 2 ? 1 : 0) << "button " << button;
+        if (edit) {
+            EXPECT_TRUE(gui_responder_wait(edit));
+            EXPECT_EQ(edit->title, "Playlist item");
+        }
     }
     EXPECT_EQ(v.titles(), "0 1 2 3 ");
 }

@@ -556,6 +556,11 @@ void gui_dialog_mark_answered(GtkDialog *dialog)
     mark_answered(dialog);
 }
 
+void gui_dialog_mark_unanswered(GtkDialog *dialog)
+{
+    g_object_set_data(G_OBJECT(dialog), answered_key, NULL);
+}
+
 bool gui_responder_wait(const std::shared_ptr<gui_responder> &r, int timeout_ms)
 {
     return gui_pump_until([&r] { return r->answered || r->timed_out; }, timeout_ms) &&

@@ -118,6 +118,10 @@ std::shared_ptr<gui_responder> gui_respond_to_next_dialog(std::function<void(Gtk
  * so no responder takes it. */
 void gui_dialog_mark_answered(GtkDialog *dialog);
 
+/* Lets the next responder take a dialog again: one that stays up after its
+ * answer and runs once more. */
+void gui_dialog_mark_unanswered(GtkDialog *dialog);
+
 /* Pumps until the responder has answered or timed out; true when answered. */
 bool gui_responder_wait(const std::shared_ptr<gui_responder> &r, int timeout_ms = 6000);
 

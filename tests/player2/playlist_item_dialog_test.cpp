@@ -1,0 +1,130 @@
+// Adding and editing playlist items through the event item dialog, reached
+// by the Insert and E keys, the double click and the Add and Edit buttons.
+#include "player2/control.h"
+#include "player2/ui_buttons.h"
+#include "tests/player2/item_dialog_fixture.h"
+#include "tests/player2/playlist_input_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+std::string dsts(playlist_input &v)
+{
+    std::string out;
+    for (int i = 0; i < v.app->playlist.count; i++)
+        out += v.app->playlist.item[i].event->dst;
+    return out;
+}
+
+TEST(PlaylistItemDialog, InsertAddsTheDialogsEventAtTheInsertPosition)
+{
+    playlist_input v;
+    v.fill("[-]I");
+    v.focus_select(1);
+    std::string channels;
+    auto answer = item_dialog_answer(
+        [&](GtkDialog *d) {
+            // One channel button per configured channel, no start rule.
+            for (const char *letter : {"A", "B", "C"})
+                if (gui_find_button(GTK_WIDGET(d), letter))
+                    channels += letter;
+            EXPECT_EQ(gui_find_button(GTK_WIDGET(d), "FOLLOW"), nullptr);
+            EXPECT_EQ(item_dialog_get(d, "MEDIA ID:"), "");
+            item_dialog_set(d, "MEDIA ID:", "news/open");
+            item_dialog_set(d, "TITLE:", "Opening");
+            item_dialog_set(d, "MEDIA TYPE:", "V");
+            gui_click(gui_find_button(GTK_WIDGET(d), "B"));
+        },
+        GTK_RESPONSE_ACCEPT);
+    gui_send_key(v.view(), GDK_KEY_Insert);
+    EXPECT_TRUE(gui_responder_wait(answer));
+    EXPECT_EQ(channels, "AB");
+    EXPECT_EQ(v.titles(), "0 Opening 1 2 3 ");
+    EXPECT_EQ(v.types(), "[--]I") << "inside the block: a body item";
+    const veltroxbox_event_t *added = v.app->playlist.item[1].event;
+    EXPECT_STREQ(added->media_id, "news/open");
+    EXPECT_EQ(added->event_type, 'V');
+    EXPECT_EQ(dsts(v), "ABAAA");
+    EXPECT_EQ(added->ref.load(), 1) << "the playlist holds the only reference";
+
+    // Cancel adds nothing; so does the Add button's dialog.
+    answer = item_dialog_answer(nullptr, GTK_RESPONSE_REJECT);
+    gui_send_key(v.view(), GDK_KEY_Insert);
+    EXPECT_TRUE(gui_responder_wait(answer));
+    EXPECT_EQ(v.titles(), "0 Opening 1 2 3 ");
+}
+
+TEST(PlaylistItemDialog, EditKeysDoubleClickAndButtonEditTheSelectedItem)
+{
+    playlist_input v;
+    v.fill("IIII", "B");
+    GtkWidget *box = gtk_hbox_new(FALSE, 0);
+    for (int id : {BUTTON_PLAYLIST_ITEM_ADD, BUTTON_PLAYLIST_ITEM_EDIT}) {
+        v.app->buttons[id] = gtk_button_new_with_label(std::to_string(id).c_str());
+        g_signal_connect(v.app->buttons[id], "clicked", G_CALLBACK(on_button_click), v.get());
+        gtk_box_pack_start(GTK_BOX(box), v.app->buttons[id], FALSE, FALSE, 0);
+    }
+    gui_window toolbar(box);
+
+    int x, y;
+    v.row_point(2, &x, &y);
+    gui_click_at(v.view(), x, y);
+    const struct {
+        const char *how;
+        std::function<void()> open;
+        const char *title;
+    } ways[] = {
+        {"E", [&] { gui_send_key(v.view(), GDK_KEY_E); }, "by E"},
+        {"e", [&] { gui_send_key(v.view(), GDK_KEY_e); }, "by e"},
+        {"double click", [&] { gui_double_click(v.view()); }, "by double click"},
+        {"button", [&] { gui_click(v.app->buttons[BUTTON_PLAYLIST_ITEM_EDIT]); }, "by button"},
+    };
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.how);
+        v.focus_select(2);
+        std::string title = w.title;
+        std::string opened;
+        v.app->playlist.item[2].error = 3;
+        auto answer = item_dialog_answer(
+            [&](GtkDialog *d) {
+                opened = item_dialog_get(d, "TITLE:");
+                item_dialog_set(d, "MEDIA ID:", "m");
+                item_dialog_set(d, "TITLE:", title.c_str());
+            },
+            GTK_RESPONSE_ACCEPT);
+        w.open();
+        EXPECT_TRUE(gui_responder_wait(answer));
+        EXPECT_NE(opened, "");
+        EXPECT_STREQ(v.app->playlist.item[2].event->title, w.title);
+        EXPECT_EQ(v.app->playlist.item[2].error, 3) << "the item's other fields stay";
+        EXPECT_EQ(v.app->playlist.item[2].event->start_type, 'I');
+        EXPECT_EQ(v.app->playlist.item[2].event->ref.load(), 1);
+    }
+    EXPECT_EQ(dsts(v), "BBBB") << "the channel shown is the one kept";
+
+    // Cancel leaves the item's event as it was, the same record.
+    veltroxbox_event_t *live = v.app->playlist.item[2].event;
+    auto answer = item_dialog_answer([](GtkDialog *d) { item_dialog_set(d, "TITLE:", "lost"); },
+                                     GTK_RESPONSE_REJECT);
+    gui_send_key(v.view(), GDK_KEY_e);
+    EXPECT_TRUE(gui_responder_wait(answer));
+    EXPECT_EQ(v.app->playlist.item[2].event, live);
+    EXPECT_STREQ(live->title, "by button");
+    EXPECT_EQ(live->ref.load(), 1);
+
+    // The Add button inserts before the selection.
+    answer = item_dialog_answer([](GtkDialog *d) { item_dialog_set(d, "MEDIA ID:", "added"); },
+                                GTK_RESPONSE_ACCEPT);
+    gui_click(v.app->buttons[BUTTON_PLAYLIST_ITEM_ADD]);
+    EXPECT_TRUE(gui_responder_wait(answer));
+    EXPECT_STREQ(v.app->playlist.item[2].event->media_id, "added");
+    EXPECT_EQ(v.types(), "IIIII");
+}
+
+} // namespace

@@ -347,7 +347,9 @@ GtkWidget *ui_create(instance_t *app)
     g_signal_connect(notebook, "select-page", G_CALLBACK(tmpl_op_select_page), app);
     g_signal_connect(notebook, "switch-page", G_CALLBACK(tmpl_op_switch_page), app);
     gtk_box_pack_start(GTK_BOX(right), notebook, TRUE, TRUE, 0);
-    gtk_box_pack_start(GTK_BOX(right), timeline_ui_create(right, app), FALSE, FALSE, 10);
+    GtkWidget *preview = timeline_ui_create(right, app);
+    gtk_container_set_border_width(GTK_CONTAINER(preview), 10);
+    gtk_box_pack_start(GTK_BOX(right), preview, FALSE, FALSE, 0);
     gtk_paned_pack2(GTK_PANED(paned), right, TRUE, FALSE);
 
     gtk_container_add(GTK_CONTAINER(window), paned);

@@ -240,6 +240,35 @@ TEST_F(TmplPreviewTest, RemovalStopsAtThePlaylistCount)
     EXPECT_EQ(sim().calls("VeltroxIO.PlaylistRemove").size(), (size_t)before + 1);
 }
 
+TEST_F(TmplPreviewTest, MoreThan260PagesSendTheFirst260)
+{
+    start_preview();
+    GtkNotebook *notebook = GTK_NOTEBOOK(app_->ui[UI_NOTEBOOK]);
+    /* Bare pages carrying only a template record, added without the
+     * notebook's handlers: one insertion is made at the end. */
+    g_signal_handlers_block_by_func(notebook, (gpointer)tmpl_op_added_page, app_);
+    g_signal_handlers_block_by_func(notebook, (gpointer)tmpl_op_switch_page, app_);
+    for (int i = 0; i < 261; i++) {
+        tmpl_ctx_t *ctx = new tmpl_ctx_t();
+        ctx->runtime = veltrox_lib_tmpl_template_create(("t" + std::to_string(i)).c_str(), NULL);
+        GtkWidget *page = gtk_label_new(NULL);
+        g_object_set_data_full(G_OBJECT(page), "ctx", ctx, [](gpointer data) {
+            tmpl_ctx_t *c = static_cast<tmpl_ctx_t *>(data);
+            veltrox_lib_tmpl_template_release(&c->runtime);
+            delete c;
+        });
+        gtk_notebook_append_page(notebook, page, NULL);
+    }
+    g_signal_handlers_unblock_by_func(notebook, (gpointer)tmpl_op_added_page, app_);
+    g_signal_handlers_unblock_by_func(notebook, (gpointer)tmpl_op_switch_page, app_);
+
+    timeline_ui_reinsert(app_);
+    std::vector<std::string> assets = head().assets;
+    ASSERT_EQ(assets.size(), 260u);
+    EXPECT_EQ(assets.front(), "t0");
+    EXPECT_EQ(assets.back(), "t259");
+}
+
 TEST_F(TmplPreviewTest, WithoutADurationTheTimelineIsEmpty)
 {
     start(false);

@@ -1,5 +1,6 @@
 #include "common/app_close.h"
 
+#include <errno.h>
 #include <stdio.h>
 
 #include "common/ui_g_idle_wrap.h"
@@ -40,7 +41,15 @@ void app_close_join(GtkWidget **pwindow, std::atomic<int> *f_exit, pthread_t th)
     /* Only the stop thread moves the flag to 2, so 2 means it was started. */
     if (*f_exit != 2)
         return;
-    pthread_join(th, NULL);
+    /* A close request let through once the flag is 2 may have ended the main
+     * loop before the stop thread's own destroy ran: that hand-off still
+     * needs this thread, so it keeps being served until the thread ends. */
+    while (pthread_tryjoin_np(th, NULL) == EBUSY) {
+        gdk_threads_leave(); /* as gtk_main does around its iterations */
+        if (!g_main_context_iteration(NULL, FALSE))
+            g_usleep(1000);
+        gdk_threads_enter();
+    }
     if (*pwindow)
         g_object_unref(*pwindow);
     *pwindow = NULL;

@@ -47,8 +47,9 @@ typedef struct app_close_desc {
  * "destroy" to gtk_main_quit. */
 void app_close_connect(GtkWidget *window, app_close_t *c);
 
-/* After gtk_main: joins the stop thread when it ran and drops the window's
- * reference, clearing *pwindow. */
+/* After gtk_main, with the GDK lock held as by gtk_main's caller: joins the
+ * stop thread when it ran and drops the window's reference, clearing
+ * *pwindow. */
 void app_close_join(GtkWidget **pwindow, std::atomic<int> *f_exit, pthread_t th);
 
 #endif

@@ -7,7 +7,6 @@
 #include "platform/platform_net.h"
 #include "tmpl/instance_opt.h"
 #include "tmpl/tmpl_op.h"
-#include "tmpl/timeline_ui.h"
 #include "tmpl/tmpl_op_metas.h"
 #include "tmpl/tmpl_ui.h"
 
@@ -50,10 +49,8 @@ int instance_init(instance_t *app)
     g_signal_connect(window, "delete-event", G_CALLBACK(on_main_window_delete_event), app);
     g_signal_connect(window, "destroy", G_CALLBACK(on_main_window_destroy), app);
 
-    if (app->srv.host[0]) {
-        srv_status_cb_add(&app->srv, timeline_ui_status_cb, app);
+    if (app->srv.host[0])
         srv_run(&app->srv);
-    }
     tmpl_op_list_reload(app);
     tmpl_op_metas_reload(app);
     return 0;

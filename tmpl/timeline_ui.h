@@ -1,9 +1,18 @@
 #ifndef TMPL_TIMELINE_UI_H
 #define TMPL_TIMELINE_UI_H
 
-/* The preview axis of a template page: the selected layer's IN, OUT and
- * keyframes placed on the frames of the preview clip, and the channel's
- * current position on it. */
+/* The live preview on the "--io" channel. The channel's playlist is kept
+ * down to one item: the preview clip carrying every open template as an
+ * asset and the metadata pairs as variables, re-inserted whenever the open
+ * templates or one of them change. Under the pages sits the preview panel:
+ * position read-outs, the clip's timeline with the selected layer's IN and
+ * OUT marks and keyframe markers, and the transport buttons.
+ *
+ * Channel calls are made on the GTK thread and block it for their exchange;
+ * their results are never shown. The status callback runs on the channel's
+ * status thread and takes the GDK lock for its widget updates. */
+
+#include <gtk/gtk.h>
 
 #include "tmpl/instance.h"
 
@@ -13,17 +22,36 @@ int timeline_ui_media_dur(const instance_t *app);
 /* Writes in_frames, out_frames and every keyframe's pos_real of the layer. */
 void timeline_ui_layer_timing(veltrox_lib_tmpl_layer_t *layer, int dur);
 
+/* Builds the panel, registers the status callback on app->srv (whose locks
+ * must exist) and prepares the channel. While the main window is built. */
+GtkWidget *timeline_ui_create(GtkWidget *parent, instance_t *app);
+
+/* Rebuilds the channel's playlist item from the open pages and the metadata
+ * pane, keeping the position; 0. */
+int timeline_ui_reinsert(instance_t *app);
+
+/* Lays the timeline out for the selected layer of the current page,
+ * re-inserting first when f_reinsert is non-zero. */
+void timeline_ui_relayout(instance_t *app, int f_reinsert);
+/* The same for a page about to become current (the notebook reports a switch
+ * before it makes it). */
+void timeline_ui_relayout_page(instance_t *app, GtkWidget *page, int f_reinsert);
+
 /* P, published by the channel's status thread; any thread. */
 int timeline_ui_get_current_pos(instance_t *app);
 void timeline_ui_publish_current_pos(instance_t *app, int pos);
 
-/* The channel status callback (srv_status_cb) that publishes P. */
-void timeline_ui_status_cb(srv_t *srv, veltrox_status_t *status, void *cookie, int f_new);
+/* Seeks the preview channel to `frames` in its first item. GTK thread. */
+int timeline_ui_set_current_pos(instance_t *app, int frames);
 
-/* Seeks the preview channel; 0 or a negative error. GTK thread. */
-int timeline_ui_set_current_pos(instance_t *app, int pos);
+/* The channel's status callback (srv_status_cb); the cookie is the app. */
+void timeline_ui_srv_status_received(srv_t *srv, veltrox_status_t *status, void *cookie,
+                                     int f_new);
 
-/* Lays the selected layer out again on the preview axis. */
-void timeline_ui_relayout(tmpl_ctx_t *ctx, int f_reinsert);
+/* The timeline's and the buttons' handlers; data is the app. */
+void timeline_ui_pos_modified(GtkWidget *timeline, gfloat pos, gpointer data);
+void timeline_ui_key_selected1(GtkWidget *timeline, gpointer key, gpointer data);
+void timeline_ui_key_selected2(GtkWidget *timeline, gpointer key, gpointer data);
+gboolean timeline_ui_buttons_cb(GtkWidget *button, gpointer data);
 
 #endif

@@ -9,6 +9,7 @@
 #include "client/veltrox_tmpl.h"
 #include "client/veltrox_strerror.h"
 #include "common/ui_dlg.h"
+#include "tmpl/timeline_ui.h"
 #include "tmpl/tmpl_op_fonts.h"
 #include "tmpl/tmpl_ui_body.h"
 
@@ -276,4 +277,68 @@ int tmpl_op_layer_copy(tmpl_ctx_t *ctx)
         return r;
     }
     return store(ctx, 0);
+}
+
+/* Notebook */
+
+static bool closed(instance_t *app, const char *func)
+{
+    g_log(NULL, G_LOG_LEVEL_WARNING, "%s", func);
+    return app->f_exit == 2;
+}
+
+gboolean tmpl_op_changed_current_page(GtkNotebook *notebook, gint offset, gpointer data)
+{
+    instance_t *app = static_cast<instance_t *>(data);
+    if (!closed(app, __func__))
+        timeline_ui_relayout(app, 0);
+    return TRUE;
+}
+
+void tmpl_op_removed_page(GtkNotebook *notebook, GtkWidget *child, guint page_num, gpointer data)
+{
+    instance_t *app = static_cast<instance_t *>(data);
+    if (!closed(app, __func__))
+        timeline_ui_relayout(app, 1);
+}
+
+void tmpl_op_added_page(GtkNotebook *notebook, GtkWidget *child, guint page_num, gpointer data)
+{
+    instance_t *app = static_cast<instance_t *>(data);
+    if (!closed(app, __func__))
+        timeline_ui_relayout(app, 1);
+}
+
+void tmpl_op_reordered_page(GtkNotebook *notebook, GtkWidget *child, guint page_num,
+                            gpointer data)
+{
+    instance_t *app = static_cast<instance_t *>(data);
+    if (!closed(app, __func__))
+        timeline_ui_relayout(app, 1);
+}
+
+gboolean tmpl_op_reorder_tab(GtkNotebook *notebook, GtkDirectionType direction,
+                             gboolean move_to_last, gpointer data)
+{
+    instance_t *app = static_cast<instance_t *>(data);
+    if (!closed(app, __func__))
+        timeline_ui_relayout(app, 1);
+    return TRUE;
+}
+
+gboolean tmpl_op_select_page(GtkNotebook *notebook, gboolean move_focus, gpointer data)
+{
+    instance_t *app = static_cast<instance_t *>(data);
+    if (!closed(app, __func__))
+        timeline_ui_relayout(app, 0);
+    return TRUE;
+}
+
+void tmpl_op_switch_page(GtkNotebook *notebook, gpointer page, guint page_num, gpointer data)
+{
+    instance_t *app = static_cast<instance_t *>(data);
+    /* Reported before the switch: the page coming is laid out, not the one
+     * going. */
+    if (!closed(app, __func__))
+        timeline_ui_relayout_page(app, gtk_notebook_get_nth_page(notebook, page_num), 0);
 }

@@ -30,4 +30,18 @@ int tmpl_op_layer_del(tmpl_ctx_t *ctx);
 int tmpl_op_layer_move(tmpl_ctx_t *ctx, int is_up);
 int tmpl_op_layer_copy(tmpl_ctx_t *ctx);
 
+/* The template notebook's handlers, connected before its own: each lays the
+ * preview out again and re-inserts it when the set or order of the open
+ * templates changed. Once the window is closed (f_exit 2) they do nothing:
+ * the notebook reports every page removed while it is destroyed. */
+gboolean tmpl_op_changed_current_page(GtkNotebook *notebook, gint offset, gpointer data);
+void tmpl_op_removed_page(GtkNotebook *notebook, GtkWidget *child, guint page_num, gpointer data);
+void tmpl_op_added_page(GtkNotebook *notebook, GtkWidget *child, guint page_num, gpointer data);
+void tmpl_op_reordered_page(GtkNotebook *notebook, GtkWidget *child, guint page_num,
+                            gpointer data);
+gboolean tmpl_op_reorder_tab(GtkNotebook *notebook, GtkDirectionType direction,
+                             gboolean move_to_last, gpointer data);
+gboolean tmpl_op_select_page(GtkNotebook *notebook, gboolean move_focus, gpointer data);
+void tmpl_op_switch_page(GtkNotebook *notebook, gpointer page, guint page_num, gpointer data);
+
 #endif

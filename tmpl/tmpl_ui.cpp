@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "common/ui_tools.h"
+#include "tmpl/timeline_ui.h"
 #include "tmpl/tmpl_op.h"
 #include "tmpl/tmpl_op_metas.h"
 #include "tmpl/ui_images.h"
@@ -337,7 +338,18 @@ GtkWidget *ui_create(instance_t *app)
     gtk_notebook_popup_enable(GTK_NOTEBOOK(notebook));
     gtk_notebook_set_scrollable(GTK_NOTEBOOK(notebook), TRUE);
     app->ui[UI_NOTEBOOK] = notebook;
+    g_signal_connect(notebook, "change-current-page", G_CALLBACK(tmpl_op_changed_current_page),
+                     app);
+    g_signal_connect(notebook, "page-removed", G_CALLBACK(tmpl_op_removed_page), app);
+    g_signal_connect(notebook, "page-added", G_CALLBACK(tmpl_op_added_page), app);
+    g_signal_connect(notebook, "page-reordered", G_CALLBACK(tmpl_op_reordered_page), app);
+    g_signal_connect(notebook, "reorder-tab", G_CALLBACK(tmpl_op_reorder_tab), app);
+    g_signal_connect(notebook, "select-page", G_CALLBACK(tmpl_op_select_page), app);
+    g_signal_connect(notebook, "switch-page", G_CALLBACK(tmpl_op_switch_page), app);
     gtk_box_pack_start(GTK_BOX(right), notebook, TRUE, TRUE, 0);
+    GtkWidget *preview = timeline_ui_create(right, app);
+    gtk_container_set_border_width(GTK_CONTAINER(preview), 10);
+    gtk_box_pack_start(GTK_BOX(right), preview, FALSE, FALSE, 0);
     gtk_paned_pack2(GTK_PANED(paned), right, TRUE, FALSE);
 
     gtk_container_add(GTK_CONTAINER(window), paned);

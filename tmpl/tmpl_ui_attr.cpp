@@ -623,7 +623,7 @@ gboolean tmpl_ui_attr_buttons_cb(GtkWidget *b, gpointer data)
         if (!was_pending)
             gtk_widget_set_sensitive(ctx->ui[UI_BTN_ATTR_SAVE], FALSE);
     }
-    timeline_ui_relayout(ctx, 1);
+    timeline_ui_relayout(ctx->app, 1);
     return TRUE;
 }
 

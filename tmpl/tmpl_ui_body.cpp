@@ -167,6 +167,7 @@ void tmpl_ui_body_layers_reload(tmpl_ctx_t *ctx, int step)
     }
     gtk_tree_view_set_model(view, GTK_TREE_MODEL(store));
     g_object_unref(store);
+    timeline_ui_relayout(ctx->app, 1);
 
     int count = t ? t->cnt : 0;
     if (!count) {
@@ -182,7 +183,8 @@ void tmpl_ui_body_layers_reload(tmpl_ctx_t *ctx, int step)
 void tmpl_ui_body_layer_cursor_changed(GtkTreeView *view, gpointer data)
 {
     tmpl_ctx_t *ctx = static_cast<tmpl_ctx_t *>(data);
-    timeline_ui_relayout(ctx, 0);
+    g_log(NULL, G_LOG_LEVEL_DEBUG, "%s", __func__);
+    timeline_ui_relayout(ctx->app, 0);
     tmpl_ui_attr_reload(ctx);
     tmpl_ui_key_reload(ctx);
 }

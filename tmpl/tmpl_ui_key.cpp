@@ -86,7 +86,7 @@ void store_and_relayout(tmpl_ctx_t *ctx)
 {
     /* The in-memory keyframes keep the change whatever the store says. */
     veltrox_lib_tmpl_template_save(ctx->app->lib_url, ctx->runtime);
-    timeline_ui_relayout(ctx, 1);
+    timeline_ui_relayout(ctx->app, 1);
 }
 
 /* The two "Set POS" buttons; FALSE when P lies outside the layer. */

@@ -23,6 +23,7 @@
 
 #include "tests/sim/sim_value.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ struct clip {
     std::string amap;
     int length = 0;
     int repeat = 1;
+    /* Inserted through templates: their names in order and the variables. */
+    std::vector<std::string> assets;
+    std::map<std::string, std::string> vars;
 
     int total_dur() const; /* all passes */
 };

@@ -167,6 +167,10 @@ void templates_install(server &srv)
         c.dur = out - in + 1;
         c.length = out + 1;
         c.cookie = p[6].s;
+        for (const value &a : p[4].items)
+            c.assets.push_back(a.s);
+        for (const auto &m : p[5].members)
+            c.vars[m.first] = m.second.s;
         int at = p[0].i < 0 ? w.channel.count() : (int)p[0].i; /* -1: at the end */
         return reply::status(w.channel.insert(at, std::move(c)));
     });

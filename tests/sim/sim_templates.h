@@ -17,7 +17,8 @@
  * - "PlaylistInsertTemplate"(idx, name, in, out, ...) puts a clip of `name`
  *   from `in` to the last frame `out` with the cookie into the channel's
  *   playlist before `idx`, or at its end for -1; -22 when out < in. Assets
- *   are not checked against the store.
+ *   are not checked against the store; the clip keeps the asset names in
+ *   order and the variables.
  * - "LibTemplateBuild" answers the file name "render-N.mxf", N counting the
  *   renders from 1. */
 

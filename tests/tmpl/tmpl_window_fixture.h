@@ -1,0 +1,177 @@
+#ifndef TESTS_TMPL_WINDOW_FIXTURE_H
+#define TESTS_TMPL_WINDOW_FIXTURE_H
+
+/* VeltroxTmplUI's main window on Xvfb against the simulator, which serves
+ * both the library ("--lib") and the preview channel ("--io"). */
+
+#include "tmpl/instance.h"
+#include "tmpl/timeline_ui.h"
+#include "tmpl/tmpl_op.h"
+#include "tmpl/tmpl_ui_body.h"
+
+#include "common/ui_gtk_thread.h"
+#include "tests/support/gui_harness.h"
+#include "tests/support/sim_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char keys[] = "key: start 0/0:100%x100%:100\nkey: end 0/0:100%x100%:100\n";
+
+inline std::string file_text(const std::string &path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline std::vector<std::string> column_texts(GtkWidget *view, int column)
+{
+    std::vector<std::string> texts;
+    GtkTreeModel *model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
+    GtkTreeIter iter;
+    for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok;
+         ok = gtk_tree_model_iter_next(model, &iter)) {
+        gchar *text = NULL;
+        gtk_tree_model_get(model, &iter, column, &text, -1);
+        texts.push_back(text ? text : "(null)");
+        g_free(text);
+    }
+    return texts;
+}
+
+inline int selected_row(GtkWidget *view)
+{
+    GtkTreeModel *model;
+    GtkTreeIter iter;
+    if (!gtk_tree_selection_get_selected(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), &model,
+                                         &iter))
+        return -1;
+    GtkTreePath *path = gtk_tree_model_get_path(model, &iter);
+    int row = gtk_tree_path_get_indices(path)[0];
+    gtk_tree_path_free(path);
+    return row;
+}
+
+inline void select_row(GtkWidget *view, int row)
+{
+    GtkTreePath *path = gtk_tree_path_new_from_indices(row, -1);
+    gtk_tree_view_set_cursor(GTK_TREE_VIEW(view), path, NULL, FALSE);
+    gtk_tree_path_free(path);
+}
+
+class TmplWindowTest : public SimTest {
+protected:
+    void SetUp() override
+    {
+        SimTest::SetUp();
+        gui_harness_init();
+        ui_gtk_thread_init();
+        metalist_ = testing::TempDir() + "tmpl_metas_" + std::to_string(getpid()) + ".txt";
+        unlink(metalist_.c_str());
+    }
+
+    void TearDown() override
+    {
+        if (app_ && app_->ui[UI_WINDOW] && app_->f_exit == 0)
+            gui_close_main_window(app_->ui[UI_WINDOW]);
+        if (app_) {
+            instance_release(app_);
+            instance_destroy(&app_);
+        }
+        unlink(metalist_.c_str());
+        SimTest::TearDown();
+    }
+
+    void add_template(const std::string &name, std::vector<std::string> layers)
+    {
+        sim().lock()->templates.store[name].layers = std::move(layers);
+    }
+
+    void start(bool with_io = true, std::vector<std::string> more = {})
+    {
+        std::vector<std::string> all = {"VeltroxTmplUI", "--lib=" + std::string(hostport()),
+                                        "--metalist-filename=" + metalist_};
+        if (with_io)
+            all.push_back("--io=" + std::string(hostport()));
+        all.insert(all.end(), more.begin(), more.end());
+        std::vector<char *> argv;
+        for (std::string &s : all)
+            argv.push_back(&s[0]);
+        argv.push_back(NULL);
+        app_ = instance_create((int)all.size(), argv.data());
+        ASSERT_NE(app_->ui[UI_WINDOW], nullptr);
+        gtk_widget_show(app_->ui[UI_WINDOW]);
+        ASSERT_TRUE(gui_pump_until([this] { return gtk_widget_get_mapped(window()) != 0; }, 5000));
+        instance_init(app_);
+    }
+
+    /* The preview channel at clip position p, as its status thread reports. */
+    void at_position(int p)
+    {
+        sim().lock()->channel.pos = p;
+        ASSERT_TRUE(gui_pump_until([&] { return timeline_ui_get_current_pos(app_) == p; }, 5000));
+    }
+
+    GtkWidget *window() { return app_->ui[UI_WINDOW]; }
+    GtkWidget *list() { return app_->ui[UI_TMPL_LIST]; }
+    GtkWidget *metas() { return app_->ui[UI_TMPL_METALIST]; }
+    std::vector<std::string> names() { return column_texts(list(), 0); }
+
+    void select_template(const std::string &name)
+    {
+        std::vector<std::string> all = names();
+        auto at = std::find(all.begin(), all.end(), name);
+        ASSERT_NE(at, all.end()) << name;
+        select_row(list(), (int)(at - all.begin()));
+    }
+
+    /* Answers the next input dialog with `text`. */
+    std::shared_ptr<gui_responder> answer_input(const std::string &text)
+    {
+        return gui_respond_to_next_dialog(
+            [text](GtkDialog *d) { gui_dialog_set_entry(d, text.c_str()); }, GTK_RESPONSE_ACCEPT);
+    }
+
+    /* Opens `name` by Return in the list; the new page's context. */
+    tmpl_ctx_t *open(const std::string &name)
+    {
+        select_template(name);
+        GtkNotebook *notebook = GTK_NOTEBOOK(app_->ui[UI_NOTEBOOK]);
+        int pages = gtk_notebook_get_n_pages(notebook);
+        gui_send_key(list(), GDK_Return);
+        if (!gui_pump_until([&] { return gtk_notebook_get_n_pages(notebook) == pages + 1; }, 5000))
+            return nullptr;
+        return tmpl_ui_body_ctx(gtk_notebook_get_nth_page(notebook, pages));
+    }
+
+    std::vector<std::string> stored_comments(const std::string &name)
+    {
+        std::vector<std::string> comments;
+        for (const std::string &layer : sim().lock()->templates.store[name].layers) {
+            size_t at = layer.find("\ncomment: ");
+            comments.push_back(at == std::string::npos
+                                   ? "?"
+                                   : layer.substr(at + 10, layer.find('\n', at + 1) - at - 10));
+        }
+        return comments;
+    }
+
+    instance_t *app_ = nullptr;
+    std::string metalist_;
+};
+
+} // namespace
+
+#endif

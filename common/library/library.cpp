@@ -1,4 +1,5 @@
 #include "common/library/library_private.h"
+#include "common/library/library_ops.h"
 
 #include <gdk/gdkkeysyms.h>
 #include <libintl.h>
@@ -151,6 +152,24 @@ static void on_cursor_changed(GtkTreeView *view, gpointer data)
 }
 
 void library_dnd_attach(library_t *lib);
+
+/* The toolbar's buttons that the pane filled in. */
+static void library_connect_buttons(library_t *lib)
+{
+    static const struct {
+        int slot;
+        gboolean (*handler)(GtkWidget *, gpointer);
+    } buttons[] = {
+        {LIBRARY_UI_BUTTON_DELETE_ITEMS, library_delete_items_srv},
+        {LIBRARY_UI_BUTTON_RENAME_ITEM, library_rename_item_srv},
+        {LIBRARY_UI_BUTTON_CREATE_DIR, library_create_dir_srv},
+        {LIBRARY_UI_BUTTON_FIND, library_search_cb},
+        {LIBRARY_UI_BUTTON_FIND_NEXT, library_search_next_cb},
+    };
+    for (const auto &b : buttons)
+        if (lib->ui[b.slot])
+            g_signal_connect(lib->ui[b.slot], "clicked", G_CALLBACK(b.handler), lib);
+}
 void library_dnd_release(library_t *lib);
 
 int library_init(library_t *lib)
@@ -191,6 +210,7 @@ int library_init(library_t *lib)
     g_signal_connect(view, "cursor-changed", G_CALLBACK(on_cursor_changed), lib);
     g_signal_connect(view, "row-activated", G_CALLBACK(on_row_activated), lib);
     g_signal_connect(view, "key-press-event", G_CALLBACK(on_key_press), lib);
+    library_connect_buttons(lib);
     return 0;
 }
 

@@ -12,6 +12,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <memory>
 
 #include <string>
@@ -365,9 +366,12 @@ TEST_F(LibraryOps, SubclipsAreDeletedHighestFirstAndEachClipReloadedOnce)
               (std::vector<std::string>{"string:\"/clips/radio.wav\" i4:0",
                                         "string:\"/clips/news.mxf\" i4:3",
                                         "string:\"/clips/news.mxf\" i4:1"}));
+    /* One reload per clip; the loads run side by side, in either order. */
     EXPECT_TRUE(sim().wait_calls("VeltroxLib.LibListSubclips", 2, 5000));
-    EXPECT_EQ(sent("VeltroxLib.LibListSubclips"),
-              (std::vector<std::string>{"string:\"/clips/radio.wav\"", "string:\"/clips/news.mxf\""}));
+    std::vector<std::string> reloads = sent("VeltroxLib.LibListSubclips");
+    std::sort(reloads.begin(), reloads.end());
+    EXPECT_EQ(reloads, (std::vector<std::string>{"string:\"/clips/news.mxf\"",
+                                                 "string:\"/clips/radio.wav\""}));
     EXPECT_TRUE(gui_pump_until([&] {
         return children("/clips/news.mxf") ==
                std::vector<std::string>{"/clips/news.mxf#a", "/clips/news.mxf#c"};

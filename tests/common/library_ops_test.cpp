@@ -13,7 +13,10 @@
 #include <string.h>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <thread>
 
 #include <string>
 #include <vector>
@@ -497,6 +500,63 @@ TEST_F(LibraryOps, CapacityWarning)
     sim().fault("VeltroxLib.LibState", 1, "down");
     stderr_capture quiet;
     EXPECT_LT(library_capacity_lim_warning(&lib_), 0);
+}
+
+TEST_F(LibraryOps, SearchAndCapacityLeaveTheGdkLockDuringTheirCall)
+{
+    open();
+    lib_.cap_limit = 0;
+    const struct {
+        const char *method;
+        std::function<void()> act;
+    } cases[] = {
+        {"VeltroxLib.LibSearchItem", [&] { library_search(&lib_, -1, "radio"); }},
+        {"VeltroxLib.LibState", [&] { library_capacity_lim_warning(&lib_); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.method);
+        sim().delay(c.method, 2000);
+        std::atomic<bool> returned{false}, entered_during{false};
+        std::thread other([&] {
+            if (!sim().wait_calls(c.method, 1, 10000))
+                return;
+            gdk_threads_enter(); /* blocks until the call returns if the lock is kept */
+            entered_during = !returned;
+            gdk_threads_leave();
+        });
+        c.act();
+        returned = true;
+        gdk_threads_leave();
+        other.join();
+        gdk_threads_enter();
+        EXPECT_TRUE(entered_during);
+        sim().clear_overrides(c.method);
+    }
+    EXPECT_EQ(library_rows_selected(view()), "/clips/radio.wav");
+}
+
+TEST_F(LibraryOps, MoveRenamesFoldersThenItemsIntoTheFolderAndLogsEach)
+{
+    open();
+    select({"/clips/news.mxf", "/clips/sport", "/clips/radio.wav"});
+    int items_cnt = 0, dirs_cnt = 0;
+    veltrox_lib_item_t *items = library_get_selected_items(&lib_, &items_cnt);
+    veltrox_lib_dir_t *dirs = library_get_selected_dirs(&lib_, &dirs_cnt);
+    sim().lock()->library.add_item("/empty/radio.wav"); /* taken: refused */
+    stderr_capture err;
+    library_move_items_into(&lib_, "/empty", dirs, dirs_cnt, items, items_cnt);
+    free(items);
+    free(dirs);
+    EXPECT_EQ(sent("VeltroxLib.LibRenameItem"),
+              (std::vector<std::string>{"string:\"/clips/sport\" string:\"/empty/sport\"",
+                                        "string:\"/clips/news.mxf\" string:\"/empty/news.mxf\"",
+                                        "string:\"/clips/radio.wav\" string:\"/empty/radio.wav\""}));
+    std::string log = err.take();
+    EXPECT_EQ(count_of(log, "moving: /clips/sport -> /empty/sport, r=0\n"), 1);
+    EXPECT_EQ(count_of(log, "moving: /clips/radio.wav -> /empty/radio.wav, r=-17\n"), 1);
+    auto w = sim().lock();
+    EXPECT_TRUE(w->library.find_item("/empty/sport/goal.mxf"));
+    EXPECT_TRUE(w->library.find_item("/clips/radio.wav"));
 }
 
 } // namespace

@@ -115,8 +115,8 @@ gboolean library_rename_item_srv(GtkWidget *widget, gpointer data)
     selection sel(lib);
     const char *old_name = NULL;
     const char *full = sel.one_full(&old_name);
-    if (!full)
-        return TRUE;
+    if (!full || !strcmp(full, "/"))
+        return TRUE; /* the root has no name of its own to change */
 
     char name[260], dst[260];
     strlcpy(name, old_name, sizeof(name));
@@ -136,10 +136,11 @@ void library_move_items_into(library_t *lib, const char *folder, const veltrox_l
     auto move_one = [&](const char *full, const char *name) {
         char dst[260];
         int r = library_path_join(folder, name, dst, sizeof(dst));
-        if (r == 0)
-            r = veltrox_lib_rename_item(lib->url, (char *)full, dst);
-        else
-            snprintf(dst, sizeof(dst), "%s", "(too long)");
+        if (r < 0) {
+            fprintf(stderr, "moving: %s into %s: the path would be too long, r=%d\n", full, folder, r);
+            return;
+        }
+        r = veltrox_lib_rename_item(lib->url, (char *)full, dst);
         fprintf(stderr, "moving: %s -> %s, r=%d\n", full, dst, r);
     };
     for (int k = 0; k < dirs_cnt; k++)

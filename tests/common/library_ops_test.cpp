@@ -545,6 +545,9 @@ TEST_F(LibraryOps, MoveRenamesFoldersThenItemsIntoTheFolderAndLogsEach)
     sim().lock()->library.add_item("/empty/radio.wav"); /* taken: refused */
     stderr_capture err;
     library_move_items_into(&lib_, "/empty", dirs, dirs_cnt, items, items_cnt);
+    /* 250 + "/" + "news.mxf" fits its 260 bytes; "radio.wav" would not. */
+    std::string deep = "/" + std::string(249, 'd');
+    library_move_items_into(&lib_, deep.c_str(), NULL, 0, items + 1, 1);
     free(items);
     free(dirs);
     EXPECT_EQ(sent("VeltroxLib.LibRenameItem"),
@@ -554,6 +557,9 @@ TEST_F(LibraryOps, MoveRenamesFoldersThenItemsIntoTheFolderAndLogsEach)
     std::string log = err.take();
     EXPECT_EQ(count_of(log, "moving: /clips/sport -> /empty/sport, r=0\n"), 1);
     EXPECT_EQ(count_of(log, "moving: /clips/radio.wav -> /empty/radio.wav, r=-17\n"), 1);
+    EXPECT_EQ(count_of(log, "moving: /clips/radio.wav into " + deep +
+                                ": the path would be too long, r=-36\n"),
+              1);
     auto w = sim().lock();
     EXPECT_TRUE(w->library.find_item("/empty/sport/goal.mxf"));
     EXPECT_TRUE(w->library.find_item("/clips/radio.wav"));

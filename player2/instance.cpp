@@ -11,9 +11,12 @@
 #include "common/timecode.h"
 #include "common/lcd_timer.h"
 #include "common/app_close.h"
+#include "common/library/library_icons.h"
+#include "common/library/library_stat.h"
 #include "player2/control.h"
 #include "playlist/control_status.h"
 #include "player2/instance_opt.h"
+#include "player2/library_events.h"
 #include "player2/playlist_dnd.h"
 #include "player2/playlist_input.h"
 #include "playlist/playlist_model.h"
@@ -39,6 +42,21 @@ void stop_clock(void *data)
         g_source_remove(app->clock_update_timer);
         app->clock_update_timer = 0;
     }
+}
+
+/* Polls the library about every 100 ms until the close begins. Without a
+ * library server there is nothing to poll: it only waits for the close. */
+void *library_stat_notify_proc(void *arg)
+{
+    instance_t *app = static_cast<instance_t *>(arg);
+    while (app->f_exit == 0) {
+        if (app->lib.host[0])
+            library_stat_notify(&app->lib, 0);
+        for (int k = 0; k < 10 && app->f_exit == 0; k++)
+            g_usleep(10000);
+    }
+    fprintf(stderr, "%s: finished\n", "library_stat_notify_proc");
+    return NULL;
 }
 
 } // namespace
@@ -76,6 +94,9 @@ int instance_init(instance_t *app)
     platform_mutex_init_recursive(&app->players.lock);
     platform_mutex_init_recursive(&app->playlist.lock);
 
+    library_init(&app->lib);
+    library_events_attach(app);
+
     for (int i = 0; i < app->players.count; i++) {
         player_t *player = &app->players.item[i];
         settings_update(player->settings);
@@ -96,7 +117,13 @@ int instance_init(instance_t *app)
 
     playlist_init(app);
 
+    library_stat_notify_add(&app->lib, ui_library_stat_update, app);
+    if (app->lib.host[0])
+        library_stat_notify(&app->lib, 1);
+
     app->clock_update_timer = gdk_threads_add_timeout(100, lcd1_update, app);
+    if (pthread_create(&app->lib_stat_notify_th, NULL, library_stat_notify_proc, app) == 0)
+        app->f_lib_stat_notify_th = 1;
     return 0;
 }
 
@@ -104,6 +131,11 @@ void *instance_stop_wait(void *arg)
 {
     instance_t *app = static_cast<instance_t *>(arg);
 
+    /* First: it may be waiting for the GTK thread, which still runs. */
+    if (app->f_lib_stat_notify_th) {
+        pthread_join(app->lib_stat_notify_th, NULL);
+        app->f_lib_stat_notify_th = 0;
+    }
     for (int i = 0; i < app->players.count; i++)
         srv_stop(&app->players.item[i].srv);
     if (app->preview.srv.host[0])
@@ -128,6 +160,7 @@ int instance_release(instance_t *app)
         srv_release(&app->preview.srv);
 
     playlist_release(app);
+    library_release(&app->lib);
     control_release(app);
 
     pthread_mutex_destroy(&app->players.lock);
@@ -152,6 +185,7 @@ int instance_destroy(instance_t **papp)
             g_object_unref(icon);
     if (app->lib_ui.icon)
         g_object_unref(app->lib_ui.icon);
+    library_icons_release(&app->lib);
     g_free(app->playlist.path);
     delete app;
     return 0;

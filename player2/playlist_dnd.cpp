@@ -7,6 +7,7 @@
 
 #include "client/strl.h"
 #include "player2/instance.h"
+#include "player2/library_events.h"
 #include "playlist/playlist_edit.h"
 #include "playlist/playlist_model.h"
 #include "player2/ui_playlist.h"
@@ -47,6 +48,35 @@ void items_from_rows(const GtkSelectionData *data, dropped_items *out)
         item.event = veltroxbox_event_clone(item.event);
         if (!item.event)
             break;
+        out->items.push_back(item);
+    }
+}
+
+/* The library browser's row records (folder, item, subclip pointers) as new
+ * events: subclips and items become events on channel "A", folders are
+ * skipped. */
+void items_from_library_rows(const GtkSelectionData *data, dropped_items *out)
+{
+    struct row {
+        veltrox_lib_dir_t *dir;
+        veltrox_lib_item_t *item;
+        veltrox_lib_subclip_t *subclip;
+    };
+    static_assert(sizeof(row) == 24, "the browser's drag record");
+    int count = data->length / (int)sizeof(row);
+    fprintf(stderr, "%s:%d: c=%d\n", __func__, __LINE__, count);
+    for (int i = 0; i < count; i++) {
+        row r;
+        memcpy(&r, data->data + i * sizeof(r), sizeof(r));
+        if (!r.item && !r.subclip) {
+            fprintf(stderr, "%s:%d ignoring dir item %p\n", __func__, __LINE__, (void *)r.dir);
+            continue;
+        }
+        playlist_item_t item = {};
+        item.event = library_events_event(r.subclip ? NULL : r.item, r.subclip);
+        if (!item.event)
+            break;
+        strlcpy(item.event->dst, "A", sizeof(item.event->dst));
         out->items.push_back(item);
     }
 }
@@ -101,7 +131,7 @@ bool drop_items(instance_t *app, GtkTreeView *view, int x, int y, dropped_items 
         item.event->start_type = playlist_start_to_start_type(t);
         item.error = 0;
         item.del = 0;
-        // On page 0 playlist rows keep their channel.
+        // On page 0 playlist rows keep their channel and library rows go to "A".
         if (page > 0) {
             char dst[2] = {(char)('A' + page - 1), 0};
             strlcpy(item.event->dst, dst, sizeof(item.event->dst));
@@ -239,9 +269,11 @@ void playlist_drag_data_received(GtkWidget *view, GdkDragContext *context, gint 
             inserted = drop_items(app, GTK_TREE_VIEW(view), x, y, &dropped);
         }
     }
-    // Library rows (PLAYLIST_DRAG_INFO_LIBRARY_ROWS) wait for the library
-    // browser's row records (folder, item, subclip); until then they insert
-    // nothing.
+    if (info == PLAYLIST_DRAG_INFO_LIBRARY_ROWS && data->data && data->length > 0) {
+        dropped_items dropped;
+        items_from_library_rows(data, &dropped);
+        inserted = drop_items(app, GTK_TREE_VIEW(view), x, y, &dropped);
+    }
 
     // The source deletes moved rows in its own handler, asked only when
     // they went in here.

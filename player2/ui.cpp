@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/lcd_timer.h"
+#include "common/library/library_ui.h"
 #include "common/settings/settings.h"
 #include "common/timecode.h"
 #include "common/ui_g_idle_wrap.h"
@@ -20,6 +21,7 @@
 #define _(text) gettext(text)
 
 G_IDLE_WRAP(gtk_label_set_text)
+G_IDLE_WRAP(_ui_library_stat_update)
 
 namespace {
 
@@ -251,6 +253,8 @@ GtkWidget *pane_top(instance_t *app)
 {
     GtkWidget *paned = gtk_hpaned_new();
     gtk_paned_pack1(GTK_PANED(paned), pane_operate(app), TRUE, FALSE);
+    gtk_paned_pack2(GTK_PANED(paned), library_ui_create_main(paned, &app->lib, 1, NULL), FALSE,
+                    FALSE);
     gtk_widget_show(paned);
     return paned;
 }
@@ -333,4 +337,40 @@ int ui_help_dialog(instance_t *app)
     gtk_widget_hide(dialog);
     gtk_widget_destroy(dialog);
     return 0;
+}
+
+void _ui_library_stat_update(instance_t *app, veltrox_lib_state_t *state)
+{
+    char items[16] = "", free_gb[32] = "", total_gb[32] = "", free_p[32] = "";
+    if (state) {
+        const double gb = 1024.0 * 1024.0 * 1024.0;
+        snprintf(items, sizeof(items), "%d", state->total_items);
+        snprintf(free_gb, sizeof(free_gb), "%.3f", state->free_space / gb);
+        snprintf(total_gb, sizeof(total_gb), "%.3f", state->total_space / gb);
+        if (state->total_space)
+            snprintf(free_p, sizeof(free_p), "%.3f",
+                     state->free_space * 100.0 / state->total_space);
+    }
+    ui_label_set_text_if_changed(app->lib_ui.total_items, items);
+    ui_label_set_text_if_changed(app->lib_ui.free_space, free_gb);
+    ui_label_set_text_if_changed(app->lib_ui.total_space, total_gb);
+    ui_label_set_text_if_changed(app->lib_ui.free_space_p, free_p);
+}
+
+void ui_library_stat_update(library_t *lib, veltrox_lib_state_t *state, int f_gtk_thread,
+                            void *cookie, char *item)
+{
+    instance_t *app = static_cast<instance_t *>(cookie);
+    /* The labels show only these figures: the same ones again, polled ten
+     * times a second, need no trip to the GTK thread. */
+    instance_desc::lib_figures now = {};
+    if (state)
+        now = {1, state->total_items, state->total_space, state->free_space};
+    if (!f_gtk_thread && app->lib_ui.shown.f_set && now == app->lib_ui.shown.figures)
+        return;
+    app->lib_ui.shown = {1, now};
+    if (f_gtk_thread)
+        _ui_library_stat_update(app, state);
+    else
+        G_IDLE_WRAP_RUN__ui_library_stat_update(app, state);
 }

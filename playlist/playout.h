@@ -125,9 +125,25 @@ typedef struct playout_desc {
 
     std::atomic<int> f_exit; /* 0 running, 1 closing, 2 closed */
 
+    /* A state's figures as the library statistics labels show them. */
+    struct lib_figures {
+        int f_state;
+        int total_items;
+        int64_t total_space, free_space;
+        bool operator==(const lib_figures &o) const
+        {
+            return f_state == o.f_state && total_items == o.total_items &&
+                   total_space == o.total_space && free_space == o.free_space;
+        }
+    };
+
     struct {
         GtkWidget *free_space, *total_space, *free_space_p, *total_items;
         GdkPixbuf *icon;
+        struct {
+            int f_set;
+            lib_figures figures;
+        } shown; /* written by the statistics callback's thread only */
     } lib_ui;
 
     library_t lib;
@@ -139,6 +155,7 @@ typedef struct playout_desc {
     } p2t;
 
     pthread_t lib_stat_notify_th;
+    int f_lib_stat_notify_th; /* started, not yet joined */
     int f_hide_console;
     int f_compact;
     int f_single_instance;

@@ -3,6 +3,11 @@
  *   idle channels=N seconds=S polls_per_s=P cpu_percent=C
  *     the program's GTK thread and status threads with N idle channels, as
  *     a share of one core, and the polls each channel made per second.
+ *   idle_library seconds=S lib_polls_per_s=P cpu_percent=C
+ *                statistics_thread_cpu_percent=T baseline_cpu_percent=B
+ *     the same with one channel and the library pane on a library of 200
+ *     items (root and one folder expanded), its statistics thread counted;
+ *     the baseline is one channel without a library, measured in this run.
  *   cue items=N gtk_cpu_ms=C wall_ms=W
  *     the cue of an N-item block on the GTK thread: its CPU time, and the
  *     wall time with the N inserts sent to the simulator.
@@ -10,6 +15,7 @@
  *     deleting 100 rows inside that block.
  * Needs an X display. */
 
+#include "common/library/library.h"
 #include "common/timecode.h"
 #include "common/ui_gtk_thread.h"
 #include "player2/control.h"
@@ -22,6 +28,7 @@
 
 #include <pthread.h>
 #include <stdio.h>
+#include <string.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -42,7 +49,9 @@ struct program {
     std::vector<std::unique_ptr<sim::server>> sims;
     instance_t *app = nullptr;
 
-    explicit program(int channels)
+    std::unique_ptr<sim::server> library;
+
+    explicit program(int channels, bool with_library = false)
     {
         std::vector<std::string> args = {"VeltroxPlayer2UI",
                                          "--window-title=bench " + std::to_string(getpid())};
@@ -50,6 +59,18 @@ struct program {
             sims.emplace_back(new sim::server());
             sims.back()->start();
             args.push_back("--io=" + sims.back()->hostport());
+        }
+        if (with_library) {
+            library.reset(new sim::server());
+            library->start();
+            {
+                auto w = library->lock();
+                for (int i = 0; i < 200; i++)
+                    w->library.add_item("/clips/clip" + std::to_string(i) + ".mxf", 10 + i);
+                for (int i = 0; i < 20; i++)
+                    w->library.add_folder("/folder" + std::to_string(i));
+            }
+            args.push_back("--lib=" + library->hostport());
         }
         std::vector<char *> argv;
         for (std::string &a : args)
@@ -71,6 +92,15 @@ struct program {
         instance_destroy(&app);
     }
 
+    /* CPU seconds of the library statistics thread alone. */
+    double library_cpu()
+    {
+        clockid_t id;
+        if (app->f_lib_stat_notify_th && pthread_getcpuclockid(app->lib_stat_notify_th, &id) == 0)
+            return clock_s(id);
+        return 0;
+    }
+
     /* CPU seconds of the GTK thread and the status threads. */
     double program_cpu()
     {
@@ -80,7 +110,7 @@ struct program {
             if (pthread_getcpuclockid(app->players.item[i].srv.th, &id) == 0)
                 s += clock_s(id);
         }
-        return s;
+        return s + library_cpu();
     }
 
     size_t polls()
@@ -107,6 +137,45 @@ void bench_idle(int channels)
     polls = p.polls() - polls;
     printf("idle channels=%d seconds=%.1f polls_per_s=%.1f cpu_percent=%.2f\n", channels, wall,
            polls / wall / channels, 100 * cpu / wall);
+}
+
+/* CPU share of one core of the idle program over `seconds`. */
+double idle_cpu_percent(program &p, double seconds, double *wall_out)
+{
+    double cpu = p.program_cpu(), begin = clock_s(CLOCK_MONOTONIC);
+    gui_pump((int)(seconds * 1000));
+    double wall = clock_s(CLOCK_MONOTONIC) - begin;
+    *wall_out = wall;
+    return 100 * (p.program_cpu() - cpu) / wall;
+}
+
+void bench_idle_library()
+{
+    double baseline = 0, wall = 0;
+    {
+        program p(1);
+        if (!p.app)
+            return;
+        gui_pump(2000);
+        baseline = idle_cpu_percent(p, 10, &wall);
+    }
+    program p(1, true);
+    if (!p.app)
+        return;
+    GtkTreeView *tree = GTK_TREE_VIEW(p.app->lib.ui[LIBRARY_UI_CLIPS_TREE]);
+    /* The root, then its folders once loaded. */
+    gtk_tree_view_expand_all(tree);
+    gui_pump(2000);
+    gtk_tree_view_expand_all(tree);
+    gui_pump(3000);
+    size_t polls = p.library->calls("VeltroxLib.LibState").size();
+    double lib_cpu = p.library_cpu();
+    double cpu = idle_cpu_percent(p, 10, &wall);
+    lib_cpu = 100 * (p.library_cpu() - lib_cpu) / wall;
+    polls = p.library->calls("VeltroxLib.LibState").size() - polls;
+    printf("idle_library seconds=%.1f lib_polls_per_s=%.1f cpu_percent=%.2f "
+           "statistics_thread_cpu_percent=%.2f baseline_cpu_percent=%.2f\n",
+           wall, polls / wall, cpu, lib_cpu, baseline);
 }
 
 void bench_cue(int items)
@@ -150,7 +219,8 @@ void bench_cue(int items)
 
 } // namespace
 
-int main()
+/* With the argument "idle_library", that figure alone. */
+int main(int argc, char **argv)
 {
     gui_harness_init();
     ui_gtk_thread_init();
@@ -158,9 +228,14 @@ int main()
     /* The program's own lines would drown the figures. */
     if (!freopen("/dev/null", "w", stderr))
         return 1;
+    if (argc > 1 && !strcmp(argv[1], "idle_library")) {
+        bench_idle_library();
+        return 0;
+    }
     for (int items : {256, 512, 1024})
         bench_cue(items);
     for (int channels : {1, 4})
         bench_idle(channels);
+    bench_idle_library();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "common/library/library_private.h"
 #include "common/library/library_ops.h"
+#include "common/library/library_ui.h"
 
 #include <gdk/gdkkeysyms.h>
 #include <libintl.h>
@@ -151,6 +152,15 @@ static void on_cursor_changed(GtkTreeView *view, gpointer data)
     gtk_widget_set_sensitive(button, one);
 }
 
+/* The program's window may go before library_release runs (its close
+ * destroys the window first): the rows and their records go with the tree. */
+static void on_tree_destroy(GtkWidget *view, gpointer data)
+{
+    library_t *lib = (library_t *)data;
+    library_release(lib);
+    lib->ui[LIBRARY_UI_CLIPS_TREE] = NULL;
+}
+
 void library_dnd_attach(library_t *lib);
 
 /* The toolbar's buttons that the pane filled in. */
@@ -211,6 +221,11 @@ int library_init(library_t *lib)
     g_signal_connect(view, "row-activated", G_CALLBACK(on_row_activated), lib);
     g_signal_connect(view, "key-press-event", G_CALLBACK(on_key_press), lib);
     library_connect_buttons(lib);
+    g_signal_connect(view, "destroy", G_CALLBACK(on_tree_destroy), lib);
+    if (lib->ui[LIBRARY_UI_BUTTON_SHOW])
+        g_signal_connect(lib->ui[LIBRARY_UI_BUTTON_SHOW], "clicked", G_CALLBACK(library_show_cb), lib);
+    if (lib->ui[LIBRARY_UI_BUTTON_HIDE])
+        g_signal_connect(lib->ui[LIBRARY_UI_BUTTON_HIDE], "clicked", G_CALLBACK(library_hide_cb), lib);
     return 0;
 }
 

@@ -82,6 +82,15 @@ typedef struct library_desc {
         void *cookie;
     } cb[64];
     int64_t amend_idx;
+    int f_amend_polled; /* amend_idx holds a server's index (0 is a valid one) */
+    /* The figures of the last state polled, for the gauge's tooltip, which
+     * must not call the server; under lock. */
+    struct {
+        int f_valid;
+        int total_items;
+        int64_t total_space, free_space;
+        int cap; /* the gauge's figure of that state */
+    } last_state;
     veltrox_lib_dir_t root_dir;
     int last_search;
     int cap_limit;   /* used-space percentage that warns; 0: never */

@@ -3,6 +3,7 @@
 
 #include "player2/instance.h"
 #include "tests/player2/playlist_input_fixture.h"
+#include "tests/support/gui_drop.h"
 #include "tests/support/stderr_capture.h"
 
 #include <gtest/gtest.h>
@@ -14,50 +15,13 @@
 
 namespace {
 
-/* A drag context as the destination sees it during an XDND drop. */
-struct drag_context {
-    GdkDragContext *ctx;
-
-    drag_context(GtkWidget *source, GtkWidget *dest, GdkDragAction action,
-                 GdkDragAction offered = (GdkDragAction)0)
-    {
-        ctx = gdk_drag_context_new();
-        ctx->protocol = GDK_DRAG_PROTO_XDND;
-        ctx->is_source = FALSE;
-        ctx->source_window = GDK_WINDOW(g_object_ref(source->window));
-        ctx->dest_window = GDK_WINDOW(g_object_ref(dest->window));
-        ctx->action = action;
-        ctx->suggested_action = action;
-        ctx->actions = offered ? offered : action;
-
-        // GTK keeps its destination state of a drag from the drag's entry
-        // into the window on; the finish of a drop needs it.
-        GdkEvent *enter = gdk_event_new(GDK_DRAG_ENTER);
-        enter->dnd.window = GDK_WINDOW(g_object_ref(gtk_widget_get_toplevel(dest)->window));
-        enter->dnd.context = GDK_DRAG_CONTEXT(g_object_ref(ctx));
-        enter->dnd.time = GDK_CURRENT_TIME;
-        gdk_event_put(enter);
-        gdk_event_free(enter);
-        gui_drain();
-    }
-    ~drag_context() { g_object_unref(ctx); }
-    drag_context(const drag_context &) = delete;
-    drag_context &operator=(const drag_context &) = delete;
-};
+using drag_context = gui_drop_context;
 
 /* Selection data of the playlist target holding raw bytes. */
-struct selection {
-    GtkSelectionData data = {};
-    std::vector<guchar> bytes;
-
-    explicit selection(std::vector<guchar> b) : bytes(std::move(b))
+struct selection : gui_drop_selection {
+    explicit selection(std::vector<guchar> b)
+        : gui_drop_selection("application/playlist_item_t", std::move(b))
     {
-        data.selection = gdk_atom_intern_static_string("XdndSelection");
-        data.target = gdk_atom_intern_static_string("application/playlist_item_t");
-        data.type = data.target;
-        data.format = 8;
-        data.data = bytes.data();
-        data.length = (gint)bytes.size();
     }
     /* The records of these items, as a source view would send them. */
     static selection of(playlist_view &v, std::vector<int> idxs)

@@ -211,6 +211,22 @@ void collect_widgets(GtkWidget *w, std::function<void(GtkWidget *)> &visit)
 /* ---- dialog responder ---- */
 
 const char answered_key[] = "gui-harness-answered";
+const char rearm_key[] = "gui-harness-rearm";
+
+/* Answered until hidden: a dialog kept and shown again (a reused dialog) is
+ * a new question. */
+void mark_answered(GtkDialog *dialog)
+{
+    g_object_set_data(G_OBJECT(dialog), answered_key, GINT_TO_POINTER(1));
+    if (g_object_get_data(G_OBJECT(dialog), rearm_key))
+        return;
+    g_object_set_data(G_OBJECT(dialog), rearm_key, GINT_TO_POINTER(1));
+    g_signal_connect(dialog, "hide",
+                     G_CALLBACK(+[](GtkWidget *w, gpointer) {
+                         g_object_set_data(G_OBJECT(w), answered_key, NULL);
+                     }),
+                     NULL);
+}
 
 struct responder_job {
     std::shared_ptr<gui_responder> result;
@@ -249,7 +265,7 @@ gboolean responder_tick(gpointer data)
         ADD_FAILURE() << "gui_harness: no dialog appeared for the responder";
         return FALSE;
     }
-    g_object_set_data(G_OBJECT(dialog), answered_key, GINT_TO_POINTER(1));
+    mark_answered(dialog);
     const char *title = gtk_window_get_title(GTK_WINDOW(dialog));
     job->result->title = title ? title : "";
     job->result->text = gui_widget_text(GTK_WIDGET(dialog));
@@ -435,6 +451,11 @@ void gui_double_click(GtkWidget *w, int button)
     send_clicks(w, w->allocation.width / 2, w->allocation.height / 2, button, 2);
 }
 
+void gui_double_click_at(GtkWidget *w, int x, int y, int button)
+{
+    send_clicks(w, x, y, button, 2);
+}
+
 void gui_send_pointer(GtkWidget *w, GdkEventType type, int x, int y, int button)
 {
     if (!prepare_target(w))
@@ -532,7 +553,7 @@ std::shared_ptr<gui_responder> gui_respond_to_next_dialog(std::function<void(Gtk
 
 void gui_dialog_mark_answered(GtkDialog *dialog)
 {
-    g_object_set_data(G_OBJECT(dialog), answered_key, GINT_TO_POINTER(1));
+    mark_answered(dialog);
 }
 
 bool gui_responder_wait(const std::shared_ptr<gui_responder> &r, int timeout_ms)

@@ -67,6 +67,7 @@ void gui_type_text(GtkWidget *w, const char *text);
 void gui_click_at(GtkWidget *w, int x, int y, int button = 1);
 void gui_click(GtkWidget *w, int button = 1);
 void gui_double_click(GtkWidget *w, int button = 1);
+void gui_double_click_at(GtkWidget *w, int x, int y, int button = 1);
 
 /* One pointer event (enter, leave, press, release or motion with the button
  * held) at a point in w's allocation, delivered to w's own window: for a

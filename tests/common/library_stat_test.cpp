@@ -1,0 +1,362 @@
+#include "common/library/library_icons.h"
+#include "common/library/library_stat.h"
+#include "common/library/library_ui.h"
+
+#include "tests/support/gui_harness.h"
+#include "tests/support/library_rows.h"
+#include "tests/support/sim_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <string.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using strings = std::vector<std::string>;
+
+/* A state in one heap block, as the client hands it; entries newest first. */
+veltrox_lib_state_t *state_of(int64_t idx, const strings &entries, int64_t total = 1000,
+                              int64_t free_space = 250)
+{
+    size_t size = sizeof(veltrox_lib_state_t) + entries.size() * sizeof(veltrox_lib_amend_entry_t);
+    auto *st = (veltrox_lib_state_t *)calloc(1, size);
+    st->total_space = total;
+    st->free_space = free_space;
+    st->amend_idx = idx;
+    st->amend_list_len = (int)entries.size();
+    st->amend_list_data = (veltrox_lib_amend_entry_t *)(st + 1);
+    for (size_t k = 0; k < entries.size(); k++)
+        strlcpy(st->amend_list_data[k], entries[k].c_str(), sizeof(veltrox_lib_amend_entry_t));
+    return st;
+}
+
+/* What one registered callback saw: "NULL" for the poll's own call. */
+struct seen {
+    strings entries;
+    std::vector<int> gtk_flags;
+    std::vector<std::thread::id> threads;
+};
+
+void record(library_t *, veltrox_lib_state_t *state, int f_gtk_thread, void *cookie, char *entry)
+{
+    auto *s = (seen *)cookie;
+    s->entries.push_back(entry ? entry : "NULL");
+    s->gtk_flags.push_back(f_gtk_thread);
+    s->threads.push_back(std::this_thread::get_id());
+}
+
+class LibraryStat : public SimTest {
+protected:
+    void SetUp() override
+    {
+        SimTest::SetUp();
+        gui_harness_init();
+        auto w = sim().lock();
+        w->library.add_item("/clips/news.mxf");
+        w->library.add_item("/clips/radio.wav");
+        w->library.add_item("/clips/sport/goal.mxf");
+        w->library.add_folder("/empty");
+
+        GtkWidget *tree = NULL, *bar = NULL;
+        lib_.f_no_thumbs = 1;
+        library_ui_create_browser(&lib_, NULL, &tree, &bar);
+        GtkWidget *box = gtk_vbox_new(FALSE, 0);
+        gtk_box_pack_start(GTK_BOX(box), tree, TRUE, TRUE, 0);
+        gtk_box_pack_start(GTK_BOX(box), bar, FALSE, FALSE, 0);
+        window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        gtk_window_set_default_size(GTK_WINDOW(window_), 600, 400);
+        gtk_container_add(GTK_CONTAINER(window_), box);
+        gtk_widget_show_all(window_);
+        strlcpy(lib_.url, url(), sizeof(lib_.url));
+        ASSERT_EQ(library_init(&lib_), 0);
+    }
+
+    void TearDown() override
+    {
+        library_release(&lib_);
+        gtk_widget_destroy(window_);
+        library_icons_release(&lib_);
+        gui_drain();
+        SimTest::TearDown();
+    }
+
+    GtkTreeView *view() { return GTK_TREE_VIEW(lib_.ui[LIBRARY_UI_CLIPS_TREE]); }
+    GtkTreeModel *model() { return gtk_tree_view_get_model(view()); }
+
+    bool loaded(const std::string &full)
+    {
+        GtkTreeIter it;
+        return library_rows_find_loaded(view(), full, &it);
+    }
+
+    void expand(const std::string &full)
+    {
+        GtkTreeIter it;
+        ASSERT_TRUE(library_rows_find(view(), full, &it)) << full;
+        if (!library_rows_expanded(view(), &it)) {
+            ASSERT_TRUE(library_rows_expand(view(), &it)) << full;
+        }
+    }
+
+    strings children(const std::string &full)
+    {
+        GtkTreeIter it;
+        if (!library_rows_find_loaded(view(), full, &it))
+            return {"(no row)"};
+        return library_rows_child_titles(model(), &it);
+    }
+
+    /* Feeds a crafted state; the first poll (index 1) only syncs. */
+    void feed(int64_t idx, const strings &entries)
+    {
+        veltrox_lib_state_t *st = state_of(idx, entries);
+        EXPECT_EQ(library_stat_notify_data(&lib_, st, 1), 0);
+        free(st);
+    }
+
+    void sync() { feed(1, {}); }
+
+    library_t lib_ = {};
+    GtkWidget *window_ = nullptr;
+};
+
+TEST_F(LibraryStat, FirstPollAppliesNothingAndCallsEachCallbackOnce)
+{
+    expand("/");
+    {
+        auto w = sim().lock();
+        w->library.add_folder("/x");
+        w->library.push_amend('&', "/x");
+    }
+    seen a, b;
+    ASSERT_EQ(library_stat_notify_add(&lib_, record, &a), 0);
+    ASSERT_EQ(library_stat_notify_add(&lib_, record, &b), 1);
+
+    EXPECT_EQ(library_stat_notify(&lib_, 1), 0);
+    EXPECT_EQ(a.entries, strings{"NULL"});
+    EXPECT_EQ(b.entries, strings{"NULL"});
+    EXPECT_EQ(a.gtk_flags, std::vector<int>{1});
+    EXPECT_FALSE(loaded("/x")) << "the first poll only takes the index";
+    EXPECT_EQ(lib_.amend_idx, sim().lock()->library.amend_idx);
+    EXPECT_EQ(params_of("VeltroxLib.LibState").at(0).i, 128);
+}
+
+TEST_F(LibraryStat, NewEntriesAppliedAndReportedOldestFirst)
+{
+    expand("/clips");
+    seen s;
+    library_stat_notify_add(&lib_, record, &s);
+    ASSERT_EQ(library_stat_notify(&lib_, 1), 0);
+    {
+        auto w = sim().lock();
+        w->library.add_folder("/x");
+        w->library.push_amend('&', "/x");
+        w->library.add_item("/clips/late.mxf");
+        w->library.push_amend('+', "/clips/late.mxf");
+        w->library.folders["/clips"].items.erase("radio.wav");
+        w->library.push_amend('-', "/clips/radio.wav");
+    }
+    s.entries.clear();
+    EXPECT_EQ(library_stat_notify(&lib_, 1), 0);
+    EXPECT_EQ(s.entries, (strings{"NULL", "&/x", "+/clips/late.mxf", "-/clips/radio.wav"}));
+    EXPECT_EQ(children("/"), (strings{"clips", "empty", "x"}));
+    EXPECT_EQ(children("/clips"), (strings{"sport", "late.mxf", "news.mxf"}));
+}
+
+TEST_F(LibraryStat, IndexGoingDownResyncsWithoutApplying)
+{
+    expand("/");
+    seen s;
+    library_stat_notify_add(&lib_, record, &s);
+    feed(50, {});
+    feed(3, {"&/x", "&/y"}); /* a restarted server */
+    EXPECT_EQ(lib_.amend_idx, 3);
+    EXPECT_FALSE(loaded("/x"));
+    EXPECT_FALSE(loaded("/y"));
+    feed(4, {"&/z", "&/x"});
+    EXPECT_TRUE(loaded("/z"));
+    EXPECT_FALSE(loaded("/x")) << "only the change since index 3";
+    EXPECT_EQ(s.entries, (strings{"NULL", "NULL", "NULL", "&/z"}));
+}
+
+/* A server whose index starts at 0 is polled like any other: its first
+ * change is not mistaken for the first poll. */
+TEST_F(LibraryStat, ServerStartingAtIndexZeroLosesNothing)
+{
+    expand("/");
+    feed(0, {});
+    feed(1, {"&/x"});
+    EXPECT_TRUE(loaded("/x"));
+}
+
+TEST_F(LibraryStat, AddFolderByRootState)
+{
+    struct {
+        const char *name;
+        bool expand_root;
+        bool empty_library;
+        strings root_children; /* "" is a placeholder */
+    } cases[] = {
+        {"expanded", true, false, {"clips", "empty", "x"}},
+        {"childless", true, true, {""}},
+        {"collapsed", false, false, {""}},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        library_release(&lib_);
+        lib_.f_amend_polled = 0;
+        if (c.empty_library) {
+            auto w = sim().lock();
+            w->library.folders.clear();
+            w->library.folders["/"];
+        }
+        ASSERT_EQ(library_init(&lib_), 0);
+        if (c.expand_root) {
+            expand("/");
+            if (c.empty_library) {
+                ASSERT_TRUE(children("/").empty());
+            }
+        }
+        sync();
+        feed(2, {"&/x"});
+        EXPECT_EQ(children("/"), c.root_children);
+    }
+}
+
+TEST_F(LibraryStat, RemovalsTakeLoadedRowsOnly)
+{
+    expand("/clips");
+    sync();
+    feed(4, {"-/clips/news.mxf", "-/clips/sport/goal.mxf", "^/empty"});
+    EXPECT_FALSE(loaded("/clips/news.mxf"));
+    EXPECT_FALSE(loaded("/empty"));
+    EXPECT_EQ(children("/clips/sport"), strings{""}) << "not loaded: left to its expansion";
+    EXPECT_EQ(children("/clips"), (strings{"sport", "radio.wav"}));
+}
+
+TEST_F(LibraryStat, ReloadKeepsFoldersExpanded)
+{
+    expand("/clips/sport");
+    {
+        auto w = sim().lock();
+        w->library.add_item("/clips/late.mxf");
+        w->library.folders["/clips"].items.erase("news.mxf");
+    }
+    sync();
+    feed(2, {"+/clips/late.mxf"});
+    EXPECT_EQ(children("/clips"), (strings{"sport", "late.mxf", "radio.wav"}));
+    GtkTreeIter sport;
+    ASSERT_TRUE(library_rows_find_loaded(view(), "/clips/sport", &sport));
+    EXPECT_TRUE(library_rows_expanded(view(), &sport));
+    EXPECT_EQ(children("/clips/sport"), strings{"goal.mxf"});
+}
+
+TEST_F(LibraryStat, BadEntries)
+{
+    expand("/clips");
+    {
+        auto w = sim().lock();
+        w->library.add_item("/clips/late.mxf");
+        w->library.add_item("/z/in.mxf");
+    }
+    seen s;
+    library_stat_notify_add(&lib_, record, &s);
+    sync();
+    /* Newest first: a new folder z under the shown root, a change inside it
+     * (z had no children: it gets an expander), an entry without "/"
+     * (counted, skipped), an unknown operation (its folder reloads), a
+     * removal of a path naming no row, and an empty entry. */
+    feed(7, {"*/z/in.mxf", "&/z", "+noslash", "?/clips/late.mxf", "-/nowhere/x", ""});
+    EXPECT_EQ(s.entries, (strings{"NULL", "NULL", "-/nowhere/x", "?/clips/late.mxf", "&/z",
+                                  "*/z/in.mxf"}));
+    EXPECT_EQ(children("/clips"), (strings{"sport", "late.mxf", "news.mxf", "radio.wav"}));
+    EXPECT_EQ(children("/z"), strings{""});
+    EXPECT_EQ(lib_.amend_idx, 7);
+
+    /* More changes than the list holds: only the listed ones apply. */
+    feed(107, {"&/b", "&/a"});
+    EXPECT_TRUE(loaded("/a"));
+    EXPECT_TRUE(loaded("/b"));
+}
+
+TEST_F(LibraryStat, WorkerHandsTreeChangesToTheGtkThread)
+{
+    expand("/");
+    seen s;
+    library_stat_notify_add(&lib_, record, &s);
+    ASSERT_EQ(library_stat_notify(&lib_, 1), 0);
+    {
+        auto w = sim().lock();
+        w->library.add_folder("/x");
+        w->library.push_amend('&', "/x");
+        w->library.free_space = w->library.total_space / 10; /* 90 % used */
+    }
+    std::atomic<bool> done{false};
+    std::atomic<int> r{1};
+    std::thread worker([&] {
+        r = library_stat_notify(&lib_, 0);
+        done = true;
+    });
+    std::thread::id worker_id = worker.get_id();
+    EXPECT_TRUE(gui_pump_until([&] { return done.load(); }, 10000));
+    worker.join();
+    EXPECT_EQ(r, 0);
+    EXPECT_TRUE(loaded("/x"));
+    EXPECT_EQ(library_rows_gauge_frame(&lib_), 90);
+    ASSERT_EQ(s.entries, (strings{"NULL", "NULL", "&/x"}));
+    EXPECT_EQ(s.gtk_flags, (std::vector<int>{1, 0, 0}));
+    EXPECT_EQ(s.threads[2], worker_id);
+}
+
+TEST_F(LibraryStat, GaugeFollowsTheState)
+{
+    struct {
+        int64_t total, free_space;
+        int frame;
+    } cases[] = {
+        {1000, 250, 75},
+        {1000, 1000, 0},
+        {1000, 0, 99},
+        {0, 0, 0},       /* no total: no figure, and no division by zero */
+        {1000, 2000, 0}, /* free above total */
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.total);
+        veltrox_lib_state_t *st = state_of(1, {}, c.total, c.free_space);
+        EXPECT_EQ(library_stat_notify_data(&lib_, st, 1), 0);
+        EXPECT_EQ(library_rows_gauge_frame(&lib_), c.frame);
+        free(st);
+    }
+}
+
+TEST_F(LibraryStat, FailedPollChangesNothing)
+{
+    seen s;
+    library_stat_notify_add(&lib_, record, &s);
+    strlcpy(lib_.url, "http://127.0.0.1:1/RPC2", sizeof(lib_.url));
+    EXPECT_LT(library_stat_notify(&lib_, 1), 0);
+    EXPECT_TRUE(s.entries.empty());
+    EXPECT_EQ(library_rows_gauge_frame(&lib_), 37);
+    EXPECT_FALSE(lib_.last_state.f_valid);
+}
+
+TEST_F(LibraryStat, CallbackSlots)
+{
+    seen s;
+    for (int k = 0; k < 64; k++)
+        ASSERT_EQ(library_stat_notify_add(&lib_, record, &s), k);
+    EXPECT_EQ(library_stat_notify_add(&lib_, record, &s), -16);
+    EXPECT_EQ(library_stat_notify_del(&lib_, 64), -14);
+    EXPECT_EQ(library_stat_notify_del(&lib_, -1), -14);
+    EXPECT_EQ(library_stat_notify_del(&lib_, 5), 0);
+    EXPECT_EQ(library_stat_notify_del(&lib_, 5), -2);
+    EXPECT_EQ(library_stat_notify_add(&lib_, record, &s), 5) << "the first empty slot";
+}
+
+} // namespace

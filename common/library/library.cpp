@@ -1,6 +1,7 @@
 #include "common/library/library_private.h"
 #include "common/library/library_ops.h"
 #include "common/library/library_ui.h"
+#include "common/library/library_ui_select_item_dialog.h"
 
 #include <gdk/gdkkeysyms.h>
 #include <libintl.h>
@@ -173,6 +174,7 @@ static void library_connect_buttons(library_t *lib)
         {LIBRARY_UI_BUTTON_DELETE_ITEMS, library_delete_items_srv},
         {LIBRARY_UI_BUTTON_RENAME_ITEM, library_rename_item_srv},
         {LIBRARY_UI_BUTTON_CREATE_DIR, library_create_dir_srv},
+        {LIBRARY_UI_BUTTON_MOVE_ITEMS, library_move_items_srv},
         {LIBRARY_UI_BUTTON_FIND, library_search_cb},
         {LIBRARY_UI_BUTTON_FIND_NEXT, library_search_next_cb},
     };
@@ -234,6 +236,8 @@ int library_release(library_t *lib)
     GtkTreeView *view = library_view(lib);
     if (!view || !lib->loader)
         return 0;
+    if (lib->select_item_dialog.ctx) /* the move's own, made on first use */
+        library_ui_select_item_dialog_destroy(&lib->select_item_dialog.ctx);
     /* The sort outlives the loader's keys: it goes back to the names. */
     static library_loader::sort_column keyless[3];
     for (int k = 0; k < 3; k++) {

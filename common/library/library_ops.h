@@ -12,7 +12,9 @@
 #include <stddef.h>
 
 /* "clicked" handlers, connected by library_init on the filled slots; data
- * is the library_t. Each returns TRUE. */
+ * is the library_t. Each returns TRUE. The move asks for the destination in
+ * a select-item dialog of the browser's own ("Select PATH"), made on first
+ * use and opened at the folder chosen last. */
 gboolean library_create_dir_srv(GtkWidget *widget, gpointer data);
 gboolean library_rename_item_srv(GtkWidget *widget, gpointer data);
 gboolean library_move_items_srv(GtkWidget *widget, gpointer data);

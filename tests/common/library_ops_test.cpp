@@ -1,5 +1,6 @@
 #include "common/library/library_ops.h"
 #include "common/library/library_icons.h"
+#include "common/library/library_stat.h"
 
 #include "common/timecode.h"
 #include "tests/support/gui_harness.h"
@@ -563,6 +564,102 @@ TEST_F(LibraryOps, MoveRenamesFoldersThenItemsIntoTheFolderAndLogsEach)
     auto w = sim().lock();
     EXPECT_TRUE(w->library.find_item("/empty/sport/goal.mxf"));
     EXPECT_TRUE(w->library.find_item("/clips/radio.wav"));
+}
+
+TEST_F(LibraryOps, MoveAsksForOneFolderInSelectPathAndRemembersIt)
+{
+    open();
+    auto dialog_tree = [](GtkDialog *d) {
+        return GTK_TREE_VIEW(gui_find_widget(GTK_WIDGET(d), GTK_TYPE_TREE_VIEW));
+    };
+    select({"/clips/news.mxf", "/clips/sport"});
+    std::string preselected;
+    auto r = click_answering(LIBRARY_UI_BUTTON_MOVE_ITEMS, [&](GtkDialog *d) {
+        preselected = library_rows_selected(dialog_tree(d));
+        EXPECT_TRUE(library_rows_select(dialog_tree(d), {"/empty"}));
+    }, GTK_RESPONSE_ACCEPT);
+    EXPECT_EQ(r->title, "Select PATH");
+    EXPECT_EQ(preselected, "/");
+    EXPECT_EQ(sent("VeltroxLib.LibRenameItem"),
+              (std::vector<std::string>{"string:\"/clips/sport\" string:\"/empty/sport\"",
+                                        "string:\"/clips/news.mxf\" string:\"/empty/news.mxf\""}));
+    EXPECT_STREQ(lib_.select_item_dialog.path, "/empty");
+
+    /* The same dialog again, at the folder chosen last: an item alone, two
+     * folders, or a cancel moves nothing. */
+    const struct {
+        const char *what;
+        std::vector<std::string> picked;
+        gint response;
+    } refusals[] = {
+        {"an item", {"/clips/radio.wav"}, GTK_RESPONSE_ACCEPT},
+        {"two folders", {"/empty", "/clips"}, GTK_RESPONSE_ACCEPT},
+        {"cancel", {"/clips"}, GTK_RESPONSE_CANCEL},
+    };
+    sim().clear_calls();
+    select({"/clips/radio.wav"});
+    for (const auto &c : refusals) {
+        SCOPED_TRACE(c.what);
+        click_answering(LIBRARY_UI_BUTTON_MOVE_ITEMS, [&](GtkDialog *d) {
+            preselected = library_rows_selected(dialog_tree(d));
+            EXPECT_TRUE(library_rows_select(dialog_tree(d), c.picked));
+        }, c.response);
+        EXPECT_EQ(preselected, "/empty");
+    }
+    EXPECT_TRUE(calls("VeltroxLib.LibRenameItem").empty());
+    EXPECT_STREQ(lib_.select_item_dialog.path, "/empty");
+}
+
+TEST_F(LibraryOps, TheTreeFollowsEachOperationOnTheNextPoll)
+{
+    open();
+    GtkTreeIter it;
+    ASSERT_TRUE(library_rows_find(view(), "/clips/sport/goal.mxf", &it));
+    ASSERT_EQ(library_stat_notify(&lib_, 1), 0); /* the first poll takes the index */
+    auto typed = [](const char *name) {
+        return [name](GtkDialog *d) { gui_dialog_set_entry(d, name); };
+    };
+    const struct {
+        const char *what;
+        std::function<void()> act;
+        std::vector<std::string> shown, gone;
+    } steps[] = {
+        {"create", [&] {
+             select({"/clips/news.mxf"});
+             click_answering(LIBRARY_UI_BUTTON_CREATE_DIR, typed("made"), GTK_RESPONSE_ACCEPT);
+         }, {"/clips/made"}, {}},
+        {"rename", [&] {
+             select({"/clips/radio.wav"});
+             click_answering(LIBRARY_UI_BUTTON_RENAME_ITEM, typed("music.wav"), GTK_RESPONSE_ACCEPT);
+         }, {"/clips/music.wav"}, {"/clips/radio.wav"}},
+        {"move", [&] {
+             select({"/clips/sport/goal.mxf"});
+             click_answering(LIBRARY_UI_BUTTON_MOVE_ITEMS, [&](GtkDialog *d) {
+                 GtkTreeView *tree = GTK_TREE_VIEW(gui_find_widget(GTK_WIDGET(d), GTK_TYPE_TREE_VIEW));
+                 EXPECT_TRUE(library_rows_select(tree, {"/clips/made"}));
+             }, GTK_RESPONSE_ACCEPT);
+         }, {}, {"/clips/sport/goal.mxf"}},
+        {"delete", [&] {
+             select({"/clips/news.mxf"});
+             click_answering(LIBRARY_UI_BUTTON_DELETE_ITEMS, nullptr, GTK_RESPONSE_OK);
+         }, {"/clips/music.wav"}, {"/clips/news.mxf"}},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        ASSERT_EQ(library_stat_notify(&lib_, 1), 0);
+        EXPECT_TRUE(gui_pump_until([&] {
+            GtkTreeIter row;
+            for (const std::string &f : step.shown)
+                if (!library_rows_find_loaded(view(), f, &row))
+                    return false;
+            for (const std::string &f : step.gone)
+                if (library_rows_find_loaded(view(), f, &row))
+                    return false;
+            return true;
+        }, 5000));
+    }
+    EXPECT_TRUE(sim().lock()->library.find_item("/clips/made/goal.mxf"));
 }
 
 } // namespace

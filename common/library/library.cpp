@@ -1,5 +1,7 @@
 #include "common/library/library_private.h"
+#include "common/library/library_ops.h"
 #include "common/library/library_ui.h"
+#include "common/library/library_ui_select_item_dialog.h"
 
 #include <gdk/gdkkeysyms.h>
 #include <libintl.h>
@@ -161,6 +163,25 @@ static void on_tree_destroy(GtkWidget *view, gpointer data)
 }
 
 void library_dnd_attach(library_t *lib);
+
+/* The toolbar's buttons that the pane filled in. */
+static void library_connect_buttons(library_t *lib)
+{
+    static const struct {
+        int slot;
+        gboolean (*handler)(GtkWidget *, gpointer);
+    } buttons[] = {
+        {LIBRARY_UI_BUTTON_DELETE_ITEMS, library_delete_items_srv},
+        {LIBRARY_UI_BUTTON_RENAME_ITEM, library_rename_item_srv},
+        {LIBRARY_UI_BUTTON_CREATE_DIR, library_create_dir_srv},
+        {LIBRARY_UI_BUTTON_MOVE_ITEMS, library_move_items_srv},
+        {LIBRARY_UI_BUTTON_FIND, library_search_cb},
+        {LIBRARY_UI_BUTTON_FIND_NEXT, library_search_next_cb},
+    };
+    for (const auto &b : buttons)
+        if (lib->ui[b.slot])
+            g_signal_connect(lib->ui[b.slot], "clicked", G_CALLBACK(b.handler), lib);
+}
 void library_dnd_release(library_t *lib);
 
 int library_init(library_t *lib)
@@ -201,6 +222,7 @@ int library_init(library_t *lib)
     g_signal_connect(view, "cursor-changed", G_CALLBACK(on_cursor_changed), lib);
     g_signal_connect(view, "row-activated", G_CALLBACK(on_row_activated), lib);
     g_signal_connect(view, "key-press-event", G_CALLBACK(on_key_press), lib);
+    library_connect_buttons(lib);
     g_signal_connect(view, "destroy", G_CALLBACK(on_tree_destroy), lib);
     if (lib->ui[LIBRARY_UI_BUTTON_SHOW])
         g_signal_connect(lib->ui[LIBRARY_UI_BUTTON_SHOW], "clicked", G_CALLBACK(library_show_cb), lib);
@@ -214,6 +236,8 @@ int library_release(library_t *lib)
     GtkTreeView *view = library_view(lib);
     if (!view || !lib->loader)
         return 0;
+    if (lib->select_item_dialog.ctx) /* the move's own, made on first use */
+        library_ui_select_item_dialog_destroy(&lib->select_item_dialog.ctx);
     /* The sort outlives the loader's keys: it goes back to the names. */
     static library_loader::sort_column keyless[3];
     for (int k = 0; k < 3; k++) {

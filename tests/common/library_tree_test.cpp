@@ -3,6 +3,7 @@
 
 #include "common/timecode.h"
 #include "tests/support/gui_harness.h"
+#include "tests/support/library_rows.h"
 #include "tests/support/sim_fixture.h"
 #include "tests/support/stderr_capture.h"
 
@@ -95,65 +96,17 @@ protected:
      * expanding and loading what lies on the way. */
     bool row(const std::string &full, GtkTreeIter *out)
     {
-        GtkTreeIter cur;
-        if (!gtk_tree_model_get_iter_first(model(), &cur))
-            return false;
-        std::string want = full;
-        while (std::string(row_full(&cur)) != want) {
-            expand(&cur);
-            GtkTreeIter child;
-            bool found = false;
-            if (gtk_tree_model_iter_children(model(), &child, &cur)) {
-                do {
-                    std::string f = row_full(&child);
-                    if (!f.empty() && (want == f || want.compare(0, f.size() + 1, f + "/") == 0 ||
-                                       want.compare(0, f.size() + 1, f + "#") == 0)) {
-                        cur = child;
-                        found = true;
-                        break;
-                    }
-                } while (gtk_tree_model_iter_next(model(), &child));
-            }
-            if (!found)
-                return false;
-        }
-        *out = cur;
-        return true;
+        return library_rows_find(GTK_TREE_VIEW(view_), full, out);
     }
 
     std::string row_full(GtkTreeIter *it)
     {
-        gpointer dir = NULL, item = NULL, sub = NULL;
-        gtk_tree_model_get(model(), it, LIBRARY_COLUMN_DIR_DATA, &dir, LIBRARY_COLUMN_ITEM_DATA,
-                           &item, LIBRARY_COLUMN_SUBCLIP_DATA, &sub, -1);
-        if (dir)
-            return ((veltrox_lib_dir_t *)dir)->full;
-        if (item)
-            return ((veltrox_lib_item_t *)item)->full;
-        if (sub) {
-            auto *s = (veltrox_lib_subclip_t *)sub;
-            return std::string(s->parent->full) + "#" + s->title;
-        }
-        return "";
+        return library_rows_full(model(), it);
     }
 
     void expand(GtkTreeIter *it)
     {
-        GtkTreePath *p = gtk_tree_model_get_path(model(), it);
-        gtk_tree_view_expand_row(GTK_TREE_VIEW(view_), p, FALSE);
-        GtkTreeRowReference *ref = gtk_tree_row_reference_new(model(), p);
-        gtk_tree_path_free(p);
-        EXPECT_TRUE(gui_pump_until([&] {
-            GtkTreePath *now = gtk_tree_row_reference_get_path(ref);
-            bool done = now && gtk_tree_model_get_iter(model(), it, now) && !placeholder_only(it);
-            gtk_tree_path_free(now);
-            return done;
-        }, 10000));
-        GtkTreePath *now = gtk_tree_row_reference_get_path(ref);
-        if (now)
-            gtk_tree_model_get_iter(model(), it, now);
-        gtk_tree_path_free(now);
-        gtk_tree_row_reference_free(ref);
+        EXPECT_TRUE(library_rows_expand(GTK_TREE_VIEW(view_), it));
     }
 
     void collapse(GtkTreeIter *it)
@@ -180,26 +133,12 @@ protected:
 
     std::string selected_full()
     {
-        GtkTreeModel *m = NULL;
-        GList *rows = gtk_tree_selection_get_selected_rows(
-            gtk_tree_view_get_selection(GTK_TREE_VIEW(view_)), &m);
-        std::string full = "(none)";
-        GtkTreeIter it;
-        if (rows && !rows->next && gtk_tree_model_get_iter(m, &it, (GtkTreePath *)rows->data))
-            full = row_full(&it);
-        g_list_free_full(rows, (GDestroyNotify)gtk_tree_path_free);
-        return full;
+        return library_rows_selected(GTK_TREE_VIEW(view_));
     }
 
     void select(const std::vector<std::string> &fulls)
     {
-        GtkTreeSelection *sel = gtk_tree_view_get_selection(GTK_TREE_VIEW(view_));
-        gtk_tree_selection_unselect_all(sel);
-        for (const std::string &f : fulls) {
-            GtkTreeIter it;
-            ASSERT_TRUE(row(f, &it)) << f;
-            gtk_tree_selection_select_iter(sel, &it);
-        }
+        ASSERT_TRUE(library_rows_select(GTK_TREE_VIEW(view_), fulls));
     }
 
     GtkWidget *window_ = nullptr;

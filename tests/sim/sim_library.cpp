@@ -198,7 +198,11 @@ library::library() { folders["/"].seq = 0; }
 
 std::string library::norm(const std::string &path)
 {
-    std::string p = path;
+    /* Repeated slashes are one, as in a file system path ("//x" is "/x"). */
+    std::string p;
+    for (char c : path)
+        if (c != '/' || p.empty() || p.back() != '/')
+            p += c;
     while (p.size() > 1 && p.back() == '/')
         p.pop_back();
     if (p.empty() || p[0] != '/')

@@ -8,7 +8,7 @@
  *
  * Choices where the client's contract leaves the server open:
  * - Paths are full paths from "/" (the root folder, also reached as "");
- *   a trailing "/" is ignored. Listings come in creation order, as a file
+ *   a trailing "/" is ignored and repeated slashes count as one. Listings come in creation order, as a file
  *   system would give them: the client sorts.
  * - Metadata is served as the real server does: texts for the media figures,
  *   i8 for the five st_* members, i4 "subclips" (the item's subclip count).

@@ -110,6 +110,61 @@ std::vector<std::string> library_rows_child_titles(GtkTreeModel *model, GtkTreeI
     return titles;
 }
 
+bool library_rows_select(GtkTreeView *view, const std::vector<std::string> &fulls)
+{
+    /* Found first: expanding moves rows. */
+    GtkTreeModel *model = gtk_tree_view_get_model(view);
+    std::vector<GtkTreeRowReference *> refs;
+    bool all = true;
+    for (const std::string &f : fulls) {
+        GtkTreeIter it;
+        if (!library_rows_find(view, f, &it)) {
+            all = false;
+            continue;
+        }
+        GtkTreePath *p = gtk_tree_model_get_path(model, &it);
+        refs.push_back(gtk_tree_row_reference_new(model, p));
+        gtk_tree_path_free(p);
+    }
+    GtkTreeSelection *sel = gtk_tree_view_get_selection(view);
+    gtk_tree_selection_unselect_all(sel);
+    for (GtkTreeRowReference *ref : refs) {
+        GtkTreePath *p = gtk_tree_row_reference_get_path(ref);
+        if (p)
+            gtk_tree_selection_select_path(sel, p);
+        else
+            all = false;
+        gtk_tree_path_free(p);
+        gtk_tree_row_reference_free(ref);
+    }
+    return all;
+}
+
+std::string library_rows_selected(GtkTreeView *view)
+{
+    GtkTreeModel *m = NULL;
+    GList *rows = gtk_tree_selection_get_selected_rows(gtk_tree_view_get_selection(view), &m);
+    std::string full = "(none)";
+    GtkTreeIter it;
+    if (rows && !rows->next && gtk_tree_model_get_iter(m, &it, (GtkTreePath *)rows->data))
+        full = library_rows_full(m, &it);
+    g_list_free_full(rows, (GDestroyNotify)gtk_tree_path_free);
+    return full;
+}
+
+std::vector<std::string> library_rows_children(GtkTreeView *view, GtkTreeIter *parent)
+{
+    GtkTreeModel *model = gtk_tree_view_get_model(view);
+    std::vector<std::string> fulls;
+    GtkTreeIter child;
+    if (gtk_tree_model_iter_children(model, &child, parent)) {
+        do
+            fulls.push_back(library_rows_full(model, &child));
+        while (gtk_tree_model_iter_next(model, &child));
+    }
+    return fulls;
+}
+
 static bool same_pixels(GdkPixbuf *a, GdkPixbuf *b)
 {
     int w = gdk_pixbuf_get_width(a), h = gdk_pixbuf_get_height(a);

@@ -28,6 +28,16 @@ bool library_rows_find_loaded(GtkTreeView *view, const std::string &full, GtkTre
 /* The NAME cells of a row's children in view order ("" for a placeholder). */
 std::vector<std::string> library_rows_child_titles(GtkTreeModel *model, GtkTreeIter *parent);
 
+/* Makes exactly these rows the selection, loading what lies on the way;
+ * false when one is missing. */
+bool library_rows_select(GtkTreeView *view, const std::vector<std::string> &fulls);
+
+/* The one selected row's full path, "(none)" unless exactly one is. */
+std::string library_rows_selected(GtkTreeView *view);
+
+/* The full paths of a row's children in view order. */
+std::vector<std::string> library_rows_children(GtkTreeView *view, GtkTreeIter *parent);
+
 bool library_rows_expanded(GtkTreeView *view, GtkTreeIter *it);
 
 /* The frame (0-99) of the capacity sheet that the gauge image shows, or -1

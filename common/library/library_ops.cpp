@@ -1,0 +1,189 @@
+#include "common/library/library_ops.h"
+
+#include "common/ui_dlg.h"
+
+#include <libintl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+/* The selection copies, freed however the handler ends. */
+struct selection {
+    veltrox_lib_item_t *items = nullptr;
+    int items_cnt = 0;
+    veltrox_lib_dir_t *dirs = nullptr;
+    int dirs_cnt = 0;
+
+    explicit selection(library_t *lib)
+    {
+        items = library_get_selected_items(lib, &items_cnt);
+        dirs = library_get_selected_dirs(lib, &dirs_cnt);
+    }
+    ~selection()
+    {
+        free(items);
+        free(dirs);
+    }
+    selection(const selection &) = delete;
+    selection &operator=(const selection &) = delete;
+
+    /* The one item or the one folder the question is about, else NULL. */
+    const char *one_full(const char **name) const
+    {
+        if (items_cnt == 1 && dirs_cnt == 0) {
+            *name = items[0].name;
+            return items[0].full;
+        }
+        if (items_cnt == 0 && dirs_cnt == 1) {
+            *name = dirs[0].name;
+            return dirs[0].full;
+        }
+        return nullptr;
+    }
+};
+
+GtkWidget *toplevel_of(library_t *lib)
+{
+    GtkWidget *view = lib->ui[LIBRARY_UI_CLIPS_TREE];
+    GtkWidget *top = view ? gtk_widget_get_toplevel(view) : NULL;
+    return top && gtk_widget_is_toplevel(top) ? top : NULL;
+}
+
+/* Asks for a name and cleans it; false when the operator cancelled or the
+ * name would be taken as a path step (told with an error box). */
+bool ask_name(library_t *lib, const char *question, char *name, size_t size)
+{
+    if (!ui_dialog_input(gettext(question), (int)size - 1, name))
+        return false;
+    _fix_chars_paths(name);
+    if (library_name_usable(name))
+        return true;
+    fprintf(stderr, "library: name [%s] refused\n", name);
+    ui_show_error(toplevel_of(lib), gettext("Library"), gettext("This name cannot be used."));
+    return false;
+}
+
+/* A destination that did not fit is refused whole, with the reason shown. */
+bool destination_ok(library_t *lib, int r, const char *base, const char *name)
+{
+    if (r == 0)
+        return true;
+    fprintf(stderr, "library: no destination for [%s] with [%s], r=%d\n", base, name, r);
+    ui_show_error(toplevel_of(lib), gettext("Library"),
+                  gettext(r == -36 ? "The path would be too long." : "This object cannot be renamed."));
+    return false;
+}
+
+char *parent_full(const veltrox_lib_subclip_t &sub)
+{
+    static char none[] = "";
+    return sub.parent ? sub.parent->full : none;
+}
+
+} // namespace
+
+gboolean library_create_dir_srv(GtkWidget *widget, gpointer data)
+{
+    library_t *lib = (library_t *)data;
+    selection sel(lib);
+    bool beside = sel.items_cnt == 1 && sel.dirs_cnt == 0;
+    bool inside = sel.items_cnt == 0 && sel.dirs_cnt == 1;
+    if (!beside && !inside)
+        return TRUE;
+
+    char name[260] = "New Folder", path[260];
+    if (!ask_name(lib, "Enter new directory name:", name, sizeof(name)))
+        return TRUE;
+    const char *base = beside ? sel.items[0].full : sel.dirs[0].full;
+    int r = beside ? library_path_replace_name(base, name, path, sizeof(path))
+                   : library_path_join(base, name, path, sizeof(path));
+    if (!destination_ok(lib, r, base, name))
+        return TRUE;
+    r = veltrox_lib_create_dir(lib->url, path);
+    fprintf(stderr, "creating: %s, r=%d\n", path, r);
+    return TRUE;
+}
+
+gboolean library_rename_item_srv(GtkWidget *widget, gpointer data)
+{
+    library_t *lib = (library_t *)data;
+    selection sel(lib);
+    const char *old_name = NULL;
+    const char *full = sel.one_full(&old_name);
+    if (!full || !strcmp(full, "/"))
+        return TRUE; /* the root has no name of its own to change */
+
+    char name[260], dst[260];
+    strlcpy(name, old_name, sizeof(name));
+    const char *question = sel.items_cnt ? "Enter new item name:" : "Enter new dir name:";
+    if (!ask_name(lib, question, name, sizeof(name)))
+        return TRUE;
+    if (!destination_ok(lib, library_path_replace_name(full, name, dst, sizeof(dst)), full, name))
+        return TRUE;
+    /* The server's answer comes back through the amend list, or not at all. */
+    veltrox_lib_rename_item(lib->url, (char *)full, dst);
+    return TRUE;
+}
+
+void library_move_items_into(library_t *lib, const char *folder, const veltrox_lib_dir_t *dirs,
+                             int dirs_cnt, const veltrox_lib_item_t *items, int items_cnt)
+{
+    auto move_one = [&](const char *full, const char *name) {
+        char dst[260];
+        int r = library_path_join(folder, name, dst, sizeof(dst));
+        if (r < 0) {
+            fprintf(stderr, "moving: %s into %s: the path would be too long, r=%d\n", full, folder, r);
+            return;
+        }
+        r = veltrox_lib_rename_item(lib->url, (char *)full, dst);
+        fprintf(stderr, "moving: %s -> %s, r=%d\n", full, dst, r);
+    };
+    for (int k = 0; k < dirs_cnt; k++)
+        move_one(dirs[k].full, dirs[k].name);
+    for (int k = 0; k < items_cnt; k++)
+        move_one(items[k].full, items[k].name);
+}
+
+gboolean library_delete_items_srv(GtkWidget *widget, gpointer data)
+{
+    library_t *lib = (library_t *)data;
+    selection sel(lib);
+    int subs_cnt = 0;
+    std::unique_ptr<veltrox_lib_subclip_t, decltype(&free)> subs(
+        library_get_selected_subclips(lib, &subs_cnt), &free);
+    if (!ui_dialog_ok_cancel(gettext("Delete selected library items?")))
+        return TRUE;
+
+    for (int k = 0; k < sel.items_cnt; k++) {
+        int r = veltrox_lib_delete_item(lib->url, sel.items[k].full);
+        fprintf(stderr, "deleting: %s, r=%d\n", sel.items[k].full, r);
+    }
+    for (int k = 0; k < sel.dirs_cnt; k++) {
+        int r = veltrox_lib_delete_dir(lib->url, sel.dirs[k].full);
+        fprintf(stderr, "deleting: %s, r=%d\n", sel.dirs[k].full, r);
+        if (r == 0)
+            library_drop_item(lib, sel.dirs[k].full);
+    }
+
+    /* Highest index first within a clip, so no deletion shifts one still to
+     * come; each clip's subclip rows are reloaded once, after its last. */
+    veltrox_lib_subclip_t *s = subs.get();
+    std::sort(s, s + subs_cnt, [](const veltrox_lib_subclip_t &a, const veltrox_lib_subclip_t &b) {
+        int c = strcmp(parent_full(a), parent_full(b));
+        return c != 0 ? c > 0 : a.idx > b.idx;
+    });
+    for (int k = 0; k < subs_cnt; k++) {
+        if (k > 0 && strcmp(parent_full(s[k]), parent_full(s[k - 1])))
+            library_subclip_recollapse(lib, parent_full(s[k - 1]));
+        int r = veltrox_lib_delete_subclip(lib->url, parent_full(s[k]), s[k].idx);
+        fprintf(stderr, "deleting: %s[%d], r=%d\n", parent_full(s[k]), s[k].idx, r);
+    }
+    if (subs_cnt > 0)
+        library_subclip_recollapse(lib, parent_full(s[subs_cnt - 1]));
+    return TRUE;
+}

@@ -2,6 +2,7 @@
 #include "common/library/library_ops.h"
 #include "common/library/library_ui.h"
 #include "common/library/library_ui_select_item_dialog.h"
+#include "common/subclip/library_subclip_dialog.h"
 
 #include <gdk/gdkkeysyms.h>
 #include <libintl.h>
@@ -130,6 +131,21 @@ static gboolean on_key_press(GtkWidget *w, GdkEventKey *event, gpointer data)
     }
 }
 
+/* A right double click opens the subclip editor of the selection. */
+static gboolean on_button_press(GtkWidget *w, GdkEventButton *event, gpointer data)
+{
+    if (event->type != GDK_2BUTTON_PRESS || event->button != 3)
+        return FALSE;
+    library_subclip_dialog((library_t *)data);
+    return TRUE;
+}
+
+static gboolean on_subclip_clicked(GtkWidget *button, gpointer data)
+{
+    library_subclip_dialog((library_t *)data);
+    return FALSE;
+}
+
 static void on_cursor_changed(GtkTreeView *view, gpointer data)
 {
     library_t *lib = (library_t *)data;
@@ -177,6 +193,7 @@ static void library_connect_buttons(library_t *lib)
         {LIBRARY_UI_BUTTON_MOVE_ITEMS, library_move_items_srv},
         {LIBRARY_UI_BUTTON_FIND, library_search_cb},
         {LIBRARY_UI_BUTTON_FIND_NEXT, library_search_next_cb},
+        {LIBRARY_UI_BUTTON_SUBCLIP_DLG, on_subclip_clicked},
     };
     for (const auto &b : buttons)
         if (lib->ui[b.slot])
@@ -222,6 +239,8 @@ int library_init(library_t *lib)
     g_signal_connect(view, "cursor-changed", G_CALLBACK(on_cursor_changed), lib);
     g_signal_connect(view, "row-activated", G_CALLBACK(on_row_activated), lib);
     g_signal_connect(view, "key-press-event", G_CALLBACK(on_key_press), lib);
+    gtk_widget_add_events(GTK_WIDGET(view), GDK_BUTTON_PRESS_MASK);
+    g_signal_connect(view, "button-press-event", G_CALLBACK(on_button_press), lib);
     library_connect_buttons(lib);
     g_signal_connect(view, "destroy", G_CALLBACK(on_tree_destroy), lib);
     if (lib->ui[LIBRARY_UI_BUTTON_SHOW])

@@ -560,7 +560,12 @@ protected:
         SubclipDialog::SetUp();
         window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         view_ = ui_create_treeview_tree(window_, "treeview_library", library_columns);
-        gtk_container_add(GTK_CONTAINER(window_), view_);
+        subclip_button_ = gtk_button_new_with_label("Subclip");
+        GtkWidget *box = gtk_vbox_new(FALSE, 0);
+        gtk_box_pack_start(GTK_BOX(box), view_, TRUE, TRUE, 0);
+        gtk_box_pack_start(GTK_BOX(box), subclip_button_, FALSE, FALSE, 0);
+        gtk_container_add(GTK_CONTAINER(window_), box);
+        gtk_window_set_default_size(GTK_WINDOW(window_), 400, 300);
         gtk_widget_show_all(window_);
         strlcpy(lib_.url, url(), sizeof(lib_.url));
         strlcpy(lib_.host, hostport(), sizeof(lib_.host));
@@ -568,6 +573,7 @@ protected:
         lib_.f_no_thumbs = 1;
         library_icons_load(&lib_);
         lib_.ui[LIBRARY_UI_CLIPS_TREE] = view_;
+        lib_.ui[LIBRARY_UI_BUTTON_SUBCLIP_DLG] = subclip_button_;
         ASSERT_EQ(library_init(&lib_), 0);
     }
 
@@ -594,8 +600,22 @@ protected:
         return gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK, 5000, false);
     }
 
+    /* Arms a responder that expects the editor on the selected clip and
+     * closes it. */
+    std::shared_ptr<gui_responder> expect_editor_on_clip()
+    {
+        return gui_respond_to_next_dialog(
+            [](GtkDialog *d) {
+                subclip_dialog_t *dlg = subclip_dialog_of(GTK_WIDGET(d));
+                ASSERT_NE(dlg, nullptr);
+                ASSERT_NE(dlg->subclip->parent, nullptr);
+                EXPECT_STREQ(dlg->subclip->parent->full, clip_path);
+            },
+            GTK_RESPONSE_REJECT, 8000);
+    }
+
     library_t lib_ = {};
-    GtkWidget *window_ = nullptr, *view_ = nullptr;
+    GtkWidget *window_ = nullptr, *view_ = nullptr, *subclip_button_ = nullptr;
 };
 
 } // namespace
@@ -613,6 +633,36 @@ TEST_F(LibrarySubclip, RefusedWithoutPreviewOrSingleSelection)
     EXPECT_EQ(library_subclip_dialog(&lib_), -22);
     EXPECT_EQ(no_host->title, "NO WAY TO PREVIEW");
     EXPECT_TRUE(calls("VeltroxLib.LibMetaItem").empty());
+}
+
+/* The pane's Subclip button and a right double click on the tree open the
+ * editor on the selected clip; a left double click does not. */
+TEST_F(LibrarySubclip, ButtonAndRightDoubleClickOpenTheEditor)
+{
+    ASSERT_EQ(library_select_item(&lib_, clip_path), 0);
+    ASSERT_TRUE(gui_pump_until([&] { return GTK_WIDGET_IS_SENSITIVE(subclip_button_); }, 3000));
+
+    auto by_button = expect_editor_on_clip();
+    gui_click(subclip_button_);
+    EXPECT_TRUE(gui_pump_until([&] { return by_button->answered; }, 10000));
+    EXPECT_EQ(calls("VeltroxLib.LibMetaItem").size(), 1u);
+
+    GtkTreeView *view = GTK_TREE_VIEW(view_);
+    GtkTreeModel *model = NULL;
+    GList *rows = gtk_tree_selection_get_selected_rows(gtk_tree_view_get_selection(view), &model);
+    ASSERT_NE(rows, nullptr);
+    GdkRectangle cell;
+    gtk_tree_view_get_cell_area(view, (GtkTreePath *)rows->data, NULL, &cell);
+    g_list_free_full(rows, (GDestroyNotify)gtk_tree_path_free);
+    int x = 0, y = 0; /* bin-window to widget coordinates */
+    gtk_tree_view_convert_bin_window_to_widget_coords(view, cell.x + 20, cell.y + cell.height / 2,
+                                                      &x, &y);
+
+    auto by_double_click = expect_editor_on_clip();
+    gui_double_click_at(view_, x, y, 3);
+    EXPECT_TRUE(gui_pump_until([&] { return by_double_click->answered; }, 10000));
+    EXPECT_EQ(calls("VeltroxLib.LibMetaItem").size(), 2u);
+    EXPECT_EQ(commands().back(), "Stop");
 }
 
 /* A save leaves on the server exactly the list the editor ended with. */

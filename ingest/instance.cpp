@@ -8,11 +8,14 @@
 
 #include "client/strl.h"
 #include "common/lcd_timer.h"
+#include "common/library/library_icons.h"
+#include "common/library/library_stat.h"
 #include "common/timecode.h"
 #include "common/app_close.h"
 #include "ingest/app_worker.h"
 #include "ingest/instance_opt.h"
 #include "ingest/ui.h"
+#include "ingest/ui_srv.h"
 #include "platform/platform_console.h"
 #include "platform/platform_net.h"
 
@@ -129,6 +132,10 @@ int instance_init(instance_t *app)
     g_signal_connect(app->window, "delete-event", G_CALLBACK(on_main_window_delete_event), app);
     g_signal_connect(app->window, "destroy", G_CALLBACK(on_main_window_destroy), app);
 
+    /* The library's subclip editor previews on the preview channel. */
+    if (app->preview.host[0])
+        strlcpy(app->lib.preview_io_host, app->preview.host, sizeof(app->lib.preview_io_host));
+    library_init(&app->lib);
     if (app->preview.host[0]) {
         srv_init(&app->preview);
         srv_run(&app->preview);
@@ -148,18 +155,25 @@ int instance_init(instance_t *app)
         app_ctx_t *slot = &app->apps_ctx[i];
         if (ctx->type == APP_TYPE_INGEST && slot->vtr.port[0])
             vtr_service_start(app, slot);
+        if (ctx->srv.ctx.host[0])
+            library_stat_notify_add(&app->lib, ui_srv_library_stat_update, &ctx->srv.ui);
         for (int b = 0; b < BUTTON_LAST; b++)
             if (ctx->buttons[b])
                 g_signal_connect(ctx->buttons[b], "clicked", G_CALLBACK(on_button_click), ctx);
     }
 
+    if (app->lib.host[0])
+        library_stat_notify(&app->lib, 1);
     app->clock_update_timer = gdk_threads_add_timeout(100, clocks_update, app);
+    library_stat_thread_start(&app->lib_stat_notify_th, &app->lib, &app->f_exit);
     return 0;
 }
 
 void *instance_stop_wait(void *arg)
 {
     instance_t *app = static_cast<instance_t *>(arg);
+    /* First: it may be waiting for the GTK thread, which still runs. */
+    library_stat_thread_join(&app->lib_stat_notify_th);
     instance_stop_workers(app);
     if (app->preview.host[0])
         srv_stop(&app->preview);
@@ -173,6 +187,7 @@ void *instance_stop_wait(void *arg)
 int instance_release(instance_t *app)
 {
     app_close_join(&app->window, &app->f_exit, app->th_stop_wait);
+    library_release(&app->lib);
     if (app->preview.host[0])
         srv_release(&app->preview);
     for (int i = 0; i < INSTANCE_APPS_SLOTS; i++) {
@@ -192,6 +207,7 @@ int instance_destroy(instance_t *app)
 {
     for (int i = 0; i < INSTANCE_APPS_SLOTS; i++)
         settings_release(&app->apps_ctx[i].base.settings);
+    library_icons_release(&app->lib);
     delete app;
     return 0;
 }

@@ -21,6 +21,7 @@
 #include <atomic>
 
 #include "common/library/library.h"
+#include "common/library/library_stat_thread.h"
 #include "common/settings/settings.h"
 #include "common/srv/srv.h"
 #include "common/ui_vtr/ui_vtr.h"
@@ -149,6 +150,7 @@ typedef struct instance_desc {
     int simple_ingest_cnt;
     std::atomic<int> f_exit; /* 0 running, 1 stopping, 2 closed */
     library_t lib;
+    library_stat_thread_t lib_stat_notify_th;
     srv_t preview;
     char row_colors[ROW_COLORS_CNT][260];
     instance_profile_t profiles_data[INSTANCE_PROFILES_MAX];

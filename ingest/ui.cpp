@@ -8,6 +8,7 @@
 
 #include "client/strl.h"
 #include "common/lcd_timer.h"
+#include "common/library/library_ui.h"
 #include "common/settings/settings_dialog.h"
 #include "common/ui_lcd_images/ui_lcd_images.h"
 #include "common/ui_tools.h"
@@ -216,8 +217,9 @@ GtkWidget *ui_create(instance_t *app)
             ctx->window = tab_page(area, page, ctx->title);
         }
     }
-    /* The library pane takes the paned's second place when it lands. */
     gtk_paned_pack1(GTK_PANED(paned), area, !side_by_side, FALSE);
+    gtk_paned_pack2(GTK_PANED(paned), library_ui_create_main(paned, &app->lib, 1, NULL), FALSE,
+                    FALSE);
     app->apps_notebook = area;
     return window;
 }

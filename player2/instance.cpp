@@ -13,6 +13,7 @@
 #include "common/app_close.h"
 #include "common/library/library_icons.h"
 #include "common/library/library_stat.h"
+#include "common/library/library_stat_thread.h"
 #include "player2/control.h"
 #include "playlist/control_status.h"
 #include "player2/instance_opt.h"
@@ -42,21 +43,6 @@ void stop_clock(void *data)
         g_source_remove(app->clock_update_timer);
         app->clock_update_timer = 0;
     }
-}
-
-/* Polls the library about every 100 ms until the close begins. Without a
- * library server there is nothing to poll: it only waits for the close. */
-void *library_stat_notify_proc(void *arg)
-{
-    instance_t *app = static_cast<instance_t *>(arg);
-    while (app->f_exit == 0) {
-        if (app->lib.host[0])
-            library_stat_notify(&app->lib, 0);
-        for (int k = 0; k < 10 && app->f_exit == 0; k++)
-            g_usleep(10000);
-    }
-    fprintf(stderr, "%s: finished\n", "library_stat_notify_proc");
-    return NULL;
 }
 
 } // namespace
@@ -122,8 +108,7 @@ int instance_init(instance_t *app)
         library_stat_notify(&app->lib, 1);
 
     app->clock_update_timer = gdk_threads_add_timeout(100, lcd1_update, app);
-    if (pthread_create(&app->lib_stat_notify_th, NULL, library_stat_notify_proc, app) == 0)
-        app->f_lib_stat_notify_th = 1;
+    library_stat_thread_start(&app->lib_stat_notify_th, &app->lib, &app->f_exit);
     return 0;
 }
 
@@ -132,10 +117,7 @@ void *instance_stop_wait(void *arg)
     instance_t *app = static_cast<instance_t *>(arg);
 
     /* First: it may be waiting for the GTK thread, which still runs. */
-    if (app->f_lib_stat_notify_th) {
-        pthread_join(app->lib_stat_notify_th, NULL);
-        app->f_lib_stat_notify_th = 0;
-    }
+    library_stat_thread_join(&app->lib_stat_notify_th);
     for (int i = 0; i < app->players.count; i++)
         srv_stop(&app->players.item[i].srv);
     if (app->preview.srv.host[0])

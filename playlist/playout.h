@@ -15,6 +15,7 @@
 #include <atomic>
 
 #include "common/library/library.h"
+#include "common/library/library_stat_thread.h"
 #include "common/settings/settings.h"
 #include "common/srv/srv.h"
 #include "playlist/playlist_block.h"
@@ -154,8 +155,7 @@ typedef struct playout_desc {
         int delay; /* frames */
     } p2t;
 
-    pthread_t lib_stat_notify_th;
-    int f_lib_stat_notify_th; /* started, not yet joined */
+    library_stat_thread_t lib_stat_notify_th;
     int f_hide_console;
     int f_compact;
     int f_single_instance;

@@ -3,6 +3,7 @@
 #include "ingest/ui.h"
 
 #include "common/lcd_timer.h"
+#include "common/library/library.h"
 #include "common/ui_gtk_thread.h"
 #include "tests/support/gui_harness.h"
 #include "tests/support/screen_probe.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -249,6 +251,54 @@ TEST_F(IngestWindowTest, LibraryFiguresLeaveThePercentageEmptyWithoutTotal)
     ui_srv_library_stat_update(&app_->lib, NULL, 1, p, NULL);
     EXPECT_EQ(label(p->total_space), "");
     EXPECT_EQ(label(p->total_items), "");
+}
+
+/* The pane beside the channels browses the library server; its state thread
+ * brings the figures to every channel panel, and the close joins it. */
+TEST_F(IngestWindowTest, LibraryPaneShowsTheLibraryAndItsFiguresUntilTheClose)
+{
+    {
+        auto w = sim().lock();
+        w->library.add_item("/clips/news.mxf");
+        w->library.free_space = 3LL << 30;
+    }
+    start({"--lib=" + std::string(hostport()), "--io-preview=" + std::string(hostport()),
+           "--add-ingest=A", io(), "--add-ingest=B", io()});
+    GtkWidget *tree = app_->lib.ui[LIBRARY_UI_CLIPS_TREE];
+    ASSERT_NE(tree, nullptr);
+    EXPECT_TRUE(gtk_widget_is_ancestor(tree, app_->window));
+    EXPECT_STREQ(app_->lib.preview_io_host, hostport());
+    /* The figures of the notify made at start, in both panels. */
+    for (int i = 0; i < 2; i++) {
+        EXPECT_EQ(label(panel(i)->total_items), "1") << i;
+        EXPECT_EQ(label(panel(i)->free_space), "3.000") << i;
+    }
+
+    ASSERT_EQ(library_select_item(&app_->lib, "/clips/news.mxf"), 0);
+    int count = 0;
+    veltrox_lib_item_t *items = library_get_selected_items(&app_->lib, &count);
+    ASSERT_EQ(count, 1);
+    EXPECT_STREQ(items[0].full, "/clips/news.mxf");
+    free(items);
+
+    /* Later changes come through the state thread. */
+    {
+        auto w = sim().lock();
+        w->library.add_item("/clips/weather.mxf");
+        w->library.free_space = 2LL << 30;
+    }
+    for (int i = 0; i < 2; i++) {
+        EXPECT_TRUE(gui_pump_until([&] { return label(panel(i)->total_items) == "2"; }, 5000))
+            << i;
+        EXPECT_EQ(label(panel(i)->free_space), "2.000") << i;
+    }
+
+    gui_close_main_window(app_->window);
+    EXPECT_EQ(app_->f_exit, 2);
+    EXPECT_EQ(app_->lib_stat_notify_th.f_started, 0);
+    size_t polls = calls("VeltroxLib.LibState").size();
+    gui_pump(300);
+    EXPECT_EQ(calls("VeltroxLib.LibState").size(), polls);
 }
 
 TEST_F(IngestWindowTest, SecondCloseIsRefusedAndTheWindowGoesAfterTheThreadsStop)

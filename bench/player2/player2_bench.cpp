@@ -97,7 +97,8 @@ struct program {
     double library_cpu()
     {
         clockid_t id;
-        if (app->f_lib_stat_notify_th && pthread_getcpuclockid(app->lib_stat_notify_th, &id) == 0)
+        if (app->lib_stat_notify_th.f_started &&
+            pthread_getcpuclockid(app->lib_stat_notify_th.th, &id) == 0)
             return clock_s(id);
         return 0;
     }

@@ -3,6 +3,7 @@
 #include <stdio.h>
 
 #include "common/app_close.h"
+#include "common/library/library_ui_select_item_dialog.h"
 #include "platform/platform_console.h"
 #include "platform/platform_net.h"
 #include "tmpl/instance_opt.h"
@@ -63,6 +64,17 @@ void *instance_stop_wait(void *arg)
         srv_stop(&app->srv);
     app_close_finish(app->ui[UI_WINDOW], &app->f_exit);
     return NULL;
+}
+
+int instance_lib_dialog_create(instance_t *app)
+{
+    return library_ui_select_item_dialog_create(&app->lib_dialog_ctx, NULL,
+                                                "Select Library Items", app->lib_url);
+}
+
+int instance_lib_dialog_destroy(instance_t *app)
+{
+    return library_ui_select_item_dialog_destroy(&app->lib_dialog_ctx);
 }
 
 int instance_release(instance_t *app)

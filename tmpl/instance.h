@@ -6,7 +6,9 @@
  *     app = instance_create(argc, argv);   options parsed, window built
  *     gtk_widget_show(app->ui[UI_WINDOW]);
  *     instance_init(app);                  GTK thread, GDK lock held
+ *     instance_lib_dialog_create(app);
  *     gtk_main();                          ends when the window is destroyed
+ *     instance_lib_dialog_destroy(app);
  *     instance_release(app);
  *     instance_destroy(&app);
  *
@@ -60,6 +62,11 @@ typedef struct tmpl_ctx_desc {
 
 instance_t *instance_create(int argc, char **argv);
 int instance_init(instance_t *app);
+/* The library select-item dialog the attribute editor's pickers run; made
+ * after instance_init and destroyed when the main loop has ended (GTK
+ * thread, GDK lock held). */
+int instance_lib_dialog_create(instance_t *app);
+int instance_lib_dialog_destroy(instance_t *app);
 int instance_release(instance_t *app);
 int instance_destroy(instance_t **papp);
 

@@ -29,7 +29,9 @@ int tmpl_main(int argc, char **argv)
         gtk_widget_show(app->ui[UI_WINDOW]);
         gdk_threads_enter();
         instance_init(app);
+        instance_lib_dialog_create(app);
         gtk_main();
+        instance_lib_dialog_destroy(app);
         instance_release(app);
         gdk_threads_leave();
     }

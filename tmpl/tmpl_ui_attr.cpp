@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "client/strl.h"
+#include "common/library/library_ui_select_item_dialog.h"
 #include "common/ui_tools.h"
 #include "tmpl/timeline_ui.h"
 #include "tmpl/tmpl_op.h"
@@ -291,6 +292,23 @@ void colour_pick(tmpl_ctx_t *ctx, int id, const char *title)
         set_text(ctx, id, buf);
     }
     gtk_widget_destroy(dlg);
+}
+
+/* The entry takes the first item chosen in the program's library dialog;
+ * folders are not asked for, so only items can be chosen. */
+void library_pick(tmpl_ctx_t *ctx, int id)
+{
+    if (!ctx->app->lib_dialog_ctx)
+        return;
+    gchar *current = g_strdup(text_of(ctx, id));
+    int items_cnt = 0;
+    char **items = NULL;
+    if (library_ui_select_item_dialog_run(ctx->app->lib_dialog_ctx, current, NULL, NULL,
+                                          &items_cnt, &items) &&
+        items_cnt > 0 && items && items[0])
+        set_text(ctx, id, items[0]);
+    library_ui_select_item_dialog_list_destroy(&items);
+    g_free(current);
 }
 
 /* The font list entry of description row k; -1 when there is none. */
@@ -613,8 +631,13 @@ gboolean tmpl_ui_attr_buttons_cb(GtkWidget *b, gpointer data)
     case UI_ATTR_TXT_OLCOLOUR_BTN:
         colour_pick(ctx, UI_ATTR_TXT_OLCOLOUR, "Outline colour select");
         break;
+    case UI_BTN_RES_MATE:
+        library_pick(ctx, UI_ATTR_RES_MATTE);
+        break;
+    case UI_BTN_RES_RESOURCE:
+        library_pick(ctx, UI_ATTR_RES_RESOURCE);
+        break;
     default:
-        /* The library's select-item dialog is not part of this program yet. */
         break;
     }
     if (entry_id) {

@@ -87,6 +87,8 @@ protected:
         if (app_ && app_->ui[UI_WINDOW] && app_->f_exit == 0)
             gui_close_main_window(app_->ui[UI_WINDOW]);
         if (app_) {
+            if (app_->lib_dialog_ctx)
+                instance_lib_dialog_destroy(app_);
             instance_release(app_);
             instance_destroy(&app_);
         }

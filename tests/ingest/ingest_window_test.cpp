@@ -114,8 +114,9 @@ TEST_P(IngestLayouts, Layout)
         EXPECT_TRUE(gtk_widget_is_ancestor(last->window, app_->apps_notebook));
     }
     EXPECT_EQ(GTK_IS_NOTEBOOK(app_->apps_notebook) != 0, c.tabbed);
-    if (c.tabbed)
+    if (c.tabbed) {
         EXPECT_EQ(gtk_notebook_get_tab_pos(GTK_NOTEBOOK(app_->apps_notebook)), GTK_POS_BOTTOM);
+    }
     for (int i = 0; i < app_->apps_count; i++)
         EXPECT_NE(app_->apps_ctx[i].base.window, nullptr) << i;
 }

@@ -5,9 +5,8 @@
  * Drawing the rows is the program's and is not counted here. */
 
 #include "common/timecode.h"
-#include "platform/platform_mutex.h"
-#include "playlist/playlist_model.h"
 #include "playlist/playlist_plt_record.h"
+#include "tests/playlist/flat_playlist_view.h"
 #include "tests/support/temp_dir.h"
 
 #include <stdio.h>
@@ -18,34 +17,7 @@
 #include <memory>
 #include <vector>
 
-static void no_draw(playout_t *) {}
-static void no_draw_item(playout_t *, int) {}
-static void no_select(playout_t *, int) {}
-static void no_status(playout_t *, const char *) {}
-static const playout_view_t flat_view = {0, no_draw, no_draw_item, no_select, no_status, NULL};
-
-template <> const playout_view_t *playout_view_of<playlist_plt_item_t>()
-{
-    return &flat_view;
-}
-
 namespace {
-
-struct flat_record : playout_with<playlist_plt_item_t> {};
-
-struct flat_app {
-    std::unique_ptr<flat_record> app{new flat_record()};
-    flat_app()
-    {
-        platform_mutex_init_recursive(&app->playlist.lock);
-        platform_mutex_init_recursive(&app->players.lock);
-    }
-    ~flat_app()
-    {
-        pthread_mutex_destroy(&app->players.lock);
-        pthread_mutex_destroy(&app->playlist.lock);
-    }
-};
 
 double now_ms()
 {
@@ -69,7 +41,7 @@ int main()
     temp_dir dir("plt_bench");
     std::string file = dir.file("full.plt");
 
-    flat_app source;
+    flat_playlist source;
     for (int i = 0; i < items; i++) {
         playlist_plt_item_t *item = &source.app->playlist.item[i];
         snprintf(item->id, sizeof(item->id), "media/news/clip_%04d", i);
@@ -95,7 +67,7 @@ int main()
         }
         save_ms.push_back(now_ms() - t0);
 
-        flat_app target;
+        flat_playlist target;
         t0 = now_ms();
         if (playlist_load_plt(target.app.get(), file.c_str(), err, sizeof(err)) ||
             target.app->playlist.count != items) {

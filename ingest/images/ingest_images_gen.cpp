@@ -19,15 +19,6 @@ namespace {
 
 using namespace imagegen;
 
-void triangle(cairo_t *cr, double x, double y, double w, double h)
-{
-    cairo_move_to(cr, x, y);
-    cairo_line_to(cr, x + w, y + h / 2);
-    cairo_line_to(cr, x, y + h);
-    cairo_close_path(cr);
-    cairo_fill(cr);
-}
-
 void bars(cairo_t *cr, double x, double y, double w, double h)
 {
     cairo_rectangle(cr, x, y, w * 0.36, h);

@@ -19,9 +19,8 @@
 #include "platform/platform_mutex.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_plt_record.h"
+#include "tests/playlist/flat_playlist_view.h"
 #include "tests/support/gui_harness.h"
-
-struct flat_record : playout_with<playlist_plt_item_t> {};
 
 struct flat_app {
     std::unique_ptr<flat_record> app{new flat_record()};

@@ -15,18 +15,6 @@
 
 #include "common/timecode.h"
 
-// Rows are not drawn here: the operations' redraws go nowhere.
-static void no_draw(playout_t *) {}
-static void no_draw_item(playout_t *, int) {}
-static void no_select(playout_t *, int) {}
-static void no_status(playout_t *, const char *) {}
-static const playout_view_t flat_view = {0, no_draw, no_draw_item, no_select, no_status, NULL};
-
-template <> const playout_view_t *playout_view_of<playlist_plt_item_t>()
-{
-    return &flat_view;
-}
-
 namespace {
 
 std::string slurp(const std::string &path)

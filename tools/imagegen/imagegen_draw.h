@@ -16,6 +16,8 @@ extern const rgb ink, green, red, amber, blue, grey, white;
 
 void colour(cairo_t *cr, rgb c, double a = 1);
 void rounded_rect(cairo_t *cr, double x, double y, double w, double h, double r);
+/* A filled triangle in the box x, y, w, h pointing right: the play sign. */
+void triangle(cairo_t *cr, double x, double y, double w, double h);
 void text_centred(cairo_t *cr, const char *text, double cx, double cy, double size,
                   bool bold = true);
 void text_at(cairo_t *cr, const char *text, double x, double y, double size, bool bold = false);

@@ -18,12 +18,12 @@
 #include "playlist/control_status.h"
 #include "player2/instance_opt.h"
 #include "player2/library_events.h"
-#include "player2/playlist_dnd.h"
-#include "player2/playlist_input.h"
+#include "playlist/playlist_dnd.h"
+#include "playlist/playlist_input.h"
 #include "playlist/playlist_model.h"
 #include "player2/ui.h"
 #include "player2/ui_buttons.h"
-#include "player2/ui_channel.h"
+#include "playlist/ui_channel.h"
 
 namespace {
 
@@ -135,8 +135,7 @@ int instance_release(instance_t *app)
         player_t *player = &app->players.item[i];
         control_status_detach(player);
         srv_release(&player->srv);
-        if (player->prev_redraw_event)
-            veltroxbox_event_destroy(&player->prev_redraw_event);
+        ui_channel_forget_playing_row(player);
     }
     if (app->preview.srv.host[0])
         srv_release(&app->preview.srv);

@@ -6,7 +6,7 @@
 #include "playlist/playlist_edit.h"
 #include "playlist/playlist_model.h"
 #include "player2/ui.h"
-#include "player2/ui_playlist.h"
+#include "playlist/ui_playlist.h"
 
 void playlist_item_add(instance_t *app, int after)
 {

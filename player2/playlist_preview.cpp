@@ -12,7 +12,7 @@
 #include "player2/control.h"
 #include "player2/instance.h"
 #include "playlist/playlist_edit.h"
-#include "player2/ui_playlist.h"
+#include "playlist/ui_playlist.h"
 
 #define _(text) gettext(text)
 

@@ -1,13 +1,17 @@
 // The shared playout core's view of this program's items (each owning one
 // automation event, its type kept as a start_type character and its channel
-// as the first letter of dst) and of its rows, status line and file formats.
+// as the first letter of dst) and of its rows, status line, file formats,
+// channel panel pictures, keys and library drops.
 
 #include "player2/instance.h"
 
 #include "client/strl.h"
+#include "player2/library_events.h"
+#include "player2/playlist_keys.h"
 #include "player2/playlist_ply.h"
 #include "player2/ui.h"
-#include "player2/ui_playlist.h"
+#include "player2/ui_images.h"
+#include "player2/ui_playlist_row.h"
 #include "playlist/playlist_dialog.h"
 
 namespace {
@@ -67,10 +71,30 @@ void set_channel(void *item, int idx)
     strlcpy(e->dst, dst, sizeof(e->dst));
 }
 
+/* The playing row is found again by its event, held by a reference so a
+ * freed event's address cannot come back as another row's. */
+void *row_ref(void *item)
+{
+    veltroxbox_event_t *e = item_of(item)->event;
+    return e && veltroxbox_event_addref(e) > 0 ? e : NULL;
+}
+
+void row_unref(void **ref)
+{
+    veltroxbox_event_t *e = static_cast<veltroxbox_event_t *>(*ref);
+    veltroxbox_event_destroy(&e);
+    *ref = NULL;
+}
+
+int row_is(const void *item, const void *ref)
+{
+    return event_of(item) == ref;
+}
+
 const playlist_record_t record = {
     sizeof(playlist_item_t), clone, release, type, set_type,
     channel, set_channel, offsetof(playlist_item_t, int_idx), offsetof(playlist_item_t, error),
-    offsetof(playlist_item_t, del),
+    offsetof(playlist_item_t, del), row_ref, row_unref, row_is,
 };
 
 void draw(playout_t *app) { ui_playlist_draw(instance_of(app)); }
@@ -83,8 +107,25 @@ const ui_playlist_io_funcs playlist_io[] = {
     {NULL, NULL, NULL, NULL},
 };
 
-const playout_view_t view = {PLAYLIST_COLUMN_IDX, draw, draw_item, select_item, set_status,
-                             playlist_io};
+/* A library row's event on channel "A". */
+int library_row(playout_t *app, const veltrox_lib_item_t *item,
+                const veltrox_lib_subclip_t *subclip, void *record)
+{
+    veltroxbox_event_t *e = library_events_event(const_cast<veltrox_lib_item_t *>(item),
+                                                 const_cast<veltrox_lib_subclip_t *>(subclip));
+    if (!e)
+        return -12;
+    strlcpy(e->dst, "A", sizeof(e->dst));
+    item_of(record)->event = e;
+    return 0;
+}
+
+const playout_view_t view = {
+    PLAYLIST_COLUMN_IDX, draw, draw_item, select_item, set_status, playlist_io,
+    playlist_columns, ui_playlist_item_store_set, PLAYLIST_COLUMN_REM, PLAYLIST_COLUMN_CH,
+    PLAYLIST_COLUMN_BG_SET, {inline_image_status_offline, inline_image_status_online},
+    &playlist_keys, library_row,
+};
 
 } // namespace
 

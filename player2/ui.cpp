@@ -14,9 +14,9 @@
 #include "common/ui_tools.h"
 #include "player2/control.h"
 #include "player2/instance.h"
-#include "player2/ui_channel.h"
+#include "playlist/ui_channel.h"
 #include "player2/ui_images.h"
-#include "player2/ui_playlist.h"
+#include "player2/ui_playlist_row.h"
 
 #define _(text) gettext(text)
 

@@ -18,6 +18,7 @@
 #include "common/library/library_stat_thread.h"
 #include "common/settings/settings.h"
 #include "common/srv/srv.h"
+#include "common/ui_tools.h"
 #include "playlist/playlist_block.h"
 
 #define PLAYOUT_PLAYERS_MAX 4
@@ -49,6 +50,14 @@ typedef struct playlist_record_desc {
     size_t int_idx; /* position in the channel's server playlist after a cue */
     size_t error;   /* bit flags; non-zero rows are drawn red */
     size_t del;     /* source row of a drag that moves it */
+    /* A reference that finds a record again after rows above it were
+     * inserted or deleted (the playing row): row_ref takes one (NULL when
+     * the record has none), row_unref drops it and clears the holder,
+     * row_is tells whether item is the record held. Records without these
+     * (NULL hooks) are found by their last index alone. */
+    void *(*row_ref)(void *item);
+    void (*row_unref)(void **ref);
+    int (*row_is)(const void *item, const void *ref);
 } playlist_record_t;
 
 struct playout_desc;
@@ -71,11 +80,11 @@ typedef struct player_desc {
      * (0 never cued, -1 stopped, positive while cued). */
     int playlist_start;
     int playlist_length;
-    /* The row that last showed this channel's remaining time, and that row's
-     * event, held by a reference so the row is found again after rows above
-     * it were inserted or deleted (NULL: none). */
+    /* The row that last showed this channel's remaining time, and the
+     * record's reference (playlist_record_t.row_ref) so the row is found
+     * again after rows above it were inserted or deleted (NULL: none). */
     int prev_redraw;
-    struct veltroxbox_event_desc *prev_redraw_event;
+    void *prev_redraw_ref;
 
     srv_settings_t *settings; /* the channel settings panel */
 } player_t;
@@ -93,8 +102,11 @@ typedef struct playout_clipboard_desc {
     int count;
 } playout_clipboard_t;
 
+struct playlist_input_desc;
+
 /* The program's side of the shared operations: its rows, which show what
- * the operations changed, its status line and its file formats. */
+ * the operations changed, its status line, its file formats, its channel
+ * panel's pictures, its keys and its library drops. */
 typedef struct playout_view_desc {
     int idx_column; /* the list store's column of the item's playlist index */
     void (*draw)(struct playout_desc *app);
@@ -103,6 +115,26 @@ typedef struct playout_view_desc {
     void (*set_status)(struct playout_desc *app, const char *text);
     /* The playlist file formats, ended by a row of NULLs. */
     const struct ui_playlist_io_funcs *io;
+
+    /* The list store's columns (ended by index -1) and the row fill of
+     * item idx, under the playlist lock. */
+    const ui_column_desc_t *columns;
+    void (*store_set)(struct playout_desc *app, int idx, GtkListStore *store, GtkTreeIter *iter);
+    int rem_column;    /* remaining time of the playing item */
+    int ch_column;     /* channel letter, hidden on the channel pages */
+    int bg_set_column; /* then the background, foreground-set and foreground columns */
+
+    /* The channel panel's inline pictures: [0] offline, [1] online. */
+    const guint8 *status_icons[2];
+
+    /* The keys and double clicks of the playlist views. */
+    const struct playlist_input_desc *input;
+
+    /* A record on channel "A" in the zeroed record from a library row:
+     * the subclip when set, else the item. 0, or negative when the row
+     * makes none (the record then owns nothing). */
+    int (*library_row)(struct playout_desc *app, const veltrox_lib_item_t *item,
+                       const veltrox_lib_subclip_t *subclip, void *record);
 } playout_view_t;
 
 typedef struct playout_desc {

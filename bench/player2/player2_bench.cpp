@@ -23,7 +23,7 @@
 #include "player2/instance.h"
 #include "playlist/playlist_edit.h"
 #include "playlist/playlist_model.h"
-#include "player2/ui_playlist.h"
+#include "player2/ui_playlist_row.h"
 #include "tests/sim/sim_server.h"
 #include "tests/support/gui_harness.h"
 

@@ -3,7 +3,7 @@
 // become playlist events.
 
 #include "common/library/library_ui.h"
-#include "player2/playlist_dnd.h"
+#include "playlist/playlist_dnd.h"
 #include "tests/player2/main_window_fixture.h"
 #include "tests/support/gui_drop.h"
 #include "tests/support/library_rows.h"

@@ -5,7 +5,7 @@
 #include "events/veltroxbox_event.h"
 #include "player2/control.h"
 #include "playlist/playlist_edit.h"
-#include "player2/ui_playlist.h"
+#include "player2/ui_playlist_row.h"
 #include "tests/player2/main_window_fixture.h"
 #include "tests/support/gui_file_chooser.h"
 

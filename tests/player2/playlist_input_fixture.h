@@ -12,8 +12,8 @@
  */
 
 #include "client/strl.h"
-#include "player2/playlist_dnd.h"
-#include "player2/playlist_input.h"
+#include "playlist/playlist_dnd.h"
+#include "playlist/playlist_input.h"
 #include "tests/player2/playlist_view_fixture.h"
 #include "tests/sim/sim_server.h"
 #include "tests/support/sim_fixture.h"

@@ -16,7 +16,7 @@
 #include <initializer_list>
 #include <memory>
 
-#include "player2/ui_playlist.h"
+#include "player2/ui_playlist_row.h"
 #include "tests/player2/playlist_fixture.h"
 #include "tests/support/gui_harness.h"
 

@@ -3,7 +3,7 @@
 #include "player2/control.h"
 #include "playlist/playlist_model.h"
 #include "player2/playlist_ply.h"
-#include "player2/ui_playlist.h"
+#include "player2/ui_playlist_row.h"
 #include "tests/support/screen_probe.h"
 
 #include <stdio.h>

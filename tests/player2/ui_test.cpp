@@ -3,7 +3,7 @@
 #include "common/lcd_timer.h"
 #include "player2/control.h"
 #include "player2/ui.h"
-#include "player2/ui_playlist.h"
+#include "player2/ui_playlist_row.h"
 
 #include <sys/time.h>
 #include <time.h>

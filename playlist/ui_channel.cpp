@@ -1,4 +1,4 @@
-#include "player2/ui_channel.h"
+#include "playlist/ui_channel.h"
 
 #include <libintl.h>
 #include <stdio.h>
@@ -7,10 +7,9 @@
 #include "common/timecode.h"
 #include "common/ui_tools.h"
 #include "common/ui_g_idle_wrap.h"
-#include "player2/instance.h"
 #include "playlist/playlist_model.h"
-#include "player2/ui_images.h"
-#include "player2/ui_playlist.h"
+#include "playlist/playout.h"
+#include "playlist/ui_playlist.h"
 
 #define _(text) gettext(text)
 
@@ -28,7 +27,7 @@ namespace {
 
 GtkWidget *image_from_inline(const guint8 *data)
 {
-    GdkPixbuf *pixbuf = gdk_pixbuf_new_from_inline(-1, data, FALSE, NULL);
+    GdkPixbuf *pixbuf = data ? gdk_pixbuf_new_from_inline(-1, data, FALSE, NULL) : NULL;
     GtkWidget *image = gtk_image_new_from_pixbuf(pixbuf);
     if (pixbuf)
         g_object_unref(pixbuf);
@@ -56,29 +55,35 @@ const char *clip_base_name(const char *name)
     return slash ? slash + 1 : name;
 }
 
-/* The row of the channel's remembered event now, or -1 when it is gone. */
-int prev_redraw_row(instance_t *app, player_t *player)
+/* The row of the channel's remembered record now, or -1 when it is gone.
+ * Records without references are taken at their last index. */
+int prev_redraw_row(playout_t *app, player_t *player)
 {
-    veltroxbox_event_t *e = player->prev_redraw_event;
-    if (!e)
-        return -1;
+    const playlist_record_t *rec = app->rec;
     int i = player->prev_redraw;
-    if (i >= 0 && i < app->playlist.count && app->playlist.item[i].event == e)
+    if (!rec->row_is)
+        return i >= 0 && i < app->list->count ? i : -1;
+    const void *ref = player->prev_redraw_ref;
+    if (!ref)
+        return -1;
+    if (i >= 0 && i < app->list->count && rec->row_is(playout_item(app, i), ref))
         return i;
-    for (i = 0; i < app->playlist.count; i++)
-        if (app->playlist.item[i].event == e)
+    for (i = 0; i < app->list->count; i++)
+        if (rec->row_is(playout_item(app, i), ref))
             return i;
     return -1;
 }
 
-void remember_redraw_row(instance_t *app, player_t *player, int j)
+void remember_redraw_row(playout_t *app, player_t *player, int j)
 {
-    veltroxbox_event_t *e = j >= 0 ? app->playlist.item[j].event : NULL;
-    if (e != player->prev_redraw_event) {
-        if (player->prev_redraw_event)
-            veltroxbox_event_destroy(&player->prev_redraw_event);
-        if (e && veltroxbox_event_addref(e) > 0)
-            player->prev_redraw_event = e;
+    const playlist_record_t *rec = app->rec;
+    if (rec->row_ref) {
+        void *held = player->prev_redraw_ref;
+        if (!(j >= 0 && held && rec->row_is(playout_item(app, j), held))) {
+            ui_channel_forget_playing_row(player);
+            if (j >= 0)
+                player->prev_redraw_ref = rec->row_ref(playout_item(app, j));
+        }
     }
     player->prev_redraw = j;
 }
@@ -87,7 +92,7 @@ void remember_redraw_row(instance_t *app, player_t *player, int j)
  * row that showed it before. */
 void update_playing_row(player_t *player, veltrox_status_t *status)
 {
-    instance_t *app = instance_of(player->app);
+    playout_t *app = player->app;
     playlist_lock_guard lock(app);
     if (player->playlist_length == 0)
         return;
@@ -107,7 +112,7 @@ void update_playing_row(player_t *player, veltrox_status_t *status)
 
 void _ui_update_player(player_t *player, veltrox_status_t *status)
 {
-    instance_t *app = instance_of(player->app);
+    playout_t *app = player->app;
 
     if (status->result < 0) {
         ui_label_set_text_if_changed(player->label_tc_cur, "");
@@ -157,19 +162,19 @@ int play_class(const veltrox_status_t *status)
  * the shared classes and the image shown. */
 void _ui_update_play_label(player_t *player, veltrox_status_t *status)
 {
-    instance_t *app = instance_of(player->app);
+    playout_t *app = player->app;
     int *actives = app->play_label_actives;
     actives[player->idx] = play_class(status);
 
     int playing = 0, paused = 0;
-    for (int i = 0; i < INSTANCE_PLAYERS_MAX; i++) {
+    for (int i = 0; i < PLAYOUT_PLAYERS_MAX; i++) {
         playing += actives[i] == 1;
         paused += actives[i] == 2;
     }
     int image = !playing && !paused ? 0 : paused > playing ? 2 : 1;
-    if (image == actives[INSTANCE_PLAYERS_MAX])
+    if (image == actives[PLAYOUT_PLAYERS_MAX])
         return;
-    actives[INSTANCE_PLAYERS_MAX] = image;
+    actives[PLAYOUT_PLAYERS_MAX] = image;
     for (GtkWidget *label : app->play_label)
         gtk_widget_hide(label);
     gtk_widget_show(app->play_label[image]);
@@ -188,7 +193,7 @@ const char *status_to_text(const veltrox_status_t *status)
     return status->playlist_speed == 1 ? "playing" : "vari play";
 }
 
-void create_channel_status(GtkWidget *top, instance_t *app, int idx)
+void create_channel_status(GtkWidget *top, playout_t *app, int idx)
 {
     player_t *player = &app->players.item[idx];
 
@@ -202,8 +207,8 @@ void create_channel_status(GtkWidget *top, instance_t *app, int idx)
     GtkWidget *row = gtk_hbox_new(FALSE, 0);
     gtk_box_pack_start(GTK_BOX(column), row, FALSE, FALSE, 0);
 
-    player->icons_status[0] = image_from_inline(inline_image_status_offline);
-    player->icons_status[1] = image_from_inline(inline_image_status_online);
+    player->icons_status[0] = image_from_inline(app->view->status_icons[0]);
+    player->icons_status[1] = image_from_inline(app->view->status_icons[1]);
     gtk_box_pack_end(GTK_BOX(row), player->icons_status[1], FALSE, FALSE, 20);
     gtk_box_pack_end(GTK_BOX(row), player->icons_status[0], FALSE, FALSE, 20);
 
@@ -256,4 +261,11 @@ void ui_update_play_label(srv_t *srv, veltrox_status_t *status, void *cookie, in
 {
     if (f_new)
         G_IDLE_WRAP_RUN__ui_update_play_label(static_cast<player_t *>(cookie), status);
+}
+
+void ui_channel_forget_playing_row(player_t *player)
+{
+    if (player->prev_redraw_ref && player->app->rec->row_unref)
+        player->app->rec->row_unref(&player->prev_redraw_ref);
+    player->prev_redraw_ref = NULL;
 }

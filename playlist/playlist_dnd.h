@@ -1,18 +1,21 @@
-#ifndef PLAYER2_PLAYLIST_DND_H
-#define PLAYER2_PLAYLIST_DND_H
+#ifndef PLAYLIST_DND_H
+#define PLAYLIST_DND_H
 
-/* Drag and drop on the playlist views: rows are copied between views and
+/* Drag and drop on the playlist views of a playout record (either
+ * program's, through its record adapter): rows are copied between views and
  * moved within one, and library rows are dropped in from the library
- * browser. Both kinds of data are records as they lie in this process's
- * memory (pointers included), so both targets are restricted to this
- * application. GTK thread; every handler takes the record as data. */
+ * browser, made into records by the program's library_row hook. Both kinds
+ * of data are records as they lie in this process's memory (pointers
+ * included), so both targets are restricted to this application and a drop
+ * whose length is not a whole number of records is refused. GTK thread;
+ * every handler takes the playout record as data. */
 
 #include <gtk/gtk.h>
 
-struct instance_desc;
+struct playout_desc;
 
 enum {
-    PLAYLIST_DRAG_INFO_ITEMS = 123,        /* an array of playlist_item_t */
+    PLAYLIST_DRAG_INFO_ITEMS = 123,        /* an array of the program's item records */
     PLAYLIST_DRAG_INFO_LIBRARY_ROWS = 126, /* the library browser's row records */
 };
 
@@ -21,7 +24,7 @@ extern const GtkTargetEntry drag_targets[2];
 
 /* Makes every playlist view a drag source of its rows and a drop
  * destination of rows and library rows, and connects the handlers below. */
-void playlist_init(struct instance_desc *app);
+void playlist_init(struct playout_desc *app);
 
 void playlist_drag_begin_cb(GtkWidget *view, GdkDragContext *context, gpointer app);
 gboolean playlist_drag_motion(GtkWidget *view, GdkDragContext *context, gint x, gint y,

@@ -1,16 +1,13 @@
-#include "player2/playlist_dnd.h"
+#include "playlist/playlist_dnd.h"
 
 #include <stdio.h>
 #include <string.h>
 
 #include <vector>
 
-#include "client/strl.h"
-#include "player2/instance.h"
-#include "player2/library_events.h"
 #include "playlist/playlist_edit.h"
 #include "playlist/playlist_model.h"
-#include "player2/ui_playlist.h"
+#include "playlist/playout.h"
 
 namespace {
 
@@ -19,77 +16,90 @@ gchar library_rows_target[] = "application/library_row_datas";
 
 const GdkDragAction copy_or_move = (GdkDragAction)(GDK_ACTION_COPY | GDK_ACTION_MOVE);
 
-instance_t *app_of(gpointer data)
+playout_t *app_of(gpointer data)
 {
-    return static_cast<instance_t *>(data);
+    return static_cast<playout_t *>(data);
 }
 
-/* Items of a drop, each holding its own event, so that what the drop
+/* The library browser's drag record. */
+struct library_row {
+    veltrox_lib_dir_t *dir;
+    veltrox_lib_item_t *item;
+    veltrox_lib_subclip_t *subclip;
+};
+static_assert(sizeof(library_row) == 24, "the browser's drag record");
+
+/* Records of a drop, each owning its own resources, so that what the drop
  * changes never reaches the rows they were dragged from. */
 struct dropped_items {
-    std::vector<playlist_item_t> items;
+    const playlist_record_t *rec;
+    std::vector<unsigned char> bytes;
+    int count = 0;
 
+    explicit dropped_items(const playlist_record_t *r) : rec(r) {}
     ~dropped_items()
     {
-        for (playlist_item_t &item : items)
-            veltroxbox_event_destroy(&item.event);
+        for (int i = 0; i < count; i++)
+            rec->release(at(i));
     }
+    dropped_items(const dropped_items &) = delete;
+    dropped_items &operator=(const dropped_items &) = delete;
+
+    void *at(int i) { return bytes.data() + (size_t)i * rec->size; }
+    /* A zeroed record at the end; kept by commit(). */
+    void *next()
+    {
+        bytes.resize((size_t)(count + 1) * rec->size);
+        void *item = at(count);
+        memset(item, 0, rec->size);
+        return item;
+    }
+    void commit() { count++; }
 };
 
-/* The dragged playlist records with clones of their events. */
+/* The dragged playlist records as clones; a record that cannot be cloned
+ * is left out. */
 void items_from_rows(const GtkSelectionData *data, dropped_items *out)
 {
-    int count = data->length / (int)sizeof(playlist_item_t);
+    const size_t size = out->rec->size;
+    int count = data->length / (int)size;
+    std::vector<unsigned char> src(size);
     for (int i = 0; i < count; i++) {
-        playlist_item_t item;
-        memcpy(&item, data->data + i * sizeof(item), sizeof(item));
-        if (!item.event)
-            continue;
-        item.event = veltroxbox_event_clone(item.event);
-        if (!item.event)
-            break;
-        out->items.push_back(item);
+        memcpy(src.data(), data->data + i * size, size);
+        if (out->rec->clone(out->next(), src.data()) == 0)
+            out->commit();
     }
 }
 
-/* The library browser's row records (folder, item, subclip pointers) as new
- * events: subclips and items become events on channel "A", folders are
+/* The library browser's rows as new records on channel "A"; folders are
  * skipped. */
-void items_from_library_rows(const GtkSelectionData *data, dropped_items *out)
+void items_from_library_rows(playout_t *app, const GtkSelectionData *data, dropped_items *out)
 {
-    struct row {
-        veltrox_lib_dir_t *dir;
-        veltrox_lib_item_t *item;
-        veltrox_lib_subclip_t *subclip;
-    };
-    static_assert(sizeof(row) == 24, "the browser's drag record");
-    int count = data->length / (int)sizeof(row);
+    int count = data->length / (int)sizeof(library_row);
     fprintf(stderr, "%s:%d: c=%d\n", __func__, __LINE__, count);
     for (int i = 0; i < count; i++) {
-        row r;
+        library_row r;
         memcpy(&r, data->data + i * sizeof(r), sizeof(r));
         if (!r.item && !r.subclip) {
             fprintf(stderr, "%s:%d ignoring dir item %p\n", __func__, __LINE__, (void *)r.dir);
             continue;
         }
-        playlist_item_t item = {};
-        item.event = library_events_event(r.subclip ? NULL : r.item, r.subclip);
-        if (!item.event)
+        if (!app->view->library_row ||
+            app->view->library_row(app, r.subclip ? NULL : r.item, r.subclip, out->next()) < 0)
             break;
-        strlcpy(item.event->dst, "A", sizeof(item.event->dst));
-        out->items.push_back(item);
+        out->commit();
     }
 }
 
 /* Before the row above the one under (x, y) of the view, or the end of the
  * playlist when no row is there. */
-int drop_row_position(instance_t *app, GtkTreeView *view, int x, int y)
+int drop_row_position(playout_t *app, GtkTreeView *view, int x, int y)
 {
     int bx, by;
     gtk_tree_view_convert_widget_to_bin_window_coords(view, x, y, &bx, &by);
     GtkTreePath *path = NULL;
     if (!gtk_tree_view_get_path_at_pos(view, bx, by, &path, NULL, NULL, NULL) || !path)
-        return app->playlist.count;
+        return app->list->count;
 
     int d = gtk_tree_path_get_indices(path)[0];
     gtk_tree_path_free(path);
@@ -99,19 +109,19 @@ int drop_row_position(instance_t *app, GtkTreeView *view, int x, int y)
 
 /* On a channel's page rows count that channel's items only: the playlist
  * index of its pos-th item, or pos when it has fewer. */
-int channel_position(instance_t *app, int page, int pos)
+int channel_position(playout_t *app, int page, int pos)
 {
-    char letter = (char)('A' + page - 1);
-    for (int i = 0, n = 0; i < app->playlist.count; i++)
-        if (app->playlist.item[i].event->dst[0] == letter && n++ == pos)
+    for (int i = 0, n = 0; i < app->list->count; i++)
+        if (app->rec->channel(playout_item(app, i)) == page - 1 && n++ == pos)
             return i;
     return pos;
 }
 
-/* Inserts the items where the drop points; returns true when they went in. */
-bool drop_items(instance_t *app, GtkTreeView *view, int x, int y, dropped_items *dropped)
+/* Inserts the records where the drop points; returns true when they went
+ * in. */
+bool drop_items(playout_t *app, GtkTreeView *view, int x, int y, dropped_items *dropped)
 {
-    if (dropped->items.empty())
+    if (dropped->count == 0)
         return false;
 
     playlist_lock_guard lock(app);
@@ -127,17 +137,21 @@ bool drop_items(instance_t *app, GtkTreeView *view, int x, int y, dropped_items 
     if (!playlist_insert_check(app, idx, &t))
         return false;
 
-    for (playlist_item_t &item : dropped->items) {
-        item.event->start_type = playlist_start_to_start_type(t);
-        item.error = 0;
-        item.del = 0;
-        // On page 0 playlist rows keep their channel and library rows go to "A".
-        if (page > 0) {
-            char dst[2] = {(char)('A' + page - 1), 0};
-            strlcpy(item.event->dst, dst, sizeof(item.event->dst));
-        }
-    }
-    return playlist_insert_items(app, idx, dropped->items.data(), (int)dropped->items.size()) == 0;
+    // On page 0 playlist rows keep their channel and library rows are on "A".
+    playlist_items_prepare(app, dropped->at(0), dropped->count, t, page);
+    for (int i = 0; i < dropped->count; i++)
+        *playout_field(dropped->at(i), app->rec->del) = 0;
+    return playlist_insert_items(app, idx, dropped->at(0), dropped->count) == 0;
+}
+
+/* The data holds whole records of size: anything else is not ours. */
+bool whole_records(const GtkSelectionData *data, size_t size)
+{
+    if (data->length % size == 0)
+        return true;
+    fprintf(stderr, "playlist_drag_data_received: ODD ITEMS, c=%d, sz=%d\n",
+            data->length / (int)size, data->length);
+    return false;
 }
 
 } // namespace
@@ -147,7 +161,7 @@ const GtkTargetEntry drag_targets[2] = {
     {library_rows_target, GTK_TARGET_SAME_APP, PLAYLIST_DRAG_INFO_LIBRARY_ROWS},
 };
 
-void playlist_init(instance_t *app)
+void playlist_init(playout_t *app)
 {
     for (int page = 0; page <= app->players.count; page++) {
         GtkWidget *view = app->playlist_sep_grid[page];
@@ -205,7 +219,8 @@ gboolean playlist_drag_drop(GtkWidget *view, GdkDragContext *context, gint x, gi
 void playlist_drag_data_get_cb(GtkWidget *view, GdkDragContext *context, GtkSelectionData *data,
                                guint info, guint time, gpointer user)
 {
-    instance_t *app = app_of(user);
+    playout_t *app = app_of(user);
+    const playlist_record_t *rec = app->rec;
     fprintf(stderr, "playlist_drag_data_get_cb\n");
 
     /* The drag's own view: the notebook may have turned to another page by
@@ -215,37 +230,39 @@ void playlist_drag_data_get_cb(GtkWidget *view, GdkDragContext *context, GtkSele
         return;
 
     playlist_lock_guard lock(app, false);
-    for (int i = 0; i < app->playlist.count; i++)
-        app->playlist.item[i].del = 0;
+    for (int i = 0; i < app->list->count; i++)
+        *playout_field(playout_item(app, i), rec->del) = 0;
 
-    std::vector<playlist_item_t> rows;
-    for (int idx : idxs)
-        if (idx < app->playlist.count)
-            rows.push_back(app->playlist.item[idx]);
+    std::vector<unsigned char> rows;
+    for (int idx : idxs) {
+        if (idx >= app->list->count)
+            continue;
+        const unsigned char *item = static_cast<const unsigned char *>(playout_item(app, idx));
+        rows.insert(rows.end(), item, item + rec->size);
+    }
     if (context->action == GDK_ACTION_MOVE)
         for (int idx : idxs)
-            if (idx < app->playlist.count)
-                app->playlist.item[idx].del = 1;
+            if (idx < app->list->count)
+                *playout_field(playout_item(app, idx), rec->del) = 1;
 
-    gtk_selection_data_set(data, data->target, 8, reinterpret_cast<const guchar *>(rows.data()),
-                           (gint)(rows.size() * sizeof(playlist_item_t)));
+    gtk_selection_data_set(data, data->target, 8, rows.data(), (gint)rows.size());
 }
 
 void playlist_drag_data_delete(GtkWidget *view, GdkDragContext *context, gpointer user)
 {
-    instance_t *app = app_of(user);
+    playout_t *app = app_of(user);
     fprintf(stderr, "playlist_drag_data_delete\n");
 
     playlist_lock_guard lock(app);
     std::vector<int> idxs;
-    for (int i = 0; i < app->playlist.count; i++) {
-        playlist_item_t *item = &app->playlist.item[i];
+    for (int i = 0; i < app->list->count; i++) {
+        int *del = playout_field(playout_item(app, i), app->rec->del);
         // Rows in a cued range stay: a move of them leaves a copy behind.
-        if (item->del && !playlist_idx_cued(app, i, NULL)) {
+        if (*del && !playlist_idx_cued(app, i, NULL)) {
             fprintf(stderr, "playlist_drag_data_delete: i=%d, c=%d\n", i, (int)idxs.size());
             idxs.push_back(i);
         }
-        item->del = 0;
+        *del = 0;
     }
     if (!idxs.empty())
         playlist_delete_items(app, idxs.data(), (int)idxs.size(), 0);
@@ -254,24 +271,17 @@ void playlist_drag_data_delete(GtkWidget *view, GdkDragContext *context, gpointe
 void playlist_drag_data_received(GtkWidget *view, GdkDragContext *context, gint x, gint y,
                                  GtkSelectionData *data, guint info, guint time, gpointer user)
 {
-    instance_t *app = app_of(user);
+    playout_t *app = app_of(user);
     fprintf(stderr, "playlist_drag_data_received: context->action=%d, info=%d\n",
             (int)context->action, (int)info);
 
     bool inserted = false;
-    if (info == PLAYLIST_DRAG_INFO_ITEMS && data->data && data->length > 0) {
-        if (data->length % sizeof(playlist_item_t)) {
-            fprintf(stderr, "playlist_drag_data_received: ODD ITEMS, c=%d, sz=%d\n",
-                    data->length / (int)sizeof(playlist_item_t), data->length);
-        } else {
-            dropped_items dropped;
+    if (data->data && data->length > 0) {
+        dropped_items dropped(app->rec);
+        if (info == PLAYLIST_DRAG_INFO_ITEMS && whole_records(data, app->rec->size))
             items_from_rows(data, &dropped);
-            inserted = drop_items(app, GTK_TREE_VIEW(view), x, y, &dropped);
-        }
-    }
-    if (info == PLAYLIST_DRAG_INFO_LIBRARY_ROWS && data->data && data->length > 0) {
-        dropped_items dropped;
-        items_from_library_rows(data, &dropped);
+        if (info == PLAYLIST_DRAG_INFO_LIBRARY_ROWS && whole_records(data, sizeof(library_row)))
+            items_from_library_rows(app, data, &dropped);
         inserted = drop_items(app, GTK_TREE_VIEW(view), x, y, &dropped);
     }
 

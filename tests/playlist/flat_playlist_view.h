@@ -18,7 +18,8 @@ static void flat_no_draw(playout_t *) {}
 static void flat_no_draw_item(playout_t *, int) {}
 static void flat_no_select(playout_t *, int) {}
 static void flat_no_status(playout_t *, const char *) {}
-static const playout_view_t flat_view = {0,          flat_no_draw,   flat_no_draw_item,
+/* Tests that need rows, keys or library drops set those hooks. */
+static playout_view_t flat_view = {0,          flat_no_draw,   flat_no_draw_item,
                                          flat_no_select, flat_no_status, NULL};
 
 template <> const playout_view_t *playout_view_of<playlist_plt_item_t>()

@@ -1,6 +1,10 @@
 #include "common/library/library_private.h"
 #include "common/library/library_ops.h"
 #include "common/library/library_ui.h"
+#include "common/library/library_tasks.h"
+#include "common/library/library_transcoder.h"
+#include "common/library/library_transcoder_items.h"
+#include "common/library/library_transfer.h"
 #include "common/library/library_ui_select_item_dialog.h"
 #include "common/subclip/library_subclip_dialog.h"
 
@@ -198,6 +202,22 @@ static void library_connect_buttons(library_t *lib)
     for (const auto &b : buttons)
         if (lib->ui[b.slot])
             g_signal_connect(lib->ui[b.slot], "clicked", G_CALLBACK(b.handler), lib);
+
+    /* The queue windows and dialogs take the browser itself. */
+    static const struct {
+        int slot;
+        void (*handler)(GtkWidget *, library_t *);
+    } queue_buttons[] = {
+        {LIBRARY_UI_BUTTON_TRANSFER_LIST, library_transfer_list},
+        {LIBRARY_UI_BUTTON_TRANSFER_EXPORT,
+         [](GtkWidget *w, library_t *l) { library_transfer_export(w, l); }},
+        {LIBRARY_UI_BUTTON_TRANSCODER_LIST, library_transcoder_list},
+        {LIBRARY_UI_BUTTON_AUDIONORM_ITEM, library_audionorm_item},
+        {LIBRARY_UI_BUTTON_TRANSCODER_ITEM, library_transcoder_item},
+    };
+    for (const auto &b : queue_buttons)
+        if (lib->ui[b.slot])
+            g_signal_connect(lib->ui[b.slot], "clicked", G_CALLBACK(b.handler), lib);
 }
 void library_dnd_release(library_t *lib);
 
@@ -255,6 +275,7 @@ int library_release(library_t *lib)
     GtkTreeView *view = library_view(lib);
     if (!view || !lib->loader)
         return 0;
+    library_tasks_release(lib);
     if (lib->select_item_dialog.ctx) /* the move's own, made on first use */
         library_ui_select_item_dialog_destroy(&lib->select_item_dialog.ctx);
     /* The sort outlives the loader's keys: it goes back to the names. */

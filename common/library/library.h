@@ -28,8 +28,32 @@ enum {
     LIBRARY_UI_BUTTON_FIND = 14,
     LIBRARY_UI_BUTTON_FIND_NEXT = 15,
     LIBRARY_UI_BUTTON_SUBCLIP_DLG = 16,
+    /* The transfer task window: its buttons (refresh, delete, cancel,
+     * restart), list, window, direction icons (export, export and delete,
+     * import, import and delete) and state icons (pending .. cancelled). */
+    LIBRARY_UI_BUTTON_TRANSFER_REFRESH = 17,
+    LIBRARY_UI_BUTTON_TRANSFER_DELETE = 18,
+    LIBRARY_UI_BUTTON_TRANSFER_CANCEL = 19,
+    LIBRARY_UI_BUTTON_TRANSFER_RESTART = 20,
+    LIBRARY_UI_TRANSFER_LIST = 21,
+    LIBRARY_UI_TRANSFER_WINDOW = 22,
+    LIBRARY_UI_TRANSFER_ICON_DIR_E = 23,
+    LIBRARY_UI_TRANSFER_ICON_DIR_ED = 24,
+    LIBRARY_UI_TRANSFER_ICON_DIR_I = 25,
+    LIBRARY_UI_TRANSFER_ICON_DIR_ID = 26,
+    LIBRARY_UI_TRANSFER_ICON_STATE_PENDING = 27,
+    LIBRARY_UI_TRANSFER_ICON_STATE_CANCEL = 31,
     LIBRARY_UI_BUTTON_DELETE_ITEMS = 32,
     LIBRARY_UI_BUTTON_RENAME_ITEM = 33,
+    /* The transcoder task window, likewise. */
+    LIBRARY_UI_TRANSCODER_LIST = 34,
+    LIBRARY_UI_TRANSCODER_WINDOW = 35,
+    LIBRARY_UI_TRANSCODER_ICON_STATE_PENDING = 36,
+    LIBRARY_UI_TRANSCODER_ICON_STATE_CANCEL = 40,
+    LIBRARY_UI_BUTTON_TRANSCODER_REFRESH = 41,
+    LIBRARY_UI_BUTTON_TRANSCODER_DELETE = 42,
+    LIBRARY_UI_BUTTON_TRANSCODER_CANCEL = 43,
+    LIBRARY_UI_BUTTON_TRANSCODER_RESTART = 44,
     LIBRARY_UI_BUTTON_HIDE = 45,
     LIBRARY_UI_BUTTON_SHOW = 46,
     LIBRARY_UI_SHOWAREA = 47,
@@ -63,6 +87,10 @@ enum { LIBRARY_ICON_DIR = 0, LIBRARY_ICON_CLIP = 1, LIBRARY_ICON_SUBCLIP = 2, LI
 
 struct library_desc;
 struct library_loader;
+struct library_tasks;
+
+/* The two task list windows of a browser. */
+enum { LIBRARY_TASKS_TRANSFER = 0, LIBRARY_TASKS_TRANSCODER = 1, LIBRARY_TASKS_KINDS = 2 };
 
 typedef void (*library_stat_notify_cb)(struct library_desc *lib, veltrox_lib_state_t *state,
                                        int f_gtk_thread, void *cookie, char *entry);
@@ -105,6 +133,9 @@ typedef struct library_desc {
         char path[260];
     } select_item_dialog;
     struct library_loader *loader; /* the browser's own: loads, drags */
+    /* The task list windows, made on first opening; the icon slots of the
+     * ui array hold pixbufs. */
+    struct library_tasks *tasks[LIBRARY_TASKS_KINDS];
 } library_t;
 
 /* The store's column table, for ui_create_treeview_tree. */

@@ -1,0 +1,410 @@
+// The transcoder task list window and the transcode and loudness dialogs of
+// the library pane, against the simulator.
+
+#include "common/library/library_transcoder.h"
+#include "common/library/library_transcoder_items.h"
+#include "tests/common/library_pane_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using strings = std::vector<std::string>;
+
+veltrox_lib_item_t item_of(const char *full)
+{
+    veltrox_lib_item_t item = {};
+    strlcpy(item.full, full, sizeof(item.full));
+    strlcpy(item.name, strrchr(full, '/') + 1, sizeof(item.name));
+    return item;
+}
+
+TEST(LibraryTranscoderDst, ItemsSubclipsAndLoudness)
+{
+    struct {
+        const char *full, *folder, *want;
+    } items[] = {
+        {"/news/clip.mxf", NULL, "/news/clip_1080i50_xdcam"},
+        {"/news/clip.mxf", "/promo", "/promo/clip_1080i50_xdcam"},
+        {"/news/clip.mxf", "/", "/clip_1080i50_xdcam"},
+        {"/news.d/clip", NULL, "/news.d/clip_1080i50_xdcam"}, /* no extension: nothing cut */
+        {"/news/clip.v2.mxf", NULL, "/news/clip.v2_1080i50_xdcam"},
+    };
+    for (auto &c : items) {
+        veltrox_lib_item_t item = item_of(c.full);
+        char dst[4096];
+        library_transcoder_dst_item(&item, c.folder, "1080i50", "xdcam", dst, sizeof(dst));
+        EXPECT_STREQ(dst, c.want) << c.full << " " << (c.folder ? c.folder : "-");
+    }
+
+    struct {
+        const char *title, *folder, *want;
+    } subclips[] = {
+        {"intro", NULL, "/news/intro_00250_00500_1080i50_xdcam"},
+        {"intro", "/promo", "/promo/intro_00250_00500_1080i50_xdcam"},
+        {"a/b", NULL, "/news/a_b_00250_00500_1080i50_xdcam"}, /* no folder from a title */
+    };
+    veltrox_lib_item_t parent = item_of("/news/clip.mxf");
+    for (auto &c : subclips) {
+        veltrox_lib_subclip_t sub = {};
+        sub.mark_in = 250;
+        sub.duration = 500;
+        strlcpy(sub.title, c.title, sizeof(sub.title));
+        sub.parent = &parent;
+        char dst[4096];
+        library_transcoder_dst_subclip(&sub, c.folder, "1080i50", "xdcam", dst, sizeof(dst));
+        EXPECT_STREQ(dst, c.want) << c.title;
+    }
+
+    char dst[4096];
+    library_audionorm_dst("/news/clip.mxf", "-23.00", dst, sizeof(dst));
+    EXPECT_STREQ(dst, "/news/clip_-23.00LUFS.mxf");
+    double v = 0;
+    EXPECT_EQ(library_audionorm_level("-23.0", &v), 1);
+    EXPECT_EQ(v, -23.0);
+    for (const char *bad : {"", "abc", "-23x", "-"})
+        EXPECT_EQ(library_audionorm_level(bad, &v), 0) << bad;
+}
+
+TEST(LibraryTranscoderDst, DestinationPicks)
+{
+    char a[] = "/promo", b[] = "/news", item[] = "/news/clip.mxf", top[] = "/clip.mxf";
+    char *folders1[] = {a}, *folders2[] = {a, b}, *items1[] = {item}, *items_top[] = {top};
+    struct {
+        int paths_cnt;
+        char **paths;
+        int items_cnt;
+        char **items;
+        int r;
+        const char *want;
+    } cases[] = {
+        {1, folders1, 0, NULL, 0, "/promo"},  {0, NULL, 1, items1, 0, "/news"},
+        {0, NULL, 1, items_top, 0, "/"},      {2, folders2, 0, NULL, -2, ""},
+        {1, folders1, 1, items1, -2, ""},     {0, NULL, 0, NULL, -2, ""},
+    };
+    for (auto &c : cases) {
+        char folder[260] = "";
+        EXPECT_EQ(library_pick_folder(c.paths_cnt, c.paths, c.items_cnt, c.items, folder,
+                                      sizeof(folder)),
+                  c.r);
+        EXPECT_STREQ(folder, c.want);
+    }
+
+    tc_setmode(TC_PAL);
+    EXPECT_TRUE(library_transcoder_tc_valid("10:00:00:00"));
+    for (const char *bad : {"99:99:99:99", "10:00:00:30", "abc", "10:00"})
+        EXPECT_FALSE(library_transcoder_tc_valid(bad)) << bad;
+}
+
+class LibraryTranscoder : public LibraryPane {
+protected:
+    void add_task(int state, const char *factory = "mlt", int progress = 0,
+                  const char *error = "")
+    {
+        auto w = sim().lock();
+        sim::transcoder_request r;
+        r.id = w->queues.next_id++;
+        r.state = state;
+        r.progress = progress;
+        r.error = error;
+        r.factory = factory;
+        r.src_object = "/clips/news.mxf";
+        r.dst_object = "/clips/news_1080i50_xdcam";
+        r.audio_conf = 1;
+        r.audio_map = "10";
+        w->queues.transcodes.push_back(r);
+    }
+
+    std::vector<sim::transcoder_request> queued()
+    {
+        return sim().lock()->queues.transcodes;
+    }
+
+    /* Runs "Transcode selected items": act sets the settings dialog, then
+     * pick answers the destination dialog (NULL: no such dialog expected). */
+    void transcode(std::function<void(GtkDialog *)> act, std::function<void(GtkDialog *)> pick,
+                   gint pick_response = GTK_RESPONSE_ACCEPT)
+    {
+        std::shared_ptr<gui_responder> dest;
+        click_answering(LIBRARY_UI_BUTTON_TRANSCODER_ITEM, [&](GtkDialog *d) {
+            if (act)
+                act(d);
+            if (pick)
+                dest = gui_respond_to_next_dialog(pick, pick_response, 10000);
+        }, GTK_RESPONSE_ACCEPT);
+        if (pick) {
+            EXPECT_TRUE(dest && gui_responder_wait(dest, 15000)) << "destination dialog";
+        }
+    }
+
+    static void pick_rows(GtkDialog *d, const strings &rows)
+    {
+        GtkTreeView *view = GTK_TREE_VIEW(gui_find_widget(GTK_WIDGET(d), GTK_TYPE_TREE_VIEW));
+        EXPECT_TRUE(library_rows_select(view, rows));
+    }
+};
+
+TEST_F(LibraryTranscoder, RowsShowTheQueue)
+{
+    add_task(7);                              /* 7 mod 5: done */
+    add_task(-1);                             /* below 0: pending */
+    add_task(1, "mltp", 42);                  /* a block transcode, running */
+    add_task(3, "mlt", 0, "codec failed");
+    add_task(0);
+    open_pane();
+    open_tasks(LIBRARY_UI_BUTTON_TRANSCODER_LIST, LIBRARY_TASKS_TRANSCODER);
+
+    GtkWidget *window = lib_.ui[LIBRARY_UI_TRANSCODER_WINDOW];
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(window)), "TRANSCODER LIST");
+    EXPECT_STREQ(gtk_widget_get_name(lib_.ui[LIBRARY_UI_TRANSCODER_LIST]), "transcoder_list_1");
+
+    const int pending = LIBRARY_UI_TRANSCODER_ICON_STATE_PENDING;
+    EXPECT_EQ(icon_slots(LIBRARY_UI_TRANSCODER_LIST, TRANSCODER_COLUMN_STATE),
+              (std::vector<int>{pending + 2, pending, pending + 1, pending + 3, pending}));
+    EXPECT_EQ(column_texts(LIBRARY_UI_TRANSCODER_LIST, TRANSCODER_COLUMN_SRC),
+              (strings{"/clips/news.mxf", "/clips/news.mxf", "<playlist...>", "/clips/news.mxf",
+                       "/clips/news.mxf"}));
+    EXPECT_EQ(column_texts(LIBRARY_UI_TRANSCODER_LIST, TRANSCODER_COLUMN_COMMENT),
+              (strings{"", "", "42%", "codec failed", ""}));
+    strings conf = column_texts(LIBRARY_UI_TRANSCODER_LIST, TRANSCODER_COLUMN_AUDIO_CONF);
+    EXPECT_EQ(conf[0], veltrox_settings_get_record_channels_conf(1));
+    char map[64];
+    EXPECT_EQ(column_texts(LIBRARY_UI_TRANSCODER_LIST, TRANSCODER_COLUMN_AUDIO_MAP)[0],
+              veltrox_settings_record_map_build(map, sizeof(map), 1, (char *)"10"));
+    EXPECT_EQ(column_texts(LIBRARY_UI_TRANSCODER_LIST, TRANSCODER_COLUMN_ID),
+              (strings{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(column_texts(LIBRARY_UI_TRANSCODER_LIST, TRANSCODER_COLUMN_CREATED)[0].size(), 19u);
+}
+
+TEST_F(LibraryTranscoder, SameCountRewritesInPlaceOtherwiseRebuilds)
+{
+    add_task(1, "mlt", 10);
+    add_task(0);
+    open_pane();
+    open_tasks(LIBRARY_UI_BUTTON_TRANSCODER_LIST, LIBRARY_TASKS_TRANSCODER);
+    GtkTreeView *view = GTK_TREE_VIEW(lib_.ui[LIBRARY_UI_TRANSCODER_LIST]);
+    select_tasks(LIBRARY_UI_TRANSCODER_LIST, {1});
+
+    int inserted = 0;
+    gulong h = g_signal_connect(tasks_model(LIBRARY_UI_TRANSCODER_LIST), "row-inserted",
+                                G_CALLBACK(+[](GtkTreeModel *, GtkTreePath *, GtkTreeIter *,
+                                               gpointer n) { ++*(int *)n; }),
+                                &inserted);
+    sim().lock()->queues.transcodes[0].progress = 55;
+    library_transcoder_list_reload(&lib_);
+    ASSERT_TRUE(next_fetch(LIBRARY_TASKS_TRANSCODER));
+    EXPECT_EQ(column_texts(LIBRARY_UI_TRANSCODER_LIST, TRANSCODER_COLUMN_COMMENT)[0], "55%");
+    EXPECT_EQ(inserted, 0) << "rewritten in place";
+    EXPECT_EQ(gtk_tree_selection_count_selected_rows(gtk_tree_view_get_selection(view)), 1);
+
+    add_task(0);
+    library_transcoder_list_reload(&lib_);
+    ASSERT_TRUE(next_fetch(LIBRARY_TASKS_TRANSCODER));
+    EXPECT_EQ(inserted, 3) << "rebuilt";
+    EXPECT_EQ(column_texts(LIBRARY_UI_TRANSCODER_LIST, TRANSCODER_COLUMN_ID),
+              (strings{"1", "2", "3"}));
+    g_signal_handler_disconnect(tasks_model(LIBRARY_UI_TRANSCODER_LIST), h);
+}
+
+TEST_F(LibraryTranscoder, FailedFetchKeepsTheRowsAndSaysSo)
+{
+    add_task(0);
+    add_task(2);
+    open_pane();
+    open_tasks(LIBRARY_UI_BUTTON_TRANSCODER_LIST, LIBRARY_TASKS_TRANSCODER);
+    EXPECT_STREQ(library_tasks_status(&lib_, LIBRARY_TASKS_TRANSCODER), "");
+
+    sim().fault("VeltroxFileTranscoder.RequestsList", 1, "down");
+    library_transcoder_list_reload(&lib_);
+    ASSERT_TRUE(next_fetch(LIBRARY_TASKS_TRANSCODER));
+    EXPECT_EQ(column_texts(LIBRARY_UI_TRANSCODER_LIST, TRANSCODER_COLUMN_ID), (strings{"1", "2"}));
+    EXPECT_NE(std::string(library_tasks_status(&lib_, LIBRARY_TASKS_TRANSCODER)), "");
+
+    sim().clear_overrides("VeltroxFileTranscoder.RequestsList");
+    library_transcoder_list_reload(&lib_);
+    ASSERT_TRUE(next_fetch(LIBRARY_TASKS_TRANSCODER));
+    EXPECT_STREQ(library_tasks_status(&lib_, LIBRARY_TASKS_TRANSCODER), "");
+}
+
+TEST_F(LibraryTranscoder, OnlyTheFirstHundredTasksAreShown)
+{
+    for (int i = 0; i < 130; i++)
+        add_task(0);
+    open_pane();
+    open_tasks(LIBRARY_UI_BUTTON_TRANSCODER_LIST, LIBRARY_TASKS_TRANSCODER);
+    strings ids = column_texts(LIBRARY_UI_TRANSCODER_LIST, TRANSCODER_COLUMN_ID);
+    ASSERT_EQ(ids.size(), 100u);
+    EXPECT_EQ(ids.back(), "100");
+}
+
+TEST_F(LibraryTranscoder, ButtonsAndDeleteKeyActOnTheSelectedIds)
+{
+    for (int i = 0; i < 3; i++)
+        add_task(0);
+    sim().lock()->queues.transcodes[0].state = 3;
+    open_pane();
+    open_tasks(LIBRARY_UI_BUTTON_TRANSCODER_LIST, LIBRARY_TASKS_TRANSCODER);
+
+    select_tasks(LIBRARY_UI_TRANSCODER_LIST, {1, 2});
+    gui_click(lib_.ui[LIBRARY_UI_BUTTON_TRANSCODER_CANCEL]);
+    ASSERT_TRUE(next_fetch(LIBRARY_TASKS_TRANSCODER));
+    auto cancels = calls("VeltroxFileTranscoder.RequestCancel");
+    ASSERT_EQ(cancels.size(), 2u);
+    EXPECT_EQ(cancels[0].params[0].i, 2);
+    EXPECT_EQ(cancels[1].params[0].i, 3);
+    EXPECT_EQ(icon_slots(LIBRARY_UI_TRANSCODER_LIST, TRANSCODER_COLUMN_STATE)[1],
+              LIBRARY_UI_TRANSCODER_ICON_STATE_CANCEL);
+
+    select_tasks(LIBRARY_UI_TRANSCODER_LIST, {0});
+    gui_click(lib_.ui[LIBRARY_UI_BUTTON_TRANSCODER_RESTART]);
+    ASSERT_TRUE(next_fetch(LIBRARY_TASKS_TRANSCODER));
+    ASSERT_EQ(calls("VeltroxFileTranscoder.RequestRestart").size(), 1u);
+
+    select_tasks(LIBRARY_UI_TRANSCODER_LIST, {2});
+    gui_send_key(lib_.ui[LIBRARY_UI_TRANSCODER_LIST], GDK_Delete);
+    ASSERT_TRUE(next_fetch(LIBRARY_TASKS_TRANSCODER));
+    ASSERT_EQ(calls("VeltroxFileTranscoder.RequestDel").size(), 1u);
+    EXPECT_EQ(column_texts(LIBRARY_UI_TRANSCODER_LIST, TRANSCODER_COLUMN_ID), (strings{"1", "2"}));
+}
+
+TEST_F(LibraryTranscoder, SlowFetchLeavesTheMainLoopTicking)
+{
+    add_task(0);
+    open_pane();
+    open_tasks(LIBRARY_UI_BUTTON_TRANSCODER_LIST, LIBRARY_TASKS_TRANSCODER);
+    sim().delay("VeltroxFileTranscoder.RequestsList", 2000);
+
+    int ticks = 0;
+    guint tick = g_timeout_add(50, +[](gpointer n) -> gboolean { ++*(int *)n; return TRUE; },
+                               &ticks);
+    gint64 t0 = g_get_monotonic_time();
+    library_transcoder_list_reload(&lib_);
+    EXPECT_LT(g_get_monotonic_time() - t0, 500 * 1000) << "the reload returns at once";
+    ASSERT_TRUE(next_fetch(LIBRARY_TASKS_TRANSCODER, 8000));
+    g_source_remove(tick);
+    EXPECT_GE(ticks, 10) << "the loop kept running through the 2 s fetch";
+}
+
+TEST_F(LibraryTranscoder, ItemAndSubclipRequestsWithTimecodeRules)
+{
+    open_pane();
+    select({"/clips/news.mxf", "/clips/radio.wav#intro"});
+    /* Default mode and encoder, no timecode, cancel the destination. */
+    transcode(nullptr, [](GtkDialog *d) {
+        gtk_button_clicked(GTK_BUTTON(gui_find_button(GTK_WIDGET(d), "_Cancel")));
+    }, gui_no_response);
+    auto q = queued();
+    ASSERT_EQ(q.size(), 2u);
+    EXPECT_EQ(q[0].src_object, "/clips/news.mxf");
+    EXPECT_EQ(q[0].dst_object, "/clips/news_1080i50_xdcam");
+    EXPECT_EQ(q[0].factory, "mlt");
+    EXPECT_EQ(q[0].profile, "1080i50/xdcam");
+    EXPECT_EQ(q[0].timecode, "10:00:00:00") << "the item's own";
+    EXPECT_EQ(q[0].audio_conf, 6);
+    EXPECT_EQ(q[0].audio_map, "01234567");
+    EXPECT_EQ(q[1].src_object, "/clips/radio.wav");
+    EXPECT_EQ(q[1].in, "250");
+    EXPECT_EQ(q[1].dur, "500");
+    EXPECT_EQ(q[1].dst_object, "/clips/intro_00250_00500_1080i50_xdcam");
+    EXPECT_EQ(q[1].timecode, "10:00:10:00") << "the parent's, advanced by mark-in";
+
+    /* A folder picked: the override; a typed timecode wins. */
+    transcode([](GtkDialog *d) {
+        gtk_entry_set_text(GTK_ENTRY(named(GTK_WIDGET(d), "timecode")), "01:00:00:00");
+        gtk_combo_box_set_active(GTK_COMBO_BOX(named(GTK_WIDGET(d), "osd")), 1);
+    }, [](GtkDialog *d) { pick_rows(d, {"/clips/sport"}); });
+    q = queued();
+    ASSERT_EQ(q.size(), 4u);
+    EXPECT_EQ(q[2].dst_object, "/clips/sport/news_1080i50_xdcam");
+    EXPECT_EQ(q[2].timecode, "01:00:00:00");
+    EXPECT_EQ(q[2].osd, "TC");
+    EXPECT_EQ(q[3].dst_object, "/clips/sport/intro_00250_00500_1080i50_xdcam");
+    EXPECT_EQ(q[3].timecode, "01:00:00:00");
+}
+
+TEST_F(LibraryTranscoder, ChosenTargetSkipsTheDestinationDialog)
+{
+    sim().lock()->queues.targets = {{"t1", "ftp", "Archive"}, {"t2", "ftp", "Playout NAS"}};
+    open_pane();
+    select({"/clips/news.mxf"});
+    transcode([](GtkDialog *d) {
+        gtk_combo_box_set_active(GTK_COMBO_BOX(named(GTK_WIDGET(d), "transfer_target")), 2);
+        gtk_toggle_button_set_active(
+            GTK_TOGGLE_BUTTON(gui_find_button(GTK_WIDGET(d), "Delete source after transfer")),
+            TRUE);
+    }, nullptr);
+    auto q = queued();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].transfer_target, "t2");
+    EXPECT_EQ(q[0].transfer_f_delete, 1);
+    EXPECT_EQ(q[0].dst_object, "/clips/news_1080i50_xdcam");
+    EXPECT_TRUE(calls("VeltroxLib.LibState").empty()) << "no destination dialog was made";
+}
+
+TEST_F(LibraryTranscoder, WrongTimecodeRunsTheDialogAgain)
+{
+    open_pane();
+    select({"/clips/news.mxf"});
+    std::shared_ptr<gui_responder> error, again, dest;
+    click_answering(LIBRARY_UI_BUTTON_TRANSCODER_ITEM, [&](GtkDialog *d) {
+        gtk_entry_set_text(GTK_ENTRY(named(GTK_WIDGET(d), "timecode")), "10:00:00:30");
+        error = gui_respond_to_next_dialog([&, d](GtkDialog *) {
+            again = gui_respond_to_next_dialog([&, d](GtkDialog *d2) {
+                EXPECT_EQ(d2, d) << "the same settings dialog";
+                gui_dialog_mark_answered(d2);
+                gtk_entry_set_text(GTK_ENTRY(named(GTK_WIDGET(d2), "timecode")), "10:00:00:00");
+                dest = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_REJECT, 10000);
+            }, GTK_RESPONSE_ACCEPT, 10000);
+            gui_dialog_mark_unanswered(d);
+        }, GTK_RESPONSE_OK, 10000, false);
+    }, GTK_RESPONSE_ACCEPT);
+    ASSERT_TRUE(error && gui_responder_wait(error));
+    EXPECT_EQ(error->title, "Wrong timecode value!");
+    ASSERT_TRUE(again && gui_responder_wait(again));
+    ASSERT_TRUE(dest && gui_responder_wait(dest));
+    auto q = queued();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].timecode, "10:00:00:00");
+}
+
+TEST_F(LibraryTranscoder, NothingSelectedIsAnError)
+{
+    open_pane();
+    auto r = click_answering(LIBRARY_UI_BUTTON_TRANSCODER_ITEM, nullptr, GTK_RESPONSE_OK);
+    EXPECT_NE(r->text.find("No library item selected"), std::string::npos);
+    EXPECT_TRUE(queued().empty());
+}
+
+TEST_F(LibraryTranscoder, LoudnessNormalisationOfTheSelectedItems)
+{
+    open_pane();
+    select({"/clips/news.mxf", "/clips/radio.wav#intro"});
+    click_answering(LIBRARY_UI_BUTTON_AUDIONORM_ITEM, nullptr, GTK_RESPONSE_ACCEPT);
+    auto q = queued();
+    ASSERT_EQ(q.size(), 1u) << "subclips are left out";
+    EXPECT_EQ(q[0].factory, "audionorm");
+    EXPECT_EQ(q[0].profile, "-23.00");
+    EXPECT_EQ(q[0].src_object, "/clips/news.mxf");
+    EXPECT_EQ(q[0].dst_object, "/clips/news_-23.00LUFS.mxf");
+
+    /* Not a number: refused, asked again; cancel queues nothing. */
+    std::shared_ptr<gui_responder> error, again;
+    click_answering(LIBRARY_UI_BUTTON_AUDIONORM_ITEM, [&](GtkDialog *d) {
+        gui_dialog_set_entry(d, "loud");
+        error = gui_respond_to_next_dialog([&, d](GtkDialog *) {
+            again = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_REJECT, 10000);
+            gui_dialog_mark_unanswered(d);
+        }, GTK_RESPONSE_OK, 10000, false);
+    }, GTK_RESPONSE_ACCEPT);
+    ASSERT_TRUE(error && gui_responder_wait(error));
+    ASSERT_TRUE(again && gui_responder_wait(again));
+    EXPECT_EQ(queued().size(), 1u);
+}
+
+} // namespace

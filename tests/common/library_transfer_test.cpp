@@ -1,0 +1,149 @@
+// The transfer task list window and the export of library items, against
+// the simulator.
+
+#include "common/library/library_transfer.h"
+#include "tests/common/library_pane_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using strings = std::vector<std::string>;
+
+class LibraryTransfer : public LibraryPane {
+protected:
+    void add_task(int state, int f_import, int f_delete)
+    {
+        auto w = sim().lock();
+        sim::transfer_request r;
+        r.id = w->queues.next_id++;
+        r.state = state;
+        r.f_import = f_import;
+        r.f_delete = f_delete;
+        r.target = "t1";
+        r.object_local = "/clips/news.mxf";
+        r.object_remote = "news.mxf";
+        w->queues.transfers.push_back(r);
+    }
+
+    void targets() { sim().lock()->queues.targets = {{"t1", "ftp", "Archive"}, {"t2", "ftp", "NAS"}}; }
+};
+
+TEST_F(LibraryTransfer, RowsShowStateAndDirection)
+{
+    add_task(0, 0, 0);
+    add_task(7, 0, 1);  /* 7 mod 5: done */
+    add_task(-1, 1, 0); /* below 0: pending */
+    add_task(3, 1, 1);
+    open_pane();
+    open_tasks(LIBRARY_UI_BUTTON_TRANSFER_LIST, LIBRARY_TASKS_TRANSFER);
+
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(lib_.ui[LIBRARY_UI_TRANSFER_WINDOW])),
+                 "TRANSFER LIST");
+    EXPECT_STREQ(gtk_widget_get_name(lib_.ui[LIBRARY_UI_TRANSFER_LIST]), "transfer_list_1");
+    const int pending = LIBRARY_UI_TRANSFER_ICON_STATE_PENDING;
+    EXPECT_EQ(icon_slots(LIBRARY_UI_TRANSFER_LIST, TRANSFER_COLUMN_STATE),
+              (std::vector<int>{pending, pending + 2, pending, pending + 3}));
+    EXPECT_EQ(icon_slots(LIBRARY_UI_TRANSFER_LIST, TRANSFER_COLUMN_EXPORT),
+              (std::vector<int>{LIBRARY_UI_TRANSFER_ICON_DIR_E, LIBRARY_UI_TRANSFER_ICON_DIR_ED,
+                                LIBRARY_UI_TRANSFER_ICON_DIR_I, LIBRARY_UI_TRANSFER_ICON_DIR_ID}));
+    EXPECT_EQ(column_texts(LIBRARY_UI_TRANSFER_LIST, TRANSFER_COLUMN_OBJECT_REMOTE),
+              (strings{"news.mxf", "news.mxf", "news.mxf", "news.mxf"}));
+}
+
+TEST_F(LibraryTransfer, ClosingHidesAndTheTimerGoesOn)
+{
+    add_task(0, 0, 0);
+    open_pane();
+    open_tasks(LIBRARY_UI_BUTTON_TRANSFER_LIST, LIBRARY_TASKS_TRANSFER);
+    GtkWidget *window = lib_.ui[LIBRARY_UI_TRANSFER_WINDOW];
+    ASSERT_TRUE(gui_pump_until([&] { return gtk_widget_get_mapped(window); }, 3000));
+    gui_request_close(window);
+    ASSERT_TRUE(gui_pump_until([&] { return !gtk_widget_get_visible(window); }, 3000));
+    EXPECT_EQ(lib_.ui[LIBRARY_UI_TRANSFER_WINDOW], window) << "hidden, not destroyed";
+
+    /* The 5 s reload keeps the hidden list fresh. */
+    add_task(2, 0, 0);
+    ASSERT_TRUE(next_fetch(LIBRARY_TASKS_TRANSFER, LIBRARY_TASKS_RELOAD_MS + 3000));
+    EXPECT_EQ(column_texts(LIBRARY_UI_TRANSFER_LIST, TRANSFER_COLUMN_ID), (strings{"1", "2"}));
+
+    /* Opening again shows the same window. */
+    gui_click(lib_.ui[LIBRARY_UI_BUTTON_TRANSFER_LIST]);
+    EXPECT_TRUE(gui_pump_until([&] { return gtk_widget_get_visible(window); }, 3000));
+    EXPECT_EQ(lib_.ui[LIBRARY_UI_TRANSFER_WINDOW], window);
+}
+
+TEST_F(LibraryTransfer, TaskButtonsRestartDeleteCancel)
+{
+    add_task(3, 0, 0);
+    add_task(0, 0, 0);
+    open_pane();
+    open_tasks(LIBRARY_UI_BUTTON_TRANSFER_LIST, LIBRARY_TASKS_TRANSFER);
+    select_tasks(LIBRARY_UI_TRANSFER_LIST, {0});
+    gui_click(lib_.ui[LIBRARY_UI_BUTTON_TRANSFER_RESTART]);
+    ASSERT_TRUE(next_fetch(LIBRARY_TASKS_TRANSFER));
+    ASSERT_EQ(calls("VeltroxFileTransfer.RequestRestart").size(), 1u);
+    EXPECT_EQ(icon_slots(LIBRARY_UI_TRANSFER_LIST, TRANSFER_COLUMN_STATE)[0],
+              LIBRARY_UI_TRANSFER_ICON_STATE_PENDING);
+
+    select_tasks(LIBRARY_UI_TRANSFER_LIST, {1});
+    gui_click(lib_.ui[LIBRARY_UI_BUTTON_TRANSFER_CANCEL]);
+    ASSERT_TRUE(next_fetch(LIBRARY_TASKS_TRANSFER));
+    EXPECT_EQ(params_of("VeltroxFileTransfer.RequestCancel")[0].i, 2);
+
+    select_tasks(LIBRARY_UI_TRANSFER_LIST, {0, 1});
+    gui_click(lib_.ui[LIBRARY_UI_BUTTON_TRANSFER_DELETE]);
+    ASSERT_TRUE(next_fetch(LIBRARY_TASKS_TRANSFER));
+    EXPECT_EQ(calls("VeltroxFileTransfer.RequestDel").size(), 2u);
+    EXPECT_TRUE(column_texts(LIBRARY_UI_TRANSFER_LIST, TRANSFER_COLUMN_ID).empty());
+}
+
+TEST_F(LibraryTransfer, ExportSendsTheSelectedItemsOnly)
+{
+    targets();
+    open_pane();
+    select({"/clips/news.mxf", "/clips/sport", "/clips/radio.wav#intro"});
+    strings titles;
+    click_answering(LIBRARY_UI_BUTTON_TRANSFER_EXPORT, [&](GtkDialog *d) {
+        GtkComboBox *combo = GTK_COMBO_BOX(gui_find_widget(GTK_WIDGET(d), GTK_TYPE_COMBO_BOX));
+        GtkTreeModel *m = gtk_combo_box_get_model(combo);
+        GtkTreeIter it;
+        for (gboolean ok = gtk_tree_model_get_iter_first(m, &it); ok;
+             ok = gtk_tree_model_iter_next(m, &it)) {
+            gchar *t = NULL;
+            gtk_tree_model_get(m, &it, 0, &t, -1);
+            titles.push_back(t);
+            g_free(t);
+        }
+        EXPECT_EQ(gtk_combo_box_get_active(combo), 0);
+        gtk_combo_box_set_active(combo, 1);
+        gtk_toggle_button_set_active(
+            GTK_TOGGLE_BUTTON(gui_find_button(GTK_WIDGET(d), "Delete source")), TRUE);
+    }, GTK_RESPONSE_ACCEPT);
+    EXPECT_EQ(titles, (strings{"Archive", "NAS"}));
+
+    auto p = params_of("VeltroxFileTransfer.RequestAdd");
+    ASSERT_EQ(p.size(), 5u);
+    EXPECT_EQ(p[0].s, "t2");
+    EXPECT_EQ(p[1].i, 0) << "an export";
+    EXPECT_EQ(p[2].i, 1) << "delete the source";
+    EXPECT_EQ(p[3].s, "/clips/news.mxf");
+    EXPECT_EQ(p[4].s, "news.mxf");
+}
+
+TEST_F(LibraryTransfer, NoTargetNoRequest)
+{
+    open_pane();
+    select({"/clips/news.mxf"});
+    click_answering(LIBRARY_UI_BUTTON_TRANSFER_EXPORT, nullptr, GTK_RESPONSE_ACCEPT);
+    EXPECT_TRUE(calls("VeltroxFileTransfer.RequestAdd").empty());
+
+    targets();
+    click_answering(LIBRARY_UI_BUTTON_TRANSFER_EXPORT, nullptr, GTK_RESPONSE_REJECT);
+    EXPECT_TRUE(calls("VeltroxFileTransfer.RequestAdd").empty()) << "cancelled";
+}
+
+} // namespace

@@ -59,6 +59,28 @@ int control_route(struct instance_desc *app, int button);
 int cue_func(struct instance_desc *app, struct player_desc *player, veltroxbox_event_t *async_e,
              int async_idx, int ply_count, veltroxbox_event_t **ply_list);
 
+/* What one event sends with its media: the template names of its assets,
+ * then the template variables, "current.meta." pairs and the clip keys that
+ * are set, with "VeltroxIO.mode_name" last when mode_name is not empty; each
+ * pair logged under who. Lists of the event model; cue_pairs_release frees
+ * them. */
+typedef struct cue_pairs_desc {
+    char **assets;
+    int asset_count;
+    char **keys;
+    char **values;
+    int key_count;
+    int value_count;
+} cue_pairs_t;
+
+void cue_pairs_build(struct instance_desc *app, const char *who, veltroxbox_event_t *e,
+                     int async_idx, int ply_count, veltroxbox_event_t **ply_list,
+                     const char *mode_name, cue_pairs_t *p);
+/* Adds a pair whole or not at all. */
+void cue_pairs_add(cue_pairs_t *p, const char *key, const char *value);
+int cue_pairs_count(const cue_pairs_t *p);
+void cue_pairs_release(cue_pairs_t *p);
+
 /* The event's mark-in and last frame as cue_func sends them: the mark-out,
  * or without one the mark-in plus the duration. */
 void cue_event_in_out(const veltroxbox_event_t *e, int *in, int *out);

@@ -29,43 +29,17 @@ void split_assets(const char *text, char ***list, int *count)
     }
 }
 
-/* Keys and values travel as two lists in step; a pair that cannot be added
- * whole is left out. */
-struct variables {
-    char **keys = NULL;
-    char **values = NULL;
-    int key_count = 0;
-    int value_count = 0;
-
-    void add(const char *key, const char *value)
-    {
-        if (key_count != value_count)
-            return;
-        if (veltroxbox_event_push_simple_list(&keys, &key_count, key) &&
-            !veltroxbox_event_push_simple_list(&values, &value_count, value)) {
-            free(keys[--key_count]);
-            keys[key_count] = NULL;
-        }
-    }
-    int count() const { return key_count < value_count ? key_count : value_count; }
-    ~variables()
-    {
-        veltroxbox_event_release_simple_list(&keys, &key_count);
-        veltroxbox_event_release_simple_list(&values, &value_count);
-    }
-};
-
 /* Template variable names of every asset; a template the library cannot
  * list is passed over. */
-void template_keys(instance_t *app, veltroxbox_event_t *e, char **assets, int asset_count,
-                   char ***keys, int *key_count)
+void template_keys(instance_t *app, const char *who, veltroxbox_event_t *e, char **assets,
+                   int asset_count, char ***keys, int *key_count)
 {
     for (int i = 0; i < asset_count; i++) {
         char **vars = NULL;
         int r = veltrox_lib_list_template_vars(app->lib.url, assets[i], &vars);
         if (r < 0)
             fprintf(stderr, "%s: media_id=[%s] veltrox_lib_list_template_vars(%s) failed, r=%d\n",
-                    "cue_func", e->media_id, assets[i], r);
+                    who, e->media_id, assets[i], r);
         for (char **v = vars; v && *v; v++)
             veltroxbox_event_push_simple_list(keys, key_count, *v);
         veltroxbox_event_free_simple_list(&vars);
@@ -87,45 +61,75 @@ void cue_event_in_out(const veltroxbox_event_t *e, int *in, int *out)
         *out = frames_of(e->duration) + *in - 1;
 }
 
-int cue_func(instance_t *app, player_t *player, veltroxbox_event_t *async_e, int async_idx,
-             int ply_count, veltroxbox_event_t **ply_list)
+void cue_pairs_add(cue_pairs_t *p, const char *key, const char *value)
 {
-    veltroxbox_event_t *e = async_e;
-    char **assets = NULL;
-    int asset_count = 0;
-    split_assets(e->assets, &assets, &asset_count);
+    if (p->key_count != p->value_count)
+        return;
+    if (veltroxbox_event_push_simple_list(&p->keys, &p->key_count, key) &&
+        !veltroxbox_event_push_simple_list(&p->values, &p->value_count, value)) {
+        free(p->keys[--p->key_count]);
+        p->keys[p->key_count] = NULL;
+    }
+}
 
-    variables vars;
-    template_keys(app, e, assets, asset_count, &vars.keys, &vars.key_count);
-    veltroxbox_event_meta_pairs_resolve(e, async_idx, ply_count, ply_list, vars.keys,
-                                        vars.key_count, &vars.values, &vars.value_count,
-                                        &app->whois);
+int cue_pairs_count(const cue_pairs_t *p)
+{
+    return p->key_count < p->value_count ? p->key_count : p->value_count;
+}
+
+void cue_pairs_release(cue_pairs_t *p)
+{
+    veltroxbox_event_release_simple_list(&p->assets, &p->asset_count);
+    veltroxbox_event_release_simple_list(&p->keys, &p->key_count);
+    veltroxbox_event_release_simple_list(&p->values, &p->value_count);
+}
+
+void cue_pairs_build(instance_t *app, const char *who, veltroxbox_event_t *e, int async_idx,
+                     int ply_count, veltroxbox_event_t **ply_list, const char *mode_name,
+                     cue_pairs_t *p)
+{
+    *p = cue_pairs_t{};
+    split_assets(e->assets, &p->assets, &p->asset_count);
+    template_keys(app, who, e, p->assets, p->asset_count, &p->keys, &p->key_count);
+    veltroxbox_event_meta_pairs_resolve(e, async_idx, ply_count, ply_list, p->keys, p->key_count,
+                                        &p->values, &p->value_count, &app->whois);
 
     for (int i = 0; i < e->metadata_cnt; i++) {
         // The server takes keys of up to 259 characters.
         std::string key = std::string("current.meta.") + e->metadata_pairs[i].key;
         if (key.size() > 259)
             key.resize(259);
-        vars.add(key.c_str(), e->metadata_pairs[i].val);
+        cue_pairs_add(p, key.c_str(), e->metadata_pairs[i].val);
     }
     if (e->ar[0])
-        vars.add("current.clip.ar", e->ar);
+        cue_pairs_add(p, "current.clip.ar", e->ar);
     if (e->audio_map[0])
-        vars.add("current.clip.audio_map", e->audio_map);
+        cue_pairs_add(p, "current.clip.audio_map", e->audio_map);
     if (e->audio_amp[0])
-        vars.add("current.clip.audio_amp", e->audio_amp);
+        cue_pairs_add(p, "current.clip.audio_amp", e->audio_amp);
+    if (mode_name && mode_name[0])
+        cue_pairs_add(p, "VeltroxIO.mode_name", mode_name);
 
-    int count = vars.count();
+    int count = cue_pairs_count(p);
     for (int i = 0; i < count; i++)
-        fprintf(stderr, "%s: i=[%d] [%s]=>[%s]\n", "cue_func", i, vars.keys[i],
-                vars.values[i] ? vars.values[i] : "");
+        fprintf(stderr, "%s: i=[%d] [%s]=>[%s]\n", who, i, p->keys[i],
+                p->values[i] ? p->values[i] : "");
+}
+
+int cue_func(instance_t *app, player_t *player, veltroxbox_event_t *async_e, int async_idx,
+             int ply_count, veltroxbox_event_t **ply_list)
+{
+    veltroxbox_event_t *e = async_e;
+    cue_pairs_t vars;
+    cue_pairs_build(app, "cue_func", e, async_idx, ply_count, ply_list, NULL, &vars);
+    int count = cue_pairs_count(&vars);
 
     int in = 0, out = 0;
     cue_event_in_out(e, &in, &out);
 
     int r = veltrox_playlist_insert_template(player->srv.url, -1, e->media_id, in, out,
-                                             asset_count, assets, count, vars.keys, vars.values,
-                                             NULL);
+                                             vars.asset_count, vars.assets, count, vars.keys,
+                                             vars.values, NULL);
     if (r < 0) {
         fprintf(stderr, "%s: veltrox_playlist_insert_template(%s)(%s) failed, r=%d\n", "cue_func",
                 player->srv.url, e->media_id, r);
@@ -136,6 +140,6 @@ int cue_func(instance_t *app, player_t *player, veltroxbox_event_t *async_e, int
         e->flags |= CONTROL_EVENT_FLAG_CUED;
     }
 
-    veltroxbox_event_release_simple_list(&assets, &asset_count);
+    cue_pairs_release(&vars);
     return r;
 }

@@ -5,6 +5,7 @@
 #include "player2/control.h"
 #include "player2/instance.h"
 #include "player2/playlist_preview.h"
+#include "player2/playlist_transcode.h"
 #include "playlist/playlist_dialog.h"
 #include "playlist/playlist_edit.h"
 #include "player2/playlist_item_edit.h"
@@ -58,7 +59,9 @@ void instance_button_click(instance_t *app, int id)
     case BUTTON_PLAYLIST_ITEM_EDIT:
         playlist_item_edit(app);
         break;
-    // BUTTON_PLAYLIST_TRANSCODE waits for the block transcode (playlist_transcode).
+    case BUTTON_PLAYLIST_TRANSCODE:
+        playlist_transcode(app);
+        break;
     case BUTTON_PLAYLIST_ITEM_DEL:
         playlist_delete_selected_items(app);
         break;

@@ -1,0 +1,156 @@
+#include "playlist/playlist_transcode.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <libintl.h>
+
+#include <string>
+#include <vector>
+
+#include "client/strl.h"
+#include "common/library/library_transcoder.h"
+#include "common/library/library_transcoder_items.h"
+#include "common/ui_dlg.h"
+#include "playlist/playlist_model.h"
+
+#define _(text) gettext(text)
+
+int playlist_transcode_order(int idx, int start, int stop, int loop, int *order)
+{
+    int c = 0;
+    for (int n = 0; n <= stop - start; n++) {
+        int j = idx + n;
+        if (j > stop) {
+            if (!loop)
+                continue;
+            j = start + (j - stop - 1);
+        }
+        order[c++] = j;
+    }
+    return c;
+}
+
+int playlist_transcode_list_add(char *list, const char *name)
+{
+    size_t len = strlen(list), sep = len ? 1 : 0, add = strlen(name);
+    if (len + sep + add > PLAYLIST_TRANSCODE_LIST_MAX)
+        return -36;
+    if (sep)
+        list[len++] = '|';
+    memcpy(list + len, name, add + 1);
+    return 0;
+}
+
+int playlist_transcode_dst_folder(playout_t *app, const library_transcoder_dlg_result_t *res,
+                                  const char *name, char *dst, size_t size)
+{
+    char folder[260] = "/";
+    if (!res->transfer_target[0] &&
+        library_ask_destination_folder(&app->lib, folder, sizeof(folder)) < 0)
+        strlcpy(folder, "/", sizeof(folder));
+    /* "/" gives a name beginning "//", as the server has always been sent. */
+    std::string out = std::string(folder) + "/" + name;
+    strlcpy(dst, out.c_str(), size);
+    return 0;
+}
+
+namespace {
+
+/* The held items of one run, let go however the run ends. */
+struct held_items {
+    const playlist_transcode_host_t *host;
+    std::vector<void *> items;
+    ~held_items()
+    {
+        for (void *h : items)
+            if (h)
+                host->release(h);
+    }
+};
+
+/* The items of the block around the selection, held, in cue order; false
+ * when there is no block. */
+bool collect(const playlist_transcode_host_t *host, held_items *held, int *code)
+{
+    playout_t *app = host->app;
+    playlist_lock_guard lock(app, false);
+    int idx, start, stop;
+    *code = host->block_info(app, &idx, &start, &stop);
+    if (*code < 0)
+        return false;
+    bool loop = app->rec->type(playout_item(app, start)) & PLAYLIST_ITEM_BIT_LOOP;
+    std::vector<int> order(stop - start + 1);
+    int c = playlist_transcode_order(idx, start, stop, loop, order.data());
+    for (int n = 0; n < c; n++) {
+        fprintf(stderr, "%s: cue i = %d, j = %d\n", "playlist_transcode", n, order[n]);
+        held->items.push_back(host->hold(app, order[n]));
+    }
+    return true;
+}
+
+} // namespace
+
+int playlist_transcode_run(const playlist_transcode_host_t *host)
+{
+    playout_t *app = host->app;
+    fprintf(stderr, "%s: here\n", "playlist_transcode");
+
+    held_items held{host, {}};
+    int code = 0;
+    if (!collect(host, &held, &code))
+        return code;
+    fprintf(stderr, "%s: c=%d\n", "playlist_transcode", (int)held.items.size());
+
+    library_transcoder_dlg_result_t res;
+    if (library_transcoder_dlg(&app->lib, &res) <= 0)
+        return 0;
+    fprintf(stderr, "%s: mode_name=[%s]\n", "playlist_transcode", res.mode_name);
+
+    std::vector<char> list(PLAYLIST_TRANSCODE_LIST_MAX + 1, 0);
+    for (size_t n = 0; n < held.items.size(); n++) {
+        char name[260] = "";
+        int r = held.items[n] ? host->render(app, held.items[n], (int)n, name, res.mode_name) : -22;
+        fprintf(stderr, "%s: template_build[%d]=%d, dst=[%s]\n", "playlist_transcode", (int)n, r,
+                name);
+        if (r < 0)
+            continue;
+        /* A cut list would transcode another block than the operator's. */
+        if (playlist_transcode_list_add(list.data(), name) < 0) {
+            ui_show_error(NULL, "ERROR",
+                          _("The block has too many files to transcode in one request"));
+            return -36;
+        }
+    }
+    fprintf(stderr, "%s: lst=[%s]\n", "playlist_transcode", list.data());
+    if (!list[0]) {
+        ui_show_error(NULL, "ERROR", _("No item of the block could be rendered: nothing was sent"));
+        return -2;
+    }
+
+    char name[260] = "";
+    if (!ui_dialog_input(_("Input name of destination file"), 259, name) || !name[0])
+        return 0;
+
+    auto *req = (veltrox_filetranscoder_request_t *)calloc(1, sizeof(veltrox_filetranscoder_request_t));
+    if (!req)
+        return -12;
+    library_transcoder_dlg_result_setup_req(&res, req);
+    strlcpy(req->src.object, list.data(), sizeof(req->src.object));
+    strlcpy(req->factory, "mltp", sizeof(req->factory));
+    int r = host->destination(app, &res, name, req->dst.object, sizeof(req->dst.object));
+    if (r == 0) {
+        fprintf(stderr, "%s:%d req->dst.object=[%s]\n", "playlist_transcode", __LINE__,
+                req->dst.object);
+        std::string dst = std::string(req->dst.object) + "_" + res.mode_name + "_" + res.enc_name;
+        strlcpy(req->dst.object, dst.c_str(), sizeof(req->dst.object));
+        fprintf(stderr, "%s:%d req->dst.object=[%s]\n", "playlist_transcode", __LINE__,
+                req->dst.object);
+        r = veltrox_filetranscoder_request_add(app->lib.url, req);
+        fprintf(stderr, "%s: veltrox_filetranscoder_request_add=%d\n", "playlist_transcode", r);
+        library_transcoder_list_reload(&app->lib);
+    }
+    free(req);
+    return r;
+}

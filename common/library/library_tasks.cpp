@@ -29,6 +29,7 @@ struct library_tasks {
     bool busy = false;    /* a fetch is in flight; its answer not applied yet */
     bool again = false;   /* a reload was asked while busy */
     bool closed = false;  /* the browser was released: answers only free */
+    struct library_tasks_answer *posted = nullptr; /* set by the worker before it posts */
     int fetches = 0;
     std::string status_text;
 };
@@ -87,6 +88,7 @@ static gboolean answer_idle(gpointer data)
     if (t->worker.joinable())
         t->worker.join();
     t->busy = false;
+    t->posted = nullptr;
     if (t->closed) {
         free(a->recs);
         delete a;
@@ -128,6 +130,7 @@ static void fetch_start(library_tasks *t)
             a->count = k->fetch((char *)url.c_str(), LIBRARY_TASKS_MAX, a->recs);
         if (a->count > LIBRARY_TASKS_MAX)
             a->count = LIBRARY_TASKS_MAX;
+        t->posted = a; /* read only after this thread is joined */
         gdk_threads_add_idle(answer_idle, a);
     });
 }
@@ -331,6 +334,13 @@ void library_tasks_release(library_t *lib)
             if (slot)
                 g_object_unref(slot);
             slot = NULL;
+        }
+        /* An answer posted but not run (the main loop may be over) is
+         * taken back, so nothing is left behind. */
+        if (t->busy && t->posted && g_source_remove_by_user_data(t->posted)) {
+            free(t->posted->recs);
+            delete t->posted;
+            t->busy = false;
         }
         if (!t->busy)
             delete t;

@@ -408,3 +408,23 @@ TEST_F(LibraryTranscoder, LoudnessNormalisationOfTheSelectedItems)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LibraryTranscoder, ReleaseDuringAFetchLeavesNothingBehind)
+{
+    add_task(0);
+    open_pane();
+    open_tasks(LIBRARY_UI_BUTTON_TRANSCODER_LIST, LIBRARY_TASKS_TRANSCODER);
+    sim().delay("VeltroxFileTranscoder.RequestsList", 1000);
+    library_transcoder_list_reload(&lib_);
+    ASSERT_TRUE(sim().wait_calls("VeltroxFileTranscoder.RequestsList", 2, 3000));
+    /* As the program's close does: the answer never reaches a list. */
+    library_release(&lib_);
+    EXPECT_EQ(lib_.tasks[LIBRARY_TASKS_TRANSCODER], nullptr);
+    EXPECT_EQ(lib_.ui[LIBRARY_UI_TRANSCODER_WINDOW], nullptr);
+    EXPECT_EQ(lib_.ui[LIBRARY_UI_TRANSCODER_ICON_STATE_PENDING], nullptr);
+    gui_pump(100);
+}
+
+} // namespace

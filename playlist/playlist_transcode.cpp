@@ -17,6 +17,9 @@
 
 #define _(text) gettext(text)
 
+/* Requests are large (three 4096-byte paths): kept on the heap. */
+typedef veltrox_filetranscoder_request_t transcoder_request_t;
+
 int playlist_transcode_order(int idx, int start, int stop, int loop, int *order)
 {
     int c = 0;
@@ -133,7 +136,7 @@ int playlist_transcode_run(const playlist_transcode_host_t *host)
     if (!ui_dialog_input(_("Input name of destination file"), 259, name) || !name[0])
         return 0;
 
-    auto *req = (veltrox_filetranscoder_request_t *)calloc(1, sizeof(veltrox_filetranscoder_request_t));
+    auto *req = (transcoder_request_t *)calloc(1, sizeof(transcoder_request_t));
     if (!req)
         return -12;
     library_transcoder_dlg_result_setup_req(&res, req);

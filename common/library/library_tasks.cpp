@@ -98,10 +98,8 @@ static gboolean answer_idle(gpointer data)
     t->fetches++;
     if (a->count < 0) {
         /* An empty list would read as "no tasks": the old rows stay. */
-        char text[160];
-        snprintf(text, sizeof(text), _("The task list could not be fetched (%d): the rows shown may be old."),
-                 a->count);
-        set_status(t, text);
+        std::string why = _("The task list could not be fetched: the rows shown may be old.");
+        set_status(t, why + " (" + std::to_string(a->count) + ")");
     } else {
         set_status(t, "");
         fill(t, a);

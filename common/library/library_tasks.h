@@ -22,7 +22,12 @@
 #define LIBRARY_TASKS_RELOAD_MS 5000
 
 /* The toolbar's buttons, in the order of the button slots and ids below. */
-enum { LIBRARY_TASKS_REFRESH = 0, LIBRARY_TASKS_DELETE, LIBRARY_TASKS_CANCEL, LIBRARY_TASKS_RESTART };
+enum {
+    LIBRARY_TASKS_REFRESH = 0,
+    LIBRARY_TASKS_DELETE,
+    LIBRARY_TASKS_CANCEL,
+    LIBRARY_TASKS_RESTART
+};
 
 /* What differs between the two queues' windows. */
 typedef struct library_tasks_kind_desc {

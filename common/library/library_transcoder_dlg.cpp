@@ -59,8 +59,8 @@ GtkWidget *build(library_t *lib, library_transcoder_dlg_ui_desc *d)
     GtkWidget *vbox = gtk_vbox_new(FALSE, 2);
     gtk_container_add(GTK_CONTAINER(frame), vbox);
 
-    gtk_box_pack_start(GTK_BOX(vbox), settings_modes_ui_create(&d->modes_ui, d->modes, NULL, NULL, NULL),
-                       FALSE, FALSE, 0);
+    GtkWidget *modes = settings_modes_ui_create(&d->modes_ui, d->modes, NULL, NULL, NULL);
+    gtk_box_pack_start(GTK_BOX(vbox), modes, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(vbox), settings_aconf_ui_create(&d->aconf_ui, 6), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(vbox), settings_amap_ui_create(&d->amap_ui, NULL), FALSE, FALSE, 0);
 

@@ -16,6 +16,9 @@
 
 #define _(text) gettext(text)
 
+/* Requests are large (three 4096-byte paths): kept on the heap. */
+typedef veltrox_filetranscoder_request_t transcoder_request_t;
+
 void library_path_cut_ext(char *path)
 {
     char *slash = strrchr(path, '/');
@@ -77,8 +80,8 @@ int library_transcoder_items_add(library_t *lib, veltrox_lib_item_t *items, int 
                                  const char *dst_path_overrided)
 {
     int refused = 0;
-    /* Requests are large: one on the heap, cleared for each. */
-    auto *req = (veltrox_filetranscoder_request_t *)malloc(sizeof(veltrox_filetranscoder_request_t));
+    /* One request, cleared for each. */
+    auto *req = (transcoder_request_t *)malloc(sizeof(transcoder_request_t));
     if (!req)
         return -12;
     for (int i = 0; i < items_cnt; i++) {
@@ -239,7 +242,7 @@ void library_audionorm_item(GtkWidget *button, library_t *lib)
         return;
     int items_cnt = 0;
     veltrox_lib_item_t *items = library_get_selected_items(lib, &items_cnt);
-    auto *req = (veltrox_filetranscoder_request_t *)malloc(sizeof(veltrox_filetranscoder_request_t));
+    auto *req = (transcoder_request_t *)malloc(sizeof(transcoder_request_t));
     for (int i = 0; req && i < items_cnt; i++) {
         memset(req, 0, sizeof(*req));
         strlcpy(req->src.object, items[i].full, sizeof(req->src.object));

@@ -29,7 +29,10 @@ protected:
         w->queues.transfers.push_back(r);
     }
 
-    void targets() { sim().lock()->queues.targets = {{"t1", "ftp", "Archive"}, {"t2", "ftp", "NAS"}}; }
+    void targets()
+    {
+        sim().lock()->queues.targets = {{"t1", "ftp", "Archive"}, {"t2", "ftp", "NAS"}};
+    }
 };
 
 TEST_F(LibraryTransfer, RowsShowStateAndDirection)

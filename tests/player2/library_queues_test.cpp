@@ -53,7 +53,8 @@ TEST_F(LibraryQueues, PaneOpensTheTaskListAndTheBlockButtonSubmits)
     start({"--lib=" + library_.hostport(), "--lib-no-thumbs"});
     library_t *lib = &app_->lib;
     gui_click(lib->ui[LIBRARY_UI_BUTTON_TRANSCODER_LIST]);
-    ASSERT_TRUE(pump_until([&] { return library_tasks_fetches(lib, LIBRARY_TASKS_TRANSCODER) > 0; }));
+    ASSERT_TRUE(
+        pump_until([&] { return library_tasks_fetches(lib, LIBRARY_TASKS_TRANSCODER) > 0; }));
     GtkTreeModel *m = gtk_tree_view_get_model(GTK_TREE_VIEW(lib->ui[LIBRARY_UI_TRANSCODER_LIST]));
     GtkTreeIter it;
     ASSERT_TRUE(gtk_tree_model_get_iter_first(m, &it));

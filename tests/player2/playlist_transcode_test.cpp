@@ -92,7 +92,9 @@ protected:
     /* Renders answer "r-<media id>.mxf"; the ids in fail are refused. */
     void renders(const strings &fail = {}, size_t name_len = 0)
     {
-        sim().handle("VeltroxLib.LibTemplateBuild", [fail, name_len](sim::world &, const std::vector<sim::value> &p) {
+        sim().handle("VeltroxLib.LibTemplateBuild", [fail, name_len](
+                                                        sim::world &,
+                                                        const std::vector<sim::value> &p) {
             for (const std::string &f : fail)
                 if (p[0].s == f)
                     return sim::reply::status(-5);

@@ -5,7 +5,7 @@
 #include "common/library/library_tasks.h"
 #include "common/library/library_transcoder.h"
 #include "player2/control.h"
-#include "player2/ui_playlist.h"
+#include "playlist/ui_playlist.h"
 #include "playlist/playlist_model.h"
 #include "tests/player2/main_window_fixture.h"
 

@@ -12,6 +12,14 @@ namespace {
 /* The TAB lines of an item in file order. */
 enum { FIELD_TAPE, FIELD_IN, FIELD_DUR, FIELD_PROFILE, FIELD_TC, FIELDS };
 
+/* A field cut to 259 bytes on a whole UTF-8 character; a field that is no
+ * UTF-8 at all is cut on bytes instead, so it never comes out empty. */
+void cut_field(char *dst, const char *src, size_t size)
+{
+    if (!strlcpy_utf8(dst, src, size) && src[0])
+        strlcpy(dst, src, size);
+}
+
 int timecode_field(const char *text)
 {
     return text[0] ? tc_tc2frames(text) : -1;
@@ -21,7 +29,7 @@ void set_field(reclist_item_t *item, int field, const char *text)
 {
     switch (field) {
     case FIELD_TAPE:
-        strlcpy_utf8(item->tape, text, sizeof(item->tape));
+        cut_field(item->tape, text, sizeof(item->tape));
         break;
     case FIELD_IN:
         item->in = timecode_field(text);
@@ -30,7 +38,7 @@ void set_field(reclist_item_t *item, int field, const char *text)
         item->dur = timecode_field(text);
         break;
     case FIELD_PROFILE:
-        strlcpy_utf8(item->profile, text, sizeof(item->profile));
+        cut_field(item->profile, text, sizeof(item->profile));
         break;
     case FIELD_TC:
         item->tc = timecode_field(text);
@@ -61,7 +69,7 @@ int reclist_tfr_read(FILE *f, reclist_tfr_item_cb cb, void *cookie)
             continue;
         if (line[0] != '\t') {
             reclist_item_blank(&item);
-            strlcpy_utf8(item.id, line, sizeof(item.id));
+            cut_field(item.id, line, sizeof(item.id));
             next = FIELD_TAPE;
             continue;
         }

@@ -101,6 +101,12 @@ TEST(ReclistTfrRead, Table)
         read_text(std::string(400, 'I') + "\n\tT\n\t\n\t\n\t\n\t\n");
     ASSERT_EQ(long_id.size(), 1u);
     EXPECT_EQ(strlen(long_id[0].id), 259u);
+
+    /* Bytes that are no UTF-8 at all are cut on bytes, never to nothing. */
+    std::vector<reclist_item_t> raw =
+        read_text(std::string(300, '\xbf') + "\n\tT\n\t\n\t\n\t\n\t\n");
+    ASSERT_EQ(raw.size(), 1u);
+    EXPECT_EQ(strlen(raw[0].id), 259u);
 }
 
 TEST(ReclistTfrWrite, WritesLfAndEmptyUnsetTimecodes)

@@ -38,8 +38,14 @@ protected:
             w->library.add_item("/NEWS01", 10);
             w->library.refused_ids.insert("BAD");
         }
-        start({"--add-ingest=A", "--io=" + std::string(hostport()), "--vtr=/dev/null"});
+        std::vector<std::string> args = {"--add-ingest=A", "--io=" + std::string(hostport()),
+                                         "--vtr=/dev/null"};
+        for (const std::string &a : extra_args())
+            args.push_back(a);
+        start(args);
     }
+
+    virtual std::vector<std::string> extra_args() { return {}; }
 
     void TearDown() override
     {
@@ -330,6 +336,31 @@ TEST_F(IngestListUi, PreviewWithoutPreviewChannelAndHelp)
     ASSERT_TRUE(gui_responder_wait(help));
     EXPECT_EQ(help->title, "VeltroxIngestUI-v1.2-343-g95bcf24");
     EXPECT_FALSE(dialog_visible());
+}
+
+/* The simulator's channel is the preview channel too. */
+class IngestListUiPreview : public IngestListUi {
+protected:
+    std::vector<std::string> extra_args() override
+    {
+        return {"--io-preview=" + std::string(hostport())};
+    }
+};
+
+TEST_F(IngestListUiPreview, BackSpaceOpensTheSubclipEditorAndPreviewsRightDoubleClickTheSettings)
+{
+    add("NEWS01", "T", 0, -1);
+    select_rows({0});
+    auto editor = gui_respond_to_next_dialog({}, GTK_RESPONSE_REJECT);
+    gui_send_key(grid(), GDK_BackSpace);
+    ASSERT_TRUE(gui_responder_wait(editor, 10000));
+    EXPECT_EQ(editor->title, "/NEWS01");
+    EXPECT_FALSE(dialog_visible());
+
+    auto settings = gui_respond_to_next_dialog({}, GTK_RESPONSE_REJECT);
+    gui_double_click(ctx_->buttons[BUTTON_LIST_ITEM_PREVIEW], 3);
+    ASSERT_TRUE(gui_responder_wait(settings, 10000));
+    EXPECT_EQ(settings->title, "Channel settings");
 }
 
 TEST_F(IngestListUi, ScreenshotShowsThePanelWithAList)

@@ -25,7 +25,8 @@
 namespace {
 
 /* VeltroxIngestUI with one VTR sub-application (so it has its list) on the
- * simulator's channel, whose library holds NEWS01 (10 s) and refuses BAD. */
+ * simulator's channel and library, which holds NEWS01 (10 s) and refuses
+ * BAD. */
 class IngestListUi : public SimTest {
 protected:
     void SetUp() override
@@ -38,8 +39,8 @@ protected:
             w->library.add_item("/NEWS01", 10);
             w->library.refused_ids.insert("BAD");
         }
-        std::vector<std::string> args = {"--add-ingest=A", "--io=" + std::string(hostport()),
-                                         "--vtr=/dev/null"};
+        std::vector<std::string> args = {"--lib=" + std::string(hostport()), "--add-ingest=A",
+                                         "--io=" + std::string(hostport()), "--vtr=/dev/null"};
         for (const std::string &a : extra_args())
             args.push_back(a);
         start(args);
@@ -287,6 +288,25 @@ TEST_F(IngestListUi, SpaceTogglesAndTheToolbarSetsQueueMarks)
     gui_click(ctx_->buttons[BUTTON_LIST_ITEM_UNSELECT]);
     for (int i = 0; i < 3; i++)
         EXPECT_EQ(ctx_->reclist.items[i].sel, 0);
+}
+
+TEST_F(IngestListUi, CleanupDeletesTheSelectedRecordingsAndTheRowsFollowTheLibrary)
+{
+    {
+        auto w = sim().lock();
+        w->library.add_item("/SPORT02", 4);
+    }
+    add("NEWS01", "T", 0, -1);  /* recorded, selected: deleted */
+    add("NEW99", "T", 1, 25);   /* not recorded: nothing to delete */
+    add("SPORT02", "T", 2, -1); /* recorded, not selected: kept */
+    select_rows({0, 1});
+    gui_click(ctx_->buttons[BUTTON_LIST_ITEM_CLEANUP]);
+    std::vector<sim::call> deletes = sim().calls("VeltroxLib.LibDeleteItem");
+    ASSERT_EQ(deletes.size(), 1u);
+    EXPECT_EQ(deletes[0].params[0].s, "/NEWS01");
+    /* The library state thread brings the deletion: the row loses its colour. */
+    EXPECT_TRUE(gui_pump_until([&] { return !flag(0, INGEST_COLUMN_BG_COLOR); }, 5000));
+    EXPECT_EQ(ctx_->reclist.items[2].flags, RECLIST_FLAG_EXIST | RECLIST_FLAG_EXACT);
 }
 
 TEST_F(IngestListUi, QuickSaveToAnUnwritableFileShowsSaveErrorThenTheSaveDialog)

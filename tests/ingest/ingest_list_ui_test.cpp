@@ -180,7 +180,7 @@ TEST_F(IngestListUi, RowsAreColouredByTheProbe)
     EXPECT_EQ(cell(1, INGEST_COLUMN_OUT), "00:00:09:24");
     EXPECT_EQ(cell(1, INGEST_COLUMN_TC), "");
 
-    /* And on the screen: the TAPE cell of the refused row is red. */
+    /* And as drawn: the TAPE cell of the refused row is red. */
     GdkRectangle area;
     GtkTreeViewColumn *tape = gtk_tree_view_get_column(GTK_TREE_VIEW(grid()), INGEST_COLUMN_TAPE);
     GtkTreePath *path = gtk_tree_path_new_from_indices(0, -1);
@@ -189,9 +189,13 @@ TEST_F(IngestListUi, RowsAreColouredByTheProbe)
     int x = 0, y = 0;
     gtk_tree_view_convert_bin_window_to_widget_coords(GTK_TREE_VIEW(grid()), area.x + area.width - 3,
                                                       area.y + area.height / 2, &x, &y);
+    /* Drawn into the window's own picture: other tests' windows on the same
+     * display cannot cover it. */
+    int wx = 0, wy = 0;
+    ASSERT_TRUE(gtk_widget_translate_coordinates(grid(), app_->window, x, y, &wx, &wy));
     EXPECT_TRUE(screen_eventually([&] {
-        pixbuf_ptr shot = screen_grab(grid());
-        return shot && screen_rgb(shot.get(), x, y) == 0xFF0000;
+        pixbuf_ptr shot = screen_window_snapshot(app_->window);
+        return shot && screen_rgb(shot.get(), wx, wy) == 0xFF0000;
     }));
 }
 

@@ -13,8 +13,10 @@
 #include "common/timecode.h"
 #include "common/app_close.h"
 #include "ingest/app_worker.h"
+#include "ingest/ingest_list.h"
 #include "ingest/instance_opt.h"
 #include "ingest/ui.h"
+#include "ingest/ui_grid.h"
 #include "ingest/ui_srv.h"
 #include "platform/platform_console.h"
 #include "platform/platform_net.h"
@@ -82,6 +84,7 @@ void on_button_click(GtkButton *button, gpointer data)
         show_preview_area(ctx, false);
         break;
     default:
+        ui_grid_button_click(ctx, button_slot(ctx, GTK_WIDGET(button)));
         break;
     }
 }
@@ -148,6 +151,8 @@ int instance_init(instance_t *app)
         ctx->runtime.idx = -1;
         if (ctx->settings)
             settings_update(ctx->settings);
+        if (ctx->type == APP_TYPE_INGEST)
+            ingest_init(ctx);
         if (ctx->srv.ctx.host[0]) {
             srv_status_cb_add(&ctx->srv.ctx, ui_srv_status_received, &ctx->srv.ui);
             srv_run(&ctx->srv.ctx);
@@ -155,8 +160,13 @@ int instance_init(instance_t *app)
         app_ctx_t *slot = &app->apps_ctx[i];
         if (ctx->type == APP_TYPE_INGEST && slot->vtr.port[0])
             vtr_service_start(app, slot);
-        if (ctx->srv.ctx.host[0])
+        if (ctx->srv.ctx.host[0]) {
             library_stat_notify_add(&app->lib, ui_srv_library_stat_update, &ctx->srv.ui);
+            if (ctx->procs.library_stat_notify)
+                library_stat_notify_add(&app->lib, ctx->procs.library_stat_notify, ctx);
+        }
+        if (ctx->type != APP_TYPE_REC_COUPLER)
+            ui_grid_signals_connect(ctx);
         for (int b = 0; b < BUTTON_LAST; b++)
             if (ctx->buttons[b])
                 g_signal_connect(ctx->buttons[b], "clicked", G_CALLBACK(on_button_click), ctx);

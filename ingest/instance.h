@@ -26,6 +26,8 @@
 #include "common/srv/srv.h"
 #include "common/ui_vtr/ui_vtr.h"
 #include "common/vtr/vtr_srv.h"
+#include "ingest/app_procs.h"
+#include "ingest/reclist.h"
 #include "ingest/ui_srv.h"
 
 #define INSTANCE_APP_NAME "VeltroxIngestUI"
@@ -96,6 +98,10 @@ typedef struct app_base_desc {
     GtkWidget *buttons[BUTTON_LAST + 1];
     GtkWidget *window;
     GtkWidget *clock;
+    GtkListStore *model[2]; /* grid 0 the list, grid 1 the schedule log */
+    GtkWidget *grid[2];
+    app_procs_t procs;
+    reclist_t reclist;
     struct {
         int idx; /* -1 idle */
         std::atomic<int> f_abort;

@@ -14,6 +14,7 @@
 #include "common/ui_tools.h"
 #include "common/veltrox_io_preview/veltrox_io_preview.h"
 #include "ingest/ui_images.h"
+#include "ingest/ui_ingest_list.h"
 
 #define _(s) gettext(s)
 
@@ -159,6 +160,8 @@ GtkWidget *ui_ingest_create(GtkWidget *parent, app_base_t *ctx)
     } else {
         gtk_box_pack_start(GTK_BOX(area), settings, FALSE, FALSE, 0);
     }
+    if (vtr)
+        gtk_box_pack_start(GTK_BOX(hbox), ui_ingest_list_create(parent, ctx), TRUE, TRUE, 0);
     return hbox;
 }
 

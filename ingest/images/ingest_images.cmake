@@ -9,3 +9,7 @@ veltrox_pictures(GENERATOR ingest_images_gen
                  TARGET ingest)
 install(DIRECTORY ${ingest_images_dir}/pixmaps/ DESTINATION share/VeltroxIngestUI/pixmaps
         FILES_MATCHING PATTERN "*.png")
+veltrox_pictures(GENERATOR list_images_gen
+                 SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/images/list_images_gen.cpp
+                 OUTPUT ${ingest_images_dir}/list_images_pixdata.inc
+                 TARGET ingest)

@@ -276,13 +276,23 @@ TEST(LibFunctions, EachSendsItsTypedParametersAndDecodesItsReply)
              EXPECT_STREQ(abs, "/srv/veltrox/media/clips/news.mxf");
              return r;
          }},
-        {"io_basename_item of an unknown object", "VeltroxIO.LibBasenameItem", {str("/none")},
-         -22,
+        {"io_basename_item of an object not made yet", "VeltroxIO.LibBasenameItem",
+         {str("/none")}, -2,
          [](sim::server &, char *url) {
              char abs[260] = "x", local[260] = "x";
              int shm = 0;
              int r = veltrox_io_basename_item(url, text("/none"), abs, local, &shm);
+             EXPECT_STREQ(local, "/none");
+             EXPECT_EQ(shm, -1);
+             return r;
+         }},
+        {"io_basename_item of a refused id", "VeltroxIO.LibBasenameItem", {str("a/../b")}, -22,
+         [](sim::server &, char *url) {
+             char abs[260] = "x", local[260] = "x";
+             int shm = 0;
+             int r = veltrox_io_basename_item(url, text("a/../b"), abs, local, &shm);
              EXPECT_STREQ(abs, "");
+             EXPECT_STREQ(local, "");
              EXPECT_EQ(shm, -1);
              return r;
          }},

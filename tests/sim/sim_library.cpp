@@ -92,15 +92,30 @@ uint8_t shade(const std::string &name, int salt)
     return (uint8_t)(std::hash<std::string>()(name) >> (salt * 8));
 }
 
+reply basename_refused(int result)
+{
+    return reply::ok(st({{"result", i4(result)},
+                         {"value", str("")},
+                         {"object", str("")},
+                         {"cache_shm_id", i8(-1)}}));
+}
+
+bool id_refused(const library &lib, const std::string &id)
+{
+    if (id.empty() || lib.refused_ids.count(id) || ("/" + id + "/").find("/../") != std::string::npos)
+        return true;
+    for (unsigned char c : id)
+        if (c < 0x20 || c == 0x7f)
+            return true;
+    return false;
+}
+
 reply basename_item(library &lib, const params &p, int unknown)
 {
     std::string ext = p.size() > 1 ? p[1].s : "";
     lib_item *item = lib.find_item(p[0].s);
     if (!item)
-        return reply::ok(st({{"result", i4(unknown)},
-                             {"value", str("")},
-                             {"object", str("")},
-                             {"cache_shm_id", i8(-1)}}));
+        return basename_refused(unknown);
     std::string path = library::norm(p[0].s);
     return reply::ok(st({{"result", i4(0)},
                          {"value", str(media_root + path + ext)},
@@ -517,7 +532,16 @@ void library_install(server &srv)
     srv.handle("VeltroxIO.LibBasenameItem", [](world &w, const params &p) {
         if (!params_match(p, "s"))
             return reply::bad_params("VeltroxIO.LibBasenameItem");
-        return basename_item(w.library, p, -22);
+        if (id_refused(w.library, p[0].s))
+            return basename_refused(-22);
+        if (w.library.find_item(p[0].s))
+            return basename_item(w.library, p, -2);
+        /* No object yet: the one a recording under this id makes. */
+        std::string path = library::norm(p[0].s);
+        return reply::ok(st({{"result", i4(-2)},
+                             {"value", str(media_root + path)},
+                             {"object", str(path)},
+                             {"cache_shm_id", i8(-1)}}));
     });
 
     srv.handle("VeltroxLib.LibRegisterCue", [](world &w, const params &p) {

@@ -19,8 +19,11 @@
  *   item whose subclips changed. A registered cue changes no listing and
  *   pushes nothing.
  * - Unknown paths give -2, a name that is taken -17, a folder that is not
- *   empty -39, a bad range or size -22. "VeltroxIO.LibBasenameItem" gives -22
- *   for an unknown object, as a channel does.
+ *   empty -39, a bad range or size -22. A channel's
+ *   "VeltroxIO.LibBasenameItem" resolves an id of no object yet with -2 and
+ *   the object it would be (recordings are named so); it refuses with -22
+ *   (empty texts) an empty id, one holding a control character or a ".."
+ *   part, and the ids a test lists in `refused_ids`.
  * - Search walks every item in full-path byte order, from the one after
  *   `start_item` when that names an item, else from index start_idx + 1; a
  *   name hit contains the keyword (ASCII letters without case), a duration
@@ -42,6 +45,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -86,6 +90,7 @@ struct library {
     int64_t free_space = 1500000000000LL;
     int64_t used_space = 500000000000LL;
     int64_t next_seq = 1;
+    std::set<std::string> refused_ids; /* "VeltroxIO.LibBasenameItem" gives -22 */
 
     library();
 

@@ -1,0 +1,351 @@
+#include "ingest/ingest_list.h"
+
+#include <errno.h>
+#include <libintl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <vector>
+
+#include "client/strl.h"
+#include "client/veltrox_lib.h"
+#include "common/file_save.h"
+#include "common/subclip/subclip_dialog.h"
+#include "common/timecode.h"
+#include "common/ui_dlg.h"
+#include "common/ui_g_idle_wrap.h"
+#include "ingest/reclist_tfr.h"
+#include "ingest/ui_grid.h"
+#include "ingest/ui_ingest_list.h"
+#include "platform/platform_mutex.h"
+
+#define _(s) gettext(s)
+
+namespace {
+
+bool worker_runs(const app_base_t *ctx)
+{
+    return ctx->runtime.f_running != 0;
+}
+
+/* The valid indexes of the selected rows of grid 0. */
+std::vector<int> selected_rows(app_base_t *ctx)
+{
+    std::vector<int> rows;
+    int count = 0;
+    int *idxs = ui_ingest_selected_items_idxs(ctx, &count, 0);
+    for (int i = 0; idxs && i < count; i++)
+        rows.push_back(idxs[i]);
+    free(idxs);
+    return rows;
+}
+
+bool valid(const app_base_t *ctx, int idx)
+{
+    return idx >= 0 && idx < ctx->reclist.count;
+}
+
+/* Stores an item already probed; the list lock is held. */
+int store_probed(app_base_t *ctx, const reclist_item_t *item)
+{
+    int r = reclist_store(&ctx->reclist, item);
+    if (r == -ENOSPC)
+        fprintf(stderr, "ingest_item_save: the list holds %d items, [%s] not added\n",
+                RECLIST_ITEMS_MAX, item->id);
+    return r;
+}
+
+/* Re-probes the items the amend entry names; GTK thread. The probe runs
+ * on a copy, outside the lock, and lands only while the list still holds
+ * the same item there. */
+void reprobe_origin(app_base_t *ctx, const char *origin)
+{
+    for (int i = 0; i < ctx->reclist.count; i++) {
+        reclist_item_t item;
+        {
+            platform_lock_guard guard(&ctx->lock);
+            if (i >= ctx->reclist.count || strcmp(ctx->reclist.items[i].origin, origin))
+                continue;
+            item = ctx->reclist.items[i];
+        }
+        ingest_item_probe(ctx, &item);
+        {
+            platform_lock_guard guard(&ctx->lock);
+            reclist_item_t *now = &ctx->reclist.items[i];
+            if (i >= ctx->reclist.count || strcmp(now->id, item.id))
+                continue;
+            now->flags = item.flags;
+            now->dur = item.dur;
+            strlcpy(now->origin, item.origin, sizeof(now->origin));
+        }
+        ui_grid_redraw_item(ctx, i, 0);
+    }
+}
+
+G_IDLE_WRAP(reprobe_origin)
+
+int file_error(char *err_buf, int err_len, int r, const char *fmt, const char *filename)
+{
+    if (err_buf && err_len > 0)
+        snprintf(err_buf, err_len, fmt, filename, strerror(-r));
+    return r;
+}
+
+int tfr_collect(void *cookie, reclist_item_t *item)
+{
+    static_cast<std::vector<reclist_item_t> *>(cookie)->push_back(*item);
+    return 0;
+}
+
+int tfr_writer(FILE *f, void *cookie)
+{
+    app_base_t *ctx = static_cast<app_base_t *>(cookie);
+    platform_lock_guard guard(&ctx->lock);
+    return reclist_tfr_write(f, ctx->reclist.items, ctx->reclist.count);
+}
+
+int items_selection(app_base_t *ctx, int t)
+{
+    return ingest_item_selection(ctx, t);
+}
+
+} // namespace
+
+const app_io_func_t ingest_io[] = {
+    {"Text formatted reclist (*.tfr)", "*.tfr", ingest_load_tfr, ingest_save_tfr},
+    {"Xml formatted reclist (*.xfr)", "*.xfr", ingest_load_xfr, ingest_save_xfr},
+    {NULL, NULL, NULL, NULL},
+};
+
+int ingest_init(app_base_t *ctx)
+{
+    app_procs_t *p = &ctx->procs;
+    p->io = ingest_io;
+    p->item_ui_set = ui_ingest_item_set;
+    p->grid_rows = NULL;
+    p->item_ui_draw = ui_ingest_draw_item;
+    p->item_ui_finish = ui_ingest_finish_item;
+    p->item_default = ingest_item_default;
+    p->item_save = ingest_item_save;
+    p->items_delete = ingest_items_delete;
+    p->library_stat_notify = ingest_library_stat_notify;
+    p->items_ui_selected = ui_ingest_selected_items_idxs;
+    p->items_selection = items_selection;
+    p->item_preview = ingest_item_preview;
+    p->items_cleanup = ingest_items_cleanup;
+    ctx->runtime.idx = -1;
+    return 0;
+}
+
+int ingest_item_probe(app_base_t *ctx, reclist_item_t *item)
+{
+    const int old = item->flags;
+    item->flags = 0;
+    char origin[260] = "";
+    int r = veltrox_io_basename_item(ctx->srv.ctx.url, item->id, NULL, origin, NULL);
+    /* The channel's own object name, as the ingest process records it. */
+    strlcpy(item->origin, origin, sizeof(item->origin));
+    g_warning("ingest_item_probe: item->id=[%s], item->origin=[%s], r=%d\n", item->id,
+              item->origin, r);
+    if (r) {
+        if (r == -EINVAL)
+            item->flags |= RECLIST_FLAG_INVAL;
+        return item->flags != old;
+    }
+    item->flags |= RECLIST_FLAG_EXIST;
+    veltrox_lib_item_t *meta = NULL;
+    r = veltrox_lib_meta_item(ctx->srv.ctx.url, item->origin, &meta);
+    g_warning("ingest_item_probe: veltrox_lib_meta_item(%s) => %d\n", item->origin, r);
+    if (!r && meta) {
+        int frames = tc_sec2frames(meta->duration);
+        if (item->dur == -1)
+            item->dur = frames;
+        if (item->dur == frames)
+            item->flags |= RECLIST_FLAG_EXACT;
+    }
+    free(meta);
+    return item->flags != old;
+}
+
+int ingest_item_save(app_base_t *ctx, reclist_item_t *item)
+{
+    ingest_item_probe(ctx, item);
+    platform_lock_guard guard(&ctx->lock);
+    int r = store_probed(ctx, item);
+    if (!r)
+        reclist_sort(&ctx->reclist);
+    return r;
+}
+
+int ingest_item_default(app_base_t *ctx, reclist_item_t *item)
+{
+    reclist_item_blank(item);
+    return 0;
+}
+
+void ingest_items_sort(app_base_t *ctx)
+{
+    platform_lock_guard guard(&ctx->lock);
+    reclist_sort(&ctx->reclist);
+}
+
+int ingest_items_delete(app_base_t *ctx, const int *idxs, int cnt)
+{
+    if (worker_runs(ctx))
+        return -EBUSY;
+    platform_lock_guard guard(&ctx->lock);
+    for (int i = 0; i < ctx->reclist.count; i++)
+        ctx->reclist.items[i].flags &= ~RECLIST_FLAG_DELETE;
+    for (int i = 0; i < cnt; i++)
+        if (valid(ctx, idxs[i]))
+            ctx->reclist.items[idxs[i]].flags |= RECLIST_FLAG_DELETE;
+    reclist_remove_marked(&ctx->reclist);
+    reclist_sort(&ctx->reclist);
+    return 0;
+}
+
+int ingest_items_cleanup(app_base_t *ctx)
+{
+    if (worker_runs(ctx))
+        return -EBUSY;
+    std::vector<int> rows = selected_rows(ctx);
+    platform_lock_guard guard(&ctx->lock);
+    for (int idx : rows) {
+        if (!valid(ctx, idx))
+            continue;
+        reclist_item_t *item = &ctx->reclist.items[idx];
+        if (!(item->flags & RECLIST_FLAG_EXIST))
+            continue;
+        int r = veltrox_lib_delete_item(ctx->srv.ctx.url, item->origin);
+        if (r)
+            fprintf(stderr, "%s: veltrox_lib_delete_item(%s)=%d\n", __func__, item->origin, r);
+    }
+    return 0;
+}
+
+int ingest_item_selection(app_base_t *ctx, int t)
+{
+    std::vector<int> rows = selected_rows(ctx);
+    platform_lock_guard guard(&ctx->lock);
+    for (int idx : rows) {
+        if (!valid(ctx, idx))
+            continue;
+        int *sel = &ctx->reclist.items[idx].sel;
+        *sel = t < 0 ? !*sel : t;
+        ui_grid_redraw_item(ctx, idx, 0);
+    }
+    return (int)rows.size();
+}
+
+int ingest_items_doselect(app_base_t *ctx)
+{
+    return ingest_item_selection(ctx, 1);
+}
+
+int ingest_items_unselect(app_base_t *ctx)
+{
+    return ingest_item_selection(ctx, 0);
+}
+
+int ingest_items_reselect(app_base_t *ctx)
+{
+    return ingest_item_selection(ctx, -1);
+}
+
+int ingest_item_preview(app_base_t *ctx)
+{
+    instance_t *app = ctx->app;
+    if (!app->preview.host[0]) {
+        ui_show_error(app->window, _("NO WAY TO PREVIEW"), _("No available player for preview"));
+        return -EINVAL;
+    }
+    std::vector<int> rows = selected_rows(ctx);
+    char origin[260] = "";
+    {
+        platform_lock_guard guard(&ctx->lock);
+        if (!rows.empty() && valid(ctx, rows[0]))
+            strlcpy(origin, ctx->reclist.items[rows[0]].origin, sizeof(origin));
+    }
+    if (!origin[0])
+        return 0;
+    veltrox_lib_item_t *meta = NULL;
+    int r = veltrox_lib_meta_item(app->preview.url, origin, &meta);
+    g_warning("ingest_item_preview: veltrox_lib_meta_item(%s) => %d\n", origin, r);
+    if (r || !meta) {
+        free(meta);
+        return 0;
+    }
+    veltrox_lib_subclip_t subclip = {};
+    subclip.idx = -1;
+    subclip.duration = tc_sec2frames(meta->duration);
+    subclip.parent = meta;
+    subclip_dialog(app->window, &app->preview, &subclip, -1, SUBCLIP_EDIT, NULL);
+    free(meta);
+    return 0;
+}
+
+void ingest_library_stat_notify(library_t *lib, veltrox_lib_state_t *state, int f_gtk_thread,
+                                void *cookie, char *entry)
+{
+    if (!entry || !entry[0])
+        return;
+    g_warning("ingest_library_stat_notify: [%s]", entry);
+    app_base_t *ctx = static_cast<app_base_t *>(cookie);
+    if (f_gtk_thread)
+        reprobe_origin(ctx, entry + 1);
+    else
+        G_IDLE_WRAP_RUN_reprobe_origin(ctx, entry + 1);
+}
+
+int ingest_load_tfr(app_base_t *ctx, const char *filename, char *err_buf, int err_len)
+{
+    FILE *f = fopen(filename, "r");
+    if (!f)
+        return file_error(err_buf, err_len, -errno, "Failed to open file [%s], error: %s",
+                          filename);
+    std::vector<reclist_item_t> items;
+    int r = reclist_tfr_read(f, tfr_collect, &items);
+    fclose(f);
+    if (r)
+        return file_error(err_buf, err_len, r, "Failed to read file [%s], error: %s", filename);
+
+    /* The process records by position: the list must not move under it. */
+    if (worker_runs(ctx)) {
+        snprintf(err_buf, err_len, _("A recording runs: [%s] is not loaded"), filename);
+        return -EBUSY;
+    }
+    if (ctx->reclist.count + (int)items.size() > RECLIST_ITEMS_MAX) {
+        snprintf(err_buf, err_len,
+                 _("[%s] holds %d items and the list %d, more than %d together: nothing loaded"),
+                 filename, (int)items.size(), ctx->reclist.count, RECLIST_ITEMS_MAX);
+        fprintf(stderr, "%s: %s\n", __func__, err_buf);
+        return -ENOSPC;
+    }
+    for (reclist_item_t &item : items)
+        ingest_item_probe(ctx, &item);
+    platform_lock_guard guard(&ctx->lock);
+    for (reclist_item_t &item : items)
+        if ((r = store_probed(ctx, &item)) != 0)
+            break;
+    reclist_sort(&ctx->reclist);
+    return r;
+}
+
+int ingest_save_tfr(app_base_t *ctx, const char *filename, char *err_buf, int err_len)
+{
+    int r = file_save(filename, tfr_writer, ctx);
+    if (r && err_buf && err_len > 0)
+        strlcpy(err_buf, strerror(-r), err_len);
+    return r;
+}
+
+int ingest_load_xfr(app_base_t *ctx, const char *filename, char *err_buf, int err_len)
+{
+    return 0;
+}
+
+int ingest_save_xfr(app_base_t *ctx, const char *filename, char *err_buf, int err_len)
+{
+    return 0;
+}

@@ -1,0 +1,315 @@
+#include "ingest/ui_ingest_list.h"
+
+#include <errno.h>
+#include <libintl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "client/strl.h"
+#include "common/timecode.h"
+#include "common/ui_tools.h"
+#include "ingest/ui_list_images.h"
+
+#define _(s) gettext(s)
+
+namespace {
+
+const ui_column_desc_t list_columns[] = {
+    {INGEST_COLUMN_REM, "REM/STAT", G_TYPE_STRING},
+    {INGEST_COLUMN_SEL, "SEL", G_TYPE_BOOLEAN},
+    {INGEST_COLUMN_TAPE, "TAPE", G_TYPE_STRING},
+    {INGEST_COLUMN_IN, "IN", G_TYPE_STRING},
+    {INGEST_COLUMN_OUT, "OUT", G_TYPE_STRING},
+    {INGEST_COLUMN_DUR, "DUR", G_TYPE_STRING},
+    {INGEST_COLUMN_TC, "CUSTOM TC", G_TYPE_STRING},
+    {INGEST_COLUMN_ID, "ID", G_TYPE_STRING},
+    {INGEST_COLUMN_PROFILE, "PROFILE", G_TYPE_STRING},
+    {INGEST_COLUMN_IDX, NULL, G_TYPE_INT},
+    {INGEST_COLUMN_BG_COLOR, NULL, G_TYPE_BOOLEAN},
+    {INGEST_COLUMN_BG_COLOR_V, NULL, G_TYPE_STRING},
+    {INGEST_COLUMN_FG_COLOR, NULL, G_TYPE_BOOLEAN},
+    {INGEST_COLUMN_FG_COLOR_V, NULL, G_TYPE_STRING},
+    {-1, NULL, G_TYPE_NONE},
+};
+
+const ui_button_desc_t buttons[] = {
+    {BUTTON_LIST_OPEN, "Open list", NULL, NULL, "list_open_image", list_open_image},
+    {BUTTON_LIST_SAVE, "Save list", NULL, NULL, "list_save_image", list_save_image},
+    {BUTTON_LIST_SAVEAS, "Save as list", NULL, NULL, "list_saveas_image", list_saveas_image},
+    {BUTTON_LIST_ITEM_ADD, "Add item", NULL, NULL, "item_add_image", item_add_image},
+    {BUTTON_LIST_ITEM_DEL, "Delete item", NULL, NULL, "item_del_image", item_delete_image},
+    {BUTTON_LIST_ITEM_EDIT, "Edit item", NULL, NULL, "item_edit_image", item_edit_image},
+    {BUTTON_LIST_ITEM_CLEANUP, "Cleanup item", NULL, NULL, "item_cleanup_image",
+     item_cleanup_image},
+    {BUTTON_LIST_ITEM_SELECT, "Select item", NULL, NULL, "item_select_image", item_select_image},
+    {BUTTON_LIST_ITEM_UNSELECT, "Un select item", NULL, NULL, "item_unselect_image",
+     item_unselect_image},
+    {BUTTON_INGEST, "Start Ingest", NULL, NULL, "ingest", ingest_image},
+    {BUTTON_LIST_ITEM_PREVIEW, "Preview", NULL, NULL, "preview", item_preview_image},
+    {BUTTON_HELP, "Help", NULL, NULL, "help", help_button_image},
+    {0, NULL, NULL, NULL, NULL, NULL},
+};
+
+/* The toolbar, left to right; 0 is a spacer. */
+const int toolbar[] = {
+    BUTTON_LIST_OPEN,         BUTTON_LIST_SAVE,        BUTTON_LIST_SAVEAS,    0,
+    BUTTON_LIST_ITEM_ADD,     BUTTON_LIST_ITEM_EDIT,   BUTTON_LIST_ITEM_DEL,  0,
+    BUTTON_LIST_ITEM_SELECT,  BUTTON_LIST_ITEM_UNSELECT, 0,
+    BUTTON_LIST_ITEM_PREVIEW, BUTTON_LIST_ITEM_CLEANUP, BUTTON_INGEST,       0,
+    BUTTON_HELP,
+};
+
+/* The item dialog's widgets, kept in item->priv while it is open. */
+typedef struct ui_ingest_item_dialog_desc {
+    int f1; /* out and dur clear each other: not back again */
+    GtkWidget *table;
+    GtkWidget *tape, *in, *dur, *id, *out;
+    GtkWidget *profiles;
+    GtkWidget *tc;
+} ui_ingest_item_dialog_t;
+
+char *timecode(int frames, char *buf)
+{
+    return tc_frames2tc(frames, buf); /* "" for unset */
+}
+
+bool worker_runs(const app_base_t *ctx)
+{
+    return ctx->runtime.f_running != 0;
+}
+
+GtkWidget *entry_new(GtkWidget *table, int row, int max, bool tc)
+{
+    GtkWidget *e = gtk_entry_new();
+    gtk_entry_set_max_length(GTK_ENTRY(e), max);
+    gtk_entry_set_activates_default(GTK_ENTRY(e), TRUE);
+    if (tc)
+        ui_attach_tc_completition(e);
+    else
+        ui_attach_entry_filter_media_id(e);
+    gtk_table_attach(GTK_TABLE(table), e, 2, 3, row, row + 1,
+                     (GtkAttachOptions)(GTK_EXPAND | GTK_FILL), GTK_FILL, 2, 2);
+    return e;
+}
+
+void label_new(GtkWidget *table, int row, const char *text)
+{
+    GtkWidget *l = gtk_label_new(text);
+    gtk_misc_set_alignment(GTK_MISC(l), 1.0, 0.5);
+    gtk_label_set_justify(GTK_LABEL(l), GTK_JUSTIFY_RIGHT);
+    gtk_table_attach(GTK_TABLE(table), l, 1, 2, row, row + 1, GTK_FILL, GTK_FILL, 2, 2);
+}
+
+void clear_other(ui_ingest_item_dialog_t *d, GtkWidget *other)
+{
+    if (d->f1)
+        return;
+    d->f1 = 1;
+    gtk_entry_set_text(GTK_ENTRY(other), "");
+    d->f1 = 0;
+}
+
+void on_out_changed(GtkEditable *e, gpointer data)
+{
+    auto *d = static_cast<ui_ingest_item_dialog_t *>(data);
+    clear_other(d, d->dur);
+}
+
+void on_dur_changed(GtkEditable *e, gpointer data)
+{
+    auto *d = static_cast<ui_ingest_item_dialog_t *>(data);
+    clear_other(d, d->out);
+}
+
+int entry_frames(GtkWidget *entry)
+{
+    return tc_txt2frames2(gtk_entry_get_text(GTK_ENTRY(entry)));
+}
+
+void entry_text(GtkWidget *entry, char *dst, size_t size)
+{
+    strlcpy_utf8(dst, gtk_entry_get_text(GTK_ENTRY(entry)), size);
+    utils_cleanup_mediaid(dst);
+}
+
+} // namespace
+
+void ui_ingest_row_colors(int flags, int *bg, int *fg)
+{
+    int base = flags & RECLIST_FLAG_INVAL   ? ROW_COLOR_BG_INVAL
+               : flags & RECLIST_FLAG_EXACT ? ROW_COLOR_BG_EXACT
+               : flags & RECLIST_FLAG_EXIST ? ROW_COLOR_BG_EXIST
+                                            : ROW_COLOR_BG_OTHER;
+    *bg = base;
+    *fg = base + 1;
+}
+
+GtkWidget *ui_ingest_list_create(GtkWidget *parent, app_base_t *ctx)
+{
+    GtkWidget *box = gtk_vbox_new(FALSE, 0);
+    gtk_widget_show(box);
+
+    GtkWidget *bar = gtk_hbox_new(FALSE, 0);
+    gtk_widget_show(bar);
+    gtk_box_pack_start(GTK_BOX(box), bar, FALSE, FALSE, 0);
+    for (int id : toolbar) {
+        GtkWidget *w;
+        if (id) {
+            w = ctx->buttons[id] = ui_create_button(parent, ui_button_lookup(buttons, id));
+        } else {
+            w = gtk_label_new("   ");
+            gtk_widget_show(w);
+        }
+        gtk_box_pack_start(GTK_BOX(bar), w, FALSE, FALSE, 0);
+    }
+
+    char name[64];
+    snprintf(name, sizeof(name), "ingest_reclist_%d", ctx->idx);
+    GtkWidget *grid = ui_create_treeview_list(parent, name, list_columns);
+    ctx->grid[0] = grid;
+    ctx->model[0] = GTK_LIST_STORE(gtk_tree_view_get_model(GTK_TREE_VIEW(grid)));
+    GtkWidget *scroll = gtk_scrolled_window_new(NULL, NULL);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroll), GTK_POLICY_AUTOMATIC,
+                                   GTK_POLICY_AUTOMATIC);
+    gtk_container_add(GTK_CONTAINER(scroll), grid);
+    gtk_widget_show(scroll);
+    gtk_box_pack_start(GTK_BOX(box), scroll, TRUE, TRUE, 0);
+    return box;
+}
+
+void ui_ingest_item_set(app_base_t *ctx, GtkListStore *store, GtkTreeIter *iter, int idx,
+                        int grid)
+{
+    const reclist_item_t *item = &ctx->reclist.items[idx];
+    char in[TC_TEXT_MAX], out[TC_TEXT_MAX], dur[TC_TEXT_MAX], tc[TC_TEXT_MAX];
+    const bool has_out = item->in >= 0 && item->dur >= 0;
+    int bg, fg;
+    ui_ingest_row_colors(item->flags, &bg, &fg);
+    const char(*colors)[260] = ctx->app->row_colors;
+    gtk_list_store_set(store, iter, INGEST_COLUMN_SEL, item->sel != 0, INGEST_COLUMN_TAPE,
+                       item->tape, INGEST_COLUMN_IN, timecode(item->in, in), INGEST_COLUMN_OUT,
+                       has_out ? timecode(item->in + item->dur - 1, out) : "",
+                       INGEST_COLUMN_DUR, timecode(item->dur, dur), INGEST_COLUMN_TC,
+                       timecode(item->tc, tc), INGEST_COLUMN_ID, item->id,
+                       INGEST_COLUMN_PROFILE, item->profile, INGEST_COLUMN_IDX, idx,
+                       INGEST_COLUMN_BG_COLOR, item->flags != 0, INGEST_COLUMN_BG_COLOR_V,
+                       colors[bg], INGEST_COLUMN_FG_COLOR, item->flags != 0,
+                       INGEST_COLUMN_FG_COLOR_V, colors[fg], -1);
+}
+
+void ui_ingest_item_rem(app_base_t *ctx, int idx, const char *text)
+{
+    GtkTreeModel *model = GTK_TREE_MODEL(ctx->model[0]);
+    GtkTreeIter iter;
+    if (!model)
+        return;
+    for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok;
+         ok = gtk_tree_model_iter_next(model, &iter)) {
+        int row_idx = -1;
+        gtk_tree_model_get(model, &iter, INGEST_COLUMN_IDX, &row_idx, -1);
+        if (row_idx == idx) {
+            gtk_list_store_set(ctx->model[0], &iter, INGEST_COLUMN_REM, text ? text : "", -1);
+            return;
+        }
+    }
+}
+
+int *ui_ingest_selected_items_idxs(app_base_t *ctx, int *count, int grid)
+{
+    *count = 0;
+    if (!ctx->grid[0])
+        return NULL;
+    GtkTreeModel *model = NULL;
+    GtkTreeSelection *sel = gtk_tree_view_get_selection(GTK_TREE_VIEW(ctx->grid[0]));
+    GList *rows = gtk_tree_selection_get_selected_rows(sel, &model);
+    int n = (int)g_list_length(rows);
+    int *idxs = static_cast<int *>(malloc(sizeof(int) * (n + 1)));
+    if (idxs) {
+        for (GList *l = rows; l; l = l->next) {
+            GtkTreeIter iter;
+            if (!gtk_tree_model_get_iter(model, &iter, static_cast<GtkTreePath *>(l->data)))
+                continue;
+            gtk_tree_model_get(model, &iter, INGEST_COLUMN_IDX, &idxs[*count], -1);
+            (*count)++;
+        }
+        idxs[*count] = -1;
+    }
+    for (GList *l = rows; l; l = l->next)
+        gtk_tree_path_free(static_cast<GtkTreePath *>(l->data));
+    g_list_free(rows);
+    return idxs;
+}
+
+int ui_ingest_draw_item(app_base_t *ctx, GtkWidget *dlg, GtkWidget *box, reclist_item_t *item)
+{
+    if (worker_runs(ctx))
+        return -EBUSY;
+    auto *d = static_cast<ui_ingest_item_dialog_t *>(g_malloc0(sizeof(ui_ingest_item_dialog_t)));
+    g_object_set_data_full(G_OBJECT(dlg), "ui_ingest_item_dialog_t", d, g_free);
+    item->priv = d;
+
+    d->table = gtk_table_new(7, 3, FALSE);
+    gtk_box_pack_start(GTK_BOX(box), d->table, TRUE, TRUE, 4);
+    GtkWidget *picture = ui_create_image_inline(item_edit_dlg_image);
+    gtk_table_attach(GTK_TABLE(d->table), picture, 0, 1, 0, 7, GTK_FILL, GTK_FILL, 8, 8);
+    const char *labels[] = {_("TAPE:"), _("IN:"), _("OUT:"), _("DUR:"),
+                            _("CUSTOM TC:"), _("ID:"), _("PROFILE:")};
+    for (int row = 0; row < 7; row++)
+        label_new(d->table, row, labels[row]);
+    d->tape = entry_new(d->table, 0, 260, false);
+    d->in = entry_new(d->table, 1, 12, true);
+    d->out = entry_new(d->table, 2, 12, true);
+    d->dur = entry_new(d->table, 3, 12, true);
+    d->tc = entry_new(d->table, 4, 12, true);
+    d->id = entry_new(d->table, 5, 260, false);
+    d->profiles = gtk_combo_box_new_text();
+    gtk_combo_box_append_text(GTK_COMBO_BOX(d->profiles), "");
+    gtk_combo_box_set_active(GTK_COMBO_BOX(d->profiles), 0);
+    instance_t *app = ctx->app;
+    for (int i = 0; i < app->profiles_cnt; i++) {
+        gtk_combo_box_append_text(GTK_COMBO_BOX(d->profiles), app->profiles_data[i].name);
+        if (item->profile[0] && !strcmp(item->profile, app->profiles_data[i].name))
+            gtk_combo_box_set_active(GTK_COMBO_BOX(d->profiles), i + 1);
+    }
+    gtk_table_attach(GTK_TABLE(d->table), d->profiles, 2, 3, 6, 7, GTK_FILL, GTK_FILL, 2, 2);
+
+    char buf[TC_TEXT_MAX];
+    gtk_entry_set_text(GTK_ENTRY(d->tape), item->tape);
+    gtk_entry_set_text(GTK_ENTRY(d->id), item->id);
+    gtk_entry_set_text(GTK_ENTRY(d->in), timecode(item->in, buf));
+    gtk_entry_set_text(GTK_ENTRY(d->dur), timecode(item->dur, buf));
+    if (item->in >= 0 && item->dur >= 0)
+        gtk_entry_set_text(GTK_ENTRY(d->out), timecode(item->in + item->dur - 1, buf));
+    gtk_entry_set_text(GTK_ENTRY(d->tc), timecode(item->tc, buf));
+    /* Connected after the texts are in, so drawing clears nothing. */
+    g_signal_connect(d->out, "changed", G_CALLBACK(on_out_changed), d);
+    g_signal_connect(d->dur, "changed", G_CALLBACK(on_dur_changed), d);
+    gtk_widget_show_all(d->table);
+    return 0;
+}
+
+int ui_ingest_finish_item(app_base_t *ctx, GtkWidget *dlg, GtkWidget *box, reclist_item_t *item)
+{
+    auto *d = static_cast<ui_ingest_item_dialog_t *>(item->priv);
+    if (!d)
+        return -EINVAL;
+    entry_text(d->tape, item->tape, sizeof(item->tape));
+    entry_text(d->id, item->id, sizeof(item->id));
+    item->in = entry_frames(d->in);
+    int dur = entry_frames(d->dur), out = entry_frames(d->out);
+    if (dur >= 0)
+        item->dur = dur;
+    else if (out >= 0 && item->in >= 0 && out >= item->in)
+        item->dur = out - item->in + 1;
+    else
+        item->dur = -1;
+    item->tc = entry_frames(d->tc);
+    int active = gtk_combo_box_get_active(GTK_COMBO_BOX(d->profiles));
+    instance_t *app = ctx->app;
+    if (active > 0 && active <= app->profiles_cnt)
+        strlcpy(item->profile, app->profiles_data[active - 1].name, sizeof(item->profile));
+    else
+        item->profile[0] = 0;
+    return 0;
+}

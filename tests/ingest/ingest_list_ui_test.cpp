@@ -1,0 +1,406 @@
+#include "ingest/ingest_list.h"
+#include "ingest/instance.h"
+#include "ingest/ui_grid.h"
+#include "ingest/ui_ingest_list.h"
+#include "ingest/ui_list_dialogs.h"
+
+#include "common/ui_gtk_thread.h"
+#include "tests/support/gui_file_chooser.h"
+#include "tests/support/gui_harness.h"
+#include "tests/support/hang_guard.h"
+#include "tests/support/screen_probe.h"
+#include "tests/support/sim_fixture.h"
+#include "tests/support/stderr_capture.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+/* VeltroxIngestUI with one VTR sub-application (so it has its list) on the
+ * simulator's channel and library, which holds NEWS01 (10 s) and refuses
+ * BAD. */
+class IngestListUi : public SimTest {
+protected:
+    void SetUp() override
+    {
+        SimTest::SetUp();
+        gui_harness_init();
+        ui_gtk_thread_init();
+        {
+            auto w = sim().lock();
+            w->library.add_item("/NEWS01", 10);
+            w->library.refused_ids.insert("BAD");
+        }
+        std::vector<std::string> args = {"--lib=" + std::string(hostport()), "--add-ingest=A",
+                                         "--io=" + std::string(hostport()), "--vtr=/dev/null"};
+        for (const std::string &a : extra_args())
+            args.push_back(a);
+        start(args);
+    }
+
+    virtual std::vector<std::string> extra_args() { return {}; }
+
+    void TearDown() override
+    {
+        if (app_ && app_->window && app_->f_exit == 0)
+            gui_close_main_window(app_->window);
+        if (app_) {
+            instance_release(app_);
+            instance_destroy(app_);
+        }
+        SimTest::TearDown();
+    }
+
+    void start(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), "VeltroxIngestUI");
+        std::vector<char *> argv;
+        for (std::string &s : args)
+            argv.push_back(&s[0]);
+        argv.push_back(NULL);
+        stderr_capture capture;
+        app_ = instance_create((int)args.size(), argv.data());
+        ASSERT_NE(app_->window, nullptr) << capture.take();
+        gtk_widget_show(app_->window);
+        ASSERT_TRUE(gui_show_window(app_->window));
+        instance_init(app_);
+        ctx_ = &app_->apps_ctx[0].base;
+    }
+
+    void add(const char *id, const char *tape, int in, int dur)
+    {
+        reclist_item_t item;
+        reclist_item_blank(&item);
+        strcpy(item.id, id);
+        strcpy(item.tape, tape);
+        item.in = in;
+        item.dur = dur;
+        ASSERT_EQ(ingest_item_save(ctx_, &item), 0);
+        ui_grid_redraw_all(ctx_, 0);
+    }
+
+    GtkTreeModel *model() { return GTK_TREE_MODEL(ctx_->model[0]); }
+    GtkWidget *grid() { return ctx_->grid[0]; }
+
+    std::string cell(int row, int column)
+    {
+        GtkTreeIter iter;
+        if (!gtk_tree_model_iter_nth_child(model(), &iter, NULL, row))
+            return "<no row>";
+        gchar *text = NULL;
+        gtk_tree_model_get(model(), &iter, column, &text, -1);
+        std::string out = text ? text : "";
+        g_free(text);
+        return out;
+    }
+
+    bool flag(int row, int column)
+    {
+        GtkTreeIter iter;
+        gboolean value = FALSE;
+        if (gtk_tree_model_iter_nth_child(model(), &iter, NULL, row))
+            gtk_tree_model_get(model(), &iter, column, &value, -1);
+        return value;
+    }
+
+    void select_rows(std::vector<int> rows)
+    {
+        GtkTreeSelection *sel = gtk_tree_view_get_selection(GTK_TREE_VIEW(grid()));
+        gtk_tree_selection_unselect_all(sel);
+        for (int row : rows) {
+            GtkTreePath *path = gtk_tree_path_new_from_indices(row, -1);
+            gtk_tree_selection_select_path(sel, path);
+            gtk_tree_path_free(path);
+        }
+    }
+
+    /* The item dialog's entry in table row `row` (TAPE 0 ... ID 5). */
+    static GtkWidget *dialog_entry(GtkDialog *dialog, int row)
+    {
+        GtkWidget *table = gui_find_widget(GTK_WIDGET(dialog), GTK_TYPE_TABLE);
+        GList *children = gtk_container_get_children(GTK_CONTAINER(table));
+        GtkWidget *found = NULL;
+        for (GList *l = children; l; l = l->next) {
+            guint top = 0;
+            gtk_container_child_get(GTK_CONTAINER(table), GTK_WIDGET(l->data), "top-attach", &top,
+                                    NULL);
+            if (GTK_IS_ENTRY(l->data) && (int)top == row)
+                found = GTK_WIDGET(l->data);
+        }
+        g_list_free(children);
+        return found;
+    }
+
+    static std::string text_of(GtkWidget *entry) { return gtk_entry_get_text(GTK_ENTRY(entry)); }
+
+    static bool dialog_visible()
+    {
+        bool seen = false;
+        GList *tops = gtk_window_list_toplevels();
+        for (GList *l = tops; l; l = l->next)
+            if (GTK_IS_DIALOG(l->data) && gtk_widget_get_visible(GTK_WIDGET(l->data)))
+                seen = true;
+        g_list_free(tops);
+        return seen;
+    }
+
+    instance_t *app_ = nullptr;
+    app_base_t *ctx_ = nullptr;
+    temp_dir dir_;
+};
+
+TEST_F(IngestListUi, RowsAreColouredByTheProbe)
+{
+    add("BAD", "T1", 0, 25);     /* refused: flag 8 */
+    add("NEWS01", "T2", 0, -1);  /* library's duration: flag 4 */
+    add("NEWS01", "T3", 0, 100); /* exists, other length: flag 2 */
+    add("NEW99", "T4", 0, 25);   /* not recorded yet: no flag */
+    ASSERT_EQ(gtk_tree_model_iter_n_children(model(), NULL), 4);
+    struct {
+        const char *bg, *fg;
+        bool in_force;
+    } want[] = {{"red", "white", true}, {"green", "yellow", true}, {"yellow", "black", true},
+                {"blue", "green", false}};
+    for (int row = 0; row < 4; row++) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(cell(row, INGEST_COLUMN_BG_COLOR_V), want[row].bg);
+        EXPECT_EQ(cell(row, INGEST_COLUMN_FG_COLOR_V), want[row].fg);
+        EXPECT_EQ(flag(row, INGEST_COLUMN_BG_COLOR), want[row].in_force);
+        EXPECT_EQ(flag(row, INGEST_COLUMN_FG_COLOR), want[row].in_force);
+    }
+    EXPECT_EQ(cell(1, INGEST_COLUMN_DUR), "00:00:10:00");
+    EXPECT_EQ(cell(1, INGEST_COLUMN_OUT), "00:00:09:24");
+    EXPECT_EQ(cell(1, INGEST_COLUMN_TC), "");
+
+    /* And as drawn: the TAPE cell of the refused row is red. */
+    GdkRectangle area;
+    GtkTreeViewColumn *tape = gtk_tree_view_get_column(GTK_TREE_VIEW(grid()), INGEST_COLUMN_TAPE);
+    GtkTreePath *path = gtk_tree_path_new_from_indices(0, -1);
+    gtk_tree_view_get_cell_area(GTK_TREE_VIEW(grid()), path, tape, &area);
+    gtk_tree_path_free(path);
+    int x = 0, y = 0;
+    gtk_tree_view_convert_bin_window_to_widget_coords(GTK_TREE_VIEW(grid()), area.x + area.width - 3,
+                                                      area.y + area.height / 2, &x, &y);
+    /* Drawn into the window's own picture: other tests' windows on the same
+     * display cannot cover it. */
+    int wx = 0, wy = 0;
+    ASSERT_TRUE(gtk_widget_translate_coordinates(grid(), app_->window, x, y, &wx, &wy));
+    EXPECT_TRUE(screen_eventually([&] {
+        pixbuf_ptr shot = screen_window_snapshot(app_->window);
+        return shot && screen_rgb(shot.get(), wx, wy) == 0xFF0000;
+    }));
+}
+
+TEST_F(IngestListUi, ItemDialogOutAndDurClearEachOtherAndTheItemIsStored)
+{
+    std::string dur_after_out, out_after_dur;
+    auto r = gui_respond_to_next_dialog(
+        [&](GtkDialog *d) {
+            EXPECT_EQ(text_of(dialog_entry(d, 1)), "") << "a new item has no in";
+            EXPECT_EQ(text_of(dialog_entry(d, 4)), "") << "nor a custom timecode";
+            gui_type_text(dialog_entry(d, 0), "TAPE7");
+            gui_type_text(dialog_entry(d, 5), "NEWS01");
+            gui_type_text(dialog_entry(d, 1), "00:00:01:00");
+            gui_type_text(dialog_entry(d, 3), "00:00:02:00");
+            gui_type_text(dialog_entry(d, 2), "00:00:04:24");
+            dur_after_out = text_of(dialog_entry(d, 3));
+            gui_type_text(dialog_entry(d, 3), "00:00:03:00");
+            out_after_dur = text_of(dialog_entry(d, 2));
+        },
+        GTK_RESPONSE_ACCEPT);
+    gui_send_key(grid(), GDK_Insert);
+    ASSERT_TRUE(gui_responder_wait(r));
+    EXPECT_EQ(r->title, "Edit item");
+    EXPECT_EQ(dur_after_out, "");
+    EXPECT_EQ(out_after_dur, "");
+    ASSERT_EQ(ctx_->reclist.count, 1);
+    const reclist_item_t &item = ctx_->reclist.items[0];
+    EXPECT_STREQ(item.tape, "TAPE7");
+    EXPECT_STREQ(item.id, "NEWS01");
+    EXPECT_EQ(item.in, 25);
+    EXPECT_EQ(item.dur, 75);
+    EXPECT_EQ(item.tc, -1);
+    EXPECT_EQ(item.flags, RECLIST_FLAG_EXIST);
+    EXPECT_EQ(cell(0, INGEST_COLUMN_OUT), "00:00:03:24");
+
+    /* Out alone gives the duration; the double click edits the row. */
+    select_rows({0});
+    r = gui_respond_to_next_dialog(
+        [&](GtkDialog *d) {
+            EXPECT_EQ(text_of(dialog_entry(d, 2)), "00:00:03:24");
+            gtk_entry_set_text(GTK_ENTRY(dialog_entry(d, 2)), "00:00:10:24");
+        },
+        GTK_RESPONSE_ACCEPT);
+    GdkRectangle area;
+    GtkTreePath *path = gtk_tree_path_new_from_indices(0, -1);
+    gtk_tree_view_get_cell_area(GTK_TREE_VIEW(grid()), path, NULL, &area);
+    gtk_tree_path_free(path);
+    int x = 0, y = 0;
+    gtk_tree_view_convert_bin_window_to_widget_coords(GTK_TREE_VIEW(grid()), area.x + 20,
+                                                      area.y + area.height / 2, &x, &y);
+    gui_double_click_at(grid(), x, y);
+    ASSERT_TRUE(gui_responder_wait(r));
+    EXPECT_EQ(ctx_->reclist.items[0].dur, 250);
+    EXPECT_EQ(ctx_->reclist.items[0].flags, RECLIST_FLAG_EXIST | RECLIST_FLAG_EXACT);
+}
+
+TEST_F(IngestListUi, DialogAndDeleteAreRefusedWhileAWorkerRuns)
+{
+    add("NEWS01", "T", 0, -1);
+    select_rows({0});
+    ctx_->runtime.f_running = 1;
+    gui_send_key(grid(), GDK_e);
+    gui_send_key(grid(), GDK_Insert);
+    gui_send_key(grid(), GDK_Delete);
+    gui_drain();
+    EXPECT_FALSE(dialog_visible());
+    EXPECT_EQ(ctx_->reclist.count, 1);
+    EXPECT_EQ(ui_dialog_edit(ctx_, 1), -16);
+    ctx_->runtime.f_running = 0;
+
+    select_rows({0}); /* the refused delete redrew the grid */
+    gui_send_key(grid(), GDK_Delete);
+    EXPECT_EQ(ctx_->reclist.count, 0);
+    EXPECT_EQ(gtk_tree_model_iter_n_children(model(), NULL), 0);
+}
+
+TEST_F(IngestListUi, SpaceTogglesAndTheToolbarSetsQueueMarks)
+{
+    add("A", "T", 1, 25);
+    add("B", "T", 2, 25);
+    add("C", "T", 3, 25);
+    select_rows({0, 2});
+    gui_send_key(grid(), GDK_space);
+    EXPECT_TRUE(flag(0, INGEST_COLUMN_SEL));
+    EXPECT_FALSE(flag(1, INGEST_COLUMN_SEL));
+    EXPECT_TRUE(flag(2, INGEST_COLUMN_SEL));
+    select_rows({1, 2});
+    gui_send_key(grid(), GDK_space);
+    EXPECT_EQ(ctx_->reclist.items[1].sel, 1);
+    EXPECT_EQ(ctx_->reclist.items[2].sel, 0);
+    gui_click(ctx_->buttons[BUTTON_LIST_ITEM_SELECT]);
+    EXPECT_EQ(ctx_->reclist.items[2].sel, 1);
+    select_rows({0, 1, 2});
+    gui_click(ctx_->buttons[BUTTON_LIST_ITEM_UNSELECT]);
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(ctx_->reclist.items[i].sel, 0);
+}
+
+TEST_F(IngestListUi, CleanupDeletesTheSelectedRecordingsAndTheRowsFollowTheLibrary)
+{
+    {
+        auto w = sim().lock();
+        w->library.add_item("/SPORT02", 4);
+    }
+    add("NEWS01", "T", 0, -1);  /* recorded, selected: deleted */
+    add("NEW99", "T", 1, 25);   /* not recorded: nothing to delete */
+    add("SPORT02", "T", 2, -1); /* recorded, not selected: kept */
+    select_rows({0, 1});
+    gui_click(ctx_->buttons[BUTTON_LIST_ITEM_CLEANUP]);
+    std::vector<sim::call> deletes = sim().calls("VeltroxLib.LibDeleteItem");
+    ASSERT_EQ(deletes.size(), 1u);
+    EXPECT_EQ(deletes[0].params[0].s, "/NEWS01");
+    /* The library state thread brings the deletion: the row loses its colour. */
+    EXPECT_TRUE(gui_pump_until([&] { return !flag(0, INGEST_COLUMN_BG_COLOR); }, 5000));
+    EXPECT_EQ(ctx_->reclist.items[2].flags, RECLIST_FLAG_EXIST | RECLIST_FLAG_EXACT);
+}
+
+TEST_F(IngestListUi, QuickSaveToAnUnwritableFileShowsSaveErrorThenTheSaveDialog)
+{
+    add("NEWS01", "T", 0, -1);
+    strcpy(ctx_->filename, (dir_.path() + "/no/such/list.tfr").c_str());
+    std::string target = dir_.file("saved");
+    std::shared_ptr<gui_chooser_answer> chooser;
+    auto error = gui_respond_to_next_dialog(
+        [&](GtkDialog *) { chooser = std::make_shared<gui_chooser_answer>(target, true); },
+        GTK_RESPONSE_OK);
+    gui_send_key(grid(), GDK_s, GDK_CONTROL_MASK);
+    ASSERT_TRUE(gui_responder_wait(error));
+    EXPECT_EQ(error->title, "save error");
+    ASSERT_TRUE(gui_pump_until([&] { return chooser && chooser->accepted; }, 8000));
+    EXPECT_EQ(chooser->title, "Save File");
+    EXPECT_STREQ(ctx_->filename, (target + ".tfr").c_str()) << "the extension is added";
+    std::ifstream in(target + ".tfr");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_EQ(ss.str(), "NEWS01\n\tT\n\t00:00:00:00\n\t00:00:10:00\n\t\n\t\n");
+
+    /* Ctrl+O loads it again, appended. */
+    gui_chooser_answer open(target + ".tfr", false);
+    gui_send_key(grid(), GDK_o, GDK_CONTROL_MASK);
+    EXPECT_TRUE(open.accepted);
+    EXPECT_EQ(open.title, "Load file");
+    EXPECT_EQ(ctx_->reclist.count, 2);
+    EXPECT_EQ(gtk_tree_model_iter_n_children(model(), NULL), 2);
+}
+
+TEST_F(IngestListUi, PreviewWithoutPreviewChannelAndHelp)
+{
+    add("NEWS01", "T", 0, -1);
+    select_rows({0});
+    auto no_way = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
+    gui_send_key(grid(), GDK_BackSpace);
+    ASSERT_TRUE(gui_responder_wait(no_way));
+    EXPECT_EQ(no_way->title, "NO WAY TO PREVIEW");
+    EXPECT_NE(no_way->text.find("No available player for preview"), std::string::npos);
+    EXPECT_EQ(ctx_->reclist.count, 1);
+
+    auto help = gui_respond_to_next_dialog(
+        [](GtkDialog *d) { gui_click(gui_find_widget(GTK_WIDGET(d), GTK_TYPE_EVENT_BOX)); },
+        gui_no_response);
+    gui_click(ctx_->buttons[BUTTON_HELP]);
+    ASSERT_TRUE(gui_responder_wait(help));
+    EXPECT_EQ(help->title, "VeltroxIngestUI-v1.2-343-g95bcf24");
+    EXPECT_FALSE(dialog_visible());
+}
+
+/* The simulator's channel is the preview channel too. */
+class IngestListUiPreview : public IngestListUi {
+protected:
+    std::vector<std::string> extra_args() override
+    {
+        return {"--io-preview=" + std::string(hostport())};
+    }
+};
+
+TEST_F(IngestListUiPreview, BackSpaceOpensTheSubclipEditorAndPreviewsRightDoubleClickTheSettings)
+{
+    add("NEWS01", "T", 0, -1);
+    select_rows({0});
+    auto editor = gui_respond_to_next_dialog({}, GTK_RESPONSE_REJECT);
+    gui_send_key(grid(), GDK_BackSpace);
+    ASSERT_TRUE(gui_responder_wait(editor, 10000));
+    EXPECT_EQ(editor->title, "/NEWS01");
+    EXPECT_FALSE(dialog_visible());
+
+    auto settings = gui_respond_to_next_dialog({}, GTK_RESPONSE_REJECT);
+    gui_double_click(ctx_->buttons[BUTTON_LIST_ITEM_PREVIEW], 3);
+    ASSERT_TRUE(gui_responder_wait(settings, 10000));
+    EXPECT_EQ(settings->title, "Channel settings");
+}
+
+TEST_F(IngestListUi, ScreenshotShowsThePanelWithAList)
+{
+    add("NEWS01", "TAPE1", 250, -1);
+    add("NEWS01", "TAPE1", 0, 100);
+    add("BAD", "TAPE2", 0, 25);
+    add("NEW99", "TAPE3", 90000, 1500);
+    ctx_->reclist.items[0].sel = 1;
+    ui_grid_redraw_all(ctx_, 0);
+    pixbuf_ptr shot;
+    ASSERT_TRUE(screen_eventually([&] {
+        shot = screen_window_snapshot(app_->window);
+        return shot && !screen_all(shot.get(), screen_rgb(shot.get(), 0, 0));
+    }));
+    screen_save_beside_run(shot.get(), "ingest_list_panel.png");
+}
+
+} // namespace

@@ -1,0 +1,396 @@
+#include "ingest/ingest_list.h"
+#include "ingest/reclist.h"
+#include "ingest/reclist_tfr.h"
+#include "ingest/ui_list_dialogs.h"
+
+#include "common/timecode.h"
+#include "platform/platform_mutex.h"
+#include "tests/support/sim_fixture.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+int collect(void *cookie, reclist_item_t *item)
+{
+    static_cast<std::vector<reclist_item_t> *>(cookie)->push_back(*item);
+    return 0;
+}
+
+std::vector<reclist_item_t> read_text(const std::string &text)
+{
+    std::vector<reclist_item_t> items;
+    FILE *f = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
+    EXPECT_EQ(reclist_tfr_read(f, collect, &items), 0);
+    fclose(f);
+    return items;
+}
+
+std::string file_text(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+reclist_item_t item_of(const char *id, const char *tape, int in, int dur = -1)
+{
+    reclist_item_t item;
+    reclist_item_blank(&item);
+    strcpy(item.id, id);
+    strcpy(item.tape, tape);
+    item.in = in;
+    item.dur = dur;
+    return item;
+}
+
+struct read_case {
+    const char *name;
+    std::string text;
+    std::vector<std::string> ids; /* items read, in order */
+};
+
+TEST(ReclistTfrRead, Table)
+{
+    const std::string tape300(300, 'T');
+    const read_case cases[] = {
+        {"comments and blank lines", "# list\n\nA\n\tT1\n\t00:00:01:00\n\t\n\tP\n\t\n# end\n", {"A"}},
+        {"second id before the fifth TAB line drops the first",
+         "A\n\tT1\n\t00:00:01:00\nB\n\tT2\n\t\n\t\n\t\n\t\n", {"B"}},
+        {"TAB lines before any id are ignored", "\tX\n\tY\nC\n\tT\n\t\n\t\n\t\n\t\n", {"C"}},
+        {"CR LF lines", "D\r\n\tT\r\n\t00:00:02:00\r\n\t00:00:00:10\r\n\tP\r\n\t\r\n", {"D"}},
+        {"a 300-character tape is one item, cut", "E\n\t" + tape300 + "\n\t\n\t\n\t\n\t\n", {"E"}},
+        {"extra TAB lines are ignored", "F\n\t\n\t\n\t\n\t\n\t\n\tZ\n", {"F"}},
+        {"no final line feed", "G\n\tT\n\t\n\t\n\t\n\t", {"G"}},
+    };
+    for (const read_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<reclist_item_t> items = read_text(c.text);
+        ASSERT_EQ(items.size(), c.ids.size());
+        for (size_t i = 0; i < items.size(); i++) {
+            EXPECT_EQ(items[i].id, c.ids[i]);
+            EXPECT_EQ(items[i].idx, -1);
+            EXPECT_EQ(items[i].sel, 0);
+        }
+    }
+
+    std::vector<reclist_item_t> crlf = read_text(cases[3].text);
+    EXPECT_STREQ(crlf[0].tape, "T");
+    EXPECT_EQ(crlf[0].in, 50);
+    EXPECT_EQ(crlf[0].dur, 10);
+    EXPECT_STREQ(crlf[0].profile, "P");
+    EXPECT_EQ(crlf[0].tc, -1) << "an empty timecode field is unset";
+
+    std::vector<reclist_item_t> cut = read_text(cases[4].text);
+    EXPECT_EQ(strlen(cut[0].tape), 259u);
+
+    /* An id line of full length stays one id, not an id and a bogus item. */
+    std::vector<reclist_item_t> long_id =
+        read_text(std::string(400, 'I') + "\n\tT\n\t\n\t\n\t\n\t\n");
+    ASSERT_EQ(long_id.size(), 1u);
+    EXPECT_EQ(strlen(long_id[0].id), 259u);
+
+    /* Bytes that are no UTF-8 at all are cut on bytes, never to nothing. */
+    std::vector<reclist_item_t> raw =
+        read_text(std::string(300, '\xbf') + "\n\tT\n\t\n\t\n\t\n\t\n");
+    ASSERT_EQ(raw.size(), 1u);
+    EXPECT_EQ(strlen(raw[0].id), 259u);
+}
+
+TEST(ReclistTfrWrite, WritesLfAndEmptyUnsetTimecodes)
+{
+    reclist_item_t items[2] = {item_of("A", "T1", 25, 50), item_of("B", "T2", -1)};
+    strcpy(items[0].profile, "HD");
+    items[0].tc = 0;
+    char *buf = NULL;
+    size_t len = 0;
+    FILE *f = open_memstream(&buf, &len);
+    ASSERT_EQ(reclist_tfr_write(f, items, 2), 0);
+    fclose(f);
+    EXPECT_EQ(std::string(buf, len), "A\n\tT1\n\t00:00:01:00\n\t00:00:02:00\n\tHD\n\t00:00:00:00\n"
+                                     "B\n\tT2\n\t\n\t\n\t\n\t\n");
+    free(buf);
+}
+
+std::vector<std::string> ids_of(const reclist_t &list)
+{
+    std::vector<std::string> ids;
+    for (int i = 0; i < list.count; i++) {
+        EXPECT_EQ(list.items[i].idx, i);
+        ids.push_back(list.items[i].id);
+    }
+    return ids;
+}
+
+TEST(ReclistSort, ByTapeThenInWithTheSelectionSortsTieOrder)
+{
+    auto list = std::make_unique<reclist_t>();
+    for (reclist_item_t item : {item_of("t2-late", "T2", 900), item_of("t1", "T1", 5),
+                                item_of("t2-early", "T2", 100)})
+        ASSERT_EQ(reclist_store(list.get(), &item), 0);
+    reclist_sort(list.get());
+    EXPECT_EQ(ids_of(*list), (std::vector<std::string>{"t1", "t2-early", "t2-late"}));
+
+    /* Equal keys a, b, c before a smaller one: the swap moves a behind. */
+    list->count = 0;
+    for (reclist_item_t item : {item_of("a", "T", 1), item_of("b", "T", 1), item_of("c", "T", 1),
+                                item_of("first", "S", 1)})
+        ASSERT_EQ(reclist_store(list.get(), &item), 0);
+    reclist_sort(list.get());
+    EXPECT_EQ(ids_of(*list), (std::vector<std::string>{"first", "b", "c", "a"}));
+}
+
+TEST(ReclistStore, FullListRefusesAndKeepsWhatItHolds)
+{
+    auto list = std::make_unique<reclist_t>();
+    reclist_item_t item = item_of("x", "T", 1);
+    for (int i = 0; i < RECLIST_ITEMS_MAX; i++)
+        ASSERT_EQ(reclist_store(list.get(), &item), 0);
+    EXPECT_EQ(reclist_store(list.get(), &item), -28);
+    EXPECT_EQ(list->count, RECLIST_ITEMS_MAX);
+    item.idx = RECLIST_ITEMS_MAX;
+    EXPECT_EQ(reclist_store(list.get(), &item), -22);
+}
+
+TEST(ListDialogs, ExtensionAndStartFolder)
+{
+    struct {
+        const char *name, *want;
+    } ext_cases[] = {
+        {"a", "a.tfr"}, {"", ".tfr"}, {"x.TFR", "x.TFR"}, {"ab.tf", "ab.tf.tfr"},
+        {".tfr", ".tfr"}, {"list.tfr", "list.tfr"},
+    };
+    for (auto &c : ext_cases) {
+        char name[260];
+        strcpy(name, c.name);
+        ui_dialog_add_ext(name, sizeof(name), "*.tfr");
+        EXPECT_STREQ(name, c.want) << c.name;
+    }
+
+    char dst[260];
+    ui_dialog_start_folder("/a/b/c.tfr", dst, sizeof(dst));
+    EXPECT_STREQ(dst, "/a/b");
+    ui_dialog_start_folder("C:\\lists\\c.tfr", dst, sizeof(dst));
+    EXPECT_STREQ(dst, "C:\\lists");
+    ui_dialog_start_folder("/c.tfr", dst, sizeof(dst));
+    EXPECT_STREQ(dst, "/");
+
+    const char *old_home = getenv("HOME");
+    std::string home = old_home ? old_home : "";
+    setenv("HOME", "/home/op", 1);
+    unsetenv("USERPROFILE");
+    ui_dialog_start_folder("", dst, sizeof(dst));
+    EXPECT_STREQ(dst, "/home/op");
+    setenv("USERPROFILE", "/profiles/op", 1);
+    ui_dialog_start_folder("c.tfr", dst, sizeof(dst));
+    EXPECT_STREQ(dst, "/profiles/op");
+    unsetenv("USERPROFILE");
+    setenv("HOME", home.c_str(), 1);
+}
+
+/* One ingest sub-application on the simulator's channel (and library). */
+class IngestReclistTest : public SimTest {
+protected:
+    void SetUp() override
+    {
+        SimTest::SetUp();
+        app_.reset(new instance_t());
+        ctx_ = &app_->apps_ctx[0].base;
+        ctx_->type = APP_TYPE_INGEST;
+        ctx_->app = app_.get();
+        platform_mutex_init_recursive(&ctx_->lock);
+        strcpy(ctx_->srv.ctx.host, hostport());
+        strcpy(ctx_->srv.ctx.url, url());
+        ingest_init(ctx_);
+        auto w = sim().lock();
+        w->library.add_item("/NEWS01", 10);  /* 250 frames */
+        w->library.add_item("/SPORT02", 4); /* 100 frames */
+    }
+    void TearDown() override
+    {
+        pthread_mutex_destroy(&ctx_->lock);
+        SimTest::TearDown();
+    }
+
+    int save(reclist_item_t item) { return ingest_item_save(ctx_, &item); }
+    reclist_item_t &at(int i) { return ctx_->reclist.items[i]; }
+
+    std::unique_ptr<instance_t> app_;
+    app_base_t *ctx_ = nullptr;
+    temp_dir dir_;
+};
+
+TEST_F(IngestReclistTest, ProbeSetsOriginFlagsAndUnsetDuration)
+{
+    struct {
+        const char *id;
+        int dur;
+        int flags, want_dur;
+        const char *origin;
+    } cases[] = {
+        {"NEWS01", -1, RECLIST_FLAG_EXIST | RECLIST_FLAG_EXACT, 250, "/NEWS01"},
+        {"NEWS01", 200, RECLIST_FLAG_EXIST, 200, "/NEWS01"},
+        {"NEW99", 75, 0, 75, "/NEW99"},
+        {"a/../b", 75, RECLIST_FLAG_INVAL, 75, ""},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        reclist_item_t item = item_of(c.id, "T", 0, c.dur);
+        item.flags = 1;
+        EXPECT_EQ(ingest_item_probe(ctx_, &item), c.flags != 1);
+        EXPECT_EQ(item.flags, c.flags);
+        EXPECT_EQ(item.dur, c.want_dur);
+        EXPECT_STREQ(item.origin, c.origin);
+    }
+}
+
+TEST_F(IngestReclistTest, FileWrittenAndReadBackIntoAnEmptyList)
+{
+    reclist_item_t a = item_of("NEWS01", "TAPE2", 1000, -1);
+    reclist_item_t b = item_of("SPORT02", "TAPE1", 50, 60);
+    strcpy(b.profile, "HD");
+    b.tc = 0;
+    reclist_item_t c = item_of("NEW99", "TAPE1", 10, 25);
+    c.tc = 90000;
+    for (const reclist_item_t &item : {a, b, c})
+        ASSERT_EQ(save(item), 0);
+    at(0).sel = at(1).sel = 1;
+    auto saved = std::make_unique<reclist_t>(ctx_->reclist);
+
+    std::string path = dir_.file("list.tfr");
+    char err[260] = "";
+    ASSERT_EQ(ingest_save_tfr(ctx_, path.c_str(), err, sizeof(err)), 0) << err;
+    EXPECT_EQ(file_text(path).find('\r'), std::string::npos);
+
+    ctx_->reclist.count = 0;
+    ASSERT_EQ(ingest_load_tfr(ctx_, path.c_str(), err, sizeof(err)), 0) << err;
+    ASSERT_EQ(ctx_->reclist.count, 3);
+    EXPECT_EQ(ids_of(ctx_->reclist), (std::vector<std::string>{"NEW99", "SPORT02", "NEWS01"}));
+    for (int i = 0; i < 3; i++) {
+        const reclist_item_t &was = saved->items[i], &now = at(i);
+        SCOPED_TRACE(now.id);
+        EXPECT_STREQ(now.id, was.id);
+        EXPECT_STREQ(now.tape, was.tape);
+        EXPECT_EQ(now.in, was.in);
+        EXPECT_EQ(now.dur, was.dur);
+        EXPECT_STREQ(now.profile, was.profile);
+        EXPECT_EQ(now.tc, was.tc);
+        EXPECT_EQ(now.sel, 0);
+        EXPECT_STREQ(now.origin, was.origin);
+        EXPECT_EQ(now.flags, was.flags);
+    }
+    EXPECT_EQ(at(2).flags, RECLIST_FLAG_EXIST | RECLIST_FLAG_EXACT) << "dur taken from the library";
+    EXPECT_EQ(at(2).dur, 250);
+    EXPECT_EQ(at(1).flags, RECLIST_FLAG_EXIST);
+    EXPECT_EQ(at(0).flags, 0);
+
+    /* A second load appends. */
+    ASSERT_EQ(ingest_load_tfr(ctx_, path.c_str(), err, sizeof(err)), 0) << err;
+    EXPECT_EQ(ctx_->reclist.count, 6);
+}
+
+TEST_F(IngestReclistTest, FileErrorsChangeNothing)
+{
+    ASSERT_EQ(save(item_of("NEWS01", "T", 0)), 0);
+    char err[260] = "";
+    std::string missing = dir_.file("missing.tfr");
+    EXPECT_EQ(ingest_load_tfr(ctx_, missing.c_str(), err, sizeof(err)), -2);
+    EXPECT_EQ(std::string(err), "Failed to open file [" + missing + "], error: " + strerror(ENOENT));
+    EXPECT_EQ(ctx_->reclist.count, 1);
+
+    std::string path = dir_.write("old.tfr", "OLD\n\t\n\t\n\t\n\t\n\t\n");
+    err[0] = 0;
+    EXPECT_LT(ingest_save_tfr(ctx_, dir_.file("no/such/folder.tfr").c_str(), err, sizeof(err)),
+              0);
+    EXPECT_STREQ(err, strerror(ENOENT));
+    EXPECT_EQ(file_text(path), "OLD\n\t\n\t\n\t\n\t\n\t\n");
+}
+
+TEST_F(IngestReclistTest, PastTheLimitAnAddOrLoadIsRefusedAndNothingIsLost)
+{
+    std::string text;
+    for (int i = 0; i < 10; i++)
+        text += "ID" + std::to_string(i) + "\n\tT\n\t\n\t\n\t\n\t\n";
+    std::string path = dir_.write("ten.tfr", text);
+
+    reclist_item_t filler = item_of("x", "T", 1);
+    filler.idx = -1;
+    for (int i = 0; i < RECLIST_ITEMS_MAX - 5; i++)
+        ASSERT_EQ(reclist_store(&ctx_->reclist, &filler), 0);
+    char err[260] = "";
+    EXPECT_EQ(ingest_load_tfr(ctx_, path.c_str(), err, sizeof(err)), -28);
+    EXPECT_NE(std::string(err).find("nothing loaded"), std::string::npos) << err;
+    EXPECT_EQ(ctx_->reclist.count, RECLIST_ITEMS_MAX - 5);
+    EXPECT_TRUE(sim().calls("VeltroxIO.LibBasenameItem").empty()) << "refused before probing";
+
+    while (ctx_->reclist.count < RECLIST_ITEMS_MAX)
+        ASSERT_EQ(save(item_of("NEWS01", "T", 0)), 0);
+    EXPECT_EQ(save(item_of("SPORT02", "T", 0)), -28);
+    EXPECT_EQ(ctx_->reclist.count, RECLIST_ITEMS_MAX);
+}
+
+TEST_F(IngestReclistTest, ReplaceSortsAndDeleteRemovesListedItems)
+{
+    for (const char *id : {"A", "B", "C", "D"})
+        ASSERT_EQ(save(item_of(id, "T", id[0])), 0);
+    reclist_item_t moved = at(0); /* A to the end */
+    moved.in = 1000;
+    ASSERT_EQ(save(moved), 0);
+    EXPECT_EQ(ids_of(ctx_->reclist), (std::vector<std::string>{"B", "C", "D", "A"}));
+
+    at(3).flags |= RECLIST_FLAG_DELETE; /* a stale mark is not a delete */
+    const int idxs[] = {0, 2, 77, -1};
+    EXPECT_EQ(ingest_items_delete(ctx_, idxs, 4), 0);
+    EXPECT_EQ(ids_of(ctx_->reclist), (std::vector<std::string>{"C", "A"}));
+}
+
+TEST_F(IngestReclistTest, WorkerRunningRefusesDeleteCleanupAndLoad)
+{
+    ASSERT_EQ(save(item_of("NEWS01", "T", 0)), 0);
+    std::string path = dir_.write("one.tfr", "SPORT02\n\tT\n\t\n\t\n\t\n\t\n");
+    ctx_->runtime.f_running = 1;
+    const int idxs[] = {0};
+    EXPECT_EQ(ingest_items_delete(ctx_, idxs, 1), -16);
+    EXPECT_EQ(ingest_items_cleanup(ctx_), -16);
+    char err[260] = "";
+    EXPECT_EQ(ingest_load_tfr(ctx_, path.c_str(), err, sizeof(err)), -16);
+    EXPECT_NE(err[0], 0);
+    EXPECT_EQ(ctx_->reclist.count, 1);
+    EXPECT_TRUE(sim().calls("VeltroxLib.LibDeleteItem").empty());
+    ctx_->runtime.f_running = 0;
+    EXPECT_EQ(ingest_items_delete(ctx_, idxs, 1), 0);
+    EXPECT_EQ(ctx_->reclist.count, 0);
+}
+
+TEST_F(IngestReclistTest, LibraryAmendReprobesTheItemsOfThatObject)
+{
+    ASSERT_EQ(save(item_of("NEWS01", "T", 0)), 0);
+    ASSERT_EQ(save(item_of("SPORT02", "T", 5)), 0);
+    ASSERT_EQ(at(0).flags, RECLIST_FLAG_EXIST | RECLIST_FLAG_EXACT);
+    {
+        auto w = sim().lock();
+        w->library.folders["/"].items.erase("NEWS01");
+    }
+    size_t before = sim().calls("VeltroxIO.LibBasenameItem").size();
+    char entry[] = "-/NEWS01";
+    ingest_library_stat_notify(&app_->lib, NULL, 1, ctx_, entry);
+    EXPECT_EQ(at(0).flags, 0);
+    EXPECT_EQ(at(1).flags, RECLIST_FLAG_EXIST | RECLIST_FLAG_EXACT);
+    EXPECT_EQ(sim().calls("VeltroxIO.LibBasenameItem").size(), before + 1) << "only that item";
+    ingest_library_stat_notify(&app_->lib, NULL, 1, ctx_, NULL); /* the poll's own call */
+    EXPECT_EQ(sim().calls("VeltroxIO.LibBasenameItem").size(), before + 1);
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 #include "platform/platform_mutex.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <sys/time.h>
 #include <time.h>
 #include <unistd.h>
@@ -15,8 +16,10 @@
 #include "ingest/app_worker.h"
 #include "ingest/ingest_list.h"
 #include "ingest/instance_opt.h"
+#include "ingest/schdrec.h"
 #include "ingest/ui.h"
 #include "ingest/ui_grid.h"
+#include "ingest/ui_schdrec.h"
 #include "ingest/ui_srv.h"
 #include "platform/platform_console.h"
 #include "platform/platform_net.h"
@@ -84,7 +87,9 @@ void on_button_click(GtkButton *button, gpointer data)
         show_preview_area(ctx, false);
         break;
     default:
-        ui_grid_button_click(ctx, button_slot(ctx, GTK_WIDGET(button)));
+        if (!ui_grid_button_click(ctx, button_slot(ctx, GTK_WIDGET(button))) &&
+            ctx->type == APP_TYPE_SCHDREC)
+            ui_schdrec_button_click(ctx, button_slot(ctx, GTK_WIDGET(button)));
         break;
     }
 }
@@ -153,6 +158,8 @@ int instance_init(instance_t *app)
             settings_update(ctx->settings);
         if (ctx->type == APP_TYPE_INGEST)
             ingest_init(ctx);
+        else if (ctx->type == APP_TYPE_SCHDREC)
+            schdrec_init(ctx);
         if (ctx->srv.ctx.host[0]) {
             srv_status_cb_add(&ctx->srv.ctx, ui_srv_status_received, &ctx->srv.ui);
             srv_run(&ctx->srv.ctx);
@@ -170,6 +177,13 @@ int instance_init(instance_t *app)
         for (int b = 0; b < BUTTON_LAST; b++)
             if (ctx->buttons[b])
                 g_signal_connect(ctx->buttons[b], "clicked", G_CALLBACK(on_button_click), ctx);
+        if (ctx->grid[1]) {
+            gtk_widget_add_events(ctx->grid[1], GDK_KEY_PRESS_MASK | GDK_BUTTON_PRESS_MASK);
+            g_signal_connect(ctx->grid[1], "key-press-event", G_CALLBACK(on_grid1_key_press_event),
+                             ctx);
+            g_signal_connect(ctx->grid[1], "button-press-event",
+                             G_CALLBACK(on_grid1_button_press_event), ctx);
+        }
     }
 
     if (app->lib.host[0])
@@ -205,6 +219,8 @@ int instance_release(instance_t *app)
         srv_release(&ctx->srv.ctx);
         vtr_srv_destroy(app->apps_ctx[i].vtr.ctx);
         app->apps_ctx[i].vtr.ctx = NULL;
+        if (i < app->apps_count && ctx->type == APP_TYPE_SCHDREC)
+            schdrec_release(ctx);
         if (i < app->apps_count)
             pthread_mutex_destroy(&ctx->lock);
     }
@@ -215,8 +231,10 @@ int instance_release(instance_t *app)
 
 int instance_destroy(instance_t *app)
 {
-    for (int i = 0; i < INSTANCE_APPS_SLOTS; i++)
+    for (int i = 0; i < INSTANCE_APPS_SLOTS; i++) {
         settings_release(&app->apps_ctx[i].base.settings);
+        free(app->apps_ctx[i].ui); /* a panel whose sub-application never ran */
+    }
     library_icons_release(&app->lib);
     delete app;
     return 0;

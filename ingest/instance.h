@@ -20,6 +20,7 @@
 
 #include <atomic>
 
+#include "client/veltrox_sched.h"
 #include "common/library/library.h"
 #include "common/library/library_stat_thread.h"
 #include "common/settings/settings.h"
@@ -134,6 +135,11 @@ typedef struct app_ctx_desc {
         char host[260];
         char url[260];
     } service; /* scheduled record */
+    struct {
+        veltrox_sched_log_t **list;
+        int count;
+    } logs; /* scheduled record: the service's log, under the head's lock */
+    struct ui_schdrec_ctx_desc *ui; /* scheduled record: the schedule panel */
     int dur_step; /* scheduled record, minutes */
 } app_ctx_t;
 

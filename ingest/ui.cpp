@@ -15,6 +15,7 @@
 #include "common/veltrox_io_preview/veltrox_io_preview.h"
 #include "ingest/ui_images.h"
 #include "ingest/ui_ingest_list.h"
+#include "ingest/ui_schdrec.h"
 
 #define _(s) gettext(s)
 
@@ -34,15 +35,6 @@ const guint8 *const rec_label_images[REC_LABEL_LAST] = {
 bool has_vtr(const app_base_t *ctx)
 {
     return ctx->type == APP_TYPE_INGEST && reinterpret_cast<const app_ctx_t *>(ctx)->vtr.port[0];
-}
-
-GtkWidget *preview_window(app_base_t *ctx, int width, int height)
-{
-    char host[260], name[260];
-    ui_preview_source(ctx->srv.ctx.host, host, sizeof(host), name, sizeof(name));
-    GtkWidget *preview = veltrox_io_preview_create(host, name, width, height);
-    gtk_widget_show_all(preview);
-    return preview;
 }
 
 GtkWidget *tab_page(GtkWidget *notebook, GtkWidget *page, const char *title)
@@ -81,6 +73,30 @@ void ui_preview_source(const char *hostport, char *host, size_t host_size, char 
     snprintf(name, name_size, "VeltroxIO_%s", colon + 1);
 }
 
+GtkWidget *ui_preview_window(app_base_t *ctx, int width, int height)
+{
+    char host[260], name[260];
+    ui_preview_source(ctx->srv.ctx.host, host, sizeof(host), name, sizeof(name));
+    GtkWidget *preview = veltrox_io_preview_create(host, name, width, height);
+    gtk_widget_show_all(preview);
+    return preview;
+}
+
+void ui_status_column_head(GtkWidget *parent, GtkWidget *column, app_base_t *ctx)
+{
+    instance_t *app = ctx->app;
+    gtk_box_pack_start(GTK_BOX(column), ui_create_clock(parent, ctx), FALSE, FALSE, 0);
+    for (int i = 0; i < REC_LABEL_LAST; i++) {
+        ctx->srv.ui.rec_label[i] = ui_create_image_inline(rec_label_images[i]);
+        gtk_box_pack_start(GTK_BOX(column), ctx->srv.ui.rec_label[i], FALSE, FALSE, 0);
+    }
+    gtk_widget_show(ctx->srv.ui.rec_label[REC_LABEL_EMPTY]);
+
+    ui_srv_highlight_set(&ctx->srv.ui, app->recording_highlight_fg, app->recording_highlight_bg);
+    gtk_box_pack_start(GTK_BOX(column), ui_srv_create(parent, &ctx->srv.ctx, &ctx->srv.ui), FALSE,
+                       FALSE, 4);
+}
+
 void ui_window_set_icons_list(GtkWidget *wnd)
 {
     /* Built once, shared by every window of the program. */
@@ -104,7 +120,6 @@ GtkWidget *ui_create_clock(GtkWidget *top, app_base_t *ctx)
 
 GtkWidget *ui_ingest_create(GtkWidget *parent, app_base_t *ctx)
 {
-    instance_t *app = ctx->app;
     app_ctx_t *ingest = reinterpret_cast<app_ctx_t *>(ctx);
     const bool vtr = has_vtr(ctx);
 
@@ -117,21 +132,12 @@ GtkWidget *ui_ingest_create(GtkWidget *parent, app_base_t *ctx)
         gtk_widget_set_size_request(column, 368, -1);
     gtk_box_pack_start(GTK_BOX(hbox), column, FALSE, FALSE, 0);
 
-    gtk_box_pack_start(GTK_BOX(column), ui_create_clock(parent, ctx), FALSE, FALSE, 0);
-    for (int i = 0; i < REC_LABEL_LAST; i++) {
-        ctx->srv.ui.rec_label[i] = ui_create_image_inline(rec_label_images[i]);
-        gtk_box_pack_start(GTK_BOX(column), ctx->srv.ui.rec_label[i], FALSE, FALSE, 0);
-    }
-    gtk_widget_show(ctx->srv.ui.rec_label[REC_LABEL_EMPTY]);
-
-    ui_srv_highlight_set(&ctx->srv.ui, app->recording_highlight_fg, app->recording_highlight_bg);
-    gtk_box_pack_start(GTK_BOX(column), ui_srv_create(parent, &ctx->srv.ctx, &ctx->srv.ui), FALSE,
-                       FALSE, 4);
+    ui_status_column_head(parent, column, ctx);
 
     /* With a deck its status takes the preview's place, which moves below
      * to share the settings' place. (The deck's control panel comes with
      * the ingest from tape.) The service starts with instance_init. */
-    GtkWidget *preview = preview_window(ctx, 288, 162);
+    GtkWidget *preview = ui_preview_window(ctx, 288, 162);
     if (vtr)
         gtk_box_pack_start(GTK_BOX(column),
                            ui_vtr_create(parent, ingest->vtr.ctx, ingest->vtr.title,
@@ -213,9 +219,8 @@ GtkWidget *ui_create(instance_t *app)
         gtk_notebook_set_tab_pos(GTK_NOTEBOOK(area), GTK_POS_BOTTOM);
         for (int i = 0; i < added; i++) {
             app_base_t *ctx = &app->apps_ctx[i].base;
-            /* The schedule panel comes with the schedule sub-application. */
             GtkWidget *page = ctx->type == APP_TYPE_INGEST ? ui_ingest_create(window, ctx)
-                                                           : gtk_vbox_new(FALSE, 0);
+                                                           : ui_schdrec_create(window, ctx);
             gtk_widget_show(page);
             ctx->window = tab_page(area, page, ctx->title);
         }

@@ -12,6 +12,13 @@ GtkWidget *ui_create(instance_t *app);
 /* The "System time" clock of a sub-application. */
 GtkWidget *ui_create_clock(GtkWidget *top, app_base_t *ctx);
 
+/* The head of a sub-application's status column: the clock, the record
+ * labels and the channel panel, packed into column. */
+void ui_status_column_head(GtkWidget *parent, GtkWidget *column, app_base_t *ctx);
+
+/* The NDI preview of the sub-application's channel. */
+GtkWidget *ui_preview_window(app_base_t *ctx, int width, int height);
+
 /* The status column and settings area of an ingest sub-application. */
 GtkWidget *ui_ingest_create(GtkWidget *parent, app_base_t *ctx);
 

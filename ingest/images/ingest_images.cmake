@@ -13,3 +13,7 @@ veltrox_pictures(GENERATOR list_images_gen
                  SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/images/list_images_gen.cpp
                  OUTPUT ${ingest_images_dir}/list_images_pixdata.inc
                  TARGET ingest)
+veltrox_pictures(GENERATOR schdrec_images_gen
+                 SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/images/schdrec_images_gen.cpp
+                 OUTPUT ${ingest_images_dir}/schdrec_images_pixdata.inc
+                 TARGET ingest)

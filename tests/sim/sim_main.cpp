@@ -86,6 +86,29 @@ void fill_schedule(sim::schedule &s, int64_t now)
     show.duration = 3600;
     show.weekday = 1 << 5; /* Fridays */
     s.add(show, now);
+
+    /* Yesterday's recordings: one as planned, one failed, one stopped. */
+    const struct {
+        const char *origin;
+        int status;
+        int duration;
+    } logs[] = {
+        {"/media/rec/daily_news", 1, 300},
+        {"/media/rec/daily_news_1", -5, 12},
+        {"/media/rec/weekly show", 2, 1800},
+    };
+    int64_t t = now - 86400;
+    for (const auto &l : logs) {
+        sim::sched_log log;
+        log.start = log.calc = t;
+        log.status = l.status;
+        log.duration = l.duration;
+        log.origin = l.origin;
+        log.mode = "1080i50";
+        log.enc = "xdcam50";
+        s.logs.push_back(log);
+        t += 3600;
+    }
 }
 
 void fill_default_world(sim::server &srv, double fps)

@@ -114,7 +114,7 @@ void schedule::finish(int64_t at, int status)
 void schedule::advance(int64_t now)
 {
     if (recording && now >= t_end)
-        finish(t_end, 1);
+        finish(t_end, end_status ? end_status : 1);
     if (recording)
         return;
 

@@ -13,7 +13,8 @@
  *   computed on add and again when the item's recording ends.
  * - The earliest enabled item whose `calc` has come starts recording from
  *   `calc` for `duration` seconds; when it ends, a log entry with status 1 is
- *   added (2 when it was stopped).
+ *   added (2 when it was stopped; `end_status` instead of 1 when set, as a
+ *   recorder that failed gives a negative one).
  * - "SchedExpandCurr"(f) moves the end of the recording by f seconds (it
  *   ends at once when the end is then past); 0 stops it; -16 when idle.
  * - Items are listed in id order, logs oldest first; "transfer" and "prefix"
@@ -64,6 +65,7 @@ struct schedule {
     std::vector<sched_log> logs;
     bool down = false;
     int next_id = 1;
+    int end_status = 0; /* non-zero: the log status of recordings that run out */
 
     /* The recording in progress. */
     bool recording = false;

@@ -1,0 +1,77 @@
+#ifndef INGEST_SCHDREC_H
+#define INGEST_SCHDREC_H
+
+/* The scheduled record sub-application's model: a copy of the schedule
+ * service's plan in the record list (grid 0) and of its log (grid 1),
+ * edits of the plan through the service, the recording in progress trimmed,
+ * extended or stopped, and the state thread that polls the service about
+ * once a second for the panel's control frame.
+ *
+ * Plan and log reloads and the edits run on the GTK thread; the state
+ * thread calls the service on its own and shows the state through the
+ * hand-off. Every edit ends with a reload, so the plan shows what the
+ * service holds. */
+
+#include "ingest/instance.h"
+
+/* A plan item from the service's item at list position idx, and back: id in
+ * `in`, seconds kept as frames, masks in `schd` (entries below). */
+enum schdrec_schd {
+    SCHDREC_SCHD_MIN = 0,
+    SCHDREC_SCHD_HOUR = 1,
+    SCHDREC_SCHD_WEEKDAY = 2,
+    SCHDREC_SCHD_DAY = 3,
+    SCHDREC_SCHD_MONTH = 4,
+    SCHDREC_SCHD_CALC = 5, /* next start, seconds since the epoch; -1 none */
+    SCHDREC_SCHD_YEAR = 6, /* kept so an edit sends it back */
+};
+void schdrec_item_from_service(reclist_item_t *item, const veltrox_sched_item_t *s, int idx);
+void schdrec_item_to_service(veltrox_sched_item_t *s, const reclist_item_t *item);
+
+/* runtime.idx -1, plan and log loaded, the state thread started when the
+ * panel exists (joined by a stop step of the close); fills the procedure
+ * table. GTK thread, in instance_init. */
+int schdrec_init(app_base_t *ctx);
+/* Joins the state thread when the close's stop step has not. */
+int schdrec_release(app_base_t *ctx);
+
+/* The plan: the number of items now listed, or the service's negative
+ * result with the list unchanged. At most RECLIST_ITEMS_MAX are kept. */
+int ui_schdrec_reload_plan(app_base_t *ctx);
+/* The log: its count, or the negative result with the log empty. */
+int ui_schdrec_reload_log(app_base_t *ctx);
+
+/* Adds the item to the service; an edited item (idx not -1) is deleted on
+ * the service only once the add succeeded, so a failed add loses nothing.
+ * Returns the add's result. */
+int schdrec_item_save(app_base_t *ctx, reclist_item_t *item);
+int schdrec_items_delete(app_base_t *ctx, const int *idxs, int cnt);
+int schdrec_item_default(app_base_t *ctx, reclist_item_t *item);
+
+/* Enable marks of the listed plan indices: t 1 set, 0 clear, -1 toggle;
+ * one call per valid index, then a reload. Returns cnt. */
+int schdrec_items_enable(app_base_t *ctx, const int *idxs, int cnt, int t);
+/* The same on the selected rows of grid 0; returns their number. */
+int schdrec_item_selection(app_base_t *ctx, int t);
+int schdrec_items_doselect(app_base_t *ctx);
+int schdrec_items_unselect(app_base_t *ctx);
+int schdrec_items_reselect(app_base_t *ctx);
+
+/* The library callback: an amend entry reloads the log on the GTK thread. */
+void schdrec_library_stat_notify(library_t *lib, veltrox_lib_state_t *state, int f_gtk_thread,
+                                 void *cookie, char *entry);
+
+/* The recorded object of the first selected log row (or the first log
+ * record) into origin; 0 when there is none. Under the list lock. */
+int schdrec_log_origin(app_base_t *ctx, const int *idxs, int cnt, char *origin, size_t size);
+/* Opens that recording read-only in the subclip editor on the preview
+ * channel; -22 without a preview channel (after the error box). */
+int schdrec_item_preview(app_base_t *ctx);
+
+int schdrec_channel_stop(app_base_t *ctx);
+
+/* The recording in progress: dir -1 trims and +1 extends by dur_step
+ * minutes (0 means 15, and is set so), 0 stops it. The service's result. */
+int schdrec_expand_curr(app_base_t *ctx, int dir);
+
+#endif

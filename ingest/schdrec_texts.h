@@ -1,0 +1,63 @@
+#ifndef INGEST_SCHDREC_TEXTS_H
+#define INGEST_SCHDREC_TEXTS_H
+
+/* Conversions and texts of the schedule plan and log: no server, no
+ * widgets, any thread. Frames are in the current timecode mode. */
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "ingest/instance.h"
+
+/* Mask kinds of the calendar texts. */
+enum schdrec_mask_kind {
+    SCHDREC_MASK_DAY,     /* bit 0 the 1st .. bit 30 the 31st, shown as numbers */
+    SCHDREC_MASK_WEEKDAY, /* bit 0 Sunday .. bit 6 Saturday */
+    SCHDREC_MASK_MONTH,   /* bit 0 January .. bit 11 December */
+};
+
+/* The service's seconds and our frames, rounded both ways so a value
+ * survives an edit in every mode (3600 s in NTSC stays 3600 s). A negative
+ * value stays -1 (none). */
+int schdrec_sec2frames(int sec);
+int schdrec_frames2sec(int frames);
+
+/* 24 hours in frames. */
+int schdrec_day_frames(void);
+
+/* frames modulo 24 hours (negative ones brought up into the day). */
+int schdrec_day_wrap(int frames);
+
+/* Timecode text of frames modulo 24 hours; empty for a negative value. */
+char *schdrec_tc_text(int frames, char *buf, size_t size);
+
+/* The duration from a start and a stop time of day: an earlier stop is on
+ * the next day. */
+int schdrec_dur_from_stop(int start, int stop);
+
+/* The plan's "start\n[dur]\nstop" text; stop = start + dur modulo 24 h. */
+char *schdrec_start_stop_text(int start, int dur, char *buf, size_t size);
+
+/* The set bits' names, one per line (translated names for weekdays and
+ * months). */
+char *schdrec_mask_text(int64_t mask, int kind, char *buf, size_t size);
+
+/* The untranslated name of bit `bit` of a weekday or month mask. */
+const char *schdrec_mask_name(int kind, int bit);
+
+/* "%Y-%m-%d %H:%M:%S" in local time; empty for a negative time. */
+char *schdrec_local_time_text(int64_t t, char *buf, size_t size);
+
+/* The name of the first named profile with this mode and encoder, else
+ * "mode / enc" (size at least 1024 in the panel). */
+char *ui_schdrec_item_get_profile(const instance_t *app, const char *mode, const char *enc,
+                                  char *buf, size_t size);
+
+/* Index of the named profile with this mode and encoder, -1 none. */
+int schdrec_profile_find(const instance_t *app, const char *mode, const char *enc);
+
+/* The background of a log row: NULL (default) for status 1, "red" for a
+ * failed recording, "green" for any other status. */
+const char *schdrec_log_bg(int status);
+
+#endif

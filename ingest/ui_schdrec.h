@@ -1,0 +1,83 @@
+#ifndef INGEST_UI_SCHDREC_H
+#define INGEST_UI_SCHDREC_H
+
+/* The scheduled record sub-application's panel: a status column (clock,
+ * record labels, channel panel, the "Schd control" frame with the service's
+ * state and the trim, extend and stop buttons, channel settings, preview,
+ * logo) beside a toolbar, the plan grid (grid 0) and the log grid (grid 1).
+ * GTK thread. */
+
+#include <pthread.h>
+
+#include "ingest/instance.h"
+
+typedef struct ui_schdrec_ctx_desc {
+    GtkWidget *state, *now, *start, *remain, *finish, *dur; /* value labels */
+    GtkWidget *rows[5]; /* the rows of now .. dur, hidden while offline */
+    GtkWidget *hbox;    /* the control buttons */
+    GtkWidget *btn_trim_m, *btn_trim_p, *btn_stop;
+    pthread_t th; /* the state thread */
+    int f_th_started;
+} ui_schdrec_ctx_t;
+
+/* Plan grid columns. */
+enum {
+    SCHDREC_PLAN_COLUMN_SEL,
+    SCHDREC_PLAN_COLUMN_CALC,
+    SCHDREC_PLAN_COLUMN_START_STOP,
+    SCHDREC_PLAN_COLUMN_TC,
+    SCHDREC_PLAN_COLUMN_DAY,
+    SCHDREC_PLAN_COLUMN_WEEKDAY,
+    SCHDREC_PLAN_COLUMN_MONTH,
+    SCHDREC_PLAN_COLUMN_TITLE,
+    SCHDREC_PLAN_COLUMN_PATH,
+    SCHDREC_PLAN_COLUMN_PREFIX,
+    SCHDREC_PLAN_COLUMN_PROFILE,
+    SCHDREC_PLAN_COLUMN_TRANSFER,
+    SCHDREC_PLAN_COLUMN_IDX,
+    SCHDREC_PLAN_COLUMN_BG_COLOR,
+    SCHDREC_PLAN_COLUMN_BG_COLOR_V,
+    SCHDREC_PLAN_COLUMN_FG_COLOR,
+    SCHDREC_PLAN_COLUMN_FG_COLOR_V,
+};
+
+/* Log grid columns. */
+enum {
+    SCHDREC_LOG_COLUMN_TIME,
+    SCHDREC_LOG_COLUMN_DUR,
+    SCHDREC_LOG_COLUMN_TC,
+    SCHDREC_LOG_COLUMN_ORIGIN,
+    SCHDREC_LOG_COLUMN_PROFILE,
+    SCHDREC_LOG_COLUMN_IDX,
+    SCHDREC_LOG_COLUMN_BG_COLOR,
+    SCHDREC_LOG_COLUMN_BG_COLOR_V,
+    SCHDREC_LOG_COLUMN_FG_COLOR,
+    SCHDREC_LOG_COLUMN_FG_COLOR_V,
+};
+
+/* The panel; its private record becomes the sub-application's `ui`. */
+GtkWidget *ui_schdrec_create(GtkWidget *parent, app_base_t *ctx);
+
+/* Shows the service's state; s NULL: the service did not answer. */
+void ui_schdrec_ctl_update(app_base_t *ctx, veltrox_sched_state_t *s);
+
+/* Fills a plan row (grid 0) or a log row (grid 1) of item or log idx. */
+void ui_schdrec_item_set(app_base_t *ctx, GtkListStore *store, GtkTreeIter *iter, int idx,
+                         int grid);
+/* Rows of a grid: the plan's items or the log's records. */
+int ui_schdrec_grid_rows(app_base_t *ctx, int grid);
+
+/* The index column of every selected row of a grid, a heap array ended by
+ * -1 that the caller frees (NULL and *count 0 when nothing is selected). */
+int *ui_schdrec_selected_items_idxs(app_base_t *ctx, int *count, int grid);
+
+/* The schedule's own slots (channel stop, trim, extend, stop); false for
+ * others, which the list's toolbar handles through the procedures. */
+bool ui_schdrec_button_click(app_base_t *ctx, int slot);
+
+/* Grid 1 keys and double click: Space, BackSpace and Return preview the
+ * selected log recording. Connected by ui_schdrec_create. */
+gboolean on_grid1_key_press_event(GtkWidget *widget, GdkEventKey *event, gpointer data);
+gboolean on_grid1_button_press_event(GtkWidget *widget, GdkEventButton *event, gpointer data);
+
+#endif

@@ -1,0 +1,463 @@
+#include "ingest/instance.h"
+#include "ingest/schdrec.h"
+#include "ingest/ui_schdrec.h"
+#include "ingest/ui_schdrec_item.h"
+
+#include "client/strl.h"
+#include "common/timecode.h"
+#include "common/ui_gtk_thread.h"
+#include "tests/support/gui_harness.h"
+#include "tests/support/screen_probe.h"
+#include "tests/support/sim_fixture.h"
+#include "tests/support/stderr_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+/* VeltroxIngestUI with one scheduled record sub-application whose channel,
+ * schedule service and library are the simulator. */
+class SchedulePanelTest : public SimTest {
+protected:
+    void SetUp() override
+    {
+        SimTest::SetUp();
+        gui_harness_init();
+        ui_gtk_thread_init();
+        tc_setmode(TC_PAL);
+    }
+
+    void TearDown() override
+    {
+        if (app_ && initialised_ && app_->f_exit == 0)
+            gui_close_main_window(app_->window);
+        if (app_) {
+            if (initialised_)
+                instance_release(app_);
+            else if (app_->window)
+                gtk_widget_destroy(app_->window);
+            instance_destroy(app_);
+        }
+        SimTest::TearDown();
+    }
+
+    void start(std::vector<std::string> more = {})
+    {
+        std::string hp = hostport();
+        std::vector<std::string> args = {"VeltroxIngestUI", "--lib=" + hp, "--add-schedule=Sched",
+                                         "--io=" + hp, "--service=" + hp};
+        args.insert(args.end(), more.begin(), more.end());
+        std::vector<char *> argv;
+        for (std::string &s : args)
+            argv.push_back(&s[0]);
+        argv.push_back(NULL);
+        {
+            stderr_capture quiet;
+            app_ = instance_create((int)args.size(), argv.data());
+        }
+        ASSERT_NE(app_->window, nullptr);
+        ASSERT_TRUE(gui_show_window(app_->window));
+        instance_init(app_);
+        initialised_ = true;
+        slot_ = &app_->apps_ctx[0];
+        ctx_ = &slot_->base;
+        ui_ = slot_->ui;
+        ASSERT_NE(ui_, nullptr);
+    }
+
+    int add(sim::sched_item item)
+    {
+        auto w = sim().lock();
+        return w->schedule.add(std::move(item), w->now());
+    }
+
+    static sim::sched_item item(const char *title, const char *mode = "1080i50",
+                                const char *enc = "xdcam50")
+    {
+        sim::sched_item i;
+        i.title = title;
+        i.path = "/media/rec";
+        i.mode = mode;
+        i.enc = enc;
+        i.start_time = 23 * 3600;
+        i.duration = 2 * 3600;
+        i.day = 0x5;
+        i.weekday = 0x41;
+        i.month = 0x800;
+        return i;
+    }
+
+    std::string label(GtkWidget *l) { return gtk_label_get_text(GTK_LABEL(l)); }
+    bool state_is(const char *text, int ms = 5000)
+    {
+        return gui_pump_until([&] { return label(ui_->state) == text; }, ms);
+    }
+
+    std::string cell(int grid, int row, int column)
+    {
+        GtkTreeModel *m = GTK_TREE_MODEL(ctx_->model[grid]);
+        GtkTreeIter iter;
+        if (!gtk_tree_model_iter_nth_child(m, &iter, NULL, row))
+            return "<no row>";
+        gchar *text = NULL;
+        gtk_tree_model_get(m, &iter, column, &text, -1);
+        std::string s = text ? text : "";
+        g_free(text);
+        return s;
+    }
+
+    bool flag(int grid, int row, int column)
+    {
+        GtkTreeModel *m = GTK_TREE_MODEL(ctx_->model[grid]);
+        GtkTreeIter iter;
+        gboolean v = FALSE;
+        if (gtk_tree_model_iter_nth_child(m, &iter, NULL, row))
+            gtk_tree_model_get(m, &iter, column, &v, -1);
+        return v;
+    }
+
+    void select_row(int grid, int row)
+    {
+        GtkTreePath *path = gtk_tree_path_new_from_indices(row, -1);
+        gtk_tree_selection_select_path(gtk_tree_view_get_selection(GTK_TREE_VIEW(ctx_->grid[grid])),
+                                       path);
+        gtk_tree_path_free(path);
+    }
+
+    static ui_schdrec_item_dialog_t *dlg_of(GtkDialog *d)
+    {
+        return static_cast<ui_schdrec_item_dialog_t *>(
+            g_object_get_data(G_OBJECT(d), "ui_schdrec_item_dialog"));
+    }
+
+    /* Clicks a toolbar button and answers the dialog it runs. */
+    void click_with_dialog(int button, std::function<void(GtkDialog *)> act, gint response)
+    {
+        auto r = gui_respond_to_next_dialog(std::move(act), response);
+        gui_click(ctx_->buttons[button]);
+        EXPECT_TRUE(gui_responder_wait(r));
+        gui_drain();
+    }
+
+    std::vector<sim::sched_item> service_items() { return sim().lock()->schedule.items; }
+
+    instance_t *app_ = nullptr;
+    app_ctx_t *slot_ = nullptr;
+    app_base_t *ctx_ = nullptr;
+    ui_schdrec_ctx_t *ui_ = nullptr;
+    bool initialised_ = false;
+};
+
+TEST_F(SchedulePanelTest, StateShowsIdleRecordingAndOfflineAboutASecondAfter)
+{
+    sim::sched_item daily = item("news");
+    daily.day = daily.weekday = daily.month = 0;
+    add(daily);
+    start();
+    ASSERT_TRUE(state_is("IDLE"));
+    EXPECT_FALSE(label(ui_->start).empty());
+    EXPECT_FALSE(gtk_widget_get_visible(ui_->hbox));
+    EXPECT_TRUE(gtk_widget_get_visible(ui_->rows[0]));
+
+    {
+        auto w = sim().lock();
+        w->seconds = (double)w->schedule.items[0].calc + 60;
+        w->schedule.advance(w->now());
+    }
+    ASSERT_TRUE(state_is("RECORDING"));
+    ASSERT_TRUE(gui_pump_until([&] { return label(ui_->dur) == "02:00:00:00"; }, 3000));
+    EXPECT_TRUE(gtk_widget_get_visible(ui_->hbox));
+
+    /* Trim without "--dur-step": fifteen minutes off the recording. */
+    int64_t end = sim().lock()->schedule.t_end;
+    gui_click(ctx_->buttons[BUTTON_SCHD_CTL_TRIM_M]);
+    ASSERT_TRUE(gui_pump_until([&] { return !calls("VeltroxSched.SchedExpandCurr").empty(); }, 3000));
+    EXPECT_EQ(params_of("VeltroxSched.SchedExpandCurr")[0].i, -900);
+    EXPECT_EQ(sim().lock()->schedule.t_end, end - 900);
+    ASSERT_TRUE(gui_pump_until([&] { return label(ui_->dur) == "01:45:00:00"; }, 3000));
+
+    sim().lock()->schedule.down = true;
+    gint64 t0 = g_get_monotonic_time();
+    ASSERT_TRUE(state_is("OFFLINE", 3000));
+    EXPECT_LT((g_get_monotonic_time() - t0) / 1000, 2500);
+    EXPECT_FALSE(gtk_widget_get_visible(ui_->rows[0]));
+    EXPECT_FALSE(gtk_widget_get_visible(ui_->hbox));
+    /* The lists stay as they were. */
+    EXPECT_EQ(ctx_->reclist.count, 1);
+}
+
+TEST_F(SchedulePanelTest, GridsShowThePlanAndTheLog)
+{
+    add(item("news"));
+    {
+        auto w = sim().lock();
+        for (int status : {1, -5, 2}) {
+            sim::sched_log l;
+            l.status = status;
+            l.calc = -1;
+            l.duration = 90;
+            l.tc = -1;
+            l.origin = "/media/rec/" + std::to_string(status);
+            l.mode = "1080i50";
+            l.enc = "xdcam50";
+            w->schedule.logs.push_back(l);
+        }
+    }
+    start({"--profile-name=HD", "--profile-mode=1080i50", "--profile-enc=xdcam50"});
+    ASSERT_EQ(gtk_tree_model_iter_n_children(GTK_TREE_MODEL(ctx_->model[0]), NULL), 1);
+    EXPECT_EQ(cell(0, 0, SCHDREC_PLAN_COLUMN_START_STOP), "23:00:00:00\n[02:00:00:00]\n01:00:00:00");
+    EXPECT_EQ(cell(0, 0, SCHDREC_PLAN_COLUMN_DAY), "1\n3");
+    EXPECT_EQ(cell(0, 0, SCHDREC_PLAN_COLUMN_WEEKDAY), "Sun\nSat");
+    EXPECT_EQ(cell(0, 0, SCHDREC_PLAN_COLUMN_MONTH), "Dec");
+    EXPECT_EQ(cell(0, 0, SCHDREC_PLAN_COLUMN_PROFILE), "HD");
+    EXPECT_EQ(cell(0, 0, SCHDREC_PLAN_COLUMN_TC), "");
+    EXPECT_FALSE(cell(0, 0, SCHDREC_PLAN_COLUMN_CALC).empty());
+    EXPECT_TRUE(flag(0, 0, SCHDREC_PLAN_COLUMN_SEL));
+
+    ASSERT_EQ(gtk_tree_model_iter_n_children(GTK_TREE_MODEL(ctx_->model[1]), NULL), 3);
+    EXPECT_EQ(cell(1, 0, SCHDREC_LOG_COLUMN_DUR), "00:01:30:00");
+    EXPECT_EQ(cell(1, 0, SCHDREC_LOG_COLUMN_TIME), "");
+    EXPECT_EQ(cell(1, 1, SCHDREC_LOG_COLUMN_ORIGIN), "/media/rec/-5");
+    EXPECT_EQ(cell(1, 2, SCHDREC_LOG_COLUMN_PROFILE), "HD");
+    EXPECT_FALSE(flag(1, 0, SCHDREC_LOG_COLUMN_BG_COLOR));
+    EXPECT_TRUE(flag(1, 1, SCHDREC_LOG_COLUMN_BG_COLOR));
+    EXPECT_EQ(cell(1, 1, SCHDREC_LOG_COLUMN_BG_COLOR_V), "red");
+    EXPECT_EQ(cell(1, 2, SCHDREC_LOG_COLUMN_BG_COLOR_V), "green");
+    EXPECT_FALSE(flag(1, 2, SCHDREC_LOG_COLUMN_FG_COLOR));
+}
+
+TEST_F(SchedulePanelTest, LogKeysAndDoubleClickPreviewTheRecording)
+{
+    {
+        sim::sched_log l;
+        l.origin = "/media/rec/news";
+        sim().lock()->schedule.logs.push_back(l);
+    }
+    start();
+    ASSERT_EQ(gtk_tree_model_iter_n_children(GTK_TREE_MODEL(ctx_->model[1]), NULL), 1);
+    select_row(1, 0);
+    /* Without "--io-preview": the operator is told, by key and by click. */
+    for (guint key : {GDK_KEY_space, GDK_KEY_Return, GDK_KEY_BackSpace}) {
+        auto r = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK);
+        gui_send_key(ctx_->grid[1], key);
+        ASSERT_TRUE(gui_responder_wait(r)) << key;
+        EXPECT_EQ(r->title, "NO WAY TO PREVIEW");
+        EXPECT_NE(r->text.find("No available player for preview"), std::string::npos);
+        gui_drain();
+    }
+    auto r = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK);
+    GdkRectangle rect;
+    GtkTreePath *path = gtk_tree_path_new_from_indices(0, -1);
+    gtk_tree_view_get_cell_area(GTK_TREE_VIEW(ctx_->grid[1]), path, NULL, &rect);
+    gtk_tree_path_free(path);
+    int bx = 0, by = 0;
+    gtk_tree_view_convert_bin_window_to_widget_coords(GTK_TREE_VIEW(ctx_->grid[1]), rect.x + 5,
+                                                      rect.y + rect.height / 2, &bx, &by);
+    gui_double_click_at(ctx_->grid[1], bx, by);
+    ASSERT_TRUE(gui_responder_wait(r));
+    EXPECT_EQ(r->title, "NO WAY TO PREVIEW");
+}
+
+TEST_F(SchedulePanelTest, WithAPreviewChannelTheRecordingOpensReadOnly)
+{
+    {
+        auto w = sim().lock();
+        w->library.add_item("/media/rec/news", 60);
+        for (const char *origin : {"/media/rec/other", "/media/rec/news"}) {
+            sim::sched_log l;
+            l.origin = origin;
+            w->schedule.logs.push_back(l);
+        }
+    }
+    start({"--io-preview=" + std::string(hostport())});
+    ASSERT_EQ(gtk_tree_model_iter_n_children(GTK_TREE_MODEL(ctx_->model[1]), NULL), 2);
+    select_row(1, 1);
+    bool read_only = false;
+    auto r = gui_respond_to_next_dialog(
+        [&](GtkDialog *d) {
+            /* Viewing only: Close and no Save. */
+            read_only = gui_find_button(GTK_WIDGET(d), "Close") &&
+                        !gui_find_button(GTK_WIDGET(d), "Save");
+        },
+        GTK_RESPONSE_CLOSE);
+    gui_send_key(ctx_->grid[1], GDK_KEY_Return);
+    ASSERT_TRUE(gui_responder_wait(r));
+    EXPECT_EQ(r->title, "/media/rec/news");
+    EXPECT_TRUE(read_only);
+}
+
+TEST_F(SchedulePanelTest, TheDurationOrStopTimeChoiceLastsForTheRun)
+{
+    start();
+    for (int choice : {SCHDREC_MARK_OUT_STOP, SCHDREC_MARK_OUT_DURATION}) {
+        click_with_dialog(
+            BUTTON_LIST_ITEM_ADD,
+            [&](GtkDialog *d) {
+                gtk_combo_box_set_active(GTK_COMBO_BOX(dlg_of(d)->mark_out_sel), choice);
+            },
+            GTK_RESPONSE_REJECT);
+        int shown = -1;
+        click_with_dialog(
+            BUTTON_LIST_ITEM_ADD,
+            [&](GtkDialog *d) {
+                shown = gtk_combo_box_get_active(GTK_COMBO_BOX(dlg_of(d)->mark_out_sel));
+            },
+            GTK_RESPONSE_REJECT);
+        EXPECT_EQ(shown, choice);
+    }
+    EXPECT_TRUE(service_items().empty());
+}
+
+TEST_F(SchedulePanelTest, EmptyOrEqualTimesKeepTheDialogOpenWithTheFocusThere)
+{
+    start();
+    bool start_focused = false, stop_focused = false;
+    std::string converted;
+    /* Each answer is Return in the title entry; the dialog stays up after an
+     * invalid one, and the next responder takes it once it runs again. */
+    auto third = [&](GtkDialog *d) {
+        ui_schdrec_item_dialog_t *p = dlg_of(d);
+        stop_focused = gtk_window_get_focus(GTK_WINDOW(d)) == p->stop_time;
+        /* An earlier stop is on the next day. */
+        gtk_entry_set_text(GTK_ENTRY(p->stop_time), "01:30:00:00");
+        gui_send_key(p->title, GDK_KEY_Return);
+    };
+    auto second = [&](GtkDialog *d) {
+        ui_schdrec_item_dialog_t *p = dlg_of(d);
+        start_focused = gtk_window_get_focus(GTK_WINDOW(d)) == p->start_time;
+        gtk_entry_set_text(GTK_ENTRY(p->start_time), "23:00:00:00");
+        /* Duration 1 h read as a stop time: midnight. */
+        gtk_combo_box_set_active(GTK_COMBO_BOX(p->mark_out_sel), SCHDREC_MARK_OUT_STOP);
+        converted = gtk_entry_get_text(GTK_ENTRY(p->stop_time));
+        gtk_entry_set_text(GTK_ENTRY(p->stop_time), "23:00:00:00");
+        gui_send_key(p->title, GDK_KEY_Return);
+        gui_dialog_mark_unanswered(d);
+        gui_respond_to_next_dialog(third, gui_no_response);
+    };
+    click_with_dialog(
+        BUTTON_LIST_ITEM_ADD,
+        [&](GtkDialog *d) {
+            ui_schdrec_item_dialog_t *p = dlg_of(d);
+            gtk_combo_box_set_active(GTK_COMBO_BOX(p->mark_out_sel), SCHDREC_MARK_OUT_DURATION);
+            gtk_entry_set_text(GTK_ENTRY(p->start_time), "");
+            gtk_entry_set_text(GTK_ENTRY(p->stop_time), "01:00:00:00");
+            gtk_entry_set_text(GTK_ENTRY(p->title), "night");
+            gui_send_key(p->title, GDK_KEY_Return);
+            gui_dialog_mark_unanswered(d);
+            gui_respond_to_next_dialog(second, gui_no_response);
+        },
+        gui_no_response);
+    EXPECT_TRUE(start_focused);
+    EXPECT_EQ(converted, "00:00:00:00");
+    EXPECT_TRUE(stop_focused);
+    ASSERT_TRUE(gui_pump_until([&] { return service_items().size() == 1; }, 3000));
+    EXPECT_EQ(service_items()[0].title, "night");
+    EXPECT_EQ(service_items()[0].start_time, 23 * 3600);
+    EXPECT_EQ(service_items()[0].duration, 2 * 3600 + 1800);
+    EXPECT_EQ(service_items()[0].tc, -1);
+}
+
+TEST_F(SchedulePanelTest, AnUnmatchedProfileShowsOriginAndSavingKeepsIt)
+{
+    add(item("news", "720p", "h264"));
+    start({"--profile-name=HD", "--profile-mode=1080i50", "--profile-enc=xdcam50"});
+    ASSERT_EQ(cell(0, 0, SCHDREC_PLAN_COLUMN_PROFILE), "720p / h264");
+    select_row(0, 0);
+    std::string shown;
+    click_with_dialog(
+        BUTTON_LIST_ITEM_EDIT,
+        [&](GtkDialog *d) {
+            ui_schdrec_item_dialog_t *p = dlg_of(d);
+            gchar *t = gtk_combo_box_get_active_text(GTK_COMBO_BOX(p->profiles));
+            shown = t ? t : "";
+            g_free(t);
+            gtk_entry_set_text(GTK_ENTRY(p->title), "news2");
+        },
+        GTK_RESPONSE_ACCEPT);
+    EXPECT_EQ(shown, "<ORIGIN>");
+    ASSERT_EQ(service_items().size(), 1u);
+    EXPECT_EQ(service_items()[0].title, "news2");
+    EXPECT_EQ(service_items()[0].mode, "720p");
+    EXPECT_EQ(service_items()[0].enc, "h264");
+    EXPECT_EQ(service_items()[0].year, 0);
+    EXPECT_EQ(service_items()[0].day, 0x5);
+
+    /* Choosing a named profile sets its mode and encoder. */
+    select_row(0, 0);
+    click_with_dialog(
+        BUTTON_LIST_ITEM_EDIT,
+        [&](GtkDialog *d) { gtk_combo_box_set_active(GTK_COMBO_BOX(dlg_of(d)->profiles), 1); },
+        GTK_RESPONSE_ACCEPT);
+    ASSERT_EQ(service_items().size(), 1u);
+    EXPECT_EQ(service_items()[0].mode, "1080i50");
+    EXPECT_EQ(cell(0, 0, SCHDREC_PLAN_COLUMN_PROFILE), "HD");
+}
+
+TEST_F(SchedulePanelTest, SelectUnselectAndDeleteWorkOnTheSelectedRows)
+{
+    add(item("a"));
+    add(item("b"));
+    start();
+    select_row(0, 0);
+    select_row(0, 1);
+    gui_click(ctx_->buttons[BUTTON_LIST_ITEM_UNSELECT]);
+    ASSERT_TRUE(gui_pump_until([&] { return !flag(0, 0, 0) && !flag(0, 1, 0); }, 3000));
+    EXPECT_EQ(calls("VeltroxSched.SchedEnableItem").size(), 2u);
+    select_row(0, 0);
+    gui_click(ctx_->buttons[BUTTON_LIST_ITEM_SELECT]);
+    ASSERT_TRUE(gui_pump_until([&] { return flag(0, 0, 0); }, 3000));
+    /* The reload cleared the selection: only the row selected now goes. */
+    select_row(0, 1);
+    gui_click(ctx_->buttons[BUTTON_LIST_ITEM_DEL]);
+    ASSERT_TRUE(gui_pump_until([&] { return service_items().size() == 1; }, 3000));
+    EXPECT_EQ(service_items()[0].title, "a");
+    EXPECT_EQ(gtk_tree_model_iter_n_children(GTK_TREE_MODEL(ctx_->model[0]), NULL), 1);
+
+    /* Space in the plan toggles the selected item's mark. */
+    select_row(0, 0);
+    bool was = flag(0, 0, SCHDREC_PLAN_COLUMN_SEL);
+    gui_send_key(ctx_->grid[0], GDK_KEY_space);
+    ASSERT_TRUE(gui_pump_until([&] { return flag(0, 0, SCHDREC_PLAN_COLUMN_SEL) != was; }, 3000));
+    EXPECT_EQ(sim().lock()->schedule.items[0].enabled, was ? 0 : 1);
+}
+
+TEST_F(SchedulePanelTest, Screenshot)
+{
+    add(item("news"));
+    sim::sched_item weekly = item("weekly show", "720p", "h264");
+    weekly.start_time = 20 * 3600;
+    weekly.duration = 3600;
+    weekly.enabled = 0;
+    add(weekly);
+    {
+        auto w = sim().lock();
+        int64_t t = w->now() - 86400;
+        for (int status : {1, -5, 2}) {
+            sim::sched_log l;
+            l.status = status;
+            l.calc = l.start = t;
+            l.duration = 300;
+            l.origin = "/media/rec/news_" + std::to_string(t);
+            l.mode = "1080i50";
+            l.enc = "xdcam50";
+            w->schedule.logs.push_back(l);
+            t += 3600;
+        }
+    }
+    start({"--profile-name=HD", "--profile-mode=1080i50", "--profile-enc=xdcam50"});
+    gtk_window_resize(GTK_WINDOW(app_->window), 1280, 900);
+    ASSERT_TRUE(state_is("IDLE"));
+    pixbuf_ptr shot;
+    ASSERT_TRUE(screen_eventually([&] {
+        shot = screen_window_snapshot(app_->window);
+        return shot && !screen_all(shot.get(), screen_rgb(shot.get(), 0, 0));
+    }));
+    std::string path = screen_save_beside_run(shot.get(), "VeltroxIngestUI-schedule-panel.png");
+    ASSERT_FALSE(path.empty());
+    RecordProperty("screenshot", path);
+}
+
+} // namespace

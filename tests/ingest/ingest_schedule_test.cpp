@@ -1,0 +1,412 @@
+#include "ingest/schdrec.h"
+#include "ingest/schdrec_texts.h"
+
+#include "client/strl.h"
+#include "common/timecode.h"
+#include "platform/platform_mutex.h"
+#include "tests/support/sim_fixture.h"
+#include "tests/support/stderr_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+/* Restores the timecode mode a test switched. */
+struct tc_mode_guard {
+    tc_modes_t saved = tc_getmode();
+    explicit tc_mode_guard(tc_modes_t m) { tc_setmode(m); }
+    ~tc_mode_guard() { tc_setmode(saved); }
+};
+
+std::string tc_text(int frames)
+{
+    char buf[TC_TEXT_MAX];
+    return schdrec_tc_text(frames, buf, sizeof(buf));
+}
+
+TEST(ScheduleTexts, SecondsAndFramesRoundTripInEveryMode)
+{
+    const struct {
+        tc_modes_t mode;
+        int sec, frames;
+    } cases[] = {
+        {TC_PAL, 3600, 90000}, {TC_PAL, 1, 25},        {TC_NTSC, 3600, 107892},
+        {TC_NTSC, 1, 30},      {TC_NTSC, 86399, 2589381}, {TC_50, 7, 350},
+    };
+    for (const auto &c : cases) {
+        tc_mode_guard mode(c.mode);
+        EXPECT_EQ(schdrec_sec2frames(c.sec), c.frames) << c.mode << " " << c.sec;
+        EXPECT_EQ(schdrec_frames2sec(c.frames), c.sec) << c.mode << " " << c.sec;
+    }
+    EXPECT_EQ(schdrec_sec2frames(-1), -1);
+    EXPECT_EQ(schdrec_frames2sec(-1), -1);
+}
+
+TEST(ScheduleTexts, TimesWrapAtMidnight)
+{
+    tc_mode_guard mode(TC_PAL);
+    const int hour = 90000, day = 24 * hour;
+    EXPECT_EQ(tc_text(day + 25), "00:00:01:00");
+    EXPECT_EQ(tc_text(-1), "");
+    char buf[128];
+    EXPECT_STREQ(schdrec_start_stop_text(23 * hour, 2 * hour, buf, sizeof(buf)),
+                 "23:00:00:00\n[02:00:00:00]\n01:00:00:00");
+    /* An earlier stop is on the next day; an equal one gives nothing. */
+    EXPECT_EQ(schdrec_dur_from_stop(23 * hour, hour), 2 * hour);
+    EXPECT_EQ(schdrec_dur_from_stop(hour, 3 * hour), 2 * hour);
+    EXPECT_EQ(schdrec_dur_from_stop(hour, hour), 0);
+}
+
+TEST(ScheduleTexts, MaskTextsNameTheSetBitsOnly)
+{
+    char buf[256];
+    EXPECT_STREQ(schdrec_mask_text(0x5 | (int64_t)1 << 30 | (int64_t)1 << 40, SCHDREC_MASK_DAY,
+                                   buf, sizeof(buf)),
+                 "1\n3\n31");
+    EXPECT_STREQ(schdrec_mask_text(0x41, SCHDREC_MASK_WEEKDAY, buf, sizeof(buf)), "Sun\nSat");
+    EXPECT_STREQ(schdrec_mask_text((int64_t)1 << 11 | 1 << 12, SCHDREC_MASK_MONTH, buf,
+                                   sizeof(buf)),
+                 "Dec");
+    EXPECT_STREQ(schdrec_mask_text(0, SCHDREC_MASK_MONTH, buf, sizeof(buf)), "");
+    /* A small buffer is cut, never overrun. */
+    char small[4];
+    EXPECT_STREQ(schdrec_mask_text(0x7f, SCHDREC_MASK_WEEKDAY, small, sizeof(small)), "Sun");
+}
+
+TEST(ScheduleTexts, ProfileNamesAndLogColours)
+{
+    instance_t *app = new instance_t();
+    app->profiles_cnt = 2;
+    strlcpy(app->profiles_data[0].mode, "1080i50", 260); /* no name: not a named profile */
+    strlcpy(app->profiles_data[0].enc, "xdcam50", 260);
+    strlcpy(app->profiles_data[1].name, "HD", 260);
+    strlcpy(app->profiles_data[1].mode, "1080i50", 260);
+    strlcpy(app->profiles_data[1].enc, "xdcam50", 260);
+    char buf[1024];
+    EXPECT_STREQ(ui_schdrec_item_get_profile(app, "1080i50", "xdcam50", buf, sizeof(buf)), "HD");
+    EXPECT_STREQ(ui_schdrec_item_get_profile(app, "720p", "h264", buf, sizeof(buf)),
+                 "720p / h264");
+    delete app;
+
+    EXPECT_EQ(schdrec_log_bg(1), nullptr);
+    EXPECT_STREQ(schdrec_log_bg(-5), "red");
+    EXPECT_STREQ(schdrec_log_bg(2), "green");
+    EXPECT_STREQ(schdrec_log_bg(0), "green");
+}
+
+/* A scheduled record sub-application without its panel, on the simulator's
+ * schedule service and channel. */
+class ScheduleModelTest : public SimTest {
+protected:
+    void SetUp() override
+    {
+        SimTest::SetUp();
+        app_ = new instance_t();
+        slot_ = &app_->apps_ctx[0];
+        ctx_ = &slot_->base;
+        ctx_->type = APP_TYPE_SCHDREC;
+        ctx_->app = app_;
+        app_->apps_count = 1;
+        platform_mutex_init_recursive(&ctx_->lock);
+        strlcpy(slot_->service.url, url(), sizeof(slot_->service.url));
+        strlcpy(ctx_->srv.ctx.url, url(), sizeof(ctx_->srv.ctx.url));
+    }
+
+    void TearDown() override
+    {
+        schdrec_release(ctx_);
+        pthread_mutex_destroy(&ctx_->lock);
+        delete app_;
+        SimTest::TearDown();
+    }
+
+    int add(sim::sched_item item)
+    {
+        auto w = sim().lock();
+        return w->schedule.add(std::move(item), w->now());
+    }
+
+    sim::sched_item news()
+    {
+        sim::sched_item i;
+        i.title = "news";
+        i.path = "/media/rec";
+        i.mode = "1080i50";
+        i.enc = "xdcam50";
+        i.start_time = 3600;
+        i.duration = 3600;
+        i.tc = 250;
+        i.min = 0x3;
+        i.hour = 0x30;
+        i.weekday = 0x3e;
+        i.day = 0x7fffffff;
+        i.month = 0xfff;
+        i.year = 0x4;
+        i.transfer = "archive";
+        i.prefix = "daily_";
+        return i;
+    }
+
+    std::vector<sim::sched_item> service_items() { return sim().lock()->schedule.items; }
+    reclist_item_t &item(int i) { return ctx_->reclist.items[i]; }
+
+    instance_t *app_ = nullptr;
+    app_ctx_t *slot_ = nullptr;
+    app_base_t *ctx_ = nullptr;
+};
+
+TEST_F(ScheduleModelTest, PlanItemsMapTheServiceItemsInCalcOrder)
+{
+    tc_mode_guard mode(TC_PAL);
+    sim::sched_item late = news();
+    late.start_time = 7200;
+    late.weekday = late.day = late.month = 0;
+    late.title = "late";
+    int late_id = add(late);
+    sim::sched_item early = news();
+    early.start_time = 60;
+    early.weekday = early.day = early.month = 0;
+    early.title = "early";
+    early.enabled = 0;
+    int early_id = add(early);
+    /* Both daily: the next start decides the order, whatever the ids. */
+    int64_t late_calc = service_items()[0].calc, early_calc = service_items()[1].calc;
+
+    ASSERT_EQ(ui_schdrec_reload_plan(ctx_), 2);
+    ASSERT_EQ(ctx_->reclist.count, 2);
+    EXPECT_EQ(item(0).in, early_calc < late_calc ? early_id : late_id);
+    EXPECT_LE(item(0).schd[SCHDREC_SCHD_CALC], item(1).schd[SCHDREC_SCHD_CALC]);
+
+    const reclist_item_t &e = item(early_calc < late_calc ? 0 : 1);
+    EXPECT_EQ(e.title, std::string("early"));
+    EXPECT_EQ(e.sel, 0);
+    EXPECT_EQ(e.idx, early_calc < late_calc ? 0 : 1);
+    EXPECT_EQ(e.start_time, 60 * 25);
+    EXPECT_EQ(e.dur, 3600 * 25);
+    EXPECT_EQ(e.tc, 250);
+    EXPECT_EQ(e.schd[SCHDREC_SCHD_MIN], 0x3);
+    EXPECT_EQ(e.schd[SCHDREC_SCHD_HOUR], 0x30);
+    EXPECT_EQ(e.schd[SCHDREC_SCHD_YEAR], 0x4);
+    EXPECT_EQ(e.schd[SCHDREC_SCHD_CALC], early_calc);
+    EXPECT_STREQ(e.profile_mode, "1080i50");
+    EXPECT_STREQ(e.profile_enc, "xdcam50");
+    EXPECT_STREQ(e.transfer, "archive");
+    EXPECT_STREQ(e.prefix, "daily_");
+    EXPECT_STREQ(e.path, "/media/rec");
+}
+
+TEST_F(ScheduleModelTest, AnEditGivesANewIdAndKeepsEveryMaskAndItsSeconds)
+{
+    for (tc_modes_t m : {TC_PAL, TC_NTSC}) {
+        tc_mode_guard mode(m);
+        sim().lock()->schedule.items.clear();
+        int old_id = add(news());
+        ASSERT_EQ(ui_schdrec_reload_plan(ctx_), 1);
+        reclist_item_t edit = item(0);
+        strlcpy(edit.title, "evening news", sizeof(edit.title));
+        EXPECT_EQ(schdrec_item_save(ctx_, &edit), 0);
+
+        std::vector<sim::sched_item> items = service_items();
+        ASSERT_EQ(items.size(), 1u) << m;
+        const sim::sched_item &s = items[0];
+        EXPECT_NE(s.id, old_id);
+        EXPECT_EQ(s.title, "evening news");
+        EXPECT_EQ(s.duration, 3600) << m;
+        EXPECT_EQ(s.start_time, 3600) << m;
+        EXPECT_EQ(s.tc, 250);
+        EXPECT_EQ(s.min, 0x3);
+        EXPECT_EQ(s.hour, 0x30);
+        EXPECT_EQ(s.weekday, 0x3e);
+        EXPECT_EQ(s.day, 0x7fffffff);
+        EXPECT_EQ(s.month, 0xfff);
+        EXPECT_EQ(s.year, 0x4);
+        EXPECT_EQ(s.transfer, "archive");
+        EXPECT_EQ(s.prefix, "daily_");
+        EXPECT_EQ(s.mode, "1080i50");
+        /* The reloaded plan shows the new id. */
+        EXPECT_EQ(item(0).in, s.id);
+    }
+}
+
+TEST_F(ScheduleModelTest, AFailingAddKeepsTheOldItem)
+{
+    int old_id = add(news());
+    ASSERT_EQ(ui_schdrec_reload_plan(ctx_), 1);
+    reclist_item_t edit = item(0);
+    edit.dur = 0; /* refused by the service */
+    stderr_capture capture;
+    EXPECT_LT(schdrec_item_save(ctx_, &edit), 0);
+    EXPECT_NE(capture.take().find("veltrox_sched_item_add failed"), std::string::npos);
+    ASSERT_EQ(service_items().size(), 1u);
+    EXPECT_EQ(service_items()[0].id, old_id);
+    EXPECT_TRUE(calls("VeltroxSched.SchedDeleteItem").empty());
+    EXPECT_EQ(ctx_->reclist.count, 1);
+    EXPECT_EQ(item(0).in, old_id);
+}
+
+TEST_F(ScheduleModelTest, NewItemsAddAndDeletesRemove)
+{
+    reclist_item_t fresh = {};
+    schdrec_item_default(ctx_, &fresh);
+    EXPECT_EQ(fresh.idx, -1);
+    fresh.dur = 25 * 60;
+    fresh.sel = 1;
+    strlcpy(fresh.title, "fresh", sizeof(fresh.title));
+    EXPECT_EQ(schdrec_item_save(ctx_, &fresh), 0);
+    EXPECT_TRUE(calls("VeltroxSched.SchedDeleteItem").empty());
+    int second = add(news());
+    ASSERT_EQ(ctx_->reclist.count, 1);
+    ASSERT_EQ(ui_schdrec_reload_plan(ctx_), 2);
+
+    int idxs[] = {0, 7}; /* an index past the list is skipped */
+    int id0 = item(0).in;
+    schdrec_items_delete(ctx_, idxs, 2);
+    ASSERT_EQ(calls("VeltroxSched.SchedDeleteItem").size(), 1u);
+    EXPECT_EQ(params_of("VeltroxSched.SchedDeleteItem")[0].i, id0);
+    ASSERT_EQ(ctx_->reclist.count, 1);
+    EXPECT_EQ(item(0).in, id0 == second ? service_items()[0].id : second);
+}
+
+TEST_F(ScheduleModelTest, EnableMarksSendOneCallPerItem)
+{
+    sim::sched_item on = news(), off = news();
+    off.enabled = 0;
+    add(on);
+    add(off);
+    ASSERT_EQ(ui_schdrec_reload_plan(ctx_), 2);
+    const struct {
+        int t;
+    } cases[] = {{-1}, {1}, {0}};
+    for (const auto &c : cases) {
+        std::vector<std::pair<int, int>> expected;
+        for (int i = 0; i < 2; i++)
+            expected.push_back({item(i).in, c.t < 0 ? !item(i).sel : c.t});
+        size_t before = calls("VeltroxSched.SchedEnableItem").size();
+        int idxs[] = {0, 1};
+        EXPECT_EQ(schdrec_items_enable(ctx_, idxs, 2, c.t), 2);
+        std::vector<sim::call> sent = calls("VeltroxSched.SchedEnableItem");
+        ASSERT_EQ(sent.size(), before + 2) << c.t;
+        for (int i = 0; i < 2; i++) {
+            EXPECT_EQ(sent[before + i].params[0].i, expected[i].first);
+            EXPECT_EQ(sent[before + i].params[1].i, expected[i].second) << c.t;
+        }
+        /* The plan was reloaded: the marks show what the service holds. */
+        for (int i = 0; i < 2; i++)
+            EXPECT_EQ(item(i).sel, expected[i].second);
+    }
+}
+
+TEST_F(ScheduleModelTest, TrimExtendAndStopMoveTheRecordingByTheStep)
+{
+    const struct {
+        int dur_step, dir, sent;
+    } cases[] = {{0, -1, -900}, {0, 1, 900}, {5, -1, -300}, {5, 0, 0}};
+    for (const auto &c : cases) {
+        slot_->dur_step = c.dur_step;
+        size_t before = calls("VeltroxSched.SchedExpandCurr").size();
+        schdrec_expand_curr(ctx_, c.dir);
+        std::vector<sim::call> sent = calls("VeltroxSched.SchedExpandCurr");
+        ASSERT_EQ(sent.size(), before + 1);
+        EXPECT_EQ(sent.back().params[0].i, c.sent);
+        EXPECT_EQ(slot_->dur_step, c.dur_step ? c.dur_step : 15);
+    }
+}
+
+TEST_F(ScheduleModelTest, TrimShortensTheRecordingInProgress)
+{
+    sim::sched_item daily = news();
+    daily.weekday = daily.day = daily.month = 0;
+    add(daily);
+    int64_t end;
+    {
+        auto w = sim().lock();
+        w->seconds = (double)w->schedule.items[0].calc + 10;
+        w->schedule.advance(w->now());
+        ASSERT_TRUE(w->schedule.recording);
+        end = w->schedule.t_end;
+    }
+    EXPECT_EQ(schdrec_expand_curr(ctx_, -1), 0);
+    EXPECT_EQ(sim().lock()->schedule.t_end, end - 900);
+}
+
+TEST_F(ScheduleModelTest, LogReloadsReplaceTheWholeLog)
+{
+    {
+        auto w = sim().lock();
+        for (int status : {1, -5, 2}) {
+            sim::sched_log l;
+            l.status = status;
+            l.origin = "/media/rec/" + std::to_string(status);
+            w->schedule.logs.push_back(l);
+        }
+    }
+    ASSERT_EQ(ui_schdrec_reload_log(ctx_), 3);
+    EXPECT_EQ(slot_->logs.count, 3);
+    EXPECT_EQ(slot_->logs.list[1]->status, -5);
+
+    /* The preview's object: the first selected row, else the first record. */
+    char origin[260];
+    EXPECT_GT(schdrec_log_origin(ctx_, NULL, 0, origin, sizeof(origin)), 0);
+    EXPECT_STREQ(origin, "/media/rec/1");
+    int idx = 2;
+    schdrec_log_origin(ctx_, &idx, 1, origin, sizeof(origin));
+    EXPECT_STREQ(origin, "/media/rec/2");
+    idx = 9;
+    EXPECT_EQ(schdrec_log_origin(ctx_, &idx, 1, origin, sizeof(origin)), 0);
+    EXPECT_STREQ(origin, "");
+
+    /* A library amend entry reloads it; a plain poll does not. */
+    sim().lock()->schedule.logs.pop_back();
+    schdrec_library_stat_notify(&app_->lib, NULL, 1, ctx_, NULL);
+    EXPECT_EQ(slot_->logs.count, 3);
+    schdrec_library_stat_notify(&app_->lib, NULL, 1, ctx_, (char *)"+/media/rec/1");
+    EXPECT_EQ(slot_->logs.count, 2);
+
+    /* A failed reload leaves the log empty, count and list together. */
+    sim().lock()->schedule.down = true;
+    EXPECT_LT(ui_schdrec_reload_log(ctx_), 0);
+    EXPECT_EQ(slot_->logs.count, 0);
+    EXPECT_EQ(slot_->logs.list, nullptr);
+    EXPECT_EQ(schdrec_log_origin(ctx_, NULL, 0, origin, sizeof(origin)), 0);
+}
+
+TEST_F(ScheduleModelTest, AFailedPlanReloadLeavesThePlan)
+{
+    add(news());
+    ASSERT_EQ(ui_schdrec_reload_plan(ctx_), 1);
+    sim().lock()->schedule.down = true;
+    EXPECT_LT(ui_schdrec_reload_plan(ctx_), 0);
+    EXPECT_EQ(ctx_->reclist.count, 1);
+    EXPECT_STREQ(item(0).title, "news");
+}
+
+TEST_F(ScheduleModelTest, APlanOverTheListsRoomKeepsTheFirstItems)
+{
+    {
+        auto w = sim().lock();
+        sim::sched_item i = news();
+        for (int n = 0; n < RECLIST_ITEMS_MAX + 6; n++)
+            w->schedule.add(i, w->now());
+    }
+    stderr_capture capture;
+    EXPECT_EQ(ui_schdrec_reload_plan(ctx_), RECLIST_ITEMS_MAX);
+    EXPECT_EQ(ctx_->reclist.count, RECLIST_ITEMS_MAX);
+    EXPECT_NE(capture.take().find("plans 1030 items, the first 1024 are listed"),
+              std::string::npos);
+    EXPECT_EQ(item(RECLIST_ITEMS_MAX - 1).idx, RECLIST_ITEMS_MAX - 1);
+}
+
+TEST_F(ScheduleModelTest, ChannelStopStopsTheRecordChannel)
+{
+    stderr_capture capture;
+    schdrec_channel_stop(ctx_);
+    EXPECT_EQ(calls("VeltroxIO.Stop").size(), 1u);
+    EXPECT_NE(capture.take().find("schdrec_channel_stop:"), std::string::npos);
+}
+
+} // namespace

@@ -14,7 +14,9 @@
 #include "common/app_close.h"
 #include "ingest/app_worker.h"
 #include "ingest/instance_opt.h"
+#include "ingest/rec_coupler.h"
 #include "ingest/ui.h"
+#include "ingest/ui_crashrecord.h"
 #include "ingest/ui_srv.h"
 #include "platform/platform_console.h"
 #include "platform/platform_net.h"
@@ -160,6 +162,10 @@ int instance_init(instance_t *app)
         for (int b = 0; b < BUTTON_LAST; b++)
             if (ctx->buttons[b])
                 g_signal_connect(ctx->buttons[b], "clicked", G_CALLBACK(on_button_click), ctx);
+        if (ctx->type == APP_TYPE_REC_COUPLER)
+            rec_coupler_init(ctx);
+        else
+            ui_crashrecord_attach(ctx);
     }
 
     if (app->lib.host[0])
@@ -192,6 +198,8 @@ int instance_release(instance_t *app)
         srv_release(&app->preview);
     for (int i = 0; i < INSTANCE_APPS_SLOTS; i++) {
         app_base_t *ctx = &app->apps_ctx[i].base;
+        if (i < app->apps_count && ctx->type == APP_TYPE_REC_COUPLER)
+            rec_coupler_release(ctx);
         srv_release(&ctx->srv.ctx);
         vtr_srv_destroy(app->apps_ctx[i].vtr.ctx);
         app->apps_ctx[i].vtr.ctx = NULL;

@@ -276,14 +276,23 @@ TEST(LibFunctions, EachSendsItsTypedParametersAndDecodesItsReply)
              EXPECT_STREQ(abs, "/srv/veltrox/media/clips/news.mxf");
              return r;
          }},
-        {"io_basename_item of an unknown object", "VeltroxIO.LibBasenameItem", {str("/none")},
-         -22,
+        {"io_basename_item of an unknown object", "VeltroxIO.LibBasenameItem",
+         {str("/none/none")}, -22,
          [](sim::server &, char *url) {
              char abs[260] = "x", local[260] = "x";
              int shm = 0;
-             int r = veltrox_io_basename_item(url, text("/none"), abs, local, &shm);
+             int r = veltrox_io_basename_item(url, text("/none/none"), abs, local, &shm);
              EXPECT_STREQ(abs, "");
              EXPECT_EQ(shm, -1);
+             return r;
+         }},
+        {"io_basename_item of an object to record", "VeltroxIO.LibBasenameItem",
+         {str("/clips/take")}, -2,
+         [](sim::server &, char *url) {
+             char abs[260] = "", local[260] = "";
+             int r = veltrox_io_basename_item(url, text("/clips/take"), abs, local, NULL);
+             EXPECT_STREQ(abs, "/srv/veltrox/media/clips/take");
+             EXPECT_STREQ(local, "/clips/take");
              return r;
          }},
         {"register_cue", "VeltroxLib.LibRegisterCue", {str(news), i4(0)}, 0,

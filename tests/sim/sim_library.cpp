@@ -517,7 +517,16 @@ void library_install(server &srv)
     srv.handle("VeltroxIO.LibBasenameItem", [](world &w, const params &p) {
         if (!params_match(p, "s"))
             return reply::bad_params("VeltroxIO.LibBasenameItem");
-        return basename_item(w.library, p, -22);
+        /* A name the channel could record to: -2 with its names. */
+        library &lib = w.library;
+        std::string path = library::norm(p[0].s);
+        if (!lib.find_item(path) && path != "/" && lib.folders.count(library::parent_of(path)) &&
+            !lib.folders.count(path))
+            return reply::ok(st({{"result", i4(-2)},
+                                 {"value", str(media_root + path)},
+                                 {"object", str(path)},
+                                 {"cache_shm_id", i8(-1)}}));
+        return basename_item(lib, p, -22);
     });
 
     srv.handle("VeltroxLib.LibRegisterCue", [](world &w, const params &p) {

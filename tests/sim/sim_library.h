@@ -19,8 +19,10 @@
  *   item whose subclips changed. A registered cue changes no listing and
  *   pushes nothing.
  * - Unknown paths give -2, a name that is taken -17, a folder that is not
- *   empty -39, a bad range or size -22. "VeltroxIO.LibBasenameItem" gives -22
- *   for an unknown object, as a channel does.
+ *   empty -39, a bad range or size -22. "VeltroxIO.LibBasenameItem", the
+ *   channel's, gives -2 with the names for an object not there yet in an
+ *   existing folder (a name to record to), -22 for one under a missing
+ *   folder or naming a folder (a name it refuses).
  * - Search walks every item in full-path byte order, from the one after
  *   `start_item` when that names an item, else from index start_idx + 1; a
  *   name hit contains the keyword (ASCII letters without case), a duration

@@ -64,7 +64,9 @@ void segment_timer_remove(app_base_t *ctx)
     }
 }
 
-gboolean segment_tick(gpointer data)
+} // namespace
+
+gboolean rec_coupler_segment_tick(gpointer data)
 {
     app_base_t *ctx = static_cast<app_base_t *>(data);
     auto &c = coupler_of(ctx);
@@ -83,12 +85,14 @@ gboolean segment_tick(gpointer data)
     return TRUE;
 }
 
+namespace {
+
 void segment_timer_start(app_base_t *ctx)
 {
     auto &c = coupler_of(ctx);
     segment_timer_remove(ctx);
     c.segment_timer_start = segment_clock();
-    c.segment_timer = gdk_threads_add_timeout(1000, segment_tick, ctx);
+    c.segment_timer = gdk_threads_add_timeout(1000, rec_coupler_segment_tick, ctx);
 }
 
 void on_cue(GtkButton *, gpointer data) { rec_coupler_cue(static_cast<app_base_t *>(data)); }

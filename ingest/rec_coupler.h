@@ -51,6 +51,11 @@ int rec_coupler_channel_name(const char *path, char letter, const char *id, char
  * seconds recorded, spent before the last pause plus now - start since. */
 bool rec_coupler_segment_due(double spent, double start, double now, int len);
 
+/* The 1 s segment timer's tick (data: the coupler): cuts every started
+ * channel once the chosen length of recorded time is over. TRUE while the
+ * program runs. */
+gboolean rec_coupler_segment_tick(gpointer data);
+
 /* The segment clock: monotonic seconds; tests put their own in. */
 typedef double (*rec_coupler_clock_t)(void);
 void rec_coupler_clock_set(rec_coupler_clock_t clock); /* NULL: the monotonic clock */

@@ -65,7 +65,7 @@ void on_srv_button_rec_unpause(GtkButton *button, gpointer data)
 
 void on_srv_button_stop(GtkButton *button, gpointer data)
 {
-    fprintf(stderr, "%s: ctx=0x%p\n", __func__, data);
+    fprintf(stderr, "%s: ctx=%p\n", __func__, data); /* %p writes the 0x */
     ingest_stop(sub_app(data));
 }
 

@@ -322,6 +322,24 @@ TEST_F(CrashRecordTest, RecordingChannelAsksBeforeTheCue)
     EXPECT_EQ(calls("VeltroxIO.CueRecord").size(), 1u);
 }
 
+/* Closing the program while recording: the close's stop step ends the
+ * watch thread, which names the recording without asking, before the
+ * status threads stop. */
+TEST_F(CrashRecordTest, CloseWhileRecordingNamesSilentlyAndJoinsTheWatchThread)
+{
+    ASSERT_NO_FATAL_FAILURE(start_channel());
+    set_last("evening07");
+    ASSERT_NO_FATAL_FAILURE(record_and_start());
+    const std::string tmp = curr();
+    gui_close_main_window(app_->window);
+    EXPECT_EQ(app_->f_exit, 2);
+    EXPECT_EQ(ctx_->runtime.f_running, 0);
+    EXPECT_EQ(ctx_->runtime.idx, -1);
+    EXPECT_TRUE(has_item("/evening08"));
+    EXPECT_FALSE(has_item(tmp));
+    EXPECT_EQ(sim().lock()->channel.status, 0);
+}
+
 /* What refuses a cue, and what the operator is told. */
 TEST_F(CrashRecordTest, RefusalsAndFailuresReachTheCaller)
 {

@@ -16,8 +16,10 @@
 #include "ingest/app_worker.h"
 #include "ingest/ingest_list.h"
 #include "ingest/instance_opt.h"
+#include "ingest/rec_coupler.h"
 #include "ingest/schdrec.h"
 #include "ingest/ui.h"
+#include "ingest/ui_crashrecord.h"
 #include "ingest/ui_grid.h"
 #include "ingest/ui_schdrec.h"
 #include "ingest/ui_srv.h"
@@ -184,6 +186,10 @@ int instance_init(instance_t *app)
             g_signal_connect(ctx->grid[1], "button-press-event",
                              G_CALLBACK(on_grid1_button_press_event), ctx);
         }
+        if (ctx->type == APP_TYPE_REC_COUPLER)
+            rec_coupler_init(ctx);
+        else
+            ui_crashrecord_attach(ctx);
     }
 
     if (app->lib.host[0])
@@ -216,6 +222,8 @@ int instance_release(instance_t *app)
         srv_release(&app->preview);
     for (int i = 0; i < INSTANCE_APPS_SLOTS; i++) {
         app_base_t *ctx = &app->apps_ctx[i].base;
+        if (i < app->apps_count && ctx->type == APP_TYPE_REC_COUPLER)
+            rec_coupler_release(ctx);
         srv_release(&ctx->srv.ctx);
         vtr_srv_destroy(app->apps_ctx[i].vtr.ctx);
         app->apps_ctx[i].vtr.ctx = NULL;

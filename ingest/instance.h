@@ -104,12 +104,16 @@ typedef struct app_base_desc {
     app_procs_t procs;
     reclist_t reclist;
     struct {
-        int idx; /* -1 idle */
+        std::atomic<int> idx; /* -1 idle, the item recorded, 0x8000 a crash record */
         std::atomic<int> f_abort;
         std::atomic<int> f_running; /* the worker works (ingest/app_worker.h) */
         int f_th_started;           /* th created, not joined; under lock */
         pthread_t th;
+        /* The crash record's names (ingest/crashrecord.h); under lock. */
+        std::atomic<int> f_silent_save;
+        char curr[260], last[260], tmp[260], dst[260];
     } runtime;
+    std::atomic<int> srv_status_last; /* status value of the channel's last poll */
     srv_settings_t *settings; /* the channel settings panel */
     char custom_tc_override[260];
     GtkWidget *area_prv, *area_cfg;
@@ -141,6 +145,18 @@ typedef struct app_ctx_desc {
     } logs; /* scheduled record: the service's log, under the head's lock */
     struct ui_schdrec_ctx_desc *ui; /* scheduled record: the schedule panel */
     int dur_step; /* scheduled record, minutes */
+    struct {
+        GtkWidget *path_browse, *item_seg_len, *item_value, *path_value;
+        GtkWidget *button_stop, *button_cue_record, *button_unpause_record,
+            *button_pause_record, *button_next_record, *button_cont_record;
+        char custom_tc[260];
+        void *lib_dialog_ctx; /* "Select PATH" */
+        guint segment_timer;
+        double segment_timer_spent; /* seconds recorded before the last pause */
+        double segment_timer_start; /* monotonic seconds */
+        int item_seg_len_idx;
+        unsigned cued_mask; /* bit i: sub-application i took the cue */
+    } coupler; /* record coupler (ingest/rec_coupler.h) */
 } app_ctx_t;
 
 /* A step of the close's stop thread (ingest/app_worker.h). */

@@ -15,6 +15,7 @@
 #include "common/veltrox_io_preview/veltrox_io_preview.h"
 #include "ingest/ui_images.h"
 #include "ingest/ui_ingest_list.h"
+#include "ingest/ui_rec_coupler.h"
 #include "ingest/ui_schdrec.h"
 
 #define _(s) gettext(s)
@@ -44,7 +45,7 @@ GtkWidget *tab_page(GtkWidget *notebook, GtkWidget *page, const char *title)
 }
 
 /* The record coupler takes the next slot; its panel comes with it. */
-GtkWidget *rec_coupler_add(instance_t *app)
+GtkWidget *rec_coupler_add(instance_t *app, GtkWidget *window)
 {
     app_base_t *ctx = &app->apps_ctx[app->apps_count].base;
     ctx->type = APP_TYPE_REC_COUPLER;
@@ -52,8 +53,7 @@ GtkWidget *rec_coupler_add(instance_t *app)
     ctx->app = app;
     strlcpy(ctx->title, _("RECORD COUPLER"), sizeof(ctx->title));
     app->apps_count++;
-    ctx->window = gtk_frame_new(ctx->title);
-    gtk_widget_show(ctx->window);
+    ctx->window = ui_rec_coupler_create(window, ctx);
     return ctx->window;
 }
 
@@ -211,7 +211,8 @@ GtkWidget *ui_create(instance_t *app)
             area = gtk_vbox_new(FALSE, 0);
             gtk_widget_show(area);
             gtk_box_pack_start(GTK_BOX(area), hbox, TRUE, TRUE, 0);
-            gtk_box_pack_end(GTK_BOX(area), rec_coupler_add(app), FALSE, FALSE, 10);
+            gtk_box_pack_end(GTK_BOX(area), rec_coupler_add(app, window), FALSE, FALSE,
+                             10);
         }
     } else {
         area = gtk_notebook_new();

@@ -18,6 +18,9 @@ extern const guint8 rec_button_image[], rec2_button_image[], rec_pause_button_im
     rec_unpause_button_image[], stop_button_image[], tc_dur_button_image[],
     tc_timecode_button_image[];
 
+/* The record coupler's cut into the next segment. */
+extern const guint8 rec_next_button_image[];
+
 /* Preview and settings swap. */
 extern const guint8 button_show_prv_image[], button_show_cfg_image[];
 

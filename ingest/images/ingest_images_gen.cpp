@@ -106,6 +106,15 @@ void button_unpause(cairo_t *cr)
     triangle(cr, 12, 8, 13, 16);
 }
 
+/* Record next: the record dot with a cut mark, the segment ending. */
+void button_next(cairo_t *cr)
+{
+    plate(cr, red);
+    dot(cr, 13, 16, 6);
+    cairo_rectangle(cr, 21, 9, 3, 14);
+    cairo_fill(cr);
+}
+
 void button_stop(cairo_t *cr)
 {
     plate(cr, ink);
@@ -179,6 +188,7 @@ int main(int argc, char **argv)
             {"rec_pause_button_image", 32, 32, button_pause},
             {"rec_unpause_button_image", 32, 32, button_unpause},
             {"stop_button_image", 32, 32, button_stop},
+            {"rec_next_button_image", 32, 32, button_next},
             {"tc_dur_button_image", 40, 32, [](cairo_t *c) { position_switch(c, "DUR", ink); }},
             {"tc_timecode_button_image", 40, 32, [](cairo_t *c) { position_switch(c, "TC", blue); }},
             {"button_show_prv_image", 32, 32, show_preview},

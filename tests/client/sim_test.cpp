@@ -280,6 +280,40 @@ TEST_F(Sim, CueRecordRecordAndPause)
     EXPECT_EQ(status().status, 0);
 }
 
+/* A recording lands in the library as an item whose duration is the time
+ * recorded: next ends one item and starts the next, a pause records
+ * nothing, and a rename onto an existing item is refused. */
+TEST_F(Sim, RecordingsBecomeLibraryItems)
+{
+    sim().lock()->library.add_folder("/rec");
+    char one[] = "/rec/one", two[] = "/rec/two";
+    ASSERT_EQ(veltrox_cue_record(url(), one, NULL), 0);
+    EXPECT_EQ(sim().lock()->library.find_item(one), nullptr); /* cued: nothing yet */
+    ASSERT_EQ(veltrox_record(url()), 0);
+    EXPECT_NE(sim().lock()->library.find_item(one), nullptr);
+    sim().advance(50);
+    ASSERT_EQ(veltrox_record_next(url(), two, NULL), 0);
+    sim().advance(25);
+    ASSERT_EQ(veltrox_record_pause(url(), 1), 0);
+    EXPECT_EQ(status().playlist_speed, 1.0); /* paused: still a running recording */
+    sim().advance(100);
+    ASSERT_EQ(veltrox_stop(url()), 0);
+    {
+        auto w = sim().lock();
+        ASSERT_NE(w->library.find_item(one), nullptr);
+        ASSERT_NE(w->library.find_item(two), nullptr);
+        EXPECT_EQ(w->library.find_item(one)->meta["duration"].s, "2.000000");
+        EXPECT_EQ(w->library.find_item(two)->meta["duration"].s, "1.000000");
+        EXPECT_EQ(w->library.amend.front(), "+/rec/two");
+    }
+    EXPECT_EQ(veltrox_lib_rename_item(url(), one, two), -17);
+
+    char abs[260], local[260];
+    EXPECT_EQ(veltrox_io_basename_item(url(), (char *)"/rec/three", abs, local, NULL), -2);
+    EXPECT_STREQ(local, "/rec/three");
+    EXPECT_EQ(veltrox_io_basename_item(url(), (char *)"/none/three", abs, local, NULL), -22);
+}
+
 TEST_F(Sim, RecordDatagramStartsRecording)
 {
     ASSERT_EQ(veltrox_cue_record_with_data(url(), (char *)"/rec/tape", 0, 1500, NULL), 0);

@@ -296,6 +296,15 @@ TEST(LibFunctions, EachSendsItsTypedParametersAndDecodesItsReply)
              EXPECT_EQ(shm, -1);
              return r;
          }},
+        {"io_basename_item of an object to record", "VeltroxIO.LibBasenameItem",
+         {str("/clips/take")}, -2,
+         [](sim::server &, char *url) {
+             char abs[260] = "", local[260] = "";
+             int r = veltrox_io_basename_item(url, text("/clips/take"), abs, local, NULL);
+             EXPECT_STREQ(abs, "/srv/veltrox/media/clips/take");
+             EXPECT_STREQ(local, "/clips/take");
+             return r;
+         }},
         {"register_cue", "VeltroxLib.LibRegisterCue", {str(news), i4(0)}, 0,
          [&](sim::server &srv, char *url) {
              int64_t cnt = 0, date = 0;

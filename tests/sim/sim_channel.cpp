@@ -227,6 +227,26 @@ int cue_play(channel &ch)
     return 0;
 }
 
+/* The recording's object in the library: registered (with any missing
+ * folders) when the recording starts, its length written when it ends. */
+void rec_object_start(world &w)
+{
+    std::string path = library::norm(w.channel.rec.name);
+    if (path == "/" || w.library.find_item(path) || w.library.folders.count(path))
+        return;
+    w.library.add_item(path, 0);
+    w.library.push_amend('+', path);
+}
+
+void rec_object_finish(world &w)
+{
+    const channel &ch = w.channel;
+    if (ch.status >= 0)
+        return;
+    if (lib_item *item = w.library.find_item(ch.rec.name))
+        item->meta = lib_meta(library::name_of(ch.rec.name), ch.rec_pos / w.fps);
+}
+
 /* A handler that takes parameters of one signature and answers a status. */
 template <class F>
 void status_method(server &srv, const char *method, const char *sig, F body)
@@ -260,11 +280,15 @@ void channel_install(server &srv)
     status_method(srv, "VeltroxIO.Pause", "", [](channel &ch, const params &) {
         return play(ch, 0);
     });
-    status_method(srv, "VeltroxIO.Stop", "", [](channel &ch, const params &) {
+    srv.handle("VeltroxIO.Stop", [](world &w, const params &p) {
+        if (!params_match(p, ""))
+            return reply::bad_params("VeltroxIO.Stop");
+        rec_object_finish(w);
+        channel &ch = w.channel;
         ch.status = 0;
         ch.speed = 0;
         ch.rec_paused = 0;
-        return 0;
+        return reply::status(0);
     });
     status_method(srv, "VeltroxIO.CuePlay", "", [](channel &ch, const params &) {
         return cue_play(ch);
@@ -391,11 +415,15 @@ void channel_install(server &srv)
     });
 
     /* Recording. */
-    status_method(srv, "VeltroxIO.Record", "", [](channel &ch, const params &) {
+    srv.handle("VeltroxIO.Record", [](world &w, const params &p) {
+        if (!params_match(p, ""))
+            return reply::bad_params("VeltroxIO.Record");
+        channel &ch = w.channel;
         if (ch.status >= 0 || ch.recording())
-            return -16;
+            return reply::status(-16);
         ch.speed = 1;
-        return 0;
+        rec_object_start(w);
+        return reply::status(0);
     });
     srv.handle("VeltroxIO.CueRecordWithData", [](world &w, const params &p) {
         if (!params_match(p, "siis") && !params_match(p, "sii"))
@@ -414,8 +442,10 @@ void channel_install(server &srv)
         channel &ch = w.channel;
         if (!ch.recording())
             return reply::status(-16);
+        rec_object_finish(w);
         ch.rec = make_clip(p[0].s, 0, 0, "", "", p.size() > 1 ? p[1].s : "");
         ch.rec_pos = 0;
+        rec_object_start(w);
         return reply::status(0);
     });
     status_method(srv, "VeltroxIO.RecordPause", "i", [](channel &ch, const params &p) {

@@ -19,7 +19,12 @@
  *   record command in the wrong state -16 (cue record while recording,
  *   record or record next without a cue, record pause outside record mode).
  * - "Stop" ends playback and recording alike; playback stays on the last
- *   frame at speed 0 at the end of a playlist that does not loop. */
+ *   frame at speed 0 at the end of a playlist that does not loop.
+ * - A recording is an item of the library: "Record" registers the cued
+ *   name (folders made as needed), "RecordNext" ends it and registers the
+ *   new name, "Stop" ends it; an ended item's duration is the time
+ *   recorded. "RecordPause" keeps the speed and sets "rec_paused"; paused
+ *   time is not recorded. */
 
 #include "tests/sim/sim_value.h"
 

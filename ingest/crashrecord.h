@@ -1,0 +1,55 @@
+#ifndef INGEST_CRASHRECORD_H
+#define INGEST_CRASHRECORD_H
+
+/* Crash record: a free recording on a sub-application's channel, started
+ * from its channel panel or by the record coupler. It records into a
+ * temporary object; the watch thread (the sub-application's worker)
+ * follows it and, when it ends, gives it its final id, asked from the
+ * operator or generated from the last one. "Next" cuts the recording:
+ * the channel goes on into a new temporary object and the finished one is
+ * named at once.
+ *
+ *     crashrecord_cue        idle -> cued         (button set 6)
+ *     crashrecord_cont       cued -> recording    (10, runtime.idx 0x8000)
+ *     crashrecord_pause 1/0  recording <-> paused (18 / 10)
+ *     ingest_stop, channel stopped, status lost -> named -> idle (1)
+ *
+ * The names runtime.curr, last, tmp and dst are shared with the watch
+ * thread under the sub-application's lock. GTK thread, GDK lock held,
+ * except the watch thread. */
+
+#include "ingest/instance.h"
+
+/* runtime.idx while a crash record runs. */
+#define CRASHRECORD_IDX 0x8000
+
+/* The panel's naming question; the longest id it takes. */
+#define CRASHRECORD_ID_MAX 36
+
+/* Cues a recording into a temporary object: "/.crashrecord-<usec>", or
+ * "<custom_name>.crashrecord-<usec>" (custom_name then becomes the base of
+ * the names). custom_tc_in >= 0 starts the recording's timecode there.
+ * Unless f_silent_save, the library's capacity warning must let it go on
+ * and the final name will be asked. 0; -16 while the sub-application's
+ * worker is at work; -12 when the capacity warning refused; the failing
+ * server result after the operator was told. */
+int crashrecord_cue(app_base_t *ctx, int custom_tc_in, const char *custom_name,
+                    int f_silent_save);
+
+/* Starts the cued recording and its watch thread. 0, -16 while a worker is
+ * at work, or the failing result (shown to the operator). */
+int crashrecord_cont(app_base_t *ctx);
+
+/* Pauses (flag 1) or resumes (0) the recording; the server's result. */
+int crashrecord_pause(app_base_t *ctx, int flag);
+
+/* Switches the running crash record into a new temporary object and names
+ * the finished one: asked unless silent (an empty or cancelled answer takes
+ * the proposal). 0; -16 when no crash record runs; a failing server result
+ * (the finished object then keeps its temporary name). */
+int crashrecord_next(app_base_t *ctx, int silent);
+
+/* The watch thread; arg is the sub-application. */
+void *crashrecord_proc(void *arg);
+
+#endif

@@ -1,0 +1,63 @@
+#ifndef INGEST_REC_COUPLER_H
+#define INGEST_REC_COUPLER_H
+
+/* The record coupler: crash records on every ingest channel at once, named
+ * "<path>/ch<letter>-<media id>" and counted up silently, with a common
+ * custom start timecode, optionally cut into segments of a fixed length of
+ * recorded time.
+ *
+ *     idle --cue--> cued --start--> recording <--pause/resume--> paused
+ *       ^                                  \______ stop ______/   |
+ *       +-----------------------------------------------------stop+
+ *
+ * Only the channels that took the cue are started, paused, resumed and
+ * cut; stop ends every ingest channel. GTK thread, GDK lock held. */
+
+#include "ingest/instance.h"
+
+/* Segment lengths in seconds (0: none) and their titles, by choice index. */
+#define REC_COUPLER_SEG_LENGTHS 8
+extern const int item_seg_length[REC_COUPLER_SEG_LENGTHS];
+extern const char *const item_seg_titles[REC_COUPLER_SEG_LENGTHS];
+
+enum rec_coupler_states {
+    REC_COUPLER_IDLE,
+    REC_COUPLER_CUED,
+    REC_COUPLER_RECORDING,
+    REC_COUPLER_PAUSED,
+};
+
+/* The custom timecode "10:00:00:00" and the library path dialog; the
+ * release removes the segment timer and the dialog. */
+int rec_coupler_init(app_base_t *ctx);
+int rec_coupler_release(app_base_t *ctx);
+
+/* The button actions. Cue: 0; -12 when the capacity warning refused; -1
+ * when the operator declined or no channel took the cue. */
+int rec_coupler_cue(app_base_t *ctx);
+void rec_coupler_start(app_base_t *ctx);
+void rec_coupler_pause(app_base_t *ctx);
+void rec_coupler_resume(app_base_t *ctx);
+void rec_coupler_next(app_base_t *ctx);
+void rec_coupler_stop(app_base_t *ctx);
+void rec_coupler_path_browse(app_base_t *ctx);
+
+/* "<path>/ch<letter>-<id>", the path's trailing slashes left out (so "/"
+ * gives "/chA-..."). 0, or -36 when it did not fit (cut). */
+int rec_coupler_channel_name(const char *path, char letter, const char *id, char *dst,
+                             size_t size);
+
+/* Whether a segment of len seconds (0: none) is over: more than len
+ * seconds recorded, spent before the last pause plus now - start since. */
+bool rec_coupler_segment_due(double spent, double start, double now, int len);
+
+/* The 1 s segment timer's tick (data: the coupler): cuts every started
+ * channel once the chosen length of recorded time is over. TRUE while the
+ * program runs. */
+gboolean rec_coupler_segment_tick(gpointer data);
+
+/* The segment clock: monotonic seconds; tests put their own in. */
+typedef double (*rec_coupler_clock_t)(void);
+void rec_coupler_clock_set(rec_coupler_clock_t clock); /* NULL: the monotonic clock */
+
+#endif

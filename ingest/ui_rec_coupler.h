@@ -1,0 +1,18 @@
+#ifndef INGEST_UI_REC_COUPLER_H
+#define INGEST_UI_REC_COUPLER_H
+
+/* The record coupler's panel: the library folder with its browse button,
+ * the media id and the segment length on the left, the six control buttons
+ * on the right. Its buttons are connected by rec_coupler_init. GTK thread. */
+
+#include "ingest/instance.h"
+
+/* Builds the panel into the coupler's record; returns its frame, which
+ * shows the idle state. */
+GtkWidget *ui_rec_coupler_create(GtkWidget *parent, app_base_t *ctx);
+
+/* Shows the buttons of a rec_coupler_states state; the inputs take input
+ * only while idle. */
+void ui_rec_coupler_show_state(app_base_t *ctx, int state);
+
+#endif

@@ -1,0 +1,379 @@
+#include "ingest/crashrecord.h"
+#include "ingest/crashrecord_name.h"
+#include "ingest/ui_crashrecord.h"
+#include "ingest/ui_srv.h"
+
+#include "client/strl.h"
+#include "common/timecode.h"
+#include "platform/platform_mutex.h"
+#include "tests/ingest/ingest_app_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <time.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string local_stamp(time_t t)
+{
+    struct tm local;
+    localtime_r(&t, &local);
+    char buf[32];
+    strftime(buf, sizeof(buf), "%Y%m%d%H%M%S-00", &local);
+    return buf;
+}
+
+struct name_case {
+    const char *old, *next;
+};
+
+TEST(GenNewName, CountsUpTrailingDigitsAsText)
+{
+    const name_case cases[] = {
+        {"take7", "take7-00"},
+        {"take07", "take08"},
+        {"take09", "take10"},
+        {"x99", "x100"},
+        {"a-0099", "a-0100"},
+        {"1234567890123456789012399", "1234567890123456789012400"},
+        {"9999999999999999999999999", "10000000000000000000000000"},
+        {"news", "news-00"},
+        {"/path/chA-FOOBAR", "/path/chA-FOOBAR-00"},
+    };
+    for (const name_case &c : cases) {
+        char out[260];
+        EXPECT_EQ(gen_new_name(c.old, out, sizeof(out)), 0) << c.old;
+        EXPECT_STREQ(out, c.next) << c.old;
+    }
+    char small[5];
+    EXPECT_EQ(gen_new_name("take99", small, sizeof(small)), -36);
+    EXPECT_STREQ(small, "take");
+}
+
+TEST(GenNewName, EmptyGivesTheLocalTime)
+{
+    time_t before = time(NULL);
+    char out[260];
+    ASSERT_EQ(gen_new_name("", out, sizeof(out)), 0);
+    time_t after = time(NULL);
+    EXPECT_TRUE(out == local_stamp(before) || out == local_stamp(after)) << out;
+}
+
+/* One simple ingest channel (and so a coupler) on the simulator, which is
+ * also the library server. */
+class CrashRecordTest : public IngestAppTest {
+protected:
+    void start_channel()
+    {
+        ASSERT_NO_FATAL_FAILURE(start({lib(), "--add-ingest=A", io()}));
+        ASSERT_TRUE(shows(0, "IDLE"));
+        ctx_ = sub_app(0);
+    }
+
+    /* The panel's button set: bit i for each shown button. */
+    int button_set()
+    {
+        int mask = 0;
+        for (int i = 0; i < CTL_BTN_LAST; i++)
+            if (gtk_widget_get_visible(panel(0)->ctl_bnt[i]))
+                mask |= 1 << i;
+        return mask;
+    }
+    bool shows_set(int mask)
+    {
+        return gui_pump_until([&] { return button_set() == mask; }, 5000);
+    }
+    GtkWidget *button(int i) { return panel(0)->ctl_bnt[i]; }
+
+    std::string last()
+    {
+        platform_lock_guard guard(&ctx_->lock);
+        return ctx_->runtime.last;
+    }
+    std::string curr()
+    {
+        platform_lock_guard guard(&ctx_->lock);
+        return ctx_->runtime.curr;
+    }
+    void set_last(const char *name)
+    {
+        platform_lock_guard guard(&ctx_->lock);
+        strlcpy(ctx_->runtime.last, name, sizeof(ctx_->runtime.last));
+    }
+    bool has_item(const std::string &full) { return sim().lock()->library.find_item(full); }
+
+    /* Record, then start: the channel records into the cued object. */
+    void record_and_start()
+    {
+        click(button(CTL_BTN_REC));
+        ASSERT_TRUE(shows_set(UI_SRV_BTN_CUED));
+        ASSERT_EQ(calls("VeltroxIO.CueRecord").size(), 1u);
+        click(button(CTL_BTN_REC2));
+        ASSERT_TRUE(shows_set(UI_SRV_BTN_RECORDING));
+        EXPECT_EQ(ctx_->runtime.idx, CRASHRECORD_IDX);
+        EXPECT_EQ(ctx_->runtime.f_running, 1);
+        ASSERT_TRUE(has_item(curr()));
+    }
+
+    /* Stops and waits until the watch thread has ended. */
+    bool stop_and_wait_idle()
+    {
+        click(button(CTL_BTN_STOP));
+        return gui_pump_until([&] { return ctx_->runtime.f_running == 0; }, 10000) &&
+               shows_set(UI_SRV_BTN_IDLE);
+    }
+
+    app_base_t *ctx_ = nullptr;
+};
+
+TEST_F(CrashRecordTest, RecordPauseResumeStopNamesAfterTheLocalTime)
+{
+    ASSERT_NO_FATAL_FAILURE(start_channel());
+    time_t before = time(NULL);
+    ASSERT_NO_FATAL_FAILURE(record_and_start());
+    const std::string tmp = curr();
+    EXPECT_EQ(tmp.rfind("/.crashrecord-", 0), 0u) << tmp;
+    EXPECT_EQ(sim().lock()->channel.rec.name, tmp);
+
+    sim().advance(50);
+    click(button(CTL_BTN_REC_PAUSE));
+    ASSERT_TRUE(shows_set(UI_SRV_BTN_PAUSED));
+    EXPECT_EQ(sim().lock()->channel.rec_paused, 1);
+    gui_pump(300); /* a paused recording keeps its watch thread */
+    EXPECT_EQ(ctx_->runtime.f_running, 1);
+    click(button(CTL_BTN_REC_UNPAUSE));
+    ASSERT_TRUE(shows_set(UI_SRV_BTN_RECORDING));
+    EXPECT_EQ(sim().lock()->channel.rec_paused, 0);
+
+    std::string proposal;
+    auto naming = gui_respond_to_next_dialog(
+        [&](GtkDialog *d) { proposal = dialog_entry_text(d); }, GTK_RESPONSE_ACCEPT);
+    ASSERT_TRUE(stop_and_wait_idle());
+    ASSERT_TRUE(naming->answered);
+    EXPECT_EQ(naming->title, "Input id to save");
+    time_t after = time(NULL);
+    EXPECT_TRUE(proposal == local_stamp(before) || proposal == local_stamp(after)) << proposal;
+    EXPECT_TRUE(has_item("/" + proposal));
+    EXPECT_FALSE(has_item(tmp));
+    EXPECT_EQ(last(), proposal);
+    EXPECT_EQ(ctx_->runtime.idx, -1);
+    EXPECT_EQ(sim().lock()->channel.status, 0);
+}
+
+TEST_F(CrashRecordTest, CancelInTheNamingDeletesTheRecording)
+{
+    ASSERT_NO_FATAL_FAILURE(start_channel());
+    ASSERT_NO_FATAL_FAILURE(record_and_start());
+    const std::string tmp = curr();
+    auto naming = gui_respond_to_next_dialog({}, GTK_RESPONSE_REJECT);
+    ASSERT_TRUE(stop_and_wait_idle());
+    EXPECT_TRUE(naming->answered);
+    EXPECT_FALSE(has_item(tmp));
+    EXPECT_EQ(sim().lock()->library.total_items(), 0);
+    EXPECT_EQ(calls("VeltroxLib.LibRenameItem").size(), 0u);
+}
+
+/* A name the server refuses is offered for retry; a bad or overlong typed
+ * id never reaches the entry; giving up keeps the recording as it is. */
+TEST_F(CrashRecordTest, FailingRenameOffersARetry)
+{
+    sim().lock()->library.add_item("/taken");
+    ASSERT_NO_FATAL_FAILURE(start_channel());
+    ASSERT_NO_FATAL_FAILURE(record_and_start());
+    const std::string tmp = curr();
+
+    std::string typed;
+    auto first = gui_respond_to_next_dialog(
+        [&](GtkDialog *d) {
+            GtkWidget *entry = gui_find_widget(GTK_WIDGET(d), GTK_TYPE_ENTRY);
+            gtk_entry_set_text(GTK_ENTRY(entry), "");
+            gui_type_text(entry, "a/b:c\\0123456789012345678901234567890123456789");
+            typed = gtk_entry_get_text(GTK_ENTRY(entry));
+            gtk_entry_set_text(GTK_ENTRY(entry), "taken");
+        },
+        GTK_RESPONSE_ACCEPT);
+    click(button(CTL_BTN_STOP));
+    ASSERT_TRUE(gui_responder_wait(first, 10000));
+    EXPECT_EQ(typed, "abc012345678901234567890123456789012");
+
+    auto retry = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
+    ASSERT_TRUE(gui_responder_wait(retry, 10000));
+    EXPECT_NE(retry->text.find("Failed to rename. Retry?"), std::string::npos) << retry->text;
+    auto second = gui_respond_to_next_dialog(
+        [&](GtkDialog *d) { gui_dialog_set_entry(d, "taken"); }, GTK_RESPONSE_ACCEPT);
+    ASSERT_TRUE(gui_responder_wait(second, 10000));
+    EXPECT_EQ(second->title, "Input id to save");
+
+    auto give_up = gui_respond_to_next_dialog({}, GTK_RESPONSE_CANCEL);
+    ASSERT_TRUE(gui_responder_wait(give_up, 10000));
+    ASSERT_TRUE(gui_pump_until([&] { return ctx_->runtime.f_running == 0; }, 10000));
+    EXPECT_TRUE(has_item(tmp)) << "kept under its temporary name";
+    EXPECT_EQ(last(), "taken");
+    EXPECT_EQ(calls("VeltroxLib.LibRenameItem").size(), 2u);
+    EXPECT_EQ(calls("VeltroxLib.LibDeleteItem").size(), 0u);
+}
+
+/* The position display cuts the recording: a middle press names the
+ * finished segment silently, a right release asks for its name. */
+TEST_F(CrashRecordTest, NextSegmentsCountUpOrAreAsked)
+{
+    ASSERT_NO_FATAL_FAILURE(start_channel());
+    set_last("take07");
+    ASSERT_NO_FATAL_FAILURE(record_and_start());
+    const std::string first = curr();
+    GtkWidget *led = panel(0)->led;
+
+    gui_click(led, 2);
+    ASSERT_TRUE(gui_pump_until([&] { return has_item("/take08"); }, 5000));
+    EXPECT_FALSE(has_item(first));
+    EXPECT_EQ(last(), "take08");
+    const std::string second = curr();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(sim().lock()->channel.rec.name, second);
+
+    std::string proposal;
+    auto asked = gui_respond_to_next_dialog(
+        [&](GtkDialog *d) {
+            proposal = dialog_entry_text(d);
+            gui_dialog_set_entry(d, "interview");
+        },
+        GTK_RESPONSE_ACCEPT);
+    gui_click(led, 3);
+    ASSERT_TRUE(gui_responder_wait(asked));
+    EXPECT_EQ(asked->title, "Input id to save");
+    EXPECT_EQ(proposal, "take09");
+    EXPECT_TRUE(has_item("/interview"));
+    EXPECT_FALSE(has_item(second));
+    EXPECT_EQ(ctx_->runtime.f_running, 1);
+
+    auto naming = gui_respond_to_next_dialog(
+        [&](GtkDialog *d) { proposal = dialog_entry_text(d); }, GTK_RESPONSE_ACCEPT);
+    ASSERT_TRUE(stop_and_wait_idle());
+    EXPECT_TRUE(naming->answered);
+    EXPECT_EQ(proposal, "interview-00");
+    EXPECT_TRUE(has_item("/interview-00"));
+}
+
+/* A channel that records with the custom timecode asks for it, unless the
+ * coupler handed one in, which is used once. */
+TEST_F(CrashRecordTest, CustomTimecodeSourceUsesTheOverrideOnceThenAsks)
+{
+    sim().lock()->settings.values["record_timecode_src"] = "3";
+    ASSERT_NO_FATAL_FAILURE(start_channel());
+    strlcpy(ctx_->custom_tc_override, "11:00:00:00", sizeof(ctx_->custom_tc_override));
+
+    click(button(CTL_BTN_REC));
+    ASSERT_TRUE(shows_set(UI_SRV_BTN_CUED));
+    auto cues = calls("VeltroxIO.CueRecordWithData");
+    ASSERT_EQ(cues.size(), 1u);
+    EXPECT_EQ(cues[0].params[1].i, tc_tc2frames("11:00:00:00"));
+    EXPECT_EQ(cues[0].params[2].i, -1);
+    EXPECT_STREQ(ctx_->custom_tc_override, "");
+
+    /* Cued, not started: stop stops the channel at once. */
+    click(button(CTL_BTN_STOP));
+    ASSERT_TRUE(shows_set(UI_SRV_BTN_IDLE));
+    EXPECT_EQ(sim().lock()->channel.status, 0);
+    ASSERT_TRUE(shows(0, "IDLE")); /* else record asks about the state first */
+    ASSERT_TRUE(gui_pump_until([&] { return ctx_->srv_status_last == 0; }, 5000));
+
+    std::string proposal;
+    auto asked = gui_respond_to_next_dialog(
+        [&](GtkDialog *d) {
+            proposal = dialog_entry_text(d);
+            gui_dialog_set_entry(d, "12:00:00:00");
+        },
+        GTK_RESPONSE_ACCEPT);
+    click(button(CTL_BTN_REC));
+    ASSERT_TRUE(gui_responder_wait(asked));
+    EXPECT_EQ(asked->title, UI_CRASHRECORD_TC_QUESTION);
+    EXPECT_EQ(proposal, "00:00:00:00");
+    ASSERT_TRUE(shows_set(UI_SRV_BTN_CUED));
+    cues = calls("VeltroxIO.CueRecordWithData");
+    ASSERT_EQ(cues.size(), 2u);
+    EXPECT_EQ(cues[1].params[1].i, tc_tc2frames("12:00:00:00"));
+}
+
+TEST_F(CrashRecordTest, RecordingChannelAsksBeforeTheCue)
+{
+    {
+        auto w = sim().lock();
+        w->channel.status = -1;
+        w->channel.speed = 1;
+    }
+    ASSERT_NO_FATAL_FAILURE(start({lib(), "--add-ingest=A", io()}));
+    ctx_ = sub_app(0);
+    ASSERT_TRUE(shows(0, "RECORDING"));
+    ASSERT_TRUE(gui_pump_until([&] { return ctx_->srv_status_last != 0; }, 5000));
+
+    auto declined = gui_respond_to_next_dialog({}, GTK_RESPONSE_CANCEL);
+    click(button(CTL_BTN_REC));
+    ASSERT_TRUE(gui_responder_wait(declined));
+    EXPECT_NE(declined->text.find("Server in non-IDLE state, continue?"), std::string::npos);
+    EXPECT_EQ(calls("VeltroxIO.CueRecord").size(), 0u);
+
+    auto accepted = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
+    sim().lock()->channel.speed = 0; /* cued elsewhere: may be cued again */
+    click(button(CTL_BTN_REC));
+    ASSERT_TRUE(gui_responder_wait(accepted));
+    EXPECT_EQ(calls("VeltroxIO.CueRecord").size(), 1u);
+}
+
+/* Closing the program while recording: the close's stop step ends the
+ * watch thread, which names the recording without asking, before the
+ * status threads stop. */
+TEST_F(CrashRecordTest, CloseWhileRecordingNamesSilentlyAndJoinsTheWatchThread)
+{
+    ASSERT_NO_FATAL_FAILURE(start_channel());
+    set_last("evening07");
+    ASSERT_NO_FATAL_FAILURE(record_and_start());
+    const std::string tmp = curr();
+    gui_close_main_window(app_->window);
+    EXPECT_EQ(app_->f_exit, 2);
+    EXPECT_EQ(ctx_->runtime.f_running, 0);
+    EXPECT_EQ(ctx_->runtime.idx, -1);
+    EXPECT_TRUE(has_item("/evening08"));
+    EXPECT_FALSE(has_item(tmp));
+    EXPECT_EQ(sim().lock()->channel.status, 0);
+}
+
+/* What refuses a cue, and what the operator is told. */
+TEST_F(CrashRecordTest, RefusalsAndFailuresReachTheCaller)
+{
+    ASSERT_NO_FATAL_FAILURE(start_channel());
+
+    ctx_->runtime.idx = 3; /* the ingest process at work */
+    EXPECT_EQ(crashrecord_cue(ctx_, -1, NULL, 0), -16);
+    EXPECT_EQ(crashrecord_cont(ctx_), -16);
+    EXPECT_EQ(crashrecord_next(ctx_, 1), -16);
+    ctx_->runtime.idx = -1;
+
+    /* The capacity warning declined. */
+    app_->lib.cap_limit = 10;
+    auto capacity = gui_respond_to_next_dialog({}, GTK_RESPONSE_CANCEL);
+    EXPECT_EQ(crashrecord_cue(ctx_, -1, NULL, 0), -12);
+    EXPECT_TRUE(capacity->answered);
+    app_->lib.cap_limit = 0;
+
+    sim().fault("VeltroxIO.LibBasenameItem", 1, "down");
+    auto prepare = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
+    EXPECT_EQ(crashrecord_cue(ctx_, -1, NULL, 0), -14);
+    EXPECT_NE(prepare->text.find("Failed prepare record!"), std::string::npos);
+    sim().clear_overrides("VeltroxIO.LibBasenameItem");
+
+    sim().reply_with("VeltroxIO.CueRecord", sim::st({{"result", sim::i4(-5)}}));
+    auto cue = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
+    EXPECT_EQ(crashrecord_cue(ctx_, -1, NULL, 0), -5);
+    EXPECT_NE(cue->text.find("Failed to cue record"), std::string::npos);
+    EXPECT_EQ(button_set(), UI_SRV_BTN_IDLE);
+
+    auto start = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
+    EXPECT_EQ(crashrecord_cont(ctx_), -16); /* nothing cued on the channel */
+    EXPECT_NE(start->text.find("Failed to start recording"), std::string::npos);
+    EXPECT_EQ(ctx_->runtime.f_running, 0);
+}
+
+} // namespace

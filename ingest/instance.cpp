@@ -15,6 +15,7 @@
 #include "common/app_close.h"
 #include "ingest/app_worker.h"
 #include "ingest/ingest_list.h"
+#include "ingest/ingest_process.h"
 #include "ingest/instance_opt.h"
 #include "ingest/rec_coupler.h"
 #include "ingest/schdrec.h"
@@ -96,6 +97,11 @@ void on_button_click(GtkButton *button, gpointer data)
     }
 }
 
+void on_vtr_button_eject(GtkButton *, gpointer data)
+{
+    ingest_eject_tape(static_cast<app_base_t *>(data));
+}
+
 /* The deck's service: stopped by the close's stop thread (never on the GTK
  * thread, where its callbacks may wait), freed by instance_release. */
 void vtr_service_stop(void *cookie)
@@ -111,6 +117,11 @@ void vtr_service_start(instance_t *app, app_ctx_t *ingest)
     if (vtr_srv_set(ingest->vtr.ctx, VTR_SRV_PORT, ingest->vtr.port))
         fprintf(stderr, "%s: unusable VTR port [%s]\n", __func__, ingest->vtr.port);
     ui_vtr_status_cb_setup(ingest->vtr.ctx, &ingest->vtr.ui);
+    if (ingest->vtr.ctl)
+        vtr_control_setup(ingest->vtr.ctl, ingest->vtr.ctx);
+    if (ingest->vtr.ui.eject)
+        g_signal_connect(ingest->vtr.ui.eject, "clicked", G_CALLBACK(on_vtr_button_eject),
+                         &ingest->base);
     instance_stop_step_add(app, vtr_service_stop, ingest->vtr.ctx);
     vtr_srv_start(ingest->vtr.ctx);
 }

@@ -30,6 +30,7 @@
 #include "ingest/app_procs.h"
 #include "ingest/reclist.h"
 #include "ingest/ui_srv.h"
+#include "ingest/vtr_control.h"
 
 #define INSTANCE_APP_NAME "VeltroxIngestUI"
 #define INSTANCE_APP_VERSION "v1.2-343-g95bcf24"
@@ -134,6 +135,7 @@ typedef struct app_ctx_desc {
         int vitc;
         int sense_preroll;
         int preroll_fails;
+        vtr_control_t *ctl; /* its control panel, living with the window */
     } vtr; /* ingest */
     struct {
         char host[260];

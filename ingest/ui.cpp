@@ -134,16 +134,18 @@ GtkWidget *ui_ingest_create(GtkWidget *parent, app_base_t *ctx)
 
     ui_status_column_head(parent, column, ctx);
 
-    /* With a deck its status takes the preview's place, which moves below
-     * to share the settings' place. (The deck's control panel comes with
-     * the ingest from tape.) The service starts with instance_init. */
+    /* With a deck its status and control panels take the preview's place,
+     * which moves below to share the settings' place. The service starts
+     * with instance_init. */
     GtkWidget *preview = ui_preview_window(ctx, 288, 162);
-    if (vtr)
+    if (vtr) {
         gtk_box_pack_start(GTK_BOX(column),
                            ui_vtr_create(parent, ingest->vtr.ctx, ingest->vtr.title,
                                          &ingest->vtr.ui),
                            FALSE, FALSE, 4);
-    else
+        gtk_box_pack_start(GTK_BOX(column), vtr_control_create(parent, &ingest->vtr.ctl), FALSE,
+                           FALSE, 4);
+    } else
         gtk_box_pack_start(GTK_BOX(column), preview, FALSE, FALSE, 4);
 
     GtkWidget *area = gtk_vbox_new(FALSE, 0);

@@ -430,4 +430,28 @@ TEST_F(IngestWindowTest, ScreenshotShowsTheWindow)
                     NULL);
 }
 
+TEST_F(IngestWindowTest, ScreenshotShowsTheVtrColumn)
+{
+    vtr_deck deck;
+    ASSERT_FALSE(deck.path().empty());
+    start({"--add-ingest=Tape", io(), "--vtr=" + deck.path(), "--vtr-title=Deck A"});
+    app_ctx_t *ingest = &app_->apps_ctx[0];
+    ASSERT_NE(ingest->vtr.ctl, nullptr);
+    GtkWidget *knob = ingest->vtr.ctl->ui[VTR_CONTROL_UI_JOG];
+    EXPECT_TRUE(gtk_widget_is_ancestor(knob, ingest->base.window));
+    EXPECT_TRUE(gtk_widget_is_ancestor(ingest->vtr.ui.led, ingest->base.window));
+    ASSERT_TRUE(gui_pump_until(
+        [&] { return gtk_widget_get_visible(ingest->vtr.ui.online[1]) != 0; }, 5000));
+    pixbuf_ptr shot, drawn;
+    ASSERT_TRUE(screen_eventually([&] {
+        shot = screen_window_snapshot(app_->window);
+        drawn = screen_grab(knob);
+        /* The knob's picture is on the screen, not the bare background. */
+        return shot && drawn && !screen_all(drawn.get(), screen_rgb(drawn.get(), 0, 0));
+    }));
+    gdk_pixbuf_save(shot.get(), (testing::TempDir() + "ingest_window_vtr.png").c_str(), "png",
+                    NULL, NULL);
+    gui_close_main_window(app_->window); /* before the deck goes */
+}
+
 } // namespace

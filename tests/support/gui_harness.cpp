@@ -468,6 +468,30 @@ void gui_send_pointer(GtkWidget *w, GdkEventType type, int x, int y, int button)
     gui_drain();
 }
 
+void gui_send_scroll(GtkWidget *w, GdkScrollDirection dir, int x, int y)
+{
+    if (!prepare_target(w))
+        return;
+    if (!gtk_widget_get_has_window(w)) {
+        x += w->allocation.x;
+        y += w->allocation.y;
+    }
+    GdkWindow *win = gtk_widget_get_window(w);
+    int ox = 0, oy = 0;
+    gdk_window_get_origin(win, &ox, &oy);
+    GdkEvent *ev = gdk_event_new(GDK_SCROLL);
+    ev->scroll.window = GDK_WINDOW(g_object_ref(win));
+    ev->scroll.time = GDK_CURRENT_TIME;
+    ev->scroll.x = x;
+    ev->scroll.y = y;
+    ev->scroll.x_root = ox + x;
+    ev->scroll.y_root = oy + y;
+    ev->scroll.direction = dir;
+    ev->scroll.device = gdk_display_get_core_pointer(gdk_drawable_get_display(GDK_DRAWABLE(win)));
+    put_event(ev);
+    gui_drain();
+}
+
 void gui_paste_text(GtkWidget *entry, const char *text)
 {
     if (!prepare_target(entry))

@@ -75,6 +75,10 @@ void gui_double_click_at(GtkWidget *w, int x, int y, int button = 1);
  * reports them. */
 void gui_send_pointer(GtkWidget *w, GdkEventType type, int x, int y, int button = 1);
 
+/* One wheel notch at a point in w's allocation, delivered to w's own
+ * window as GDK reports the wheel's buttons 4 to 7. */
+void gui_send_scroll(GtkWidget *w, GdkScrollDirection dir, int x, int y);
+
 /* Puts text on the clipboard and lets the entry paste it, as Ctrl+V would;
  * returns once the paste has been handled. */
 void gui_paste_text(GtkWidget *entry, const char *text);

@@ -34,6 +34,8 @@ enum deck_op {
     OP_TC_PRESET,
     OP_IN_PRESET,
     OP_EDIT_PRESET,
+    OP_PREROLL_PRESET,
+    OP_PREROLL,
     OP_ACK,
 };
 
@@ -71,6 +73,8 @@ const deck_cmd deck_cmds[] = {
     {0x44, 0x04, "TIME_CODE_PRESET", OP_TC_PRESET, true},
     {0x44, 0x14, "IN_DATA_PRESET", OP_IN_PRESET, true},
     {0x41, 0x30, "EDIT_PRESET", OP_EDIT_PRESET, true},
+    {0x44, 0x31, "PREROLL_TIME_PRESET", OP_PREROLL_PRESET, true},
+    {0x20, 0x30, "PREROLL", OP_PREROLL, true},
 };
 
 const deck_cmd *deck_find(const unsigned char *f)
@@ -323,7 +327,8 @@ void vtr_deck::handle(const unsigned char *f, int len, std::vector<unsigned char
     long now = now_ms();
     advance(now);
     const deck_cmd *c = deck_find(f);
-    log_.push_back({now - epoch_ms_, c ? c->name : "UNKNOWN", std::vector<unsigned char>(f, f + len)});
+    log_.push_back({now - epoch_ms_, frames_to_bcd(tc_frames_), c ? c->name : "UNKNOWN",
+                    std::vector<unsigned char>(f, f + len)});
 
     unsigned sum = 0;
     for (int i = 0; i < len - 1; i++)
@@ -374,6 +379,9 @@ void vtr_deck::handle(const unsigned char *f, int len, std::vector<unsigned char
     case OP_IN_PRESET:
         in_point_ = data_int(f);
         break;
+    case OP_PREROLL_PRESET:
+        preroll_frames_ = (int)bcd_to_frames(data_int(f));
+        break;
     case OP_EDIT_PRESET:
         edit_preset_ = f[2];
         if (edit_capable_ && (f[2] & 0x20))
@@ -423,6 +431,12 @@ void vtr_deck::handle(const unsigned char *f, int len, std::vector<unsigned char
         case OP_CUE_UP:
             transport(BIT_STOP, BIT_STILL);
             tc_frames_ = bcd_to_frames(data_int(f));
+            break;
+        case OP_PREROLL:
+            transport(BIT_STOP, BIT_STILL);
+            tc_frames_ = bcd_to_frames(in_point_) - preroll_frames_ + park_offset_;
+            if (tc_frames_ < 0)
+                tc_frames_ = 0;
             break;
         case OP_AUTO_EDIT:
             tc_frames_ = bcd_to_frames(in_point_) - preroll_frames_;
@@ -499,6 +513,12 @@ void vtr_deck::set_preroll_frames(int frames)
     preroll_frames_ = frames;
 }
 
+void vtr_deck::set_park_offset(int frames)
+{
+    deck_lock guard(&lock_);
+    park_offset_ = frames;
+}
+
 int vtr_deck::in_point()
 {
     deck_lock guard(&lock_);
@@ -553,6 +573,14 @@ void vtr_deck::clear_log()
 {
     deck_lock guard(&lock_);
     log_.clear();
+}
+
+std::vector<vtr_deck::frame> vtr_deck::take_log()
+{
+    deck_lock guard(&lock_);
+    std::vector<frame> taken;
+    taken.swap(log_);
+    return taken;
 }
 
 int vtr_deck::count(const std::string &name)

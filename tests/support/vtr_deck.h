@@ -9,8 +9,10 @@
  * out); timecode presets, IN preset, EDIT_PRESET (sets the edit-ready bit
  * 0x520 when the knob allows it) and AUTO_EDIT (prerolls, plays, records
  * from IN); timecode running at 25 frames a second while playing or
- * recording; LOCAL and record inhibit refusing with NACK; ACK for the rest
- * it knows, NACK for what it does not. Every frame it receives is logged.
+ * recording; PREROLL_TIME_PRESET and PREROLL (parks still at IN - preroll
+ * + park offset); LOCAL and record inhibit refusing with NACK; ACK for the
+ * rest it knows, NACK for what it does not. Every frame it receives is
+ * logged with the time and the deck's timecode at its arrival.
  *
  * Faults for the reply path: silence, a delay, replies written in two
  * pieces, a bad checksum, garbage, a status reply announcing extra bytes,
@@ -44,6 +46,7 @@ public:
 
     struct frame {
         long ms; /* since the deck was made */
+        int tc;  /* the deck's timecode (BCD) when it came */
         std::string name; /* the deck's name for it, or "UNKNOWN" */
         std::vector<unsigned char> bytes;
     };
@@ -67,6 +70,10 @@ public:
     void set_edit_capable(bool on);
     void set_rewind_ms(int ms);
     void set_preroll_frames(int frames);
+    /* PREROLL parks this many frames off IN - preroll (a deck that misses). */
+    void set_park_offset(int frames);
+    void set_local(bool on) { set_bit(BIT_LOCAL, on); }
+    void set_cassette_out(bool on) { set_bit(BIT_TAPE_OUT, on); }
     int in_point(); /* BCD, as preset */
     int edit_preset();
 
@@ -78,6 +85,8 @@ public:
 
     std::vector<frame> log();
     void clear_log();
+    /* The log so far, emptied: a deck that runs for hours stays small. */
+    std::vector<frame> take_log();
     /* Frames received with this name so far. */
     int count(const std::string &name);
     /* The names received, polls (senses) left out. */
@@ -112,6 +121,7 @@ private:
     int in_point_ = 0;
     bool auto_edit_ = false;
     int preroll_frames_ = 25;
+    int park_offset_ = 0;
     int tc_flags_ = 0;
 
     fault fault_ = FAULT_NONE;

@@ -1,0 +1,212 @@
+#include "ingest/vtr_control.h"
+
+#include "common/ui_gtk_thread.h"
+#include "common/vtr/vtr_cmd.h"
+#include "ingest/jog_shuttle.h"
+#include "tests/support/gui_harness.h"
+#include "tests/support/vtr_deck.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+namespace {
+
+TEST(VtrControlSpeed, TapeSpeedByte)
+{
+    const struct {
+        double x;
+        int byte;
+    } cases[] = {{0, 0}, {0.1, 32}, {-0.1, 32}, {1, 64}, {-1, 64}, {10, 96}, {0.001, 0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(c.byte, vtr_control_tape_speed(c.x)) << c.x;
+}
+
+TEST(VtrControlSpeed, ShuttleDeflectionPicksTheTableSpeed)
+{
+    vtr_control_t ctx = {};
+    const struct {
+        double ratio;
+        int cmd, byte;
+    } cases[] = {
+        {-0.25, VTR_CMD_SHUTTLE_FWD, 96}, /* sh -1: ten times play */
+        {0.25, VTR_CMD_SHUTTLE_REV, 96},
+        {0, VTR_CMD_SHUTTLE_REV, 0},
+        {0.125, VTR_CMD_SHUTTLE_REV, 54}, /* sh 0.5: table 4, half play */
+        {-5.0 / 32, VTR_CMD_SHUTTLE_FWD, 64}, /* sh -0.625: table 5, play */
+    };
+    for (const auto &c : cases) {
+        vtr_control_cmd_t got = vtr_control_shuttle(&ctx, c.ratio);
+        EXPECT_EQ(c.cmd, got.cmd) << c.ratio;
+        EXPECT_EQ(c.byte, got.arg) << c.ratio;
+    }
+}
+
+TEST(VtrControlSpeed, JogFromTurnsPerSecondAndTheStillAfter200ms)
+{
+    vtr_control_t ctx = {};
+    const int64_t t0 = 1000000000;
+    /* The first event only records angle and time. */
+    EXPECT_EQ(0, vtr_control_jog(&ctx, 0.5, t0).cmd);
+    EXPECT_EQ(0, vtr_control_jog_stop(&ctx, t0 + 10000000).cmd);
+
+    /* A quarter turn in 250 ms: one turn a second, a tenth of play. */
+    vtr_control_cmd_t c = vtr_control_jog(&ctx, 0.75, t0 + 250000);
+    EXPECT_EQ(VTR_CMD_JOG_FWD, c.cmd);
+    EXPECT_EQ(32, c.arg);
+    c = vtr_control_jog(&ctx, 0.5, t0 + 500000);
+    EXPECT_EQ(VTR_CMD_JOG_REV, c.cmd);
+    EXPECT_EQ(32, c.arg);
+    /* Ten turns a second: play speed. */
+    c = vtr_control_jog(&ctx, 3.0, t0 + 750000);
+    EXPECT_EQ(VTR_CMD_JOG_FWD, c.cmd);
+    EXPECT_EQ(64, c.arg);
+    /* Two events in one microsecond: speed 0, no division by zero. */
+    c = vtr_control_jog(&ctx, 3.5, t0 + 750000);
+    EXPECT_EQ(VTR_CMD_JOG_REV, c.cmd);
+    EXPECT_EQ(32, c.arg);
+
+    EXPECT_EQ(0, vtr_control_jog_stop(&ctx, t0 + 750000 + 200000).cmd);
+    c = vtr_control_jog_stop(&ctx, t0 + 750000 + 200001);
+    EXPECT_EQ(VTR_CMD_JOG_FWD, c.cmd);
+    EXPECT_EQ(0, c.arg);
+    EXPECT_EQ(0, vtr_control_jog_stop(&ctx, t0 + 2000000).cmd) << "one still per jog";
+}
+
+/* The panel on a deck's service. */
+class VtrControlPanelTest : public ::testing::Test {
+protected:
+    vtr_deck deck;
+    vtr_srv_t *srv = nullptr;
+    vtr_control_t *ctl = nullptr;
+    GtkWidget *frame = nullptr;
+    gui_window *window = nullptr;
+
+    void SetUp() override
+    {
+        gui_harness_init();
+        ui_gtk_thread_init();
+        ASSERT_FALSE(deck.path().empty());
+        srv = vtr_srv_create();
+        ASSERT_EQ(0, vtr_srv_set(srv, VTR_SRV_PORT, deck.path().c_str()));
+        frame = vtr_control_create(NULL, &ctl);
+        vtr_control_setup(ctl, srv);
+        window = new gui_window(frame);
+        ASSERT_EQ(0, vtr_srv_start(srv));
+        int online = 0;
+        ASSERT_TRUE(gui_pump_until(
+            [&] { return vtr_srv_get(srv, VTR_SRV_ONLINE, &online) == 0 && online; }, 5000));
+        deck.clear_log();
+    }
+
+    void TearDown() override
+    {
+        std::atomic<bool> stopped{false};
+        std::thread stopper([&] {
+            vtr_srv_stop(srv);
+            stopped = true;
+        });
+        gui_pump_until([&] { return stopped.load(); }, 5000);
+        stopper.join();
+        delete window;
+        EXPECT_EQ(0, vtr_srv_destroy(srv));
+    }
+
+    /* Pumps until the deck has n frames named name. */
+    bool got(const char *name, int n = 1)
+    {
+        return gui_pump_until([&] { return deck.count(name) >= n; }, 5000);
+    }
+
+    /* The data byte of the last frame named name, -1 without one. */
+    int last_byte(const char *name)
+    {
+        int b = -1;
+        for (const vtr_deck::frame &f : deck.log())
+            if (f.name == name)
+                b = f.bytes.size() > 3 ? f.bytes[2] : -1;
+        return b;
+    }
+
+    void set_entry(int entry, const char *text)
+    {
+        gtk_entry_set_text(GTK_ENTRY(ctl->ui[entry]), text);
+    }
+};
+
+} // namespace
+
+TEST_F(VtrControlPanelTest, ButtonsSendTheirCommands)
+{
+    gui_click(ctl->ui[VTR_CONTROL_UI_BUTTON_FREW]);
+    EXPECT_TRUE(got("REWIND"));
+    gui_click(ctl->ui[VTR_CONTROL_UI_BUTTON_PLAY]);
+    EXPECT_TRUE(got("PLAY"));
+    gui_click(ctl->ui[VTR_CONTROL_UI_BUTTON_PAUSE]);
+    ASSERT_TRUE(got("JOG_FWD"));
+    EXPECT_EQ(0, last_byte("JOG_FWD")) << "still: jog at speed 0";
+}
+
+TEST_F(VtrControlPanelTest, MarkTakesTheDeckTimeAndGoToMarkParksThere)
+{
+    deck.set_tc(0x01020304);
+    int tc = 0;
+    ASSERT_TRUE(gui_pump_until(
+        [&] { return vtr_srv_get(srv, VTR_SRV_TC, &tc) == 0 && tc == 0x01020304; }, 5000));
+    gui_click(ctl->ui[VTR_CONTROL_UI_BUTTON_MARKIN]);
+    EXPECT_STREQ("01:02:03:04", gtk_entry_get_text(GTK_ENTRY(ctl->ui[VTR_CONTROL_UI_ENTRY_MARKIN])));
+
+    /* Empty or without a digit: nothing goes to the deck. */
+    set_entry(VTR_CONTROL_UI_ENTRY_MARKOUT, "");
+    gui_click(ctl->ui[VTR_CONTROL_UI_BUTTON_GOTO_MARKOUT]);
+    set_entry(VTR_CONTROL_UI_ENTRY_MARKOUT, "::");
+    gui_click(ctl->ui[VTR_CONTROL_UI_BUTTON_GOTO_MARKOUT]);
+
+    set_entry(VTR_CONTROL_UI_ENTRY_MARKIN, "00:10:00:00");
+    gui_click(ctl->ui[VTR_CONTROL_UI_BUTTON_GOTO_MARKIN]);
+    ASSERT_TRUE(got("PREROLL"));
+    std::vector<std::string> cmds = deck.commands();
+    EXPECT_EQ((std::vector<std::string>{"PREROLL_TIME_PRESET", "IN_DATA_PRESET", "PREROLL"}),
+              cmds);
+    EXPECT_EQ(0x00100000, deck.in_point());
+    EXPECT_EQ(0x00100000, deck.tc()) << "a preroll of 0 parks on the mark";
+}
+
+TEST_F(VtrControlPanelTest, KnobJogsThenStillsAndShuttles)
+{
+    GtkWidget *knob = ctl->ui[VTR_CONTROL_UI_JOG];
+    JogShuttle *js = JOG_SHUTTLE(knob);
+    const int c = (int)js->pw / 2, r = c - 8;
+    gui_send_pointer(knob, GDK_BUTTON_PRESS, c + r, c, 1);
+    gui_send_pointer(knob, GDK_MOTION_NOTIFY, c + r, c + 4, 1); /* first: time and angle only */
+    gui_send_pointer(knob, GDK_MOTION_NOTIFY, c + r, c + 12, 1);
+    gui_send_pointer(knob, GDK_BUTTON_RELEASE, c + r, c + 12, 1);
+    ASSERT_TRUE(got("JOG_FWD"));
+    EXPECT_GT(last_byte("JOG_FWD"), 0);
+    /* 200 ms after the last jog the deck is stilled. */
+    ASSERT_TRUE(got("JOG_FWD", 2));
+    EXPECT_EQ(0, last_byte("JOG_FWD"));
+
+    deck.clear_log();
+    gui_send_pointer(knob, GDK_BUTTON_PRESS, c, c, 3);
+    ASSERT_TRUE(got("SHUTTLE_FWD"));
+    EXPECT_EQ(0, last_byte("SHUTTLE_FWD"));
+    for (int i = 0; i < 8; i++)
+        gui_send_scroll(knob, GDK_SCROLL_UP, c, c);
+    ASSERT_TRUE(got("SHUTTLE_FWD", 9));
+    EXPECT_EQ(96, last_byte("SHUTTLE_FWD")) << "a quarter turn: ten times play";
+    gui_send_pointer(knob, GDK_BUTTON_RELEASE, c, c, 3);
+    ASSERT_TRUE(got("JOG_FWD"));
+    EXPECT_EQ(0, last_byte("JOG_FWD"));
+}
+
+TEST_F(VtrControlPanelTest, DestroyRemovesTheJogStopTimer)
+{
+    guint timer = ctl->jog_stop_timer;
+    ASSERT_NE(0u, timer);
+    delete window;
+    window = nullptr;
+    EXPECT_EQ(nullptr, g_main_context_find_source_by_id(NULL, timer));
+}

@@ -111,6 +111,7 @@ GtkWidget *position_column(overlay_dialog *d, const char *pos)
     GSList *group = NULL;
     for (int i = 0; i < 9; i++) {
         d->radios[i] = gtk_radio_button_new(group);
+        gtk_widget_set_name(d->radios[i], position_codes[i]);
         group = gtk_radio_button_get_group(GTK_RADIO_BUTTON(d->radios[i]));
         int r = i / 3 + 1, c = i % 3 + 2;
         gtk_table_attach_defaults(GTK_TABLE(table), d->radios[i], c, c + 1, r, r + 1);

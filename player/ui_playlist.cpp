@@ -177,8 +177,10 @@ void ui_playlist_load_icons(instance_t *app)
 
 int ui_playlist_overlay_pos_index(const char *pos)
 {
-    /* The second character is read only when there is a first. */
-    char col = pos[0], row = col ? pos[1] : 0;
+    /* A code is two characters; anything shorter is no position. */
+    if (!pos[0] || !pos[1])
+        return 0;
+    char col = pos[0], row = pos[1];
     int r = row == 'B' ? 6 : row == 'M' ? 3 : 0;
     int c = col == 'C' ? 1 : col == 'R' ? 2 : 0;
     return r + c;

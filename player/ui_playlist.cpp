@@ -85,8 +85,8 @@ void ui_playlist_item_store_set(instance_t *app, int i, GtkListStore *store, Gtk
     int type = app->rec->type(item);
 
     char ch[2] = {0, 0};
-    /* A channel outside the letters shows none: the row is kept as read. */
-    if ((type & PLAYLIST_ITEM_BIT_BEGIN) && item->player >= 0 && item->player < 26)
+    /* A channel that is not configured shows no letter: kept as read. */
+    if ((type & PLAYLIST_ITEM_BIT_BEGIN) && item->player >= 0 && item->player < app->players.count)
         ch[0] = (char)('A' + item->player);
 
     GdkPixbuf *ov = NULL, *op = NULL;

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "common/lcd_timer.h"
+#include "common/library/library_ui.h"
+#include "common/timecode.h"
 #include "common/ui_g_idle_wrap.h"
 #include "common/ui_lcd_images/ui_lcd_images.h"
 #include "common/ui_tools.h"
@@ -180,4 +182,131 @@ void playout_window_set_icons(GtkWidget *wnd, const guint8 *const sizes[3])
         }
     }
     gtk_window_set_icon_list(GTK_WINDOW(wnd), icons);
+}
+
+namespace {
+
+void pack_button(playout_t *app, const playout_window_layout_t *l, GtkWidget *box, int id)
+{
+    GtkWidget *button = ui_create_button_image(ui_button_lookup(l->buttons, id));
+    app->buttons[id] = button;
+    gtk_box_pack_start(GTK_BOX(box), button, FALSE, FALSE, 0);
+}
+
+void pack_spacer(GtkWidget *box, bool expand)
+{
+    gtk_box_pack_start(GTK_BOX(box), ui_create_label(NULL, "   ", NULL, GTK_JUSTIFY_LEFT), expand,
+                       expand, 0);
+}
+
+GtkWidget *status_column(playout_t *app, const playout_window_layout_t *l)
+{
+    GtkWidget *column = gtk_vbox_new(FALSE, 0);
+    gtk_widget_set_size_request(column, 250, -1);
+    gtk_box_pack_start(GTK_BOX(column), playout_clock_frame(app), FALSE, FALSE, 0);
+
+    for (int i = 0; i < 3; i++) {
+        app->play_label[i] = playout_image(l->play_labels[i]);
+        gtk_box_pack_start(GTK_BOX(column), app->play_label[i], FALSE, FALSE, 0);
+    }
+    gtk_widget_hide(app->play_label[1]);
+    gtk_widget_hide(app->play_label[2]);
+
+    for (int i = 0; i < app->players.count; i++) {
+        gtk_box_pack_start(GTK_BOX(column), ui_create_label(NULL, "", NULL, GTK_JUSTIFY_CENTER),
+                           FALSE, FALSE, 0);
+        l->channel_panel(column, app, i);
+    }
+    gtk_widget_show(column);
+    return column;
+}
+
+GtkWidget *toolbar(playout_t *app, const playout_window_layout_t *l)
+{
+    GtkWidget *row = gtk_hbox_new(FALSE, 0);
+    for (const int *id = l->toolbar; *id >= 0; id++) {
+        if (*id)
+            pack_button(app, l, row, *id);
+        else
+            pack_spacer(row, false);
+    }
+    pack_spacer(row, true);
+    if (!app->f_compact)
+        gtk_box_pack_start(GTK_BOX(row),
+                           playout_image(tc_getmode() == TC_NTSC ? l->logo_ntsc : l->logo_pal),
+                           FALSE, FALSE, 0);
+    gtk_widget_show(row);
+    return row;
+}
+
+GtkWidget *transport_row(playout_t *app, const playout_window_layout_t *l)
+{
+    GtkWidget *row = gtk_hbox_new(FALSE, 0);
+    pack_spacer(row, true);
+    for (const int *id = l->transport; *id >= 0; id++)
+        pack_button(app, l, row, *id);
+
+    GtkWidget *right = gtk_hbox_new(FALSE, 0);
+    gtk_box_pack_end(GTK_BOX(right), playout_library_stat_frame(app, l->dir_image), FALSE, FALSE,
+                     20);
+    gtk_box_pack_end(GTK_BOX(right), playout_image(l->logo), FALSE, FALSE, 20);
+    gtk_box_pack_start(GTK_BOX(row), right, TRUE, TRUE, 0);
+    gtk_widget_show_all(row);
+    return row;
+}
+
+GtkWidget *operate_column(playout_t *app, const playout_window_layout_t *l)
+{
+    GtkWidget *column = gtk_vbox_new(FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(column), toolbar(app, l), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(column), playout_notebook(app, l->create_view), TRUE, TRUE, 0);
+    gtk_box_pack_start(GTK_BOX(column), transport_row(app, l), FALSE, FALSE, 0);
+    gtk_widget_show(column);
+    return column;
+}
+
+GtkWidget *top_pane(playout_t *app, const playout_window_layout_t *l)
+{
+    GtkWidget *area = gtk_hbox_new(FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(area), status_column(app, l), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(area), operate_column(app, l), TRUE, TRUE, 0);
+    gtk_widget_show(area);
+
+    GtkWidget *paned = gtk_hpaned_new();
+    gtk_paned_pack1(GTK_PANED(paned), area, TRUE, FALSE);
+    gtk_paned_pack2(GTK_PANED(paned), library_ui_create_main(paned, &app->lib, 1, NULL), FALSE,
+                    FALSE);
+    gtk_widget_show(paned);
+    return paned;
+}
+
+void parse_highlight(const char *name, GdkColor *color, GdkColor **parsed)
+{
+    if (name[0] && gdk_color_parse(name, color))
+        *parsed = color;
+}
+
+} // namespace
+
+GtkWidget *playout_window_create(playout_t *app, const playout_window_layout_t *layout)
+{
+    parse_highlight(app->highlight.fg, &app->highlight.c_fg, &app->highlight.p_fg);
+    parse_highlight(app->highlight.bg, &app->highlight.c_bg, &app->highlight.p_bg);
+
+    GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    app->window = window;
+    gtk_window_set_title(GTK_WINDOW(window),
+                         app->window_title[0] ? app->window_title : layout->app_name);
+    gtk_window_set_default_size(GTK_WINDOW(window), 1024, 768);
+    layout->set_icons(window);
+    g_object_set_data(G_OBJECT(window), "veltroxui_window", window);
+
+    GtkWidget *vbox = gtk_vbox_new(FALSE, 0);
+    gtk_container_add(GTK_CONTAINER(window), vbox);
+    gtk_box_pack_start(GTK_BOX(vbox), top_pane(app, layout), TRUE, TRUE, 0);
+    GtkWidget *status = ui_create_label_align(NULL, _("started"), NULL, GTK_JUSTIFY_LEFT,
+                                              &app->status_label);
+    gtk_box_pack_start(GTK_BOX(vbox), status, FALSE, FALSE, 0);
+    gtk_widget_show(vbox);
+    return window;
 }

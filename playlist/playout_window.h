@@ -9,7 +9,30 @@
 #include <gtk/gtk.h>
 
 #include "common/library/library.h"
+#include "common/ui_tools.h"
 #include "playlist/playout.h"
+
+/* What a program's main window is made of: its buttons and their order,
+ * its pictures, its views and its channel panels. */
+typedef struct playout_window_layout_desc {
+    const char *app_name;             /* the title when window_title is empty */
+    const ui_button_desc_t *buttons;  /* by id, ended by id 0 */
+    const int *toolbar;               /* button ids in order, 0 a spacer, ended by -1 */
+    const int *transport;             /* the transport row's ids, ended by -1 */
+    const guint8 *play_labels[3];     /* nothing playing, playing, paused */
+    const guint8 *logo_pal, *logo_ntsc, *logo, *dir_image;
+    GtkWidget *(*create_view)(playout_t *app, int page);
+    void (*channel_panel)(GtkWidget *column, playout_t *app, int idx);
+    void (*set_icons)(GtkWidget *wnd);
+} playout_window_layout_t;
+
+/* Builds the main window (not yet shown): a status column (clock, overall
+ * state, one panel per channel), the toolbar with the logo of the timecode
+ * mode unless f_compact, the notebook, the transport row with the logo and
+ * the library statistics, the library pane and the status line. The
+ * buttons go into app->buttons by id; the window carries itself as object
+ * data under "veltroxui_window". */
+GtkWidget *playout_window_create(playout_t *app, const playout_window_layout_t *layout);
 
 /* The clock's frame; the clock widget goes into lcd1_timer. */
 GtkWidget *playout_clock_frame(playout_t *app);

@@ -1,11 +1,13 @@
 /* Figures of VeltroxPlayerUI run in this process against a simulated
  * channel and library, the median of several runs:
- *   load_draw items=N overlays=K ms=M
+ *   load_draw items=N overlays=K ms=M cpu_ms=C
  *     loading an N-item ".plt" (every field set, K distinct overlays) into
  *     an empty playlist and drawing its rows, overlay thumbnails fetched
  *     from the library on the way (a cold cache each run);
- *   redraw items=N ms=M
+ *   redraw items=N ms=M cpu_ms=C
  *     drawing the same rows again, the overlay thumbnails cached.
+ * ms is wall time, cpu_ms the GTK thread's own CPU time (on a loaded
+ * machine the wall time also counts waiting for a core). 
  * Needs an X display. */
 
 #include "common/timecode.h"
@@ -33,12 +35,22 @@ const int items = 1023;
 const int overlays = 8;
 const int runs = 5;
 
-double now_ms()
+double ms_of(clockid_t clock)
 {
     struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
+    clock_gettime(clock, &ts);
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
+
+/* Wall and GTK-thread CPU milliseconds of one step. */
+struct span {
+    double wall0 = ms_of(CLOCK_MONOTONIC), cpu0 = ms_of(CLOCK_THREAD_CPUTIME_ID);
+    void end(std::vector<double> &wall, std::vector<double> &cpu)
+    {
+        wall.push_back(ms_of(CLOCK_MONOTONIC) - wall0);
+        cpu.push_back(ms_of(CLOCK_THREAD_CPUTIME_ID) - cpu0);
+    }
+};
 
 double median(std::vector<double> v)
 {
@@ -116,25 +128,26 @@ int main()
     std::string file = write_playlist(dir);
     const ui_playlist_io_funcs *plt = &app->view->io[0];
 
-    std::vector<double> load_draw, redraw;
+    std::vector<double> load_draw, load_draw_cpu, redraw, redraw_cpu;
     for (int r = 0; r < runs; r++) {
         reset(app);
         char err[1024];
-        double t0 = now_ms();
+        span first;
         plt->load(app, file.c_str(), err, sizeof(err));
         ui_playlist_draw(app);
         gui_drain();
-        load_draw.push_back(now_ms() - t0);
+        first.end(load_draw, load_draw_cpu);
         if (app->playlist.count != items)
             fprintf(stderr, "bench: loaded %d items: %s\n", app->playlist.count, err);
 
-        t0 = now_ms();
+        span again;
         ui_playlist_draw(app);
         gui_drain();
-        redraw.push_back(now_ms() - t0);
+        again.end(redraw, redraw_cpu);
     }
-    printf("load_draw items=%d overlays=%d ms=%.1f\n", items, overlays, median(load_draw));
-    printf("redraw items=%d ms=%.1f\n", items, median(redraw));
+    printf("load_draw items=%d overlays=%d ms=%.1f cpu_ms=%.1f\n", items, overlays,
+           median(load_draw), median(load_draw_cpu));
+    printf("redraw items=%d ms=%.1f cpu_ms=%.1f\n", items, median(redraw), median(redraw_cpu));
 
     gui_close_main_window(app->window, 20000);
     instance_release(app);

@@ -17,7 +17,9 @@
 #include "player/ui.h"
 #include "player/ui_playlist.h"
 #include "playlist/control_status.h"
+#include "playlist/playlist_dnd.h"
 #include "playlist/playlist_model.h"
+#include "playlist/ui_channel.h"
 
 instance_t *instance_create(int argc, char **argv)
 {
@@ -54,7 +56,8 @@ int instance_init(instance_t *app)
         player_t *player = &app->players.item[i];
         settings_update(player->settings);
         srv_init(&player->srv);
-        ui_channel_attach(player);
+        srv_status_cb_add(&player->srv, ui_update_player, player);
+        srv_status_cb_add(&player->srv, ui_update_play_label, player);
         control_status_attach(player);
         srv_run(&player->srv);
     }
@@ -62,6 +65,8 @@ int instance_init(instance_t *app)
         srv_init(&app->preview);
         srv_run(&app->preview);
     }
+
+    playlist_init(app);
 
     library_stat_notify_add(&app->lib, ui_library_stat_update, app);
     if (pthread_create(&app->th_clock_update_timer, NULL, clock_update_timer_proc, app) == 0)
@@ -102,6 +107,7 @@ int instance_release(instance_t *app)
         player_t *player = &app->players.item[i];
         control_status_detach(player);
         srv_release(&player->srv);
+        ui_channel_forget_playing_row(player);
     }
     if (app->preview.host[0])
         srv_release(&app->preview);

@@ -8,30 +8,25 @@
 #include "player/ui.h"
 #include "playlist/playlist_dialog.h"
 #include "playlist/playlist_edit.h"
+#include "playlist/playlist_input.h"
 
 namespace {
 
-void cut(instance_t *app)
+void cut(playout_t *app)
 {
     playlist_item_copy(app);
     playlist_delete_selected_items(app);
 }
-void copy(instance_t *app) { playlist_item_copy(app); }
-void del(instance_t *app) { playlist_delete_selected_items(app); }
-void paste(instance_t *app) { playlist_item_paste(app, 0); }
-void add(instance_t *app) { playlist_item_add(app, 0); }
-void edit(instance_t *app) { playlist_item_edit(app); }
-void load(instance_t *app) { playlist_load(app); }
-void save(instance_t *app) { playlist_save(app); }
-void overlay(instance_t *app) { playlist_item_overlay(app); }
-void move_up(instance_t *app) { playlist_item_swap(app, -1); }
-void move_down(instance_t *app) { playlist_item_swap(app, 1); }
-
-typedef struct playlist_key_desc {
-    guint keyval;
-    bool ctrl; /* needs the control modifier; otherwise modifiers are not looked at */
-    void (*action)(instance_t *app);
-} playlist_key_t;
+void copy(playout_t *app) { playlist_item_copy(app); }
+void del(playout_t *app) { playlist_delete_selected_items(app); }
+void paste(playout_t *app) { playlist_item_paste(app, 0); }
+void add(playout_t *app) { playlist_item_add(instance_of(app), 0); }
+void edit(playout_t *app) { playlist_item_edit(instance_of(app)); }
+void load(playout_t *app) { playlist_load(app); }
+void save(playout_t *app) { playlist_save(app); }
+void overlay(playout_t *app) { playlist_item_overlay(instance_of(app)); }
+void move_up(playout_t *app) { playlist_item_swap(app, -1); }
+void move_down(playout_t *app) { playlist_item_swap(app, 1); }
 
 /* Space, Return and BackSpace (transport and preview) come with them. */
 const playlist_key_t playlist_keys[] = {
@@ -59,9 +54,13 @@ const playlist_key_t playlist_keys[] = {
     {GDK_KEY_downarrow, true, move_down},
     {GDK_KEY_Down, true, move_down},
     {GDK_KEY_KP_Down, true, move_down},
+    {0, false, NULL},
 };
 
 } // namespace
+
+/* A double click of button 1 edits; button 3 (preview) comes with it. */
+const playlist_input_t playlist_input = {playlist_keys, edit, NULL};
 
 void instance_button_click(instance_t *app, int id)
 {
@@ -92,28 +91,6 @@ gboolean on_button_click(GtkWidget *button, gpointer data)
         }
     }
     return FALSE;
-}
-
-gboolean playlist_grid_key(GtkWidget *view, GdkEventKey *event, gpointer data)
-{
-    instance_t *app = static_cast<instance_t *>(data);
-    bool ctrl = event->state & GDK_CONTROL_MASK;
-    for (const playlist_key_t &key : playlist_keys) {
-        if (key.keyval == event->keyval && (ctrl || !key.ctrl)) {
-            key.action(app);
-            return TRUE;
-        }
-    }
-    return FALSE;
-}
-
-gboolean playlist_grid_button(GtkWidget *view, GdkEventButton *event, gpointer data)
-{
-    // A double click of button 1 edits; it is the operator's, never the view's.
-    if (event->type != GDK_2BUTTON_PRESS || event->button != 1)
-        return FALSE;
-    playlist_item_edit(static_cast<instance_t *>(data));
-    return TRUE;
 }
 
 void playlist_input_connect(instance_t *app)

@@ -17,8 +17,7 @@ void instance_button_click(struct instance_desc *app, int id);
 /* "clicked" of every button, with the record as data. */
 gboolean on_button_click(GtkWidget *button, gpointer app);
 
-/* The views' "key-press-event" and "button-press-event". */
-gboolean playlist_grid_key(GtkWidget *view, GdkEventKey *event, gpointer app);
-gboolean playlist_grid_button(GtkWidget *view, GdkEventButton *event, gpointer app);
+/* The views' keys and double clicks, run by playlist/playlist_input.h. */
+extern const struct playlist_input_desc playlist_input;
 
 #endif

@@ -7,6 +7,8 @@
 #include "player/ui_images.h"
 #include "player/ui_playlist.h"
 #include "playlist/playout_window.h"
+#include "playlist/ui_channel.h"
+#include "playlist/ui_playlist.h"
 
 namespace {
 
@@ -53,12 +55,12 @@ const int transport_layout[] = {
 
 GtkWidget *create_view(playout_t *app, int page)
 {
-    return ui_playlist_create_view(instance_of(app), page);
+    return ui_playlist_create_view(app, page);
 }
 
 void channel_panel(GtkWidget *column, playout_t *app, int idx)
 {
-    ui_channel_panel(column, instance_of(app), idx);
+    create_channel_status(column, app, idx);
 }
 
 const playout_window_layout_t layout = {

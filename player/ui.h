@@ -4,26 +4,18 @@
 /* The main window of VeltroxPlayerUI: a status column (clock, overall state,
  * one panel per channel), the toolbar, the playlist notebook, the transport
  * row with the library statistics, the library pane and the status line.
- * The rows of the playlist views are ui_playlist.h. GTK thread unless said
- * otherwise. */
+ * The channel panels are playlist/ui_channel.h, the rows of the playlist
+ * views ui_playlist.h. GTK thread unless said otherwise. */
 
 #include <gtk/gtk.h>
 
 #include "common/library/library.h"
 
 struct instance_desc;
-struct player_desc;
 
 /* Builds the main window (not yet shown); it carries itself as object data
  * under "veltroxui_window". */
 GtkWidget *ui_create(struct instance_desc *app);
-
-/* Registers the channel panel's status callbacks on the player's
- * connection, after srv_init. */
-void ui_channel_attach(struct player_desc *player);
-
-/* Packs channel idx's panel into column. */
-void ui_channel_panel(GtkWidget *column, struct instance_desc *app, int idx);
 
 /* Sets the program's icons on a window (its dialogs' too). */
 void ui_window_set_icons_list(GtkWidget *wnd);

@@ -35,36 +35,6 @@ const ui_column_desc_t playlist_columns[] = {
 
 namespace {
 
-int row_index(GtkTreeModel *model, GtkTreeIter *iter)
-{
-    int idx = -1;
-    gtk_tree_model_get(model, iter, PLAYLIST_COLUMN_IDX, &idx, -1);
-    return idx;
-}
-
-GtkTreeView *current_view(instance_t *app)
-{
-    int page = gtk_notebook_get_current_page(GTK_NOTEBOOK(app->playlist_notebook));
-    if (page < 0 || page > app->players.count)
-        return NULL;
-    return GTK_TREE_VIEW(app->playlist_sep_grid[page]);
-}
-
-int first_selected_index(instance_t *app)
-{
-    GtkTreeView *view = app->playlist_notebook ? current_view(app) : NULL;
-    if (!view)
-        return -1;
-    GtkTreeModel *model = NULL;
-    GList *rows = gtk_tree_selection_get_selected_rows(gtk_tree_view_get_selection(view), &model);
-    int idx = -1;
-    GtkTreeIter iter;
-    if (rows && gtk_tree_model_get_iter(model, &iter, static_cast<GtkTreePath *>(rows->data)))
-        idx = row_index(model, &iter);
-    g_list_free_full(rows, [](gpointer p) { gtk_tree_path_free(static_cast<GtkTreePath *>(p)); });
-    return idx;
-}
-
 /* Appends a name and its picture (may be NULL) to the cache. */
 void overlays_cache_add(overlays_cache_t *c, const char *name, GdkPixbuf *pixbuf)
 {
@@ -77,74 +47,6 @@ void overlays_cache_add(overlays_cache_t *c, const char *name, GdkPixbuf *pixbuf
     c->pixbuf[n] = pixbuf;
     c->name[n + 1] = NULL;
     c->pixbuf[n + 1] = NULL;
-}
-
-void ui_playlist_item_store_set(instance_t *app, int i, GtkListStore *store, GtkTreeIter *iter)
-{
-    const playlist_item_t *item = &app->playlist.item[i];
-    int type = app->rec->type(item);
-
-    char ch[2] = {0, 0};
-    /* A channel that is not configured shows no letter: kept as read. */
-    if ((type & PLAYLIST_ITEM_BIT_BEGIN) && item->player >= 0 && item->player < app->players.count)
-        ch[0] = (char)('A' + item->player);
-
-    GdkPixbuf *ov = NULL, *op = NULL;
-    if (item->overlay.name[0]) {
-        op = app->overlays_cache.pos_icons[ui_playlist_overlay_pos_index(item->overlay.pos)];
-        ov = ui_playlist_overlay_thumb(app, item->overlay.name);
-    }
-
-    char tc[TC_TEXT_MAX] = "", in[TC_TEXT_MAX], dur[TC_TEXT_MAX];
-    if (item->timecode)
-        tc_frames2tc(item->timecode, tc);
-    gtk_list_store_set(store, iter,
-                       PLAYLIST_COLUMN_REM, "",
-                       PLAYLIST_COLUMN_BLOCK, app->playlist.block_icons[type],
-                       PLAYLIST_COLUMN_CH, ch,
-                       PLAYLIST_COLUMN_OV, ov,
-                       PLAYLIST_COLUMN_OP, op,
-                       PLAYLIST_COLUMN_AMAP, item->amap,
-                       PLAYLIST_COLUMN_TIMECODE, tc,
-                       PLAYLIST_COLUMN_TITLE, item->title,
-                       PLAYLIST_COLUMN_IN, tc_frames2tc(item->in, in),
-                       PLAYLIST_COLUMN_DUR, tc_frames2tc(item->dur, dur),
-                       PLAYLIST_COLUMN_ID, item->id,
-                       PLAYLIST_COLUMN_IDX, i,
-                       PLAYLIST_COLUMN_BG_SET, item->error != 0,
-                       PLAYLIST_COLUMN_BG, "red",
-                       PLAYLIST_COLUMN_FG_SET, FALSE,
-                       -1);
-}
-
-typedef struct channel_filter_desc {
-    instance_t *app;
-    int player;
-} channel_filter_t;
-
-/* A channel page shows the rows of the terminated blocks whose first item
- * names its channel. */
-gboolean filter_channel(GtkTreeModel *model, GtkTreeIter *iter, gpointer data)
-{
-    channel_filter_t *f = static_cast<channel_filter_t *>(data);
-    instance_t *app = f->app;
-    int idx = row_index(model, iter);
-
-    playlist_lock_guard lock(app, false);
-    int start, stop;
-    if (idx < 0 || idx >= app->playlist.count || playlist_get_block(app, idx, &start, &stop) < 0)
-        return FALSE;
-    return app->playlist.item[start].player == f->player;
-}
-
-void refilter_channel_pages(instance_t *app)
-{
-    for (int page = 1; page <= app->players.count; page++) {
-        if (!app->playlist_sep_grid[page])
-            continue;
-        GtkTreeModel *filter = gtk_tree_view_get_model(GTK_TREE_VIEW(app->playlist_sep_grid[page]));
-        gtk_tree_model_filter_refilter(GTK_TREE_MODEL_FILTER(filter));
-    }
 }
 
 } // namespace
@@ -227,89 +129,41 @@ void ui_playlist_overlays_release(instance_t *app)
         }
 }
 
-GtkWidget *ui_playlist_create_view(instance_t *app, int page)
+void ui_playlist_item_store_set(playout_t *base, int i, GtkListStore *store, GtkTreeIter *iter)
 {
-    char name[64];
-    snprintf(name, sizeof(name), "treeview_playlist_%d", page);
-    GtkWidget *view = ui_create_treeview_list(NULL, name, playlist_columns);
-    gtk_widget_set_name(view, name);
+    instance_t *app = instance_of(base);
+    const playlist_item_t *item = &app->playlist.item[i];
+    int type = app->rec->type(item);
 
-    if (page == 0) {
-        app->playlist_model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
-        return view;
+    char ch[2] = {0, 0};
+    /* A channel that is not configured shows no letter: kept as read. */
+    if ((type & PLAYLIST_ITEM_BIT_BEGIN) && item->player >= 0 && item->player < app->players.count)
+        ch[0] = (char)('A' + item->player);
+
+    GdkPixbuf *ov = NULL, *op = NULL;
+    if (item->overlay.name[0]) {
+        op = app->overlays_cache.pos_icons[ui_playlist_overlay_pos_index(item->overlay.pos)];
+        ov = ui_playlist_overlay_thumb(app, item->overlay.name);
     }
 
-    gtk_tree_view_column_set_visible(
-        gtk_tree_view_get_column(GTK_TREE_VIEW(view), PLAYLIST_COLUMN_CH), FALSE);
-    GtkTreeModel *filter = gtk_tree_model_filter_new(app->playlist_model, NULL);
-    gtk_tree_model_filter_set_visible_func(
-        GTK_TREE_MODEL_FILTER(filter), filter_channel, new channel_filter_t{app, page - 1},
-        [](gpointer f) { delete static_cast<channel_filter_t *>(f); });
-    gtk_tree_view_set_model(GTK_TREE_VIEW(view), filter);
-    g_object_unref(filter);
-    return view;
-}
-
-void ui_playlist_draw(instance_t *app)
-{
-    int selected = first_selected_index(app);
-    GtkListStore *store = GTK_LIST_STORE(app->playlist_model);
-
-    gtk_list_store_clear(store);
-    {
-        playlist_lock_guard lock(app, false);
-        for (int i = 0; i < app->playlist.count; i++) {
-            GtkTreeIter iter;
-            gtk_list_store_append(store, &iter);
-            ui_playlist_item_store_set(app, i, store, &iter);
-        }
-        app->playlist.ver_prev = app->playlist.ver_curr;
-    }
-    refilter_channel_pages(app);
-
-    if (selected >= 0)
-        ui_playlist_select_item(app, selected);
-}
-
-void ui_playlist_draw_item(instance_t *app, int idx)
-{
-    {
-        playlist_lock_guard lock(app, false);
-        if (idx < 0 || idx >= app->playlist.count)
-            return;
-        /* Rows stand in playlist order. */
-        GtkTreeIter iter;
-        if (gtk_tree_model_iter_nth_child(app->playlist_model, &iter, NULL, idx) &&
-            row_index(app->playlist_model, &iter) == idx)
-            ui_playlist_item_store_set(app, idx, GTK_LIST_STORE(app->playlist_model), &iter);
-    }
-    /* An edit may have moved a block to another channel. */
-    refilter_channel_pages(app);
-}
-
-void ui_playlist_select_item(instance_t *app, int idx)
-{
-    GtkTreeView *view = current_view(app);
-    if (!view)
-        return;
-
-    GtkTreePath *path = NULL;
-    GtkTreeIter iter;
-    if (gtk_tree_model_iter_nth_child(app->playlist_model, &iter, NULL, idx) &&
-        row_index(app->playlist_model, &iter) == idx)
-        path = gtk_tree_model_get_path(app->playlist_model, &iter);
-    GtkTreeModel *model = gtk_tree_view_get_model(view);
-    if (path && model != app->playlist_model) {
-        GtkTreePath *child = path;
-        path = gtk_tree_model_filter_convert_child_path_to_path(GTK_TREE_MODEL_FILTER(model), child);
-        gtk_tree_path_free(child);
-    }
-    if (!path)
-        return;
-
-    GtkTreeSelection *selection = gtk_tree_view_get_selection(view);
-    gtk_tree_selection_unselect_all(selection);
-    gtk_tree_selection_select_path(selection, path);
-    gtk_tree_view_set_cursor(view, path, NULL, FALSE);
-    gtk_tree_path_free(path);
+    char tc[TC_TEXT_MAX] = "", in[TC_TEXT_MAX], dur[TC_TEXT_MAX];
+    if (item->timecode)
+        tc_frames2tc(item->timecode, tc);
+    gtk_list_store_set(store, iter,
+                       PLAYLIST_COLUMN_REM, "",
+                       PLAYLIST_COLUMN_BLOCK, app->playlist.block_icons[type],
+                       PLAYLIST_COLUMN_CH, ch,
+                       PLAYLIST_COLUMN_OV, ov,
+                       PLAYLIST_COLUMN_OP, op,
+                       PLAYLIST_COLUMN_AMAP, item->amap,
+                       PLAYLIST_COLUMN_TIMECODE, tc,
+                       PLAYLIST_COLUMN_TITLE, item->title,
+                       PLAYLIST_COLUMN_IN, tc_frames2tc(item->in, in),
+                       PLAYLIST_COLUMN_DUR, tc_frames2tc(item->dur, dur),
+                       PLAYLIST_COLUMN_ID, item->id,
+                       PLAYLIST_COLUMN_IDX, i,
+                       PLAYLIST_COLUMN_BG_SET, item->error != 0,
+                       PLAYLIST_COLUMN_BG, "red",
+                       PLAYLIST_COLUMN_FG_SET, FALSE,
+                       -1);
 }

@@ -1,16 +1,17 @@
 #ifndef PLAYER_UI_PLAYLIST_H
 #define PLAYER_UI_PLAYLIST_H
 
-/* The rows of the playlist views: one list store (page 0) holds a row per
- * playlist item, with the overlay's thumbnail and position picture; each
- * channel's page shows the rows of the blocks routed to it through a
- * filter. Rows are filled under the playlist lock, on the GTK thread. */
+/* This program's columns of the playlist views and its row fill, with the
+ * overlay's thumbnail and position picture; the views themselves, their
+ * rows and channel filters are the shared playlist/ui_playlist.h. GTK
+ * thread. */
 
 #include <gtk/gtk.h>
 
 #include "common/ui_tools.h"
 
 struct instance_desc;
+struct playout_desc;
 
 enum playlist_column {
     PLAYLIST_COLUMN_REM = 0, /* remaining time of the item now playing */
@@ -50,14 +51,9 @@ GdkPixbuf *ui_playlist_overlay_thumb(struct instance_desc *app, const char *name
 /* Frees the overlay cache and the position pictures. */
 void ui_playlist_overlays_release(struct instance_desc *app);
 
-/* The list view of page, over the store (page 0) or a channel's filter. */
-GtkWidget *ui_playlist_create_view(struct instance_desc *app, int page);
-
-/* Rebuilds every row, keeping the first selected item selected. */
-void ui_playlist_draw(struct instance_desc *app);
-/* Rewrites the row of item idx. */
-void ui_playlist_draw_item(struct instance_desc *app, int idx);
-/* Selects the row that shows item idx in the current page's view. */
-void ui_playlist_select_item(struct instance_desc *app, int idx);
+/* The row of item i: pictures and texts of the columns above, red when its
+ * last cue failed. Under the playlist lock. */
+void ui_playlist_item_store_set(struct playout_desc *app, int i, GtkListStore *store,
+                                GtkTreeIter *iter);
 
 #endif

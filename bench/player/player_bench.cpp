@@ -14,6 +14,7 @@
 #include "common/ui_gtk_thread.h"
 #include "player/instance.h"
 #include "player/ui_playlist.h"
+#include "playlist/ui_playlist.h"
 #include "playlist/playlist_dialog.h"
 #include "playlist/playlist_plt.h"
 #include "tests/sim/sim_server.h"

@@ -12,6 +12,8 @@
 #include "player/playlist_item.h"
 #include "player/ui_dialogs.h"
 #include "tests/support/item_dialog_fixture.h"
+#include "playlist/playlist_dnd.h"
+#include "tests/support/gui_drop.h"
 #include "tests/support/screen_probe.h"
 #include "tests/support/stderr_capture.h"
 
@@ -293,6 +295,51 @@ TEST_F(PlayerWindow, LibraryRowTakesTheChannelOfThePage)
     EXPECT_EQ(part->timecode, 10 * 3600 * 25);
     EXPECT_EQ(rows(3), 2);
     EXPECT_EQ(rows(1), 1);
+}
+
+/* Drops bytes of a target below every row of page 0. */
+void drop_on_page_0(GtkWidget *view, const char *target, guint info, const void *data, size_t n)
+{
+    std::vector<guchar> bytes(n);
+    memcpy(bytes.data(), data, n);
+    gui_drop_selection s(target, std::move(bytes));
+    gui_drop_context c(view, view, GDK_ACTION_COPY);
+    g_signal_emit_by_name(view, "drag-data-received", c.ctx, 4, 10000, &s.data, info,
+                          (guint)GDK_CURRENT_TIME);
+}
+
+TEST_F(PlayerWindow, DropsOnPageZeroKeepTheirChannelAndLibraryRowsGoToA)
+{
+    start(3);
+    page(0);
+    veltrox_lib_item_t item = {};
+    snprintf(item.full, sizeof(item.full), "/news/item");
+    snprintf(item.name, sizeof(item.name), "item");
+    snprintf(item.timecode, sizeof(item.timecode), "00:00:00:00");
+    item.duration = 2;
+    veltrox_lib_subclip_t sub = {0, 10, 20, "part", &item};
+    const void *rows_[][3] = {{NULL, &item, NULL}, {NULL, &item, &sub}};
+    drop_on_page_0(GTK_WIDGET(view()), "application/library_row_datas",
+                   PLAYLIST_DRAG_INFO_LIBRARY_ROWS, rows_, sizeof(rows_));
+
+    playlist_item_t moved = {};
+    snprintf(moved.id, sizeof(moved.id), "clips/c");
+    moved.player = 2;
+    moved.type = PLAYLIST_ITEM_BLOCK_SINGLE;
+    drop_on_page_0(GTK_WIDGET(view()), "application/playlist_item_t", PLAYLIST_DRAG_INFO_ITEMS,
+                   &moved, sizeof(moved));
+
+    ASSERT_EQ(app_->playlist.count, 3);
+    const playlist_item_t *items = app_->playlist.item;
+    EXPECT_STREQ(items[0].id, "/news/item");
+    EXPECT_EQ(items[0].player, 0);
+    EXPECT_EQ(items[0].dur, 50);
+    EXPECT_STREQ(items[1].title, "part");
+    EXPECT_EQ(items[1].in, 10);
+    EXPECT_EQ(items[1].player, 0);
+    EXPECT_STREQ(items[2].id, "clips/c");
+    EXPECT_EQ(items[2].player, 2);
+    EXPECT_EQ(rows(3), 1);
 }
 
 /* Watches the close from inside the main loop: when the first request was

@@ -162,7 +162,8 @@ TEST(LibFunctions, EachSendsItsTypedParametersAndDecodesItsReply)
              int r = veltrox_lib_list_overlays(url, &tree);
              EXPECT_STREQ(tree[0]->path, "/logos");
              EXPECT_EQ(tree[0]->size, 1);
-             EXPECT_STREQ(tree[0]->children[0]->path, "/logos/station.png");
+             // The file's folder: the program joins it with the name.
+             EXPECT_STREQ(tree[0]->children[0]->path, "/logos");
              EXPECT_STREQ(tree[0]->children[0]->name, "station.png");
              EXPECT_EQ(tree[0]->children[0]->size, 2048);
              EXPECT_EQ(tree[0]->children[1], nullptr);

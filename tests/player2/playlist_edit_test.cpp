@@ -2,7 +2,7 @@
 
 #include "playlist/playlist_edit.h"
 #include "player2/playlist_item_edit.h"
-#include "tests/player2/item_dialog_fixture.h"
+#include "tests/support/item_dialog_fixture.h"
 #include "tests/player2/playlist_view_fixture.h"
 
 #include <gtest/gtest.h>

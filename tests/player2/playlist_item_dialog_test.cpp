@@ -2,7 +2,7 @@
 // by the Insert and E keys, the double click and the Add and Edit buttons.
 #include "player2/control.h"
 #include "player2/ui_buttons.h"
-#include "tests/player2/item_dialog_fixture.h"
+#include "tests/support/item_dialog_fixture.h"
 #include "tests/player2/playlist_input_fixture.h"
 
 #include <gtest/gtest.h>

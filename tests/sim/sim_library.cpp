@@ -381,7 +381,7 @@ void library_install(server &srv)
             std::vector<value> files;
             for (const lib_overlay &o : f.second)
                 files.push_back(st({{"name", str(o.name)},
-                                    {"path", str((f.first == "/" ? "" : f.first) + "/" + o.name)},
+                                    {"path", str(f.first)},
                                     {"size", i8(o.size)}}));
             folders.push_back(st({{"path", str(f.first)}, {"list", arr(std::move(files))}}));
         }

@@ -38,7 +38,8 @@
  *   total of 0, free above total); the index may be set lower (a restart).
  * - Basenames: the media file is "/srv/veltrox/media" + path + ext, the
  *   local object path + ext, the cache id 1000 + the item's creation number;
- *   overlays live under "/srv/veltrox/overlays". */
+ *   overlays live under "/srv/veltrox/overlays". A listed overlay file's
+ *   "path" is its folder's, which the programs join with its "name". */
 
 #include "tests/sim/sim_value.h"
 

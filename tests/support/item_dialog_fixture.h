@@ -1,5 +1,5 @@
-#ifndef VELTROX_TESTS_PLAYER2_ITEM_DIALOG_FIXTURE_H
-#define VELTROX_TESTS_PLAYER2_ITEM_DIALOG_FIXTURE_H
+#ifndef VELTROX_TESTS_SUPPORT_ITEM_DIALOG_FIXTURE_H
+#define VELTROX_TESTS_SUPPORT_ITEM_DIALOG_FIXTURE_H
 
 /* The operator's hand on the "Playlist item" dialog that the playlist
  * operations open:

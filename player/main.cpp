@@ -1,0 +1,6 @@
+#include "player/player_main.h"
+
+int main(int argc, char **argv)
+{
+    return player_main(argc, argv);
+}

@@ -1,0 +1,107 @@
+#include "player/playlist_input.h"
+
+#include <gdk/gdkkeysyms.h>
+
+#include "player/control.h"
+#include "player/instance.h"
+#include "player/playlist_item.h"
+#include "player/ui.h"
+#include "playlist/playlist_dialog.h"
+#include "playlist/playlist_edit.h"
+#include "playlist/playlist_input.h"
+
+namespace {
+
+void cut(playout_t *app)
+{
+    playlist_item_copy(app);
+    playlist_delete_selected_items(app);
+}
+void copy(playout_t *app) { playlist_item_copy(app); }
+void del(playout_t *app) { playlist_delete_selected_items(app); }
+void paste(playout_t *app) { playlist_item_paste(app, 0); }
+void add(playout_t *app) { playlist_item_add(instance_of(app), 0); }
+void edit(playout_t *app) { playlist_item_edit(instance_of(app)); }
+void load(playout_t *app) { playlist_load(app); }
+void save(playout_t *app) { playlist_save(app); }
+void overlay(playout_t *app) { playlist_item_overlay(instance_of(app)); }
+void move_up(playout_t *app) { playlist_item_swap(app, -1); }
+void move_down(playout_t *app) { playlist_item_swap(app, 1); }
+
+/* Space, Return and BackSpace (transport and preview) come with them. */
+const playlist_key_t playlist_keys[] = {
+    {GDK_KEY_Insert, false, add},
+    {GDK_KEY_e, false, edit},
+    {GDK_KEY_E, false, edit},
+    {GDK_KEY_Delete, false, del},
+    {GDK_KEY_c, true, copy},
+    {GDK_KEY_C, true, copy},
+    {GDK_KEY_x, true, cut},
+    {GDK_KEY_X, true, cut},
+    {GDK_KEY_v, true, paste},
+    {GDK_KEY_V, true, paste},
+    {GDK_KEY_o, true, load},
+    {GDK_KEY_O, true, load},
+    {GDK_KEY_s, true, save},
+    {GDK_KEY_S, true, save},
+    {GDK_KEY_p, true, overlay},
+    {GDK_KEY_P, true, overlay},
+    // The arrows a keyboard sends, main block and keypad, besides the
+    // technical-set arrows that no keyboard sends.
+    {GDK_KEY_uparrow, true, move_up},
+    {GDK_KEY_Up, true, move_up},
+    {GDK_KEY_KP_Up, true, move_up},
+    {GDK_KEY_downarrow, true, move_down},
+    {GDK_KEY_Down, true, move_down},
+    {GDK_KEY_KP_Down, true, move_down},
+    {0, false, NULL},
+};
+
+} // namespace
+
+/* A double click of button 1 edits; button 3 (preview) comes with it. */
+const playlist_input_t playlist_input = {playlist_keys, edit, NULL};
+
+void instance_button_click(instance_t *app, int id)
+{
+    switch (id) {
+    case BUTTON_PLAYLIST_ITEM_ADD: add(app); break;
+    case BUTTON_PLAYLIST_ITEM_DEL: del(app); break;
+    case BUTTON_PLAYLIST_ITEM_EDIT: edit(app); break;
+    case BUTTON_PLAYLIST_LOAD: load(app); break;
+    case BUTTON_PLAYLIST_SAVE: save(app); break;
+    case BUTTON_PLAYLIST_OVERLAY: overlay(app); break;
+    case BUTTON_PLAYLIST_AMAP: playlist_item_amap(app); break;
+    case BUTTON_PLAYLIST_BLOCK_SINGLE: playlist_block(app, 0); break;
+    case BUTTON_PLAYLIST_BLOCK_LOOP: playlist_block(app, 1); break;
+    case BUTTON_PLAYLIST_ITEM_UP: move_up(app); break;
+    case BUTTON_PLAYLIST_ITEM_DOWN: move_down(app); break;
+    case BUTTON_HELP: ui_help_dialog(app); break;
+    default: break;
+    }
+}
+
+gboolean on_button_click(GtkWidget *button, gpointer data)
+{
+    instance_t *app = static_cast<instance_t *>(data);
+    for (int id = 1; id < BUTTON_LAST; id++) {
+        if (app->buttons[id] == button) {
+            instance_button_click(app, id);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+void playlist_input_connect(instance_t *app)
+{
+    for (int page = 0; page <= app->players.count; page++) {
+        GtkWidget *view = app->playlist_sep_grid[page];
+        gtk_widget_add_events(view, GDK_BUTTON_PRESS_MASK | GDK_KEY_PRESS_MASK);
+        g_signal_connect(view, "key-press-event", G_CALLBACK(playlist_grid_key), app);
+        g_signal_connect(view, "button-press-event", G_CALLBACK(playlist_grid_button), app);
+    }
+    for (int id = 1; id < BUTTON_LAST; id++)
+        if (app->buttons[id])
+            g_signal_connect(app->buttons[id], "clicked", G_CALLBACK(on_button_click), app);
+}

@@ -1,0 +1,111 @@
+#include "tests/srv/srvui_window_fixture.h"
+
+#include "tests/support/screen_probe.h"
+#include "tests/support/stderr_capture.h"
+
+namespace {
+
+TEST_F(SrvuiWindowTest, RowsAndTransportDriveTheChannel)
+{
+    start();
+    load(3);
+    /* The first clip is loaded behind the black clip and parked, the next
+     * one behind it. */
+    ASSERT_TRUE(gui_pump_until(
+        [&] {
+            std::vector<std::string> c = cookies();
+            return c.size() == 3 && c[1] == cookie_of(0) && c[2] == cookie_of(1) &&
+                   current() == cookie_of(0);
+        },
+        10000));
+    GtkWidget *start_button = play(UI_ITEM_PLAYLIST_PLAY_START);
+    ASSERT_TRUE(gui_pump_until(
+        [&] { return ui_button_dumb_get_style(row_part(0, "button_control")) == 4; }, 5000));
+
+    /* Paused: Start plays. */
+    gui_click(start_button);
+    ASSERT_TRUE(gui_pump_until([&] { return speed() == 1.0; }, 5000));
+    ASSERT_TRUE(gui_pump_until([&] { return ui_button_dumb_get_style(start_button) == 1; }, 5000));
+    EXPECT_EQ(ui_button_dumb_get_style(row_part(0, "button_control")), 6);
+
+    /* Playing: Start pauses. */
+    gui_click(start_button);
+    ASSERT_TRUE(gui_pump_until([&] { return speed() != 1.0; }, 5000));
+
+    /* The green play of the clip behind: it plays. */
+    ASSERT_TRUE(gui_pump_until(
+        [&] { return ui_button_dumb_get_style(row_part(1, "button_control")) == 5; }, 5000));
+    gui_click(row_part(1, "button_control"));
+    ASSERT_TRUE(gui_pump_until([&] { return current() == cookie_of(1) && speed() == 1.0; }, 5000));
+    ASSERT_TRUE(gui_pump_until(
+        [&] {
+            return std::string(gtk_label_get_text(GTK_LABEL(
+                       app_->uis[0][UI_ITEM_PREVIEW_WINDOW_HEADER_TITLE]))) == "c1.mxf";
+        },
+        5000));
+
+    /* Stop: the black clip. */
+    gui_click(play(UI_ITEM_PLAYLIST_PLAY_STOP));
+    ASSERT_TRUE(gui_pump_until([&] { return current() == black; }, 5000));
+    ASSERT_TRUE(gui_pump_until(
+        [&] {
+            return std::string(gtk_label_get_text(
+                       GTK_LABEL(app_->uis[1][UI_ITEM_CLIP_POSITION_VALUE]))) == "--:--:--:--";
+        },
+        5000));
+}
+
+TEST_F(SrvuiWindowTest, QuitAsksAndJoinsTheThreads)
+{
+    start();
+    auto r = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_CANCEL);
+    gui_request_close(app_->window);
+    ASSERT_TRUE(gui_responder_wait(r));
+    EXPECT_NE(r->text.find("Are you sure to quit application?"), std::string::npos);
+    gui_drain();
+    EXPECT_EQ(app_->f_exit, 0);
+    EXPECT_TRUE(gtk_widget_get_visible(app_->window));
+
+    /* Held by the lock, the stop thread cannot end while a second close
+     * comes: it is refused without a question. */
+    pthread_mutex_lock(&app_->lock);
+    r = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK);
+    gui_request_close(app_->window);
+    ASSERT_TRUE(gui_responder_wait(r));
+    gui_drain();
+    EXPECT_EQ(app_->f_exit, 1);
+    EXPECT_TRUE(on_main_window_delete_event(app_->window, NULL, app_));
+    pthread_mutex_unlock(&app_->lock);
+
+    sim().clear_calls();
+    gui_close_main_window(app_->window);
+    EXPECT_EQ(app_->f_exit, 2);
+    /* The control thread has ended: its last act stops the channel. */
+    EXPECT_EQ(calls("VeltroxIO.Stop").size(), 1u);
+}
+
+TEST_F(SrvuiWindowTest, ScreenshotWithRowsAndThumbnails)
+{
+    start();
+    load(4);
+    ASSERT_TRUE(gui_pump_until(
+        [&] {
+            srvui_lock_guard guard(app_);
+            for (int j = 0; j < 4; j++)
+                if (!app_->playlist_rels[j].c->parent->priv[PLAYLIST_ITEM_PRIV_THUMB])
+                    return false;
+            return true;
+        },
+        10000));
+    ASSERT_TRUE(gui_pump_until([&] { return cookies().size() >= 3; }, 10000));
+    pixbuf_ptr shot;
+    ASSERT_TRUE(screen_eventually([&] {
+        shot = screen_window_snapshot(app_->window);
+        return shot && !screen_all(shot.get(), screen_rgb(shot.get(), 0, 0));
+    }));
+    std::string path = screen_save_beside_run(shot.get(), "VeltroxSrvUI-main-window.png");
+    ASSERT_FALSE(path.empty());
+    RecordProperty("screenshot", path);
+}
+
+} // namespace

@@ -69,6 +69,7 @@ TEST_F(SrvuiWindowTest, QuitAsksAndJoinsTheThreads)
     /* Held by the lock, the stop thread cannot end while a second close
      * comes: it is refused without a question. */
     pthread_mutex_lock(&app_->lock);
+    sim().clear_calls();
     r = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK);
     gui_request_close(app_->window);
     ASSERT_TRUE(gui_responder_wait(r));
@@ -77,7 +78,6 @@ TEST_F(SrvuiWindowTest, QuitAsksAndJoinsTheThreads)
     EXPECT_TRUE(on_main_window_delete_event(app_->window, NULL, app_));
     pthread_mutex_unlock(&app_->lock);
 
-    sim().clear_calls();
     gui_close_main_window(app_->window);
     EXPECT_EQ(app_->f_exit, 2);
     /* The control thread has ended: its last act stops the channel. */

@@ -423,12 +423,15 @@ int ui_show_mode(instance_t *app, int mode)
 {
     if (mode == UI_MODE_PLAY || mode == UI_MODE_REC)
         app->ui_mode = mode;
-    for (int i = 0; i < UI_ITEM_LAST; i++) {
-        if (GtkWidget *w = app->uis[UI_MODE_PLAY][i])
-            app->ui_mode == UI_MODE_PLAY ? gtk_widget_show(w) : gtk_widget_hide(w);
-        if (GtkWidget *w = app->uis[UI_MODE_REC][i])
-            app->ui_mode == UI_MODE_REC ? gtk_widget_show(w) : gtk_widget_hide(w);
-    }
+    for (int m : {UI_MODE_PLAY, UI_MODE_REC})
+        for (int i = 0; i < UI_ITEM_LAST; i++) {
+            GtkWidget *w = app->uis[m][i];
+            if (!w)
+                continue;
+            /* A show-all of the window keeps what the mode shows. */
+            gtk_widget_set_no_show_all(w, TRUE);
+            app->ui_mode == m ? gtk_widget_show(w) : gtk_widget_hide(w);
+        }
     if (mode == UI_MODE_PLAY)
         ui_show_mode_playback_tc(app);
     return 0;
@@ -437,6 +440,9 @@ int ui_show_mode(instance_t *app, int mode)
 int ui_show_mode_playback_tc(instance_t *app)
 {
     GtkWidget **p = app->uis[UI_MODE_PLAY];
+    for (int i : {_UI_ITEM_PLAYING_TIMECODE_TITLE, _UI_ITEM_PLAYING_TIMECODE_VALUE,
+                  _UI_ITEM_PLAYLIST_DURATION_TITLE, _UI_ITEM_PLAYLIST_DURATION_VALUE})
+        gtk_widget_set_no_show_all(p[i], TRUE);
     for (int i : {_UI_ITEM_PLAYING_TIMECODE_TITLE, _UI_ITEM_PLAYING_TIMECODE_VALUE})
         app->ui_playing_tc ? gtk_widget_show(p[i]) : gtk_widget_hide(p[i]);
     for (int i : {_UI_ITEM_PLAYLIST_DURATION_TITLE, _UI_ITEM_PLAYLIST_DURATION_VALUE})

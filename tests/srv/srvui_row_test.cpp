@@ -210,3 +210,26 @@ TEST_F(RowTest, DropsMoveOnlyRowsOfThisWindow)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RowTest, ClearMarksEveryClipThenClosesTheGaps)
+{
+    {
+        srvui_lock_guard guard(app);
+        for (int j : {1, 2, 4})
+            app->playlist_rels[j].c = make_clip(j);
+    }
+    std::string a = cookie_of(1), b = cookie_of(2), c = cookie_of(4);
+    ui_playlist_rels_clear(app);
+    /* Every clip marked, none skipped by the gaps closing under the walk. */
+    EXPECT_EQ(cookie_of(0), a);
+    EXPECT_EQ(cookie_of(1), b);
+    EXPECT_EQ(cookie_of(2), c);
+    for (int j = 0; j < 3; j++)
+        EXPECT_EQ(opts(j)->f_delete, 1) << j;
+    EXPECT_EQ(app->playlist_rels[3].c, nullptr);
+    EXPECT_EQ(app->playlist_rels[4].c, nullptr);
+}
+
+} // namespace

@@ -233,3 +233,87 @@ TEST_F(RowTest, ClearMarksEveryClipThenClosesTheGaps)
 }
 
 } // namespace
+
+#include "common/subclip/subclip_dialog_priv.h"
+
+namespace {
+
+class TrimTest : public RowTest {
+protected:
+    void SetUp() override
+    {
+        RowTest::SetUp();
+        load(2);
+    }
+    void TearDown() override
+    {
+        if (preview_) {
+            srv_stop(&app->preview);
+            srv_release(&app->preview);
+        }
+        gui_drain();
+        RowTest::TearDown();
+    }
+    void with_preview()
+    {
+        strlcpy(app->preview.host, hostport(), sizeof(app->preview.host));
+        strlcpy(app->preview.url, url(), sizeof(app->preview.url));
+        ASSERT_EQ(srv_init(&app->preview), 0);
+        ASSERT_EQ(srv_run(&app->preview), 0);
+        preview_ = true;
+    }
+    /* A right double click on the row's picture; the editor, when it opens,
+     * gets the new marks, runs `meanwhile` and is saved. */
+    std::shared_ptr<gui_responder> trim(int slot, std::function<void()> meanwhile)
+    {
+        auto r = gui_respond_to_next_dialog(
+            [meanwhile](GtkDialog *d) {
+                subclip_dialog_t *dlg = subclip_dialog_of(GTK_WIDGET(d));
+                ASSERT_NE(dlg, nullptr);
+                dlg->subclip->mark_in = 10;
+                dlg->subclip->duration = 50;
+                meanwhile();
+            },
+            GTK_RESPONSE_ACCEPT, 8000);
+        stderr_capture quiet;
+        gui_double_click(gtk_widget_get_parent(part(slot, "image_thumb")), 3);
+        gui_drain();
+        return r;
+    }
+    bool preview_ = false;
+};
+
+TEST_F(TrimTest, WithoutPreviewNothingOpens)
+{
+    stderr_capture quiet;
+    gui_double_click(gtk_widget_get_parent(part(0, "image_thumb")), 3);
+    gui_drain();
+    EXPECT_EQ(opts(0)->f_req_in_out, 0);
+    EXPECT_EQ(app->playlist_rels[0].c->mark_in, 0);
+}
+
+TEST_F(TrimTest, TheTrimmedClipIsFoundByItsIdAfterTheEditor)
+{
+    with_preview();
+    std::string first = cookie_of(0);
+    /* Moved while the editor runs: the clip gets the marks in its new slot. */
+    auto r = trim(0, [&] { ui_playlist_rels_move_clip(app, 0, 1, 1); });
+    ASSERT_TRUE(gui_responder_wait(r));
+    ASSERT_EQ(cookie_of(1), first);
+    EXPECT_EQ(app->playlist_rels[1].c->mark_in, 10);
+    EXPECT_EQ(app->playlist_rels[1].c->duration, 50);
+    EXPECT_EQ(opts(1)->f_req_in_out, 1);
+    EXPECT_EQ(app->playlist_rels[0].c->mark_in, 0);
+
+    /* Freed while it runs, another clip in its place: nothing changes. */
+    r = trim(0, [&] {
+        srvui_lock_guard guard(app);
+        playlist_item_clip_free(app->playlist_rels[0].c);
+        app->playlist_rels[0].c = make_clip(5);
+    });
+    ASSERT_TRUE(gui_responder_wait(r));
+    EXPECT_EQ(app->playlist_rels[0].c->mark_in, 0);
+    EXPECT_EQ(opts(0)->f_req_in_out, 0);
+}
+
+} // namespace

@@ -109,3 +109,63 @@ TEST_F(SrvuiWindowTest, ScreenshotWithRowsAndThumbnails)
 }
 
 } // namespace
+
+#include "tests/support/library_rows.h"
+
+namespace {
+
+/* Answers the next library selection with these rows. */
+std::shared_ptr<gui_responder> choose(std::vector<std::string> fulls)
+{
+    return gui_respond_to_next_dialog(
+        [fulls](GtkDialog *d) {
+            GtkTreeView *view = GTK_TREE_VIEW(gui_find_widget(GTK_WIDGET(d), GTK_TYPE_TREE_VIEW));
+            GtkTreeSelection *sel = gtk_tree_view_get_selection(view);
+            gtk_tree_selection_unselect_all(sel);
+            for (const std::string &f : fulls) {
+                GtkTreeIter it;
+                ASSERT_TRUE(library_rows_find(view, f, &it)) << f;
+                gtk_tree_selection_select_iter(sel, &it);
+            }
+            gtk_button_clicked(GTK_BUTTON(gui_find_button(GTK_WIDGET(d), "_OK")));
+        },
+        gui_no_response, 8000);
+}
+
+TEST_F(SrvuiWindowTest, LibraryInsertionByToolbarAndLoadButton)
+{
+    start();
+    load(3);
+    auto media = [&](int slot) {
+        srvui_lock_guard guard(app_);
+        const veltrox_lib_subclip_t *c = app_->playlist_rels[slot].c;
+        return std::string(c ? c->parent->full : "-");
+    };
+
+    /* Add items: after the last used slot. */
+    auto r = choose({"/clips/c7.mxf", "/clips/c8.mxf"});
+    gui_click(app_->uis[0][UI_ITEM_RIGHT_TOOLBAR_BUTTON_ADD_ITEM]);
+    ASSERT_TRUE(gui_responder_wait(r, 10000));
+    EXPECT_EQ(media(3), "/clips/c7.mxf");
+    EXPECT_EQ(media(4), "/clips/c8.mxf");
+
+    /* A row's load button: behind that row, pushing the rest down. */
+    r = choose({"/clips/c9.mxf"});
+    gui_click(row_part(1, "button_load_item"));
+    ASSERT_TRUE(gui_responder_wait(r, 10000));
+    EXPECT_EQ(media(1), "/clips/c1.mxf");
+    EXPECT_EQ(media(2), "/clips/c9.mxf");
+    EXPECT_EQ(media(3), "/clips/c2.mxf");
+    EXPECT_EQ(media(5), "/clips/c8.mxf");
+
+    /* A whole folder: its ten items after the last, one spare row after. */
+    r = choose({"/clips"});
+    gui_click(app_->uis[0][UI_ITEM_RIGHT_TOOLBAR_BUTTON_ADD_DIR]);
+    ASSERT_TRUE(gui_responder_wait(r, 10000));
+    EXPECT_EQ(media(6), "/clips/c0.mxf");
+    EXPECT_EQ(media(15), "/clips/c9.mxf");
+    EXPECT_EQ(media(16), "-");
+    EXPECT_NE(app_->playlist_rels[20].w, nullptr);
+}
+
+} // namespace

@@ -169,3 +169,53 @@ TEST_F(SrvuiWindowTest, LibraryInsertionByToolbarAndLoadButton)
 }
 
 } // namespace
+
+#include "tests/support/gui_file_chooser.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+TEST_F(SrvuiWindowTest, SaveAndOpenDialogs)
+{
+    temp_dir home("srvui_home");
+    std::string old_home = getenv("HOME") ? getenv("HOME") : "";
+    setenv("HOME", home.path().c_str(), 1);
+    start();
+    load(2);
+
+    /* Saving starts at HOME; the name gets its ".plt". */
+    std::string first_folder;
+    {
+        gui_chooser_answer a(home.file("mine"), true,
+                             [&](GtkFileChooser *fc) { first_folder = gui_chooser_folder(fc); });
+        gui_click(app_->uis[0][UI_ITEM_RIGHT_TOOLBAR_BUTTON_SAVE_PLAYLIST]);
+        EXPECT_TRUE(a.accepted);
+        EXPECT_EQ(a.title, "Save File");
+    }
+    EXPECT_EQ(first_folder, home.path());
+    std::ifstream saved(home.file("mine.plt"));
+    std::string line;
+    ASSERT_TRUE(std::getline(saved, line));
+    EXPECT_EQ(line, "/clips/c0.mxf");
+
+    /* Opening starts in the folder last used (the folder is kept cut at its
+     * last "/") and adds the clips after the last used slot. */
+    std::string second_folder;
+    {
+        gui_chooser_answer a(home.file("mine.plt"), false,
+                             [&](GtkFileChooser *fc) { second_folder = gui_chooser_folder(fc); });
+        gui_click(app_->uis[0][UI_ITEM_RIGHT_TOOLBAR_BUTTON_OPEN_PLAYLIST]);
+        EXPECT_TRUE(a.accepted);
+        EXPECT_EQ(a.title, "Open File");
+    }
+    EXPECT_EQ(second_folder, home.path());
+    EXPECT_STREQ(app_->playlist_path, home.path().c_str());
+    {
+        srvui_lock_guard guard(app_);
+        ASSERT_NE(app_->playlist_rels[3].c, nullptr);
+        EXPECT_STREQ(app_->playlist_rels[3].c->parent->full, "/clips/c1.mxf");
+    }
+    setenv("HOME", old_home.c_str(), 1);
+}
+
+} // namespace

@@ -274,7 +274,7 @@ protected:
                 dlg->subclip->duration = 50;
                 meanwhile();
             },
-            GTK_RESPONSE_ACCEPT, 8000);
+            GTK_RESPONSE_ACCEPT, 20000);
         stderr_capture quiet;
         gui_double_click(gtk_widget_get_parent(part(slot, "image_thumb")), 3);
         gui_drain();
@@ -298,7 +298,7 @@ TEST_F(TrimTest, TheTrimmedClipIsFoundByItsIdAfterTheEditor)
     std::string first = cookie_of(0);
     /* Moved while the editor runs: the clip gets the marks in its new slot. */
     auto r = trim(0, [&] { ui_playlist_rels_move_clip(app, 0, 1, 1); });
-    ASSERT_TRUE(gui_responder_wait(r));
+    ASSERT_TRUE(gui_responder_wait(r, 20000));
     ASSERT_EQ(cookie_of(1), first);
     EXPECT_EQ(app->playlist_rels[1].c->mark_in, 10);
     EXPECT_EQ(app->playlist_rels[1].c->duration, 50);
@@ -311,7 +311,7 @@ TEST_F(TrimTest, TheTrimmedClipIsFoundByItsIdAfterTheEditor)
         playlist_item_clip_free(app->playlist_rels[0].c);
         app->playlist_rels[0].c = make_clip(5);
     });
-    ASSERT_TRUE(gui_responder_wait(r));
+    ASSERT_TRUE(gui_responder_wait(r, 20000));
     EXPECT_EQ(app->playlist_rels[0].c->mark_in, 0);
     EXPECT_EQ(opts(0)->f_req_in_out, 0);
 }

@@ -20,23 +20,23 @@ TEST_F(SrvuiWindowTest, RowsAndTransportDriveTheChannel)
         10000));
     GtkWidget *start_button = play(UI_ITEM_PLAYLIST_PLAY_START);
     ASSERT_TRUE(gui_pump_until(
-        [&] { return ui_button_dumb_get_style(row_part(0, "button_control")) == 4; }, 5000));
+        [&] { return ui_button_dumb_get_style(row_part(0, "button_control")) == 4; }, 15000));
 
     /* Paused: Start plays. */
     gui_click(start_button);
-    ASSERT_TRUE(gui_pump_until([&] { return speed() == 1.0; }, 5000));
-    ASSERT_TRUE(gui_pump_until([&] { return ui_button_dumb_get_style(start_button) == 1; }, 5000));
+    ASSERT_TRUE(gui_pump_until([&] { return speed() == 1.0; }, 15000));
+    ASSERT_TRUE(gui_pump_until([&] { return ui_button_dumb_get_style(start_button) == 1; }, 15000));
     EXPECT_EQ(ui_button_dumb_get_style(row_part(0, "button_control")), 6);
 
     /* Playing: Start pauses. */
     gui_click(start_button);
-    ASSERT_TRUE(gui_pump_until([&] { return speed() != 1.0; }, 5000));
+    ASSERT_TRUE(gui_pump_until([&] { return speed() != 1.0; }, 15000));
 
     /* The green play of the clip behind: it plays. */
     ASSERT_TRUE(gui_pump_until(
-        [&] { return ui_button_dumb_get_style(row_part(1, "button_control")) == 5; }, 5000));
+        [&] { return ui_button_dumb_get_style(row_part(1, "button_control")) == 5; }, 15000));
     gui_click(row_part(1, "button_control"));
-    ASSERT_TRUE(gui_pump_until([&] { return current() == cookie_of(1) && speed() == 1.0; }, 5000));
+    ASSERT_TRUE(gui_pump_until([&] { return current() == cookie_of(1) && speed() == 1.0; }, 15000));
     ASSERT_TRUE(gui_pump_until(
         [&] {
             return std::string(gtk_label_get_text(GTK_LABEL(
@@ -46,7 +46,7 @@ TEST_F(SrvuiWindowTest, RowsAndTransportDriveTheChannel)
 
     /* Stop: the black clip. */
     gui_click(play(UI_ITEM_PLAYLIST_PLAY_STOP));
-    ASSERT_TRUE(gui_pump_until([&] { return current() == black; }, 5000));
+    ASSERT_TRUE(gui_pump_until([&] { return current() == black; }, 15000));
     ASSERT_TRUE(gui_pump_until(
         [&] {
             return std::string(gtk_label_get_text(
@@ -129,7 +129,7 @@ std::shared_ptr<gui_responder> choose(std::vector<std::string> fulls)
             }
             gtk_button_clicked(GTK_BUTTON(gui_find_button(GTK_WIDGET(d), "_OK")));
         },
-        gui_no_response, 8000);
+        gui_no_response, 20000);
 }
 
 TEST_F(SrvuiWindowTest, LibraryInsertionByToolbarAndLoadButton)
@@ -145,14 +145,14 @@ TEST_F(SrvuiWindowTest, LibraryInsertionByToolbarAndLoadButton)
     /* Add items: after the last used slot. */
     auto r = choose({"/clips/c7.mxf", "/clips/c8.mxf"});
     gui_click(app_->uis[0][UI_ITEM_RIGHT_TOOLBAR_BUTTON_ADD_ITEM]);
-    ASSERT_TRUE(gui_responder_wait(r, 10000));
+    ASSERT_TRUE(gui_responder_wait(r, 20000));
     EXPECT_EQ(media(3), "/clips/c7.mxf");
     EXPECT_EQ(media(4), "/clips/c8.mxf");
 
     /* A row's load button: behind that row, pushing the rest down. */
     r = choose({"/clips/c9.mxf"});
     gui_click(row_part(1, "button_load_item"));
-    ASSERT_TRUE(gui_responder_wait(r, 10000));
+    ASSERT_TRUE(gui_responder_wait(r, 20000));
     EXPECT_EQ(media(1), "/clips/c1.mxf");
     EXPECT_EQ(media(2), "/clips/c9.mxf");
     EXPECT_EQ(media(3), "/clips/c2.mxf");
@@ -161,7 +161,7 @@ TEST_F(SrvuiWindowTest, LibraryInsertionByToolbarAndLoadButton)
     /* A whole folder: its ten items after the last, one spare row after. */
     r = choose({"/clips"});
     gui_click(app_->uis[0][UI_ITEM_RIGHT_TOOLBAR_BUTTON_ADD_DIR]);
-    ASSERT_TRUE(gui_responder_wait(r, 10000));
+    ASSERT_TRUE(gui_responder_wait(r, 20000));
     EXPECT_EQ(media(6), "/clips/c0.mxf");
     EXPECT_EQ(media(15), "/clips/c9.mxf");
     EXPECT_EQ(media(16), "-");

@@ -276,9 +276,22 @@ protected:
             },
             GTK_RESPONSE_ACCEPT, 20000);
         stderr_capture quiet;
-        gui_double_click(gtk_widget_get_parent(part(slot, "image_thumb")), 3);
+        right_double_click(slot);
         gui_drain();
         return r;
+    }
+    /* The second press of a right double click on the row's picture, as GDK
+     * reports it (sent whole: two clicks far apart on a loaded machine would
+     * not make one). */
+    void right_double_click(int slot)
+    {
+        GtkWidget *box = gtk_widget_get_parent(part(slot, "image_thumb"));
+        GdkEvent *ev = gdk_event_new(GDK_2BUTTON_PRESS);
+        ev->button.window = GDK_WINDOW(g_object_ref(box->window));
+        ev->button.button = 3;
+        ev->button.time = GDK_CURRENT_TIME;
+        gtk_widget_event(box, ev);
+        gdk_event_free(ev);
     }
     bool preview_ = false;
 };
@@ -286,7 +299,7 @@ protected:
 TEST_F(TrimTest, WithoutPreviewNothingOpens)
 {
     stderr_capture quiet;
-    gui_double_click(gtk_widget_get_parent(part(0, "image_thumb")), 3);
+    right_double_click(0);
     gui_drain();
     EXPECT_EQ(opts(0)->f_req_in_out, 0);
     EXPECT_EQ(app->playlist_rels[0].c->mark_in, 0);

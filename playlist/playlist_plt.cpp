@@ -96,10 +96,16 @@ static std::string field(const char *text, size_t size)
 
 int playlist_plt_write_item(FILE *f, const playlist_plt_item_t *item)
 {
-    char in[TC_TEXT_MAX], dur[TC_TEXT_MAX], timecode[TC_TEXT_MAX];
+    return playlist_plt_write_item_ex(f, item, 0);
+}
+
+int playlist_plt_write_item_ex(FILE *f, const playlist_plt_item_t *item, int flags)
+{
+    char in[TC_TEXT_MAX], dur[TC_TEXT_MAX], timecode[TC_TEXT_MAX] = "";
     tc_frames2tc(item->in, in);
     tc_frames2tc(item->dur, dur);
-    tc_frames2tc(item->timecode, timecode);
+    if (!(flags & PLAYLIST_PLT_NO_TIMECODE))
+        tc_frames2tc(item->timecode, timecode);
 
     // Wider than an int can be: the sums cannot wrap.
     long long player = (long long)item->player + 1, type = (long long)item->type + 1024;
@@ -117,13 +123,14 @@ namespace {
 struct save_items {
     const playlist_plt_item_t *items;
     int count;
+    int flags;
 };
 
 int write_items(FILE *f, void *ctx)
 {
     const save_items *s = static_cast<const save_items *>(ctx);
     for (int i = 0; i < s->count; i++) {
-        int r = playlist_plt_write_item(f, &s->items[i]);
+        int r = playlist_plt_write_item_ex(f, &s->items[i], s->flags);
         if (r)
             return r;
     }
@@ -135,9 +142,15 @@ int write_items(FILE *f, void *ctx)
 int playlist_plt_save(const char *filename, const playlist_plt_item_t *items, int count,
                       char *err_buf, size_t err_len)
 {
+    return playlist_plt_save_ex(filename, items, count, 0, err_buf, err_len);
+}
+
+int playlist_plt_save_ex(const char *filename, const playlist_plt_item_t *items, int count,
+                         int flags, char *err_buf, size_t err_len)
+{
     if (err_len)
         err_buf[0] = '\0';
-    save_items s = {items, count};
+    save_items s = {items, count, flags};
     int r = file_save(filename, write_items, &s);
     if (r < 0)
         snprintf(err_buf, err_len, "%s", strerror(-r));

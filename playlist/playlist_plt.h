@@ -64,10 +64,17 @@ void playlist_plt_item_from_record(const playlist_plt_record_t *rec, playlist_pl
  * spaces so that no field breaks the record. Returns 0 or a negated errno. */
 int playlist_plt_write_item(FILE *f, const playlist_plt_item_t *item);
 
+/* Writer flags: the timecode line left empty (the channel control
+ * program's records carry none). */
+#define PLAYLIST_PLT_NO_TIMECODE 1
+int playlist_plt_write_item_ex(FILE *f, const playlist_plt_item_t *item, int flags);
+
 /* Saves count items through a temporary file renamed over filename; on
  * failure the system's text goes into err_buf and the old file stays.
  * Returns 0 or a negated errno. */
 int playlist_plt_save(const char *filename, const playlist_plt_item_t *items, int count,
                       char *err_buf, size_t err_len);
+int playlist_plt_save_ex(const char *filename, const playlist_plt_item_t *items, int count,
+                         int flags, char *err_buf, size_t err_len);
 
 #endif

@@ -9,6 +9,7 @@
 #include "client/veltrox_io.h"
 #include "client/veltrox_lib.h"
 #include "common/srv/srv.h"
+#include "srv/ui_items.h"
 
 #include <gtk/gtk.h>
 #include <pthread.h>
@@ -19,6 +20,10 @@
 #include <unordered_map>
 
 #define PLAYLIST_RELS_MAX 128
+
+#define INSTANCE_APP_NAME "VeltroxSrvUI"
+#define INSTANCE_APP_VERSION "v1.2-343-g95bcf24"
+#define INSTANCE_TEXT_SIZE 260
 
 #define UI_ITEM_PLAYLIST_ROUTE_CONT 49
 #define UI_ITEM_PLAYLIST_ROUTE_SINGLE 50
@@ -41,6 +46,21 @@ typedef struct instance_ui_desc {
 } instance_ui_t;
 
 struct instance_desc {
+    GtkWidget *window;
+    GtkWidget *uis[UI_MODE_LAST][UI_ITEM_LAST];
+    int ui_mode;
+    void *lib_dialog_ctx; /* the library select-item dialog */
+    int f_show_console;
+    int f_single_instance; /* no option sets it */
+    pthread_t th_stop_wait;
+    char title[INSTANCE_TEXT_SIZE];  /* "--title": the channel identification box */
+    int ui_playing_tc;               /* 1: the top-left display shows the timecode */
+    gulong _control_timeline_changed; /* the slider's handler, blocked while we move it */
+    char playlist_path[INSTANCE_TEXT_SIZE]; /* the folder last used by a file dialog */
+    int playlist_align;              /* 1: the playlist scrolls to the current clip */
+    char window_title[INSTANCE_TEXT_SIZE];
+    int f_opts_failed; /* the command line did not parse: usage written, no window */
+
     pthread_mutex_t lock; /* recursive: slots, clips, playlist_srv, cmd_queue, thumbnail cache */
     std::atomic<int> f_exit; /* 0 running, 1 closing, 2 closed */
 

@@ -159,6 +159,7 @@ void fill_default_world(sim::server &srv, double fps)
         double seconds;
         int subclips;
     } items[] = {
+        {"/black.png", 0.04, 0}, /* the channel control program's rest position */
         {"/clips/opener.mxf", 10, 0},
         {"/clips/news_item.mxf", 60, 2},
         {"/clips/weather.mxf", 30, 1},

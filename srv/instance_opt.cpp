@@ -1,0 +1,90 @@
+#include "srv/instance_opt.h"
+
+#include <getopt.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "client/strl.h"
+#include "common/opts_file.h"
+
+namespace {
+
+enum instance_opt_id {
+    OPT_IO = 256,
+    OPT_IO_PREVIEW,
+    OPT_SHOW_CONSOLE,
+    OPT_TITLE,
+};
+
+const struct option long_options[] = {
+    {"io", required_argument, NULL, OPT_IO},
+    {"io-preview", required_argument, NULL, OPT_IO_PREVIEW},
+    {"show-console", no_argument, NULL, OPT_SHOW_CONSOLE},
+    {"title", required_argument, NULL, OPT_TITLE},
+    {NULL, 0, NULL, 0},
+};
+
+void server_url(char *url, size_t size, const char *hostport)
+{
+    snprintf(url, size, "http://%s/RPC2", hostport);
+}
+
+void connection_set(srv_t *srv, const char *hostport)
+{
+    strlcpy(srv->host, hostport, sizeof(srv->host));
+    server_url(srv->url, sizeof(srv->url), srv->host);
+}
+
+} // namespace
+
+int instance_opt(int argc, char **argv, instance_t *app)
+{
+    /* Start getopt afresh: this parser is entered again for each option file. */
+    optind = 0;
+    opterr = 0;
+    optopt = 0;
+
+    int c;
+    while ((c = getopt_long(argc, argv, "h", long_options, NULL)) != -1) {
+        switch (c) {
+        case OPT_IO:
+            connection_set(&app->srv, optarg);
+            break;
+        case OPT_IO_PREVIEW:
+            connection_set(&app->preview, optarg);
+            break;
+        case OPT_SHOW_CONSOLE:
+            app->f_show_console = 1;
+            break;
+        case OPT_TITLE:
+            strlcpy(app->title, optarg, sizeof(app->title));
+            break;
+        default:
+            fprintf(stderr, "ERROR: Incorrect argument!\n");
+            return 1;
+        }
+    }
+    return opts_from_files(argc, argv, optind, app, opts_from_file_cb);
+}
+
+int opts_from_file_cb(int argc, char **argv, void *app)
+{
+    return instance_opt(argc, argv, static_cast<instance_t *>(app));
+}
+
+void instance_usage(void)
+{
+    fprintf(stderr, "Usage:\n\t--io=<HOST:PORT>   Player instance connection: Host:port\n");
+}
+
+void instance_preview_source(const char *hostport, char *host, size_t host_size, char *name,
+                             size_t name_size)
+{
+    const char *colon = strchr(hostport, ':');
+    size_t host_len = colon ? (size_t)(colon - hostport) : strlen(hostport);
+    snprintf(host, host_size, "%.*s", (int)host_len, hostport);
+    if (colon)
+        snprintf(name, name_size < 128 ? name_size : 128, "VeltroxIO_%s", colon + 1);
+    else if (name_size)
+        name[0] = 0;
+}

@@ -1,0 +1,47 @@
+#include "srv/srvui_main.h"
+
+#include <gtk/gtk.h>
+
+#include "client/veltrox.h"
+#include "common/app_shell.h"
+#include "common/timecode.h"
+#include "common/veltrox_io_preview/veltrox_io_preview.h"
+#include "srv/control.h"
+#include "srv/instance.h"
+#include "srv/playlist_item_thumb.h"
+#include "srv/ui.h"
+
+int srvui_main(int argc, char **argv)
+{
+    if (app_shell_tc_mode_from_env())
+        return 1;
+    tc_test();
+    app_shell_bind_catalogue();
+    app_shell_gtk_init(&argc, &argv);
+    app_shell_add_pixmaps(INSTANCE_APP_NAME);
+    g_print("%s-%s\n", INSTANCE_APP_NAME, INSTANCE_APP_VERSION);
+    veltrox_io_preview_init();
+
+    instance_t *app = instance_create(argc, argv);
+    if (!app->f_opts_failed) {
+        instance_init(app);
+        char name[] = INSTANCE_APP_NAME, version[] = INSTANCE_APP_VERSION;
+        veltrox_init(name, version);
+        ui_create(app);
+        ui_stylish(app);
+        ui_show_mode(app, UI_MODE_PLAY);
+        gtk_widget_show(app->window);
+        gdk_threads_enter();
+        instance_lib_dialog_create(app);
+        playlist_item_thumb_start(app);
+        control_run(app);
+        gtk_main();
+        instance_lib_dialog_destroy(app);
+        instance_release(app);
+        gdk_threads_leave();
+        veltrox_release();
+    }
+    instance_destroy(app);
+    veltrox_io_preview_release();
+    return 0;
+}

@@ -1,0 +1,180 @@
+#include "srv/ui_playlist_plt.h"
+
+#include <errno.h>
+#include <libintl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <strings.h>
+
+#include <vector>
+
+#include "client/strl.h"
+#include "common/timecode.h"
+#include "common/ui_dlg.h"
+#include "playlist/playlist_plt.h"
+#include "srv/playlist_item.h"
+#include "srv/srvui_lock.h"
+#include "srv/ui_playlist_rels.h"
+#include "srv/ui_playlist_rows.h"
+
+namespace {
+
+struct load_ctx {
+    instance_t *app;
+    std::vector<veltrox_lib_subclip_t *> clips;
+};
+
+/* One record: a clip when the library knows its path, its fields taken as
+ * far as the record goes. */
+int on_record(const playlist_plt_record_t *rec, void *p)
+{
+    load_ctx *ctx = static_cast<load_ctx *>(p);
+    if (ctx->clips.size() >= PLAYLIST_RELS_MAX)
+        return 0; /* the table holds no more */
+    veltrox_lib_subclip_t *c = playlist_item_clip_new(ctx->app, rec->field[0].c_str());
+    if (!c)
+        return 0;
+    if (rec->count > 1)
+        strlcpy_utf8(c->title, rec->field[1].c_str(), sizeof(c->title));
+    if (rec->count > 2)
+        c->mark_in = tc_tc2frames(rec->field[2].c_str());
+    if (rec->count > 3)
+        c->duration = tc_tc2frames(rec->field[3].c_str());
+    if (rec->count > 5)
+        playlist_item_opts(c)->stop_mode = (int)(atol(rec->field[5].c_str()) - 1024);
+    ctx->clips.push_back(c);
+    return 0;
+}
+
+/* The folder of a chosen name, for the next dialog. */
+void remember_folder(instance_t *app, const char *chosen)
+{
+    strlcpy(app->playlist_path, chosen, sizeof(app->playlist_path));
+    char *slash = strrchr(app->playlist_path, '/');
+    if (slash)
+        slash[slash == app->playlist_path ? 1 : 0] = 0;
+}
+
+GtkWidget *file_dialog(instance_t *app, const char *title, GtkFileChooserAction action,
+                       const char *accept)
+{
+    GtkWidget *dialog = gtk_file_chooser_dialog_new(
+        gettext(title), GTK_WINDOW(app->window), action, GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL,
+        accept, GTK_RESPONSE_ACCEPT, NULL);
+    const char *home = getenv("HOME");
+    const char *folder = app->playlist_path[0] ? app->playlist_path : home ? home : "/";
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), folder);
+    GtkFileFilter *filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(filter, gettext("Text formatted playlist (*.plt)"));
+    gtk_file_filter_add_pattern(filter, "*.plt");
+    gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), filter);
+    return dialog;
+}
+
+/* The accepted name (UTF-8), or empty when cancelled. */
+std::string run_dialog(GtkWidget *dialog)
+{
+    std::string chosen;
+    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+        char *name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
+        if (name) {
+            gchar *utf8 = g_filename_to_utf8(name, -1, NULL, NULL, NULL);
+            chosen = utf8 ? utf8 : name;
+            g_free(utf8);
+            g_free(name);
+        }
+    }
+    return chosen;
+}
+
+} // namespace
+
+int _playlist_load_plt(instance_t *app, const char *filename, char *err, int err_len)
+{
+    FILE *f = fopen(filename, "r");
+    if (!f) {
+        int e = errno;
+        snprintf(err, (size_t)err_len, "Failed to open file [%s], error: %s", filename,
+                 strerror(e));
+        return -e;
+    }
+    load_ctx ctx = {app, {}};
+    playlist_load_report_t report = {};
+    playlist_plt_read(f, &report, on_record, &ctx);
+    fclose(f);
+    if (!ctx.clips.empty()) {
+        srvui_lock_guard guard(app);
+        ui_playlist_rels_insert_clips(app, ui_playlist_rels_after_last(app), ctx.clips.data(),
+                                      (int)ctx.clips.size());
+        ui_playlist_rels_append(app, NULL, 1);
+        ui_playlist_rels_redraw(app);
+    }
+    return 0;
+}
+
+int _playlist_save_plt(instance_t *app, const char *filename, char *err, int err_len)
+{
+    std::vector<playlist_plt_item_t> items;
+    {
+        srvui_lock_guard guard(app);
+        for (const auto &rel : app->playlist_rels) {
+            const veltrox_lib_subclip_t *c = rel.c;
+            if (!c)
+                continue;
+            playlist_plt_item_t item = {};
+            strlcpy(item.id, c->parent->full, sizeof(item.id));
+            strlcpy(item.title, c->title, sizeof(item.title));
+            item.in = c->mark_in;
+            item.dur = c->duration;
+            item.player = 0; /* written as "1": the playout program's first channel */
+            item.type = playlist_item_opts(c)->stop_mode;
+            items.push_back(item);
+        }
+    }
+    return playlist_plt_save_ex(filename, items.data(), (int)items.size(),
+                                PLAYLIST_PLT_NO_TIMECODE, err, (size_t)err_len);
+}
+
+void ui_playlist_plt_complete(const char *chosen, char *dst, size_t size)
+{
+    size_t len = strlen(chosen);
+    bool has = len > 3 && strcasecmp(chosen + len - 4, ".plt") == 0;
+    snprintf(dst, size, "%s%s", chosen, has ? "" : ".plt");
+}
+
+int ui_playlist_open(instance_t *app)
+{
+    GtkWidget *dialog = file_dialog(app, "Open File", GTK_FILE_CHOOSER_ACTION_OPEN, GTK_STOCK_OPEN);
+    std::string chosen = run_dialog(dialog);
+    int r = -1;
+    if (!chosen.empty()) {
+        char filename[INSTANCE_TEXT_SIZE], err[INSTANCE_TEXT_SIZE] = "";
+        ui_playlist_plt_complete(chosen.c_str(), filename, sizeof(filename));
+        r = _playlist_load_plt(app, filename, err, sizeof(err));
+        if (r)
+            ui_show_error(dialog, gettext("Playlist loading error"), err);
+        ui_playlist_rels_redraw(app);
+        remember_folder(app, chosen.c_str());
+    }
+    gtk_widget_destroy(dialog);
+    return r;
+}
+
+int ui_playlist_save(instance_t *app)
+{
+    GtkWidget *dialog = file_dialog(app, "Save File", GTK_FILE_CHOOSER_ACTION_SAVE, GTK_STOCK_SAVE);
+    gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(dialog), TRUE);
+    std::string chosen = run_dialog(dialog);
+    int r = -1;
+    if (!chosen.empty()) {
+        char filename[INSTANCE_TEXT_SIZE], err[INSTANCE_TEXT_SIZE] = "";
+        ui_playlist_plt_complete(chosen.c_str(), filename, sizeof(filename));
+        r = _playlist_save_plt(app, filename, err, sizeof(err));
+        if (r)
+            ui_show_error(dialog, gettext("Playlist saving error"), err);
+        remember_folder(app, chosen.c_str());
+    }
+    gtk_widget_destroy(dialog);
+    return r;
+}

@@ -1,0 +1,31 @@
+#ifndef SRV_UI_PLAYLIST_PLT_H
+#define SRV_UI_PLAYLIST_PLT_H
+
+/* The slots as a ".plt" text playlist, the playout program's format: the
+ * clips of a file are added after the last used slot; saving writes every
+ * clip in slot order. GTK thread. */
+
+#include <stddef.h>
+
+#include "srv/srvui_app.h"
+
+/* Adds the clips of filename's records (as many fields as each record has;
+ * paths the library does not know are skipped) after the last used slot.
+ * 0, or a negated errno with "Failed to open file [%s], error: %s" in err. */
+int _playlist_load_plt(instance_t *app, const char *filename, char *err, int err_len);
+
+/* Writes every clip (path, title, in, dur, "1", stop mode + 1024, four
+ * empty lines) through a temporary file renamed over filename. 0, or a
+ * negated errno with the system's text in err. */
+int _playlist_save_plt(instance_t *app, const char *filename, char *err, int err_len);
+
+/* The chosen name with ".plt" added unless it already ends in it (any
+ * case), within size. */
+void ui_playlist_plt_complete(const char *chosen, char *dst, size_t size);
+
+/* The open and save dialogs of the toolbar: the load or save result, -1
+ * when cancelled. */
+int ui_playlist_open(instance_t *app);
+int ui_playlist_save(instance_t *app);
+
+#endif

@@ -1,0 +1,94 @@
+#include "srv/instance_opt.h"
+#include "srv/srvui_main.h"
+
+#include "tests/support/child_process.h"
+#include "tests/support/stderr_capture.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+/* Started by these tests, the test program is VeltroxSrvUI itself. */
+const int as_program = child_process_main_if_asked(srvui_main);
+
+const char usage[] = "Usage:\n\t--io=<HOST:PORT>   Player instance connection: Host:port\n";
+
+int parse(instance_t *app, std::vector<std::string> args)
+{
+    args.insert(args.begin(), "VeltroxSrvUI");
+    std::vector<char *> argv;
+    for (std::string &s : args)
+        argv.push_back(&s[0]);
+    stderr_capture quiet;
+    return instance_opt((int)argv.size(), argv.data(), app);
+}
+
+TEST(SrvuiOptions, IoGivesTheUrlAndThePreviewSource)
+{
+    instance_t app = {};
+    ASSERT_EQ(parse(&app, {"--io=10.0.0.5:9100", "--title", "Studio 1", "--show-console"}), 0);
+    EXPECT_STREQ(app.srv.host, "10.0.0.5:9100");
+    EXPECT_STREQ(app.srv.url, "http://10.0.0.5:9100/RPC2");
+    EXPECT_STREQ(app.title, "Studio 1");
+    EXPECT_EQ(app.f_show_console, 1);
+    EXPECT_EQ(app.preview.host[0], 0);
+
+    static const struct {
+        const char *io, *host, *name;
+    } cases[] = {
+        {"10.0.0.5:9100", "10.0.0.5", "VeltroxIO_9100"},
+        {"studio", "studio", ""}, /* no port: no source name */
+        {"", "", ""},
+    };
+    for (const auto &c : cases) {
+        char host[260], name[128];
+        instance_preview_source(c.io, host, sizeof(host), name, sizeof(name));
+        EXPECT_STREQ(host, c.host) << c.io;
+        EXPECT_STREQ(name, c.name) << c.io;
+    }
+}
+
+TEST(SrvuiOptions, OptionFileSetsThePreviewChannel)
+{
+    std::string file = testing::TempDir() + "srvui_opts_" + std::to_string(getpid());
+    std::ofstream(file) << "# trimming\n--io-preview=10.0.0.6:9200\n";
+    instance_t app = {};
+    EXPECT_EQ(parse(&app, {"--io=10.0.0.5:9100", file}), 0);
+    EXPECT_STREQ(app.preview.host, "10.0.0.6:9200");
+    EXPECT_STREQ(app.preview.url, "http://10.0.0.6:9200/RPC2");
+    EXPECT_STREQ(app.srv.url, "http://10.0.0.5:9100/RPC2");
+
+    instance_t bad = {};
+    EXPECT_NE(parse(&bad, {file + ".missing"}), 0);
+    EXPECT_NE(parse(&bad, {"--bogus"}), 0);
+    unlink(file.c_str());
+}
+
+TEST(SrvuiOptions, HelpPrintsTheUsageAndEndsWithZero)
+{
+    for (const char *arg : {"-h", "--unknown"}) {
+        child_process p;
+        ASSERT_TRUE(p.start_self({arg}, {"ASAN_OPTIONS=detect_leaks=0"}));
+        ASSERT_TRUE(p.wait(20000));
+        EXPECT_EQ(p.exit_code(), 0) << arg;
+        std::string err = p.err();
+        EXPECT_NE(err.find(std::string("ERROR: Incorrect argument!\n") + usage), std::string::npos)
+            << err;
+    }
+}
+
+TEST(SrvuiOptions, InvalidTimecodeModeEndsWithOne)
+{
+    child_process p;
+    ASSERT_TRUE(p.start_self({"--io=127.0.0.1:1"}, {"TC_MODE=bogus"}));
+    ASSERT_TRUE(p.wait(20000));
+    EXPECT_EQ(p.exit_code(), 1);
+    EXPECT_NE(p.err().find("Failed to set timecode mode"), std::string::npos);
+}
+
+} // namespace

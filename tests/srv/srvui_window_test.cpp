@@ -1,0 +1,221 @@
+#include "tests/srv/srvui_window_fixture.h"
+
+#include "tests/support/screen_probe.h"
+#include "tests/support/stderr_capture.h"
+
+namespace {
+
+TEST_F(SrvuiWindowTest, RowsAndTransportDriveTheChannel)
+{
+    start();
+    load(3);
+    /* The first clip is loaded behind the black clip and parked, the next
+     * one behind it. */
+    ASSERT_TRUE(gui_pump_until(
+        [&] {
+            std::vector<std::string> c = cookies();
+            return c.size() == 3 && c[1] == cookie_of(0) && c[2] == cookie_of(1) &&
+                   current() == cookie_of(0);
+        },
+        10000));
+    GtkWidget *start_button = play(UI_ITEM_PLAYLIST_PLAY_START);
+    ASSERT_TRUE(gui_pump_until(
+        [&] { return ui_button_dumb_get_style(row_part(0, "button_control")) == 4; }, 15000));
+
+    /* Paused: Start plays. */
+    gui_click(start_button);
+    ASSERT_TRUE(gui_pump_until([&] { return speed() == 1.0; }, 15000));
+    ASSERT_TRUE(gui_pump_until([&] { return ui_button_dumb_get_style(start_button) == 1; }, 15000));
+    EXPECT_EQ(ui_button_dumb_get_style(row_part(0, "button_control")), 6);
+
+    /* Playing: Start pauses. */
+    gui_click(start_button);
+    ASSERT_TRUE(gui_pump_until([&] { return speed() != 1.0; }, 15000));
+
+    /* The green play of the clip behind: it plays. */
+    ASSERT_TRUE(gui_pump_until(
+        [&] { return ui_button_dumb_get_style(row_part(1, "button_control")) == 5; }, 15000));
+    gui_click(row_part(1, "button_control"));
+    ASSERT_TRUE(gui_pump_until([&] { return current() == cookie_of(1) && speed() == 1.0; }, 15000));
+    ASSERT_TRUE(gui_pump_until(
+        [&] {
+            return std::string(gtk_label_get_text(GTK_LABEL(
+                       app_->uis[0][UI_ITEM_PREVIEW_WINDOW_HEADER_TITLE]))) == "c1.mxf";
+        },
+        5000));
+
+    /* Stop: the black clip. */
+    gui_click(play(UI_ITEM_PLAYLIST_PLAY_STOP));
+    ASSERT_TRUE(gui_pump_until([&] { return current() == black; }, 15000));
+    ASSERT_TRUE(gui_pump_until(
+        [&] {
+            return std::string(gtk_label_get_text(
+                       GTK_LABEL(app_->uis[1][UI_ITEM_CLIP_POSITION_VALUE]))) == "--:--:--:--";
+        },
+        5000));
+}
+
+TEST_F(SrvuiWindowTest, QuitAsksAndJoinsTheThreads)
+{
+    start();
+    auto r = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_CANCEL);
+    gui_request_close(app_->window);
+    ASSERT_TRUE(gui_responder_wait(r));
+    EXPECT_NE(r->text.find("Are you sure to quit application?"), std::string::npos);
+    gui_drain();
+    EXPECT_EQ(app_->f_exit, 0);
+    EXPECT_TRUE(gtk_widget_get_visible(app_->window));
+
+    /* Held by the lock, the stop thread cannot end while a second close
+     * comes: it is refused without a question. */
+    pthread_mutex_lock(&app_->lock);
+    sim().clear_calls();
+    r = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK);
+    gui_request_close(app_->window);
+    ASSERT_TRUE(gui_responder_wait(r));
+    gui_drain();
+    EXPECT_EQ(app_->f_exit, 1);
+    EXPECT_TRUE(on_main_window_delete_event(app_->window, NULL, app_));
+    pthread_mutex_unlock(&app_->lock);
+
+    gui_close_main_window(app_->window);
+    EXPECT_EQ(app_->f_exit, 2);
+    /* The control thread has ended: its last act stops the channel. */
+    EXPECT_EQ(calls("VeltroxIO.Stop").size(), 1u);
+}
+
+TEST_F(SrvuiWindowTest, ScreenshotWithRowsAndThumbnails)
+{
+    start();
+    load(4);
+    ASSERT_TRUE(gui_pump_until(
+        [&] {
+            srvui_lock_guard guard(app_);
+            for (int j = 0; j < 4; j++)
+                if (!app_->playlist_rels[j].c->parent->priv[PLAYLIST_ITEM_PRIV_THUMB])
+                    return false;
+            return true;
+        },
+        10000));
+    ASSERT_TRUE(gui_pump_until([&] { return cookies().size() >= 3; }, 10000));
+    pixbuf_ptr shot;
+    ASSERT_TRUE(screen_eventually([&] {
+        shot = screen_window_snapshot(app_->window);
+        return shot && !screen_all(shot.get(), screen_rgb(shot.get(), 0, 0));
+    }));
+    std::string path = screen_save_beside_run(shot.get(), "VeltroxSrvUI-main-window.png");
+    ASSERT_FALSE(path.empty());
+    RecordProperty("screenshot", path);
+}
+
+} // namespace
+
+#include "tests/support/library_rows.h"
+
+namespace {
+
+/* Answers the next library selection with these rows. */
+std::shared_ptr<gui_responder> choose(std::vector<std::string> fulls)
+{
+    return gui_respond_to_next_dialog(
+        [fulls](GtkDialog *d) {
+            GtkTreeView *view = GTK_TREE_VIEW(gui_find_widget(GTK_WIDGET(d), GTK_TYPE_TREE_VIEW));
+            GtkTreeSelection *sel = gtk_tree_view_get_selection(view);
+            gtk_tree_selection_unselect_all(sel);
+            for (const std::string &f : fulls) {
+                GtkTreeIter it;
+                ASSERT_TRUE(library_rows_find(view, f, &it)) << f;
+                gtk_tree_selection_select_iter(sel, &it);
+            }
+            gtk_button_clicked(GTK_BUTTON(gui_find_button(GTK_WIDGET(d), "_OK")));
+        },
+        gui_no_response, 20000);
+}
+
+TEST_F(SrvuiWindowTest, LibraryInsertionByToolbarAndLoadButton)
+{
+    start();
+    load(3);
+    auto media = [&](int slot) {
+        srvui_lock_guard guard(app_);
+        const veltrox_lib_subclip_t *c = app_->playlist_rels[slot].c;
+        return std::string(c ? c->parent->full : "-");
+    };
+
+    /* Add items: after the last used slot. */
+    auto r = choose({"/clips/c7.mxf", "/clips/c8.mxf"});
+    gui_click(app_->uis[0][UI_ITEM_RIGHT_TOOLBAR_BUTTON_ADD_ITEM]);
+    ASSERT_TRUE(gui_responder_wait(r, 20000));
+    EXPECT_EQ(media(3), "/clips/c7.mxf");
+    EXPECT_EQ(media(4), "/clips/c8.mxf");
+
+    /* A row's load button: behind that row, pushing the rest down. */
+    r = choose({"/clips/c9.mxf"});
+    gui_click(row_part(1, "button_load_item"));
+    ASSERT_TRUE(gui_responder_wait(r, 20000));
+    EXPECT_EQ(media(1), "/clips/c1.mxf");
+    EXPECT_EQ(media(2), "/clips/c9.mxf");
+    EXPECT_EQ(media(3), "/clips/c2.mxf");
+    EXPECT_EQ(media(5), "/clips/c8.mxf");
+
+    /* A whole folder: its ten items after the last, one spare row after. */
+    r = choose({"/clips"});
+    gui_click(app_->uis[0][UI_ITEM_RIGHT_TOOLBAR_BUTTON_ADD_DIR]);
+    ASSERT_TRUE(gui_responder_wait(r, 20000));
+    EXPECT_EQ(media(6), "/clips/c0.mxf");
+    EXPECT_EQ(media(15), "/clips/c9.mxf");
+    EXPECT_EQ(media(16), "-");
+    EXPECT_NE(app_->playlist_rels[20].w, nullptr);
+}
+
+} // namespace
+
+#include "tests/support/gui_file_chooser.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+TEST_F(SrvuiWindowTest, SaveAndOpenDialogs)
+{
+    temp_dir home("srvui_home");
+    std::string old_home = getenv("HOME") ? getenv("HOME") : "";
+    setenv("HOME", home.path().c_str(), 1);
+    start();
+    load(2);
+
+    /* Saving starts at HOME; the name gets its ".plt". */
+    std::string first_folder;
+    {
+        gui_chooser_answer a(home.file("mine"), true,
+                             [&](GtkFileChooser *fc) { first_folder = gui_chooser_folder(fc); });
+        gui_click(app_->uis[0][UI_ITEM_RIGHT_TOOLBAR_BUTTON_SAVE_PLAYLIST]);
+        EXPECT_TRUE(a.accepted);
+        EXPECT_EQ(a.title, "Save File");
+    }
+    EXPECT_EQ(first_folder, home.path());
+    std::ifstream saved(home.file("mine.plt"));
+    std::string line;
+    ASSERT_TRUE(std::getline(saved, line));
+    EXPECT_EQ(line, "/clips/c0.mxf");
+
+    /* Opening starts in the folder last used (the folder is kept cut at its
+     * last "/") and adds the clips after the last used slot. */
+    std::string second_folder;
+    {
+        gui_chooser_answer a(home.file("mine.plt"), false,
+                             [&](GtkFileChooser *fc) { second_folder = gui_chooser_folder(fc); });
+        gui_click(app_->uis[0][UI_ITEM_RIGHT_TOOLBAR_BUTTON_OPEN_PLAYLIST]);
+        EXPECT_TRUE(a.accepted);
+        EXPECT_EQ(a.title, "Open File");
+    }
+    EXPECT_EQ(second_folder, home.path());
+    EXPECT_STREQ(app_->playlist_path, home.path().c_str());
+    {
+        srvui_lock_guard guard(app_);
+        ASSERT_NE(app_->playlist_rels[3].c, nullptr);
+        EXPECT_STREQ(app_->playlist_rels[3].c->parent->full, "/clips/c1.mxf");
+    }
+    setenv("HOME", old_home.c_str(), 1);
+}
+
+} // namespace

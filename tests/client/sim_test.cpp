@@ -311,7 +311,7 @@ TEST_F(Sim, RecordingsBecomeLibraryItems)
     char abs[260], local[260];
     EXPECT_EQ(veltrox_io_basename_item(url(), (char *)"/rec/three", abs, local, NULL), -2);
     EXPECT_STREQ(local, "/rec/three");
-    EXPECT_EQ(veltrox_io_basename_item(url(), (char *)"/none/three", abs, local, NULL), -22);
+    EXPECT_EQ(veltrox_io_basename_item(url(), (char *)"/rec/../three", abs, local, NULL), -22);
 }
 
 TEST_F(Sim, RecordDatagramStartsRecording)

@@ -40,23 +40,36 @@ protected:
         SimTest::TearDown();
     }
 
-    void start(std::vector<std::string> args)
+    /* instance_create with main's arguments; what it writes to stderr is
+     * kept in err_. */
+    void create(std::vector<std::string> args)
     {
         args.insert(args.begin(), "VeltroxIngestUI");
         std::vector<char *> argv;
         for (std::string &s : args)
             argv.push_back(&s[0]);
         argv.push_back(NULL);
-        {
-            stderr_capture capture;
-            app_ = instance_create((int)args.size(), argv.data());
-        }
-        ASSERT_NE(app_->window, nullptr);
+        stderr_capture capture;
+        app_ = instance_create((int)args.size(), argv.data());
+        err_ = capture.take();
+    }
+
+    void start(std::vector<std::string> args)
+    {
+        create(std::move(args));
+        ASSERT_NE(app_->window, nullptr) << err_;
+        ASSERT_NO_FATAL_FAILURE(show_window());
+        instance_init(app_);
+        initialised_ = true;
+    }
+
+    /* Shows the window as main does; tests that want every child shown and
+     * the focus in override it. */
+    virtual void show_window()
+    {
         gtk_widget_show(app_->window);
         ASSERT_TRUE(gui_pump_until([this] { return gtk_widget_get_mapped(app_->window) != 0; },
                                    5000));
-        instance_init(app_);
-        initialised_ = true;
     }
 
     std::string lib() { return "--lib=" + std::string(hostport()); }
@@ -80,6 +93,7 @@ protected:
 
     instance_t *app_ = nullptr;
     bool initialised_ = false;
+    std::string err_;
 };
 
 /* The text of a dialog's first entry. */

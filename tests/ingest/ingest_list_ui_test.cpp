@@ -4,13 +4,11 @@
 #include "ingest/ui_ingest_list.h"
 #include "ingest/ui_list_dialogs.h"
 
-#include "common/ui_gtk_thread.h"
+#include "tests/ingest/ingest_app_fixture.h"
 #include "tests/support/gui_file_chooser.h"
 #include "tests/support/gui_harness.h"
 #include "tests/support/hang_guard.h"
 #include "tests/support/screen_probe.h"
-#include "tests/support/sim_fixture.h"
-#include "tests/support/stderr_capture.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -27,53 +25,26 @@ namespace {
 /* VeltroxIngestUI with one VTR sub-application (so it has its list) on the
  * simulator's channel and library, which holds NEWS01 (10 s) and refuses
  * BAD. */
-class IngestListUi : public SimTest {
+class IngestListUi : public IngestAppTest {
 protected:
     void SetUp() override
     {
-        SimTest::SetUp();
-        gui_harness_init();
-        ui_gtk_thread_init();
+        IngestAppTest::SetUp();
         {
             auto w = sim().lock();
             w->library.add_item("/NEWS01", 10);
             w->library.refused_ids.insert("BAD");
         }
-        std::vector<std::string> args = {"--lib=" + std::string(hostport()), "--add-ingest=A",
-                                         "--io=" + std::string(hostport()), "--vtr=/dev/null"};
+        std::vector<std::string> args = {lib(), "--add-ingest=A", io(), "--vtr=/dev/null"};
         for (const std::string &a : extra_args())
             args.push_back(a);
-        start(args);
+        ASSERT_NO_FATAL_FAILURE(start(args));
+        ctx_ = sub_app(0);
     }
 
     virtual std::vector<std::string> extra_args() { return {}; }
 
-    void TearDown() override
-    {
-        if (app_ && app_->window && app_->f_exit == 0)
-            gui_close_main_window(app_->window);
-        if (app_) {
-            instance_release(app_);
-            instance_destroy(app_);
-        }
-        SimTest::TearDown();
-    }
-
-    void start(std::vector<std::string> args)
-    {
-        args.insert(args.begin(), "VeltroxIngestUI");
-        std::vector<char *> argv;
-        for (std::string &s : args)
-            argv.push_back(&s[0]);
-        argv.push_back(NULL);
-        stderr_capture capture;
-        app_ = instance_create((int)args.size(), argv.data());
-        ASSERT_NE(app_->window, nullptr) << capture.take();
-        gtk_widget_show(app_->window);
-        ASSERT_TRUE(gui_show_window(app_->window));
-        instance_init(app_);
-        ctx_ = &app_->apps_ctx[0].base;
-    }
+    void show_window() override { ASSERT_TRUE(gui_show_window(app_->window)); }
 
     void add(const char *id, const char *tape, int in, int dur)
     {
@@ -152,7 +123,6 @@ protected:
         return seen;
     }
 
-    instance_t *app_ = nullptr;
     app_base_t *ctx_ = nullptr;
     temp_dir dir_;
 };

@@ -5,11 +5,9 @@
 
 #include "client/strl.h"
 #include "common/timecode.h"
-#include "common/ui_gtk_thread.h"
+#include "tests/ingest/ingest_app_fixture.h"
 #include "tests/support/gui_harness.h"
 #include "tests/support/screen_probe.h"
-#include "tests/support/sim_fixture.h"
-#include "tests/support/stderr_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,48 +18,22 @@ namespace {
 
 /* VeltroxIngestUI with one scheduled record sub-application whose channel,
  * schedule service and library are the simulator. */
-class SchedulePanelTest : public SimTest {
+class SchedulePanelTest : public IngestAppTest {
 protected:
     void SetUp() override
     {
-        SimTest::SetUp();
-        gui_harness_init();
-        ui_gtk_thread_init();
+        IngestAppTest::SetUp();
         tc_setmode(TC_PAL);
     }
 
-    void TearDown() override
-    {
-        if (app_ && initialised_ && app_->f_exit == 0)
-            gui_close_main_window(app_->window);
-        if (app_) {
-            if (initialised_)
-                instance_release(app_);
-            else if (app_->window)
-                gtk_widget_destroy(app_->window);
-            instance_destroy(app_);
-        }
-        SimTest::TearDown();
-    }
+    void show_window() override { ASSERT_TRUE(gui_show_window(app_->window)); }
 
     void start(std::vector<std::string> more = {})
     {
-        std::string hp = hostport();
-        std::vector<std::string> args = {"VeltroxIngestUI", "--lib=" + hp, "--add-schedule=Sched",
-                                         "--io=" + hp, "--service=" + hp};
+        std::vector<std::string> args = {lib(), "--add-schedule=Sched", io(),
+                                         "--service=" + std::string(hostport())};
         args.insert(args.end(), more.begin(), more.end());
-        std::vector<char *> argv;
-        for (std::string &s : args)
-            argv.push_back(&s[0]);
-        argv.push_back(NULL);
-        {
-            stderr_capture quiet;
-            app_ = instance_create((int)args.size(), argv.data());
-        }
-        ASSERT_NE(app_->window, nullptr);
-        ASSERT_TRUE(gui_show_window(app_->window));
-        instance_init(app_);
-        initialised_ = true;
+        ASSERT_NO_FATAL_FAILURE(IngestAppTest::start(args));
         slot_ = &app_->apps_ctx[0];
         ctx_ = &slot_->base;
         ui_ = slot_->ui;
@@ -144,11 +116,9 @@ protected:
 
     std::vector<sim::sched_item> service_items() { return sim().lock()->schedule.items; }
 
-    instance_t *app_ = nullptr;
     app_ctx_t *slot_ = nullptr;
     app_base_t *ctx_ = nullptr;
     ui_schdrec_ctx_t *ui_ = nullptr;
-    bool initialised_ = false;
 };
 
 TEST_F(SchedulePanelTest, StateShowsIdleRecordingAndOfflineAboutASecondAfter)

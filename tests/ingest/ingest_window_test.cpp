@@ -4,11 +4,9 @@
 
 #include "common/lcd_timer.h"
 #include "common/library/library.h"
-#include "common/ui_gtk_thread.h"
+#include "tests/ingest/ingest_app_fixture.h"
 #include "tests/support/gui_harness.h"
 #include "tests/support/screen_probe.h"
-#include "tests/support/sim_fixture.h"
-#include "tests/support/stderr_capture.h"
 #include "tests/support/vtr_deck.h"
 
 #include <gtest/gtest.h>
@@ -23,65 +21,9 @@
 
 namespace {
 
-class IngestWindowTest : public SimTest {
+class IngestWindowTest : public IngestAppTest {
 protected:
-    void SetUp() override
-    {
-        SimTest::SetUp();
-        gui_harness_init();
-        ui_gtk_thread_init();
-    }
-
-    void TearDown() override
-    {
-        if (app_ && app_->window && initialised_ && app_->f_exit == 0)
-            gui_close_main_window(app_->window);
-        if (app_) {
-            if (initialised_)
-                instance_release(app_);
-            else if (app_->window)
-                gtk_widget_destroy(app_->window);
-            instance_destroy(app_);
-        }
-        SimTest::TearDown();
-    }
-
-    void create(std::vector<std::string> args)
-    {
-        args.insert(args.begin(), "VeltroxIngestUI");
-        std::vector<char *> argv;
-        for (std::string &s : args)
-            argv.push_back(&s[0]);
-        argv.push_back(NULL);
-        stderr_capture capture;
-        app_ = instance_create((int)args.size(), argv.data());
-        err_ = capture.take();
-    }
-
-    void start(std::vector<std::string> args)
-    {
-        create(std::move(args));
-        ASSERT_NE(app_->window, nullptr) << err_;
-        gtk_widget_show(app_->window);
-        ASSERT_TRUE(gui_pump_until([this] { return gtk_widget_get_mapped(app_->window) != 0; },
-                                   5000));
-        instance_init(app_);
-        initialised_ = true;
-    }
-
-    std::string io() { return "--io=" + std::string(hostport()); }
-    ui_srv_t *panel(int i) { return &app_->apps_ctx[i].base.srv.ui; }
-    std::string status_text(int i) { return gtk_label_get_text(GTK_LABEL(panel(i)->status)); }
     std::string label(GtkWidget *l) { return gtk_label_get_text(GTK_LABEL(l)); }
-
-    bool shows(int i, const std::string &state)
-    {
-        return gui_pump_until([&] { return status_text(i) == state; }, 5000);
-    }
-
-    instance_t *app_ = nullptr;
-    bool initialised_ = false;
-    std::string err_;
 };
 
 TEST_F(IngestWindowTest, NoSubApplicationGivesUsageAndNoWindow)

@@ -1,9 +1,8 @@
 #include "common/ui_vtr/ui_vtr.h"
 
 #include "common/lcd_timer.h"
-#include "common/ui_gtk_thread.h"
 #include "tests/support/gui_harness.h"
-#include "tests/support/vtr_deck.h"
+#include "tests/support/vtr_srv_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,37 +13,16 @@
 
 namespace {
 
-class UiVtrTest : public ::testing::Test {
+class UiVtrTest : public VtrSrvTest {
 protected:
-    vtr_deck deck;
-    vtr_srv_t *srv = nullptr;
     ui_vtr_t panel;
-    gui_window *window = nullptr;
 
     void SetUp() override
     {
-        gui_harness_init();
-        ui_gtk_thread_init();
-        ASSERT_FALSE(deck.path().empty());
-        srv = vtr_srv_create();
-        ASSERT_EQ(0, vtr_srv_set(srv, VTR_SRV_PORT, deck.path().c_str()));
+        ASSERT_NO_FATAL_FAILURE(VtrSrvTest::SetUp());
         GtkWidget *frame = ui_vtr_create(NULL, srv, deck.path().c_str(), &panel);
         window = new gui_window(frame);
         ASSERT_EQ(0, ui_vtr_status_cb_setup(srv, &panel));
-    }
-
-    void TearDown() override
-    {
-        /* Callbacks wait for this thread: stop from a worker, pumping. */
-        std::atomic<bool> stopped{false};
-        std::thread stopper([&] {
-            vtr_srv_stop(srv);
-            stopped = true;
-        });
-        gui_pump_until([&] { return stopped.load(); }, 5000);
-        stopper.join();
-        EXPECT_EQ(0, vtr_srv_destroy(srv));
-        delete window;
     }
 
     bool until(const std::function<bool()> &cond) { return gui_pump_until(cond, 5000); }

@@ -1,16 +1,13 @@
 #include "ingest/vtr_control.h"
 
-#include "common/ui_gtk_thread.h"
 #include "common/vtr/vtr_cmd.h"
 #include "ingest/jog_shuttle.h"
 #include "tests/support/gui_harness.h"
-#include "tests/support/vtr_deck.h"
+#include "tests/support/vtr_srv_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -76,21 +73,14 @@ TEST(VtrControlSpeed, JogFromTurnsPerSecondAndTheStillAfter200ms)
 }
 
 /* The panel on a deck's service. */
-class VtrControlPanelTest : public ::testing::Test {
+class VtrControlPanelTest : public VtrSrvTest {
 protected:
-    vtr_deck deck;
-    vtr_srv_t *srv = nullptr;
     vtr_control_t *ctl = nullptr;
     GtkWidget *frame = nullptr;
-    gui_window *window = nullptr;
 
     void SetUp() override
     {
-        gui_harness_init();
-        ui_gtk_thread_init();
-        ASSERT_FALSE(deck.path().empty());
-        srv = vtr_srv_create();
-        ASSERT_EQ(0, vtr_srv_set(srv, VTR_SRV_PORT, deck.path().c_str()));
+        ASSERT_NO_FATAL_FAILURE(VtrSrvTest::SetUp());
         frame = vtr_control_create(NULL, &ctl);
         vtr_control_setup(ctl, srv);
         window = new gui_window(frame);
@@ -99,19 +89,6 @@ protected:
         ASSERT_TRUE(gui_pump_until(
             [&] { return vtr_srv_get(srv, VTR_SRV_ONLINE, &online) == 0 && online; }, 5000));
         deck.clear_log();
-    }
-
-    void TearDown() override
-    {
-        std::atomic<bool> stopped{false};
-        std::thread stopper([&] {
-            vtr_srv_stop(srv);
-            stopped = true;
-        });
-        gui_pump_until([&] { return stopped.load(); }, 5000);
-        stopper.join();
-        delete window;
-        EXPECT_EQ(0, vtr_srv_destroy(srv));
     }
 
     /* Pumps until the deck has n frames named name. */

@@ -29,17 +29,14 @@
 #include <string>
 #include <vector>
 
-class LibraryPane : public SimTest {
+/* The pane in the right half of a paned, as the programs place it, in a
+ * window of its own; the library is the simulator's. */
+class LibraryPaneWindow : public SimTest {
 protected:
     void SetUp() override
     {
         SimTest::SetUp();
         gui_harness_init();
-        tc_setmode(TC_PAL);
-        auto w = sim().lock();
-        w->library.add_item("/clips/news.mxf").meta["timecode"] = sim::str("10:00:00:00");
-        w->library.add_item("/clips/radio.wav").subclips = {{250, 500, "intro"}};
-        w->library.add_folder("/clips/sport");
     }
 
     void TearDown() override
@@ -56,17 +53,33 @@ protected:
     void open_pane()
     {
         window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-        GtkWidget *paned = gtk_hpaned_new();
-        gtk_paned_pack1(GTK_PANED(paned), gtk_label_new("operating area"), TRUE, FALSE);
-        gtk_paned_pack2(GTK_PANED(paned), library_ui_create_main(paned, &lib_, 1, NULL), FALSE,
+        paned_ = gtk_hpaned_new();
+        gtk_paned_pack1(GTK_PANED(paned_), gtk_label_new("operating area"), TRUE, FALSE);
+        gtk_paned_pack2(GTK_PANED(paned_), library_ui_create_main(paned_, &lib_, 1, NULL), FALSE,
                         FALSE);
-        gtk_container_add(GTK_CONTAINER(window_), paned);
+        gtk_container_add(GTK_CONTAINER(window_), paned_);
         lib_.f_no_thumbs = 1;
         strlcpy(lib_.url, url(), sizeof(lib_.url));
         ASSERT_EQ(library_init(&lib_), 0);
-        gtk_widget_show_all(paned);
+        gtk_widget_show_all(paned_);
         library_ui_showhide(&lib_, 1);
         ASSERT_TRUE(gui_show_window(window_));
+    }
+
+    library_t lib_ = {};
+    GtkWidget *window_ = nullptr, *paned_ = nullptr;
+};
+
+class LibraryPane : public LibraryPaneWindow {
+protected:
+    void SetUp() override
+    {
+        LibraryPaneWindow::SetUp();
+        tc_setmode(TC_PAL);
+        auto w = sim().lock();
+        w->library.add_item("/clips/news.mxf").meta["timecode"] = sim::str("10:00:00:00");
+        w->library.add_item("/clips/radio.wav").subclips = {{250, 500, "intro"}};
+        w->library.add_folder("/clips/sport");
     }
 
     GtkTreeView *tree() { return GTK_TREE_VIEW(lib_.ui[LIBRARY_UI_CLIPS_TREE]); }
@@ -112,17 +125,7 @@ protected:
     /* The text cell of every row in a column. */
     std::vector<std::string> column_texts(int list_slot, int column)
     {
-        std::vector<std::string> out;
-        GtkTreeModel *m = tasks_model(list_slot);
-        GtkTreeIter it;
-        for (gboolean ok = gtk_tree_model_get_iter_first(m, &it); ok;
-             ok = gtk_tree_model_iter_next(m, &it)) {
-            gchar *s = NULL;
-            gtk_tree_model_get(m, &it, column, &s, -1);
-            out.push_back(s ? s : "");
-            g_free(s);
-        }
-        return out;
+        return gui_column_texts(lib_.ui[list_slot], column);
     }
 
     /* The icon cell of every row: its browser slot, -1 for none known. */
@@ -158,23 +161,6 @@ protected:
         }
     }
 
-    /* A widget by the name given to it, below root. */
-    static GtkWidget *named(GtkWidget *root, const char *name)
-    {
-        if (!g_strcmp0(gtk_widget_get_name(root), name))
-            return root;
-        if (!GTK_IS_CONTAINER(root))
-            return NULL;
-        GList *children = gtk_container_get_children(GTK_CONTAINER(root));
-        GtkWidget *found = NULL;
-        for (GList *l = children; l && !found; l = l->next)
-            found = named(GTK_WIDGET(l->data), name);
-        g_list_free(children);
-        return found;
-    }
-
-    library_t lib_ = {};
-    GtkWidget *window_ = nullptr;
 };
 
 #endif

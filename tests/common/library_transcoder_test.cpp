@@ -316,8 +316,8 @@ TEST_F(LibraryTranscoder, ItemAndSubclipRequestsWithTimecodeRules)
 
     /* A folder picked: the override; a typed timecode wins. */
     transcode([](GtkDialog *d) {
-        gtk_entry_set_text(GTK_ENTRY(named(GTK_WIDGET(d), "timecode")), "01:00:00:00");
-        gtk_combo_box_set_active(GTK_COMBO_BOX(named(GTK_WIDGET(d), "osd")), 1);
+        gtk_entry_set_text(GTK_ENTRY(gui_find_named(GTK_WIDGET(d), "timecode")), "01:00:00:00");
+        gtk_combo_box_set_active(GTK_COMBO_BOX(gui_find_named(GTK_WIDGET(d), "osd")), 1);
     }, [](GtkDialog *d) { pick_rows(d, {"/clips/sport"}); });
     q = queued();
     ASSERT_EQ(q.size(), 4u);
@@ -334,7 +334,8 @@ TEST_F(LibraryTranscoder, ChosenTargetSkipsTheDestinationDialog)
     open_pane();
     select({"/clips/news.mxf"});
     transcode([](GtkDialog *d) {
-        gtk_combo_box_set_active(GTK_COMBO_BOX(named(GTK_WIDGET(d), "transfer_target")), 2);
+        gtk_combo_box_set_active(GTK_COMBO_BOX(gui_find_named(GTK_WIDGET(d), "transfer_target")),
+            2);
         gtk_toggle_button_set_active(
             GTK_TOGGLE_BUTTON(gui_find_button(GTK_WIDGET(d), "Delete source after transfer")),
             TRUE);
@@ -353,12 +354,13 @@ TEST_F(LibraryTranscoder, WrongTimecodeRunsTheDialogAgain)
     select({"/clips/news.mxf"});
     std::shared_ptr<gui_responder> error, again, dest;
     click_answering(LIBRARY_UI_BUTTON_TRANSCODER_ITEM, [&](GtkDialog *d) {
-        gtk_entry_set_text(GTK_ENTRY(named(GTK_WIDGET(d), "timecode")), "10:00:00:30");
+        gtk_entry_set_text(GTK_ENTRY(gui_find_named(GTK_WIDGET(d), "timecode")), "10:00:00:30");
         error = gui_respond_to_next_dialog([&, d](GtkDialog *) {
             again = gui_respond_to_next_dialog([&, d](GtkDialog *d2) {
                 EXPECT_EQ(d2, d) << "the same settings dialog";
                 gui_dialog_mark_answered(d2);
-                gtk_entry_set_text(GTK_ENTRY(named(GTK_WIDGET(d2), "timecode")), "10:00:00:00");
+                gtk_entry_set_text(GTK_ENTRY(gui_find_named(GTK_WIDGET(d2), "timecode")),
+                    "10:00:00:00");
                 dest = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_REJECT, 10000);
             }, GTK_RESPONSE_ACCEPT, 10000);
             gui_dialog_mark_unanswered(d);

@@ -3,6 +3,7 @@
 #include "common/library/library_ui.h"
 #include "common/library/library_ui_select_item_dialog.h"
 
+#include "tests/common/library_pane_fixture.h"
 #include "tests/support/gui_harness.h"
 #include "tests/support/library_rows.h"
 #include "tests/support/sim_fixture.h"
@@ -42,12 +43,11 @@ TEST(LibraryGauge, FrameOfAPercentage)
     }
 }
 
-class LibraryUi : public SimTest {
+class LibraryUi : public LibraryPaneWindow {
 protected:
     void SetUp() override
     {
-        SimTest::SetUp();
-        gui_harness_init();
+        LibraryPaneWindow::SetUp();
         auto w = sim().lock();
         w->library.add_item("/clips/news.mxf");
         w->library.add_item("/clips/radio.wav").subclips = {{0, 25, "intro"}};
@@ -60,30 +60,7 @@ protected:
     {
         if (dialog_)
             library_ui_select_item_dialog_destroy(&dialog_);
-        if (window_) {
-            library_release(&lib_);
-            gtk_widget_destroy(window_);
-            library_icons_release(&lib_);
-        }
-        gui_drain();
-        SimTest::TearDown();
-    }
-
-    /* The pane in the right half of a paned, as the programs place it. */
-    void open_pane()
-    {
-        window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-        paned_ = gtk_hpaned_new();
-        gtk_paned_pack1(GTK_PANED(paned_), gtk_label_new("operating area"), TRUE, FALSE);
-        gtk_paned_pack2(GTK_PANED(paned_), library_ui_create_main(paned_, &lib_, 1, NULL), FALSE,
-                        FALSE);
-        gtk_container_add(GTK_CONTAINER(window_), paned_);
-        lib_.f_no_thumbs = 1;
-        strlcpy(lib_.url, url(), sizeof(lib_.url));
-        ASSERT_EQ(library_init(&lib_), 0);
-        gtk_widget_show_all(paned_);
-        library_ui_showhide(&lib_, 1);
-        ASSERT_TRUE(gui_show_window(window_));
+        LibraryPaneWindow::TearDown();
     }
 
     /* The tree of the dialog on screen. */
@@ -157,8 +134,6 @@ protected:
         return out;
     }
 
-    library_t lib_ = {};
-    GtkWidget *window_ = nullptr, *paned_ = nullptr;
     void *dialog_ = nullptr;
 };
 

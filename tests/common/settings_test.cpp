@@ -25,20 +25,6 @@ namespace {
 using sim::i4;
 using sim::str;
 
-GtkWidget *find_named(GtkWidget *root, const char *name)
-{
-    if (!strcmp(gtk_widget_get_name(root), name))
-        return root;
-    GtkWidget *found = NULL;
-    if (GTK_IS_CONTAINER(root)) {
-        GList *children = gtk_container_get_children(GTK_CONTAINER(root));
-        for (GList *l = children; l && !found; l = l->next)
-            found = find_named(GTK_WIDGET(l->data), name);
-        g_list_free(children);
-    }
-    return found;
-}
-
 class ChannelSettings : public SimTest {
 protected:
     void SetUp() override
@@ -156,8 +142,8 @@ TEST_F(ChannelSettings, OkSendsEveryWriteInOrder)
         {"as read, bit depth 12 kept, entries emptied or typed",
          [](sim::settings &s) { s.values["record_bitdepth"] = "12"; },
          [](GtkDialog *d) {
-             gtk_entry_set_text(GTK_ENTRY(find_named(GTK_WIDGET(d), "playback_consumer_buffer")), "");
-             GtkWidget *prefill = find_named(GTK_WIDGET(d), "playback_consumer_prefill");
+             gtk_entry_set_text(GTK_ENTRY(gui_find_named(GTK_WIDGET(d), "playback_consumer_buffer")), "");
+             GtkWidget *prefill = gui_find_named(GTK_WIDGET(d), "playback_consumer_prefill");
              gtk_entry_set_text(GTK_ENTRY(prefill), "");
              gui_type_text(prefill, "4b2");
          },
@@ -171,7 +157,7 @@ TEST_F(ChannelSettings, OkSendsEveryWriteInOrder)
              s.modes[1].idx = 7;
          },
          [](GtkDialog *d) {
-             GtkWidget *osd = find_named(GTK_WIDGET(d), "playback_osd");
+             GtkWidget *osd = gui_find_named(GTK_WIDGET(d), "playback_osd");
              EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(osd)), 2); // "clock"
              GtkWidget *modes = gui_find_widget(GTK_WIDGET(d), GTK_TYPE_COMBO_BOX, 0);
              GtkWidget *encs = gui_find_widget(GTK_WIDGET(d), GTK_TYPE_COMBO_BOX, 1);
@@ -181,7 +167,7 @@ TEST_F(ChannelSettings, OkSendsEveryWriteInOrder)
              EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(osd)), 0);
              gtk_combo_box_set_active(GTK_COMBO_BOX(encs), 1);  // "DV25", idx 3
              gtk_combo_box_set_active(GTK_COMBO_BOX(osd), 1);   // "clock"
-             gtk_combo_box_set_active(GTK_COMBO_BOX(find_named(GTK_WIDGET(d), "keyer")), 2);
+             gtk_combo_box_set_active(GTK_COMBO_BOX(gui_find_named(GTK_WIDGET(d), "keyer")), 2);
          },
          {"playback_consumer_buffer=10", "record_producer_buffer=25", "record_timecode_src=0",
           "playback_timecode_src=1", "playback_consumer_noscale=0", "record_bitdepth=10",
@@ -197,7 +183,7 @@ TEST_F(ChannelSettings, OkSendsEveryWriteInOrder)
              s.modes.clear();
          },
          [](GtkDialog *d) {
-             EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(find_named(GTK_WIDGET(d), "record_timecode_src"))), -1);
+             EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(gui_find_named(GTK_WIDGET(d), "record_timecode_src"))), -1);
          },
          {"playback_consumer_buffer=10", "record_producer_buffer=25", "record_timecode_src=0",
           "playback_timecode_src=1", "playback_consumer_noscale=0", "record_bitdepth=10",

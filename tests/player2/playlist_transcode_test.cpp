@@ -145,20 +145,6 @@ protected:
 
     std::vector<sim::transcoder_request> queued() { return sim().lock()->queues.transcodes; }
 
-    static GtkWidget *named(GtkWidget *root, const char *name)
-    {
-        if (!g_strcmp0(gtk_widget_get_name(root), name))
-            return root;
-        if (!GTK_IS_CONTAINER(root))
-            return NULL;
-        GList *children = gtk_container_get_children(GTK_CONTAINER(root));
-        GtkWidget *found = NULL;
-        for (GList *l = children; l && !found; l = l->next)
-            found = named(GTK_WIDGET(l->data), name);
-        g_list_free(children);
-        return found;
-    }
-
     static std::function<void(GtkDialog *)> pick(const strings &rows)
     {
         return [rows](GtkDialog *d) {
@@ -204,7 +190,7 @@ TEST_F(PlaylistTranscode, DestinationFolderRules)
     v->select({0});
     /* A transfer target: the root, no folder dialog. */
     run([](GtkDialog *d) {
-        gtk_combo_box_set_active(GTK_COMBO_BOX(named(GTK_WIDGET(d), "transfer_target")), 1);
+        gtk_combo_box_set_active(GTK_COMBO_BOX(gui_find_named(GTK_WIDGET(d), "transfer_target")), 1);
     }, "news");
     EXPECT_TRUE(calls("VeltroxLib.LibState").empty()) << "no folder dialog was made";
     /* Two folders picked: the root too. */

@@ -515,6 +515,35 @@ GtkWidget *gui_find_widget(GtkWidget *root, GType type, int nth)
     return st.found;
 }
 
+GtkWidget *gui_find_named(GtkWidget *root, const char *name)
+{
+    if (!g_strcmp0(gtk_widget_get_name(root), name))
+        return root;
+    if (!GTK_IS_CONTAINER(root))
+        return NULL;
+    GList *children = gtk_container_get_children(GTK_CONTAINER(root));
+    GtkWidget *found = NULL;
+    for (GList *l = children; l && !found; l = l->next)
+        found = gui_find_named(GTK_WIDGET(l->data), name);
+    g_list_free(children);
+    return found;
+}
+
+std::vector<std::string> gui_column_texts(GtkWidget *view, int column, const char *null_text)
+{
+    std::vector<std::string> texts;
+    GtkTreeModel *model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
+    GtkTreeIter iter;
+    for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok;
+         ok = gtk_tree_model_iter_next(model, &iter)) {
+        gchar *text = NULL;
+        gtk_tree_model_get(model, &iter, column, &text, -1);
+        texts.push_back(text ? text : null_text);
+        g_free(text);
+    }
+    return texts;
+}
+
 GtkWidget *gui_find_button(GtkWidget *root, const char *label)
 {
     GtkWidget *found = NULL;

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 /* Initialises GLib threads, GDK threads and GTK once, on the calling (test
  * main) thread, and takes the GDK lock. Ends the test program with a clear
@@ -86,6 +87,14 @@ void gui_paste_text(GtkWidget *entry, const char *text);
 /* Finds the nth widget of a type below root (root included), internal
  * children too, depth first; NULL when there is none. */
 GtkWidget *gui_find_widget(GtkWidget *root, GType type, int nth = 0);
+
+/* Finds the widget below root (root included) given name by
+ * gtk_widget_set_name, through public children only; NULL when none is. */
+GtkWidget *gui_find_named(GtkWidget *root, const char *name);
+
+/* The text cell of column in every row of a tree view, null_text for a
+ * NULL cell. */
+std::vector<std::string> gui_column_texts(GtkWidget *view, int column, const char *null_text = "");
 
 /* Finds a button below root whose label (mnemonic underscores removed, stock
  * labels resolved) is label. */

@@ -38,17 +38,7 @@ inline std::string file_text(const std::string &path)
 
 inline std::vector<std::string> column_texts(GtkWidget *view, int column)
 {
-    std::vector<std::string> texts;
-    GtkTreeModel *model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
-    GtkTreeIter iter;
-    for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok;
-         ok = gtk_tree_model_iter_next(model, &iter)) {
-        gchar *text = NULL;
-        gtk_tree_model_get(model, &iter, column, &text, -1);
-        texts.push_back(text ? text : "(null)");
-        g_free(text);
-    }
-    return texts;
+    return gui_column_texts(view, column, "(null)");
 }
 
 inline int selected_row(GtkWidget *view)

@@ -4,6 +4,7 @@
  *   plt save items=N ms=M      writing it through a temporary file
  * Drawing the rows is the program's and is not counted here. */
 
+#include "bench/bench_figures.h"
 #include "common/timecode.h"
 #include "playlist/playlist_plt_record.h"
 #include "tests/playlist/flat_playlist_view.h"
@@ -16,23 +17,6 @@
 #include <algorithm>
 #include <memory>
 #include <vector>
-
-namespace {
-
-double now_ms()
-{
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-} // namespace
 
 int main()
 {
@@ -60,23 +44,23 @@ int main()
     char err[1024];
     std::vector<double> save_ms, load_ms;
     for (int r = 0; r < runs; r++) {
-        double t0 = now_ms();
+        double t0 = bench_ms();
         if (playlist_save_plt(source.app.get(), file.c_str(), err, sizeof(err))) {
             fprintf(stderr, "save failed: %s\n", err);
             return 1;
         }
-        save_ms.push_back(now_ms() - t0);
+        save_ms.push_back(bench_ms() - t0);
 
         flat_playlist target;
-        t0 = now_ms();
+        t0 = bench_ms();
         if (playlist_load_plt(target.app.get(), file.c_str(), err, sizeof(err)) ||
             target.app->playlist.count != items) {
             fprintf(stderr, "load failed: %s\n", err);
             return 1;
         }
-        load_ms.push_back(now_ms() - t0);
+        load_ms.push_back(bench_ms() - t0);
     }
-    printf("plt load items=%d ms=%.2f\n", items, median(load_ms));
-    printf("plt save items=%d ms=%.2f\n", items, median(save_ms));
+    printf("plt load items=%d ms=%.2f\n", items, bench_median(load_ms));
+    printf("plt save items=%d ms=%.2f\n", items, bench_median(save_ms));
     return 0;
 }

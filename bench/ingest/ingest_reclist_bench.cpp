@@ -6,6 +6,7 @@
  *   sort per item ms=P ratio=P/S   the baseline: sorting after every item
  * Drawing the rows is the window's and is not counted here. */
 
+#include "bench/bench_figures.h"
 #include "client/veltrox.h"
 #include "common/timecode.h"
 #include "ingest/ingest_list.h"
@@ -21,23 +22,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace {
-
-double now_ms()
-{
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-} // namespace
 
 int main()
 {
@@ -74,32 +58,32 @@ int main()
     for (int run = 0; run < runs; run++) {
         ctx->reclist.count = 0;
         char err[260] = "";
-        double t0 = now_ms();
+        double t0 = bench_ms();
         if (ingest_load_tfr(ctx, file.c_str(), err, sizeof(err)) || ctx->reclist.count != items) {
             fprintf(stderr, "load failed: %s\n", err);
             return 1;
         }
-        load.push_back(now_ms() - t0);
+        load.push_back(bench_ms() - t0);
 
         /* The same items in file order, sorted once and after every one. */
         *copy = ctx->reclist;
         std::reverse(copy->items, copy->items + items);
         reclist_t unsorted = *copy;
-        t0 = now_ms();
+        t0 = bench_ms();
         reclist_sort(copy.get());
-        once.push_back(now_ms() - t0);
+        once.push_back(bench_ms() - t0);
         copy->count = 0;
-        t0 = now_ms();
+        t0 = bench_ms();
         for (int i = 0; i < items; i++) {
             reclist_item_t item = unsorted.items[i];
             item.idx = -1;
             reclist_store(copy.get(), &item);
             reclist_sort(copy.get());
         }
-        per_item.push_back(now_ms() - t0);
+        per_item.push_back(bench_ms() - t0);
     }
-    double s = median(once), p = median(per_item);
-    printf("tfr load items=%d ms=%.1f\n", items, median(load));
+    double s = bench_median(once), p = bench_median(per_item);
+    printf("tfr load items=%d ms=%.1f\n", items, bench_median(load));
     printf("sort once ms=%.2f\n", s);
     printf("sort per item ms=%.1f ratio=%.0f\n", p, s > 0 ? p / s : 0);
     pthread_mutex_destroy(&ctx->lock);

@@ -10,6 +10,7 @@
  * machine the wall time also counts waiting for a core). 
  * Needs an X display. */
 
+#include "bench/bench_figures.h"
 #include "common/timecode.h"
 #include "common/ui_gtk_thread.h"
 #include "player/instance.h"
@@ -36,28 +37,15 @@ const int items = 1023;
 const int overlays = 8;
 const int runs = 5;
 
-double ms_of(clockid_t clock)
-{
-    struct timespec ts;
-    clock_gettime(clock, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
 /* Wall and GTK-thread CPU milliseconds of one step. */
 struct span {
-    double wall0 = ms_of(CLOCK_MONOTONIC), cpu0 = ms_of(CLOCK_THREAD_CPUTIME_ID);
+    double wall0 = bench_ms(CLOCK_MONOTONIC), cpu0 = bench_ms(CLOCK_THREAD_CPUTIME_ID);
     void end(std::vector<double> &wall, std::vector<double> &cpu)
     {
-        wall.push_back(ms_of(CLOCK_MONOTONIC) - wall0);
-        cpu.push_back(ms_of(CLOCK_THREAD_CPUTIME_ID) - cpu0);
+        wall.push_back(bench_ms(CLOCK_MONOTONIC) - wall0);
+        cpu.push_back(bench_ms(CLOCK_THREAD_CPUTIME_ID) - cpu0);
     }
 };
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 /* A full playlist file: every field set, the overlays taken in turn. */
 std::string write_playlist(temp_dir &dir)
@@ -147,8 +135,9 @@ int main()
         again.end(redraw, redraw_cpu);
     }
     printf("load_draw items=%d overlays=%d ms=%.1f cpu_ms=%.1f\n", items, overlays,
-           median(load_draw), median(load_draw_cpu));
-    printf("redraw items=%d ms=%.1f cpu_ms=%.1f\n", items, median(redraw), median(redraw_cpu));
+           bench_median(load_draw), bench_median(load_draw_cpu));
+    printf("redraw items=%d ms=%.1f cpu_ms=%.1f\n", items, bench_median(redraw),
+           bench_median(redraw_cpu));
 
     gui_close_main_window(app->window, 20000);
     instance_release(app);

@@ -2,7 +2,7 @@
 
 #include "common/lcd_timer.h"
 #include "tests/support/gui_harness.h"
-#include "tests/support/vtr_srv_fixture.h"
+#include "tests/support/vtr_panel_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +13,13 @@
 
 namespace {
 
-class UiVtrTest : public VtrSrvTest {
+class UiVtrTest : public VtrPanelFixture {
 protected:
     ui_vtr_t panel;
 
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(VtrSrvTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(VtrPanelFixture::SetUp());
         GtkWidget *frame = ui_vtr_create(NULL, srv, deck.path().c_str(), &panel);
         window = new gui_window(frame);
         ASSERT_EQ(0, ui_vtr_status_cb_setup(srv, &panel));

@@ -3,7 +3,7 @@
 #include "common/vtr/vtr_cmd.h"
 #include "ingest/jog_shuttle.h"
 #include "tests/support/gui_harness.h"
-#include "tests/support/vtr_srv_fixture.h"
+#include "tests/support/vtr_panel_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -73,14 +73,14 @@ TEST(VtrControlSpeed, JogFromTurnsPerSecondAndTheStillAfter200ms)
 }
 
 /* The panel on a deck's service. */
-class VtrControlPanelTest : public VtrSrvTest {
+class VtrControlPanelTest : public VtrPanelFixture {
 protected:
     vtr_control_t *ctl = nullptr;
     GtkWidget *frame = nullptr;
 
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(VtrSrvTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(VtrPanelFixture::SetUp());
         frame = vtr_control_create(NULL, &ctl);
         vtr_control_setup(ctl, srv);
         window = new gui_window(frame);

@@ -1,5 +1,5 @@
-#ifndef VELTROX_TESTS_SUPPORT_VTR_SRV_FIXTURE_H
-#define VELTROX_TESTS_SUPPORT_VTR_SRV_FIXTURE_H
+#ifndef VELTROX_TESTS_SUPPORT_VTR_PANEL_FIXTURE_H
+#define VELTROX_TESTS_SUPPORT_VTR_PANEL_FIXTURE_H
 
 /* A VTR service on a pty deck, not yet started, and a window the test puts
  * its panel in. */
@@ -14,7 +14,7 @@
 #include <atomic>
 #include <thread>
 
-class VtrSrvTest : public ::testing::Test {
+class VtrPanelFixture : public ::testing::Test {
 protected:
     vtr_deck deck;
     vtr_srv_t *srv = nullptr;

@@ -11,8 +11,3 @@ void control_init(instance_t *app)
     char version[] = INSTANCE_APP_VERSION;
     veltrox_init(name, version);
 }
-
-void control_release(instance_t *app)
-{
-    veltrox_release();
-}

@@ -30,8 +30,7 @@ typedef enum control_buttons {
     BUTTON_LAST = 20,
 } control_buttons_t;
 
-/* Start and stop the server client pool. */
+/* Starts the server client pool; playout_life_release stops it. */
 void control_init(struct instance_desc *app);
-void control_release(struct instance_desc *app);
 
 #endif

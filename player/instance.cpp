@@ -4,7 +4,6 @@
 
 #include "client/strl.h"
 #include "common/app_close.h"
-#include "common/library/library_icons.h"
 #include "common/library/library_stat.h"
 #include "common/library/library_stat_thread.h"
 #include "platform/platform_console.h"
@@ -19,6 +18,7 @@
 #include "playlist/control_status.h"
 #include "playlist/playlist_dnd.h"
 #include "playlist/playlist_model.h"
+#include "playlist/playout_life.h"
 #include "playlist/ui_channel.h"
 
 instance_t *instance_create(int argc, char **argv)
@@ -101,26 +101,7 @@ void *instance_stop_wait(void *arg)
 
 int instance_release(instance_t *app)
 {
-    app_close_join(&app->window, &app->f_exit, app->th_stop_wait);
-
-    for (int i = 0; i < app->players.count; i++) {
-        player_t *player = &app->players.item[i];
-        control_status_detach(player);
-        srv_release(&player->srv);
-        ui_channel_forget_playing_row(player);
-    }
-    if (app->preview.host[0])
-        srv_release(&app->preview);
-
-    playlist_release(app);
-    library_release(&app->lib);
-    control_release(app);
-
-    pthread_mutex_destroy(&app->players.lock);
-    pthread_mutex_destroy(&app->playlist.lock);
-
-    if (app->f_hide_console)
-        platform_console_show();
+    playout_life_release(app, &app->preview);
     return 0;
 }
 
@@ -131,16 +112,8 @@ int instance_destroy(instance_t **papp)
     instance_t *app = *papp;
     *papp = NULL;
 
-    for (player_t &player : app->players.item)
-        settings_release(&player.settings);
-    for (GdkPixbuf *&icon : app->playlist.block_icons)
-        if (icon)
-            g_object_unref(icon);
     ui_playlist_overlays_release(app);
-    if (app->lib_ui.icon)
-        g_object_unref(app->lib_ui.icon);
-    library_icons_release(&app->lib);
-    g_free(app->playlist.path);
+    playout_life_free(app);
     delete app;
     return 0;
 }

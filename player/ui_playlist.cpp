@@ -10,6 +10,7 @@
 #include "player/ui.h"
 #include "player/ui_images.h"
 #include "playlist/playlist_model.h"
+#include "playlist/ui_playlist.h"
 
 #define _(text) gettext(text)
 
@@ -68,9 +69,7 @@ void ui_playlist_load_icons(instance_t *app)
         inline_image_overlay_pos_LM, inline_image_overlay_pos_CM, inline_image_overlay_pos_RM,
         inline_image_overlay_pos_LB, inline_image_overlay_pos_CB, inline_image_overlay_pos_RB,
     };
-    for (int t = 0; t < PLAYOUT_BLOCK_ICONS; t++)
-        if (!app->playlist.block_icons[t])
-            app->playlist.block_icons[t] = gdk_pixbuf_new_from_inline(-1, blocks[t], FALSE, NULL);
+    ui_playlist_make_block_icons(app, blocks);
     for (int p = 0; p < 9; p++)
         if (!app->overlays_cache.pos_icons[p])
             app->overlays_cache.pos_icons[p] =

@@ -23,11 +23,6 @@ void control_init(instance_t *app)
     veltrox_init(name, version);
 }
 
-void control_release(instance_t *app)
-{
-    veltrox_release();
-}
-
 int control_get_block_info(instance_t *app, int *idx, int *start, int *stop, player_t **player)
 {
     *idx = playlist_get_first_selected_item_idx(app);

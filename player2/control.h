@@ -36,9 +36,8 @@ typedef enum control_buttons {
 #define CONTROL_EVENT_FLAG_CUED 8
 #define CONTROL_EVENT_FLAG_CUE_FAILED 16
 
-/* Start and stop the server client pool. */
+/* Starts the server client pool; playout_life_release stops it. */
 void control_init(struct instance_desc *app);
-void control_release(struct instance_desc *app);
 
 /* The first selected index, the bounds of its block and the block's channel.
  * Returns 0; -1 when nothing is selected, -2 when the block is not

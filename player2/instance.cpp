@@ -11,7 +11,6 @@
 #include "common/timecode.h"
 #include "common/lcd_timer.h"
 #include "common/app_close.h"
-#include "common/library/library_icons.h"
 #include "common/library/library_stat.h"
 #include "common/library/library_stat_thread.h"
 #include "player2/control.h"
@@ -21,6 +20,7 @@
 #include "playlist/playlist_dnd.h"
 #include "playlist/playlist_input.h"
 #include "playlist/playlist_model.h"
+#include "playlist/playout_life.h"
 #include "player2/ui.h"
 #include "player2/ui_buttons.h"
 #include "playlist/ui_channel.h"
@@ -129,26 +129,7 @@ void *instance_stop_wait(void *arg)
 
 int instance_release(instance_t *app)
 {
-    app_close_join(&app->window, &app->f_exit, app->th_stop_wait);
-
-    for (int i = 0; i < app->players.count; i++) {
-        player_t *player = &app->players.item[i];
-        control_status_detach(player);
-        srv_release(&player->srv);
-        ui_channel_forget_playing_row(player);
-    }
-    if (app->preview.srv.host[0])
-        srv_release(&app->preview.srv);
-
-    playlist_release(app);
-    library_release(&app->lib);
-    control_release(app);
-
-    pthread_mutex_destroy(&app->players.lock);
-    pthread_mutex_destroy(&app->playlist.lock);
-
-    if (app->f_hide_console)
-        platform_console_show();
+    playout_life_release(app, &app->preview.srv);
     return 0;
 }
 
@@ -159,15 +140,7 @@ int instance_destroy(instance_t **papp)
     instance_t *app = *papp;
     *papp = NULL;
 
-    for (player_t &player : app->players.item)
-        settings_release(&player.settings);
-    for (GdkPixbuf *&icon : app->playlist.block_icons)
-        if (icon)
-            g_object_unref(icon);
-    if (app->lib_ui.icon)
-        g_object_unref(app->lib_ui.icon);
-    library_icons_release(&app->lib);
-    g_free(app->playlist.path);
+    playout_life_free(app);
     delete app;
     return 0;
 }

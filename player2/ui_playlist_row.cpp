@@ -3,6 +3,7 @@
 #include "player2/instance.h"
 #include "player2/ui_images.h"
 #include "playlist/playlist_model.h"
+#include "playlist/ui_playlist.h"
 
 const ui_column_desc_t playlist_columns[] = {
     {PLAYLIST_COLUMN_REM, "REM", G_TYPE_STRING},
@@ -35,9 +36,7 @@ void ui_playlist_load_block_icons(instance_t *app)
         inline_image_block_type_loop_end,     /* PLAYLIST_ITEM_LOOP_END */
         inline_image_block_type_block_loop,   /* PLAYLIST_ITEM_LOOP_SINGLE */
     };
-    for (int t = 0; t < INSTANCE_BLOCK_ICONS; t++)
-        if (!app->playlist.block_icons[t])
-            app->playlist.block_icons[t] = gdk_pixbuf_new_from_inline(-1, icons[t], FALSE, NULL);
+    ui_playlist_make_block_icons(app, icons);
 }
 
 void ui_playlist_item_store_set(playout_t *shared, int i, GtkListStore *store, GtkTreeIter *iter)

@@ -307,3 +307,10 @@ gboolean playlist_filter_channel(GtkTreeModel *model, GtkTreeIter *iter, gpointe
         return FALSE;
     return app->rec->channel(playout_item(app, start)) == f->player;
 }
+
+void ui_playlist_make_block_icons(playout_t *app, const guint8 *const *images)
+{
+    for (int t = 0; t < PLAYOUT_BLOCK_ICONS; t++)
+        if (!app->list->block_icons[t])
+            app->list->block_icons[t] = gdk_pixbuf_new_from_inline(-1, images[t], FALSE, NULL);
+}

@@ -20,6 +20,10 @@ typedef struct playlist_channel_filter_desc {
 /* The list view of page, over the store (page 0) or a channel's filter. */
 GtkWidget *ui_playlist_create_view(struct playout_desc *app, int page);
 
+/* Makes the block column's pictures from the program's own images, one per
+ * block type (PLAYOUT_BLOCK_ICONS of them); slots already filled are kept. */
+void ui_playlist_make_block_icons(struct playout_desc *app, const guint8 *const *images);
+
 /* Rebuilds every row, keeping the first selected item selected. */
 void ui_playlist_draw(struct playout_desc *app);
 /* Rewrites the row of item idx; the channel pages look again at every row

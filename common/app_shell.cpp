@@ -68,3 +68,15 @@ void app_shell_run(GtkWidget *window, int (*init)(void *app), int (*release)(voi
     release(app);
     gdk_threads_leave();
 }
+
+int app_shell_start(int *argc, char ***argv, const char *program, const char *version)
+{
+    if (app_shell_tc_mode_from_env())
+        return 1;
+    tc_test();
+    app_shell_bind_catalogue();
+    app_shell_gtk_init(argc, argv);
+    app_shell_add_pixmaps(program);
+    g_print("%s-%s\n", program, version);
+    return 0;
+}

@@ -27,6 +27,10 @@ void app_shell_gtk_init(int *argc, char ***argv);
 /* Registers <exe folder>/../share/<program>/pixmaps/ for the program's pictures. */
 void app_shell_add_pixmaps(const char *program);
 
+/* The steps above, then the program's name and version on stdout: returns
+ * 1 (the exit status) when TC_MODE is invalid, else 0. */
+int app_shell_start(int *argc, char ***argv, const char *program, const char *version);
+
 /* The main window's life: shows it, then under the GDK lock runs init(app),
  * gtk_main until the window is destroyed, and release(app). */
 void app_shell_run(GtkWidget *window, int (*init)(void *app), int (*release)(void *app),

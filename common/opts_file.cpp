@@ -101,3 +101,23 @@ int opts_from_files(int argc, char **argv, int first, void *instance, opts_from_
         r += opts_from_file(argv[i], instance, cb);
     return r;
 }
+
+int opts_parse(int argc, char **argv, const char *shortopts, const struct option *longopts,
+               opts_option_cb_t on_option, void *instance, opts_from_file_cb_t file_cb)
+{
+    optind = 0;
+    opterr = 0;
+    optopt = 0;
+
+    int c;
+    while ((c = getopt_long(argc, argv, shortopts, longopts, NULL)) != -1) {
+        int rc = c == '?' || c == ':' ? OPTS_OPTION_UNKNOWN : on_option(c, instance);
+        if (rc == OPTS_OPTION_UNKNOWN) {
+            fprintf(stderr, "ERROR: Incorrect argument!\n");
+            return 1;
+        }
+        if (rc)
+            return rc;
+    }
+    return opts_from_files(argc, argv, optind, instance, file_cb);
+}

@@ -25,4 +25,22 @@ int opts_from_file(const char *filename, void *instance, opts_from_file_cb_t cb)
  * the results. */
 int opts_from_files(int argc, char **argv, int first, void *instance, opts_from_file_cb_t cb);
 
+/* What a program's option step returns for an option that is not its own. */
+#define OPTS_OPTION_UNKNOWN (-1)
+
+/* A program's step for one parsed option c (getopt's optarg holds its
+ * argument): 0 when taken, OPTS_OPTION_UNKNOWN when not its own, any other
+ * value ends the parse with that result. */
+typedef int (*opts_option_cb_t)(int c, void *instance);
+
+struct option;
+
+/* A program's command line: getopt_long started afresh (the parser is
+ * entered again for each option file) hands each option to on_option. An
+ * option not the program's own ("-h", an unknown one, a missing argument)
+ * says "ERROR: Incorrect argument!" and returns 1. The arguments left name
+ * option files, read with opts_from_files and file_cb. */
+int opts_parse(int argc, char **argv, const char *shortopts, const struct option *longopts,
+               opts_option_cb_t on_option, void *instance, opts_from_file_cb_t file_cb);
+
 #endif

@@ -152,142 +152,144 @@ int instance_opt_number(const char *arg)
     return (int)value;
 }
 
+namespace {
+
+/* One option of the command line or of an option file. */
+int instance_option(int c, void *instance)
+{
+    instance_t *app = static_cast<instance_t *>(instance);
+    switch (c) {
+    case OPT_DEBUG:
+        app->f_debug++;
+        break;
+    case OPT_LIB:
+        set_server(app->lib.host, sizeof(app->lib.host), app->lib.url, sizeof(app->lib.url),
+                   optarg);
+        break;
+    case OPT_ADD_INGEST: {
+        app_ctx_t *ctx = add_app(app, APP_TYPE_INGEST, optarg);
+        if (!ctx)
+            return 1;
+        ctx->vtr.preroll = 125;
+        break;
+    }
+    case OPT_ADD_SCHEDULE:
+        if (!add_app(app, APP_TYPE_SCHDREC, optarg))
+            return 1;
+        break;
+    case OPT_IO:
+    case OPT_IO_TITLE: {
+        app_ctx_t *ctx = last_app(app);
+        if (!ctx)
+            return ambiguous(option_name(c), "--add-ingest or --add-schedule");
+        srv_t *srv = &ctx->base.srv.ctx;
+        if (c == OPT_IO)
+            set_server(srv->host, sizeof(srv->host), srv->url, sizeof(srv->url), optarg);
+        else
+            strlcpy(srv->title, optarg, sizeof(srv->title));
+        break;
+    }
+    case OPT_VTR:
+    case OPT_VTR_TITLE:
+    case OPT_VTR_DELAY:
+    case OPT_VTR_PREROLL:
+    case OPT_VTR_VITC:
+    case OPT_VTR_SENSE_PREROLL:
+    case OPT_VTR_PREROLL_FAILS: {
+        app_ctx_t *ctx = last_of_type(app, APP_TYPE_INGEST);
+        if (!ctx)
+            return ambiguous(option_name(c), "--add-ingest");
+        if (c == OPT_VTR)
+            strlcpy(ctx->vtr.port, optarg, sizeof(ctx->vtr.port));
+        else if (c == OPT_VTR_TITLE)
+            strlcpy(ctx->vtr.title, optarg, sizeof(ctx->vtr.title));
+        else if (c == OPT_VTR_DELAY)
+            ctx->vtr.delay = instance_opt_number(optarg);
+        else if (c == OPT_VTR_PREROLL)
+            ctx->vtr.preroll = instance_opt_number(optarg);
+        else if (c == OPT_VTR_VITC)
+            ctx->vtr.vitc = 1;
+        else if (c == OPT_VTR_SENSE_PREROLL)
+            ctx->vtr.sense_preroll = 1;
+        else
+            ctx->vtr.preroll_fails = instance_opt_number(optarg);
+        break;
+    }
+    case OPT_SERVICE:
+    case OPT_DUR_STEP: {
+        app_ctx_t *ctx = last_of_type(app, APP_TYPE_SCHDREC);
+        if (!ctx)
+            return ambiguous(option_name(c), "--add-schedule");
+        if (c == OPT_SERVICE)
+            set_server(ctx->service.host, sizeof(ctx->service.host), ctx->service.url,
+                       sizeof(ctx->service.url), optarg);
+        else
+            ctx->dur_step = instance_opt_number(optarg);
+        break;
+    }
+    case OPT_IO_PREVIEW:
+        set_server(app->preview.host, sizeof(app->preview.host), app->preview.url,
+                   sizeof(app->preview.url), optarg);
+        break;
+    case OPT_PROFILE_NAME:
+        if (app->profiles_cnt < INSTANCE_PROFILES_MAX) {
+            instance_profile_t *p = &app->profiles_data[app->profiles_cnt++];
+            strlcpy(p->name, optarg, sizeof(p->name));
+        }
+        break;
+    case OPT_PROFILE_MODE:
+    case OPT_PROFILE_ENC: {
+        instance_profile_t *p = last_profile(app);
+        if (p && c == OPT_PROFILE_MODE)
+            strlcpy(p->mode, optarg, sizeof(p->mode));
+        else if (p)
+            strlcpy(p->enc, optarg, sizeof(p->enc));
+        break;
+    }
+    case OPT_HIDE_CONSOLE:
+        app->f_hide_console = 1;
+        break;
+    case OPT_LIB_CAP_LIMIT:
+        app->lib.cap_limit = instance_opt_number(optarg);
+        break;
+    case OPT_AUDIO_MAP_PRESETS:
+        setting_amap_add_preset(optarg);
+        break;
+    case OPT_LIB_NO_THUMBS:
+        app->lib.f_no_thumbs = 1;
+        break;
+    case OPT_SINGLE_INSTANCE:
+        app->f_single_instance = 1;
+        break;
+    case OPT_RECORDING_HIGHLIGHT_FG:
+        strlcpy(app->recording_highlight_fg, optarg, sizeof(app->recording_highlight_fg));
+        break;
+    case OPT_RECORDING_HIGHLIGHT_BG:
+        strlcpy(app->recording_highlight_bg, optarg, sizeof(app->recording_highlight_bg));
+        break;
+    case OPT_WINDOW_TITLE:
+        strlcpy(app->window_title, optarg, sizeof(app->window_title));
+        break;
+    case OPT_DISABLE_REC_COUPLER:
+        app->f_disable_rec_coupler++;
+        break;
+    default:
+        if (c >= OPT_COLOR_FIRST && c <= OPT_COLOR_LAST) {
+            char *color = app->row_colors[c - OPT_COLOR_FIRST];
+            strlcpy(color, optarg, sizeof(app->row_colors[0]));
+            break;
+        }
+        return OPTS_OPTION_UNKNOWN;
+    }
+    return 0;
+}
+
+} // namespace
+
 int instance_opt(int argc, char **argv, instance_t *app)
 {
-    /* Start getopt afresh: this parser is entered again for each option file. */
-    optind = 0;
-    opterr = 0;
-    optopt = 0;
-
-    int c;
-    while ((c = getopt_long(argc, argv, "", instance_long_options, NULL)) != -1) {
-        switch (c) {
-        case OPT_DEBUG:
-            app->f_debug++;
-            break;
-        case OPT_LIB:
-            set_server(app->lib.host, sizeof(app->lib.host), app->lib.url, sizeof(app->lib.url),
-                       optarg);
-            break;
-        case OPT_ADD_INGEST: {
-            app_ctx_t *ctx = add_app(app, APP_TYPE_INGEST, optarg);
-            if (!ctx)
-                return 1;
-            ctx->vtr.preroll = 125;
-            break;
-        }
-        case OPT_ADD_SCHEDULE:
-            if (!add_app(app, APP_TYPE_SCHDREC, optarg))
-                return 1;
-            break;
-        case OPT_IO:
-        case OPT_IO_TITLE: {
-            app_ctx_t *ctx = last_app(app);
-            if (!ctx)
-                return ambiguous(option_name(c), "--add-ingest or --add-schedule");
-            srv_t *srv = &ctx->base.srv.ctx;
-            if (c == OPT_IO)
-                set_server(srv->host, sizeof(srv->host), srv->url, sizeof(srv->url), optarg);
-            else
-                strlcpy(srv->title, optarg, sizeof(srv->title));
-            break;
-        }
-        case OPT_VTR:
-        case OPT_VTR_TITLE:
-        case OPT_VTR_DELAY:
-        case OPT_VTR_PREROLL:
-        case OPT_VTR_VITC:
-        case OPT_VTR_SENSE_PREROLL:
-        case OPT_VTR_PREROLL_FAILS: {
-            app_ctx_t *ctx = last_of_type(app, APP_TYPE_INGEST);
-            if (!ctx)
-                return ambiguous(option_name(c), "--add-ingest");
-            if (c == OPT_VTR)
-                strlcpy(ctx->vtr.port, optarg, sizeof(ctx->vtr.port));
-            else if (c == OPT_VTR_TITLE)
-                strlcpy(ctx->vtr.title, optarg, sizeof(ctx->vtr.title));
-            else if (c == OPT_VTR_DELAY)
-                ctx->vtr.delay = instance_opt_number(optarg);
-            else if (c == OPT_VTR_PREROLL)
-                ctx->vtr.preroll = instance_opt_number(optarg);
-            else if (c == OPT_VTR_VITC)
-                ctx->vtr.vitc = 1;
-            else if (c == OPT_VTR_SENSE_PREROLL)
-                ctx->vtr.sense_preroll = 1;
-            else
-                ctx->vtr.preroll_fails = instance_opt_number(optarg);
-            break;
-        }
-        case OPT_SERVICE:
-        case OPT_DUR_STEP: {
-            app_ctx_t *ctx = last_of_type(app, APP_TYPE_SCHDREC);
-            if (!ctx)
-                return ambiguous(option_name(c), "--add-schedule");
-            if (c == OPT_SERVICE)
-                set_server(ctx->service.host, sizeof(ctx->service.host), ctx->service.url,
-                           sizeof(ctx->service.url), optarg);
-            else
-                ctx->dur_step = instance_opt_number(optarg);
-            break;
-        }
-        case OPT_IO_PREVIEW:
-            set_server(app->preview.host, sizeof(app->preview.host), app->preview.url,
-                       sizeof(app->preview.url), optarg);
-            break;
-        case OPT_PROFILE_NAME:
-            if (app->profiles_cnt < INSTANCE_PROFILES_MAX) {
-                instance_profile_t *p = &app->profiles_data[app->profiles_cnt++];
-                strlcpy(p->name, optarg, sizeof(p->name));
-            }
-            break;
-        case OPT_PROFILE_MODE:
-        case OPT_PROFILE_ENC: {
-            instance_profile_t *p = last_profile(app);
-            if (p && c == OPT_PROFILE_MODE)
-                strlcpy(p->mode, optarg, sizeof(p->mode));
-            else if (p)
-                strlcpy(p->enc, optarg, sizeof(p->enc));
-            break;
-        }
-        case OPT_HIDE_CONSOLE:
-            app->f_hide_console = 1;
-            break;
-        case OPT_LIB_CAP_LIMIT:
-            app->lib.cap_limit = instance_opt_number(optarg);
-            break;
-        case OPT_AUDIO_MAP_PRESETS:
-            setting_amap_add_preset(optarg);
-            break;
-        case OPT_LIB_NO_THUMBS:
-            app->lib.f_no_thumbs = 1;
-            break;
-        case OPT_SINGLE_INSTANCE:
-            app->f_single_instance = 1;
-            break;
-        case OPT_RECORDING_HIGHLIGHT_FG:
-            strlcpy(app->recording_highlight_fg, optarg, sizeof(app->recording_highlight_fg));
-            break;
-        case OPT_RECORDING_HIGHLIGHT_BG:
-            strlcpy(app->recording_highlight_bg, optarg, sizeof(app->recording_highlight_bg));
-            break;
-        case OPT_WINDOW_TITLE:
-            strlcpy(app->window_title, optarg, sizeof(app->window_title));
-            break;
-        case OPT_DISABLE_REC_COUPLER:
-            app->f_disable_rec_coupler++;
-            break;
-        default:
-            if (c >= OPT_COLOR_FIRST && c <= OPT_COLOR_LAST) {
-                char *color = app->row_colors[c - OPT_COLOR_FIRST];
-                strlcpy(color, optarg, sizeof(app->row_colors[0]));
-                break;
-            }
-            fprintf(stderr, "ERROR: Incorrect argument!\n");
-            return 1;
-        }
-    }
-
-    return opts_from_files(argc, argv, optind, app, opts_from_file_cb);
+    return opts_parse(argc, argv, "", instance_long_options, instance_option, app,
+                      opts_from_file_cb);
 }
 
 int opts_from_file_cb(int argc, char **argv, void *app)

@@ -18,31 +18,28 @@ const struct option instance_long_options[] = {
     {NULL, 0, NULL, 0},
 };
 
+/* One option of the command line or of an option file. */
+int instance_option(int c, void *instance)
+{
+    instance_t *app = static_cast<instance_t *>(instance);
+    switch (c) {
+    case OPT_HIDE_CONSOLE:
+        app->f_hide_console = 1;
+        break;
+    case OPT_SINGLE_INSTANCE:
+        app->f_single_instance = 1;
+        break;
+    default: /* "--help", "-h" and any option not in the table */
+        return OPTS_OPTION_UNKNOWN;
+    }
+    return 0;
+}
+
 } // namespace
 
 int instance_opt(int argc, char **argv, instance_t *app)
 {
-    /* Start getopt afresh: this parser is entered again for each option file. */
-    optind = 0;
-    opterr = 0;
-    optopt = 0;
-
-    int c;
-    while ((c = getopt_long(argc, argv, "h", instance_long_options, NULL)) != -1) {
-        switch (c) {
-        case OPT_HIDE_CONSOLE:
-            app->f_hide_console = 1;
-            break;
-        case OPT_SINGLE_INSTANCE:
-            app->f_single_instance = 1;
-            break;
-        default: /* "--help", "-h" and any option not in the table */
-            fprintf(stderr, "ERROR: Incorrect argument!\n");
-            return 1;
-        }
-    }
-
-    return opts_from_files(argc, argv, optind, app, opts_from_file_cb);
+    return opts_parse(argc, argv, "h", instance_long_options, instance_option, app, opts_from_file_cb);
 }
 
 int opts_from_file_cb(int argc, char **argv, void *app)

@@ -35,36 +35,34 @@ void connection_set(srv_t *srv, const char *hostport)
     server_url(srv->url, sizeof(srv->url), srv->host);
 }
 
+/* One option of the command line or of an option file. */
+int instance_option(int c, void *instance)
+{
+    instance_t *app = static_cast<instance_t *>(instance);
+    switch (c) {
+    case OPT_IO:
+        connection_set(&app->srv, optarg);
+        break;
+    case OPT_IO_PREVIEW:
+        connection_set(&app->preview, optarg);
+        break;
+    case OPT_SHOW_CONSOLE:
+        app->f_show_console = 1;
+        break;
+    case OPT_TITLE:
+        strlcpy(app->title, optarg, sizeof(app->title));
+        break;
+    default: /* "--help", "-h" and any option not in the table */
+        return OPTS_OPTION_UNKNOWN;
+    }
+    return 0;
+}
+
 } // namespace
 
 int instance_opt(int argc, char **argv, instance_t *app)
 {
-    /* Start getopt afresh: this parser is entered again for each option file. */
-    optind = 0;
-    opterr = 0;
-    optopt = 0;
-
-    int c;
-    while ((c = getopt_long(argc, argv, "h", long_options, NULL)) != -1) {
-        switch (c) {
-        case OPT_IO:
-            connection_set(&app->srv, optarg);
-            break;
-        case OPT_IO_PREVIEW:
-            connection_set(&app->preview, optarg);
-            break;
-        case OPT_SHOW_CONSOLE:
-            app->f_show_console = 1;
-            break;
-        case OPT_TITLE:
-            strlcpy(app->title, optarg, sizeof(app->title));
-            break;
-        default:
-            fprintf(stderr, "ERROR: Incorrect argument!\n");
-            return 1;
-        }
-    }
-    return opts_from_files(argc, argv, optind, app, opts_from_file_cb);
+    return opts_parse(argc, argv, "h", long_options, instance_option, app, opts_from_file_cb);
 }
 
 int opts_from_file_cb(int argc, char **argv, void *app)

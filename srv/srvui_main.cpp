@@ -4,7 +4,6 @@
 
 #include "client/veltrox.h"
 #include "common/app_shell.h"
-#include "common/timecode.h"
 #include "common/veltrox_io_preview/veltrox_io_preview.h"
 #include "srv/control.h"
 #include "srv/instance.h"
@@ -13,13 +12,8 @@
 
 int srvui_main(int argc, char **argv)
 {
-    if (app_shell_tc_mode_from_env())
+    if (app_shell_start(&argc, &argv, INSTANCE_APP_NAME, INSTANCE_APP_VERSION))
         return 1;
-    tc_test();
-    app_shell_bind_catalogue();
-    app_shell_gtk_init(&argc, &argv);
-    app_shell_add_pixmaps(INSTANCE_APP_NAME);
-    g_print("%s-%s\n", INSTANCE_APP_NAME, INSTANCE_APP_VERSION);
     veltrox_io_preview_init();
 
     instance_t *app = instance_create(argc, argv);

@@ -39,55 +39,52 @@ void server_url(char *url, size_t size, const char *hostport)
     snprintf(url, size, "http://%s/RPC2", hostport);
 }
 
+/* One option of the command line or of an option file. */
+int instance_option(int c, void *instance)
+{
+    instance_t *app = static_cast<instance_t *>(instance);
+    switch (c) {
+    case OPT_TC_MODE: {
+        int mode = tc_findmode(optarg);
+        if (mode < 0)
+            fprintf(stderr, "Error! Failed to set tc_mode=[%s]\n", optarg);
+        else
+            tc_setmode((tc_modes_t)mode);
+        break;
+    }
+    case OPT_LIB:
+        server_url(app->lib_url, sizeof(app->lib_url), optarg);
+        break;
+    case OPT_IO:
+        strlcpy(app->srv.host, optarg, sizeof(app->srv.host));
+        server_url(app->srv.url, sizeof(app->srv.url), app->srv.host);
+        break;
+    case OPT_MEDIA_ID:
+        strlcpy(app->media_id, optarg, sizeof(app->media_id));
+        break;
+    case OPT_MEDIA_DUR:
+        strlcpy(app->media_dur, optarg, sizeof(app->media_dur));
+        break;
+    case OPT_METALIST_FILENAME:
+        strlcpy(app->metalist_filename, optarg, sizeof(app->metalist_filename));
+        break;
+    case OPT_HIDE_CONSOLE:
+        app->f_hide_console = 1;
+        break;
+    case OPT_SINGLE_INSTANCE:
+        app->f_single_instance = 1;
+        break;
+    default: /* "--help", "-h" and any option not in the table */
+        return OPTS_OPTION_UNKNOWN;
+    }
+    return 0;
+}
+
 } // namespace
 
 int instance_opt(int argc, char **argv, instance_t *app)
 {
-    /* Start getopt afresh: this parser is entered again for each option file. */
-    optind = 0;
-    opterr = 0;
-    optopt = 0;
-
-    int c;
-    while ((c = getopt_long(argc, argv, "h", instance_long_options, NULL)) != -1) {
-        switch (c) {
-        case OPT_TC_MODE: {
-            int mode = tc_findmode(optarg);
-            if (mode < 0)
-                fprintf(stderr, "Error! Failed to set tc_mode=[%s]\n", optarg);
-            else
-                tc_setmode((tc_modes_t)mode);
-            break;
-        }
-        case OPT_LIB:
-            server_url(app->lib_url, sizeof(app->lib_url), optarg);
-            break;
-        case OPT_IO:
-            strlcpy(app->srv.host, optarg, sizeof(app->srv.host));
-            server_url(app->srv.url, sizeof(app->srv.url), app->srv.host);
-            break;
-        case OPT_MEDIA_ID:
-            strlcpy(app->media_id, optarg, sizeof(app->media_id));
-            break;
-        case OPT_MEDIA_DUR:
-            strlcpy(app->media_dur, optarg, sizeof(app->media_dur));
-            break;
-        case OPT_METALIST_FILENAME:
-            strlcpy(app->metalist_filename, optarg, sizeof(app->metalist_filename));
-            break;
-        case OPT_HIDE_CONSOLE:
-            app->f_hide_console = 1;
-            break;
-        case OPT_SINGLE_INSTANCE:
-            app->f_single_instance = 1;
-            break;
-        default:
-            fprintf(stderr, "ERROR: Incorrect argument!\n");
-            return 1;
-        }
-    }
-
-    return opts_from_files(argc, argv, optind, app, opts_from_file_cb);
+    return opts_parse(argc, argv, "h", instance_long_options, instance_option, app, opts_from_file_cb);
 }
 
 int opts_from_file_cb(int argc, char **argv, void *app)

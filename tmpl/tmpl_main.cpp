@@ -5,19 +5,12 @@
 #include "client/veltrox.h"
 #include "common/app_shell.h"
 #include "common/single_instance_check.h"
-#include "common/timecode.h"
 #include "tmpl/instance.h"
 
 int tmpl_main(int argc, char **argv)
 {
-    if (app_shell_tc_mode_from_env())
+    if (app_shell_start(&argc, &argv, INSTANCE_APP_NAME, INSTANCE_APP_VERSION))
         return 1;
-    tc_test();
-    app_shell_bind_catalogue();
-    app_shell_gtk_init(&argc, &argv);
-    app_shell_add_pixmaps(INSTANCE_APP_NAME);
-
-    g_print("%s-%s\n", INSTANCE_APP_NAME, INSTANCE_APP_VERSION);
     char name[] = INSTANCE_APP_NAME, version[] = INSTANCE_APP_VERSION;
     veltrox_init(name, version);
 

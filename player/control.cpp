@@ -1,7 +1,10 @@
 #include "player/control.h"
 
+#include "client/strl.h"
 #include "client/veltrox.h"
+#include "client/veltrox_io.h"
 #include "player/instance.h"
+#include "playlist/control_route.h"
 
 static_assert(BUTTON_LAST <= PLAYOUT_BUTTONS, "every id has a slot in the record");
 
@@ -10,4 +13,54 @@ void control_init(instance_t *app)
     char name[] = INSTANCE_APP_NAME;
     char version[] = INSTANCE_APP_VERSION;
     veltrox_init(name, version);
+}
+
+namespace {
+
+playlist_item_t *item_at(playout_t *app, int j)
+{
+    return &instance_of(app)->playlist.item[j];
+}
+
+/* The channel starts at the material's own timecode when the first item
+ * has one. */
+void cue_first(playout_t *app, player_t *player, int j)
+{
+    char *url = player->srv.url;
+    int timecode = item_at(app, j)->timecode;
+    if (timecode)
+        control_checked(app, player, "CuePlayWithData", veltrox_cue_play_with_data(url, timecode));
+    else
+        control_checked(app, player, "CuePlay", veltrox_cue_play(url));
+    control_checked(app, player, "Pause", veltrox_pause(url));
+}
+
+int cue_item(playout_t *app, player_t *player, int j, int n)
+{
+    (void)n;
+    const playlist_item_t *item = item_at(app, j);
+    // The clip names no cookie; what it does not carry stays 0.
+    veltrox_io_clip_t clip = {};
+    strlcpy(clip.name, item->id, sizeof(clip.name));
+    clip.in = item->in;
+    clip.dur = item->dur;
+    strlcpy(clip.overlay_name, item->overlay.name, sizeof(clip.overlay_name));
+    strlcpy(clip.overlay_pos, item->overlay.pos, sizeof(clip.overlay_pos));
+    strlcpy(clip.amap, item->amap, sizeof(clip.amap));
+    return veltrox_playlist_append2(player->srv.url, &clip);
+}
+
+const control_cue_t cue = {cue_first, cue_item};
+
+} // namespace
+
+int control_route(instance_t *app, int button)
+{
+    switch (button) {
+    case BUTTON_PLAYER_CUE: return control_route_command(app, CONTROL_CUE, &cue);
+    case BUTTON_PLAYER_PLAY: return control_route_command(app, CONTROL_PLAY, &cue);
+    case BUTTON_PLAYER_PAUSE: return control_route_command(app, CONTROL_PAUSE, &cue);
+    case BUTTON_PLAYER_STOP: return control_route_command(app, CONTROL_STOP, &cue);
+    }
+    return 0;
 }

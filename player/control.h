@@ -1,8 +1,12 @@
 #ifndef PLAYER_CONTROL_H
 #define PLAYER_CONTROL_H
 
-/* The toolbar and transport buttons of VeltroxPlayerUI and the server
- * client pool. */
+/* The toolbar and transport buttons of VeltroxPlayerUI, the server client
+ * pool, and the transport on the shared core (playlist/control_route.h):
+ * a cue appends each item as a plain clip with its overlay and audio map,
+ * after cueing the channel at the first item's timecode. */
+
+#include "playlist/control_route.h"
 
 struct instance_desc;
 
@@ -30,7 +34,12 @@ typedef enum control_buttons {
     BUTTON_LAST = 20,
 } control_buttons_t;
 
-/* Starts the server client pool; playout_life_release stops it. */
+/* Starts the server client pool; control_release stops it. */
 void control_init(struct instance_desc *app);
+
+/* Carries out a transport button (13 to 16) on the GTK thread. Returns 0,
+ * the negative code of control_get_block_info when there is no block, or -2
+ * when the operator declined to interrupt a recording. */
+int control_route(struct instance_desc *app, int button);
 
 #endif

@@ -12,6 +12,8 @@
 
 namespace {
 
+void play(playout_t *app) { control_route(instance_of(app), BUTTON_PLAYER_PLAY); }
+void cue(playout_t *app) { control_route(instance_of(app), BUTTON_PLAYER_CUE); }
 void cut(playout_t *app)
 {
     playlist_item_copy(app);
@@ -28,8 +30,9 @@ void overlay(playout_t *app) { playlist_item_overlay(instance_of(app)); }
 void move_up(playout_t *app) { playlist_item_swap(app, -1); }
 void move_down(playout_t *app) { playlist_item_swap(app, 1); }
 
-/* Space, Return and BackSpace (transport and preview) come with them. */
 const playlist_key_t playlist_keys[] = {
+    {GDK_KEY_space, false, play},
+    {GDK_KEY_Return, false, cue},
     {GDK_KEY_Insert, false, add},
     {GDK_KEY_e, false, edit},
     {GDK_KEY_E, false, edit},
@@ -76,6 +79,10 @@ void instance_button_click(instance_t *app, int id)
     case BUTTON_PLAYLIST_BLOCK_LOOP: playlist_block(app, 1); break;
     case BUTTON_PLAYLIST_ITEM_UP: move_up(app); break;
     case BUTTON_PLAYLIST_ITEM_DOWN: move_down(app); break;
+    case BUTTON_PLAYER_CUE:
+    case BUTTON_PLAYER_PLAY:
+    case BUTTON_PLAYER_PAUSE:
+    case BUTTON_PLAYER_STOP: control_route(app, id); break;
     case BUTTON_HELP: ui_help_dialog(app); break;
     default: break;
     }

@@ -6,6 +6,7 @@
  * row, and the turning of one item into one templated insert. */
 
 #include "player2/playlist.h"
+#include "playlist/control_route.h"
 
 struct instance_desc;
 struct player_desc;
@@ -36,15 +37,9 @@ typedef enum control_buttons {
 #define CONTROL_EVENT_FLAG_CUED 8
 #define CONTROL_EVENT_FLAG_CUE_FAILED 16
 
-/* Starts the server client pool; playout_life_release stops it. */
+/* Starts the server client pool; control_release (playlist/control_route.h)
+ * stops it. */
 void control_init(struct instance_desc *app);
-
-/* The first selected index, the bounds of its block and the block's channel.
- * Returns 0; -1 when nothing is selected, -2 when the block is not
- * terminated, -3 when its first item names no configured channel (the
- * outputs found so far stay set). */
-int control_get_block_info(struct instance_desc *app, int *idx, int *start, int *stop,
-                           struct player_desc **player);
 
 /* Carries out a transport button on the GTK thread. Returns 0, the negative
  * code of control_get_block_info when there is no block, or -2 when the

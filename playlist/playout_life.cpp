@@ -1,11 +1,11 @@
 #include "playlist/playout_life.h"
 
-#include "client/veltrox.h"
 #include "common/app_close.h"
 #include "common/library/library.h"
 #include "common/library/library_icons.h"
 #include "common/settings/settings.h"
 #include "platform/platform_console.h"
+#include "playlist/control_route.h"
 #include "playlist/control_status.h"
 #include "playlist/playlist_model.h"
 #include "playlist/ui_channel.h"
@@ -25,7 +25,7 @@ void playout_life_release(playout_t *app, srv_t *preview)
 
     playlist_release(app);
     library_release(&app->lib);
-    veltrox_release();
+    control_release(app);
 
     pthread_mutex_destroy(&app->players.lock);
     pthread_mutex_destroy(&app->list->lock);

@@ -320,12 +320,16 @@ void channel_install(server &srv)
         clip c;
         if (!params_match(p, "S") || !clip_of_struct(p[0], &c))
             return reply::bad_params("VeltroxIO.PlaylistAppend2");
+        if (w.channel.refused_clips.count(c.name))
+            return reply::status(-2);
         return reply::status(w.channel.insert(w.channel.count(), c));
     });
     srv.handle("VeltroxIO.PlaylistInsert2", [](world &w, const params &p) {
         clip c;
         if (!params_match(p, "iS") || !clip_of_struct(p[1], &c))
             return reply::bad_params("VeltroxIO.PlaylistInsert2");
+        if (w.channel.refused_clips.count(c.name))
+            return reply::status(-2);
         return reply::status(w.channel.insert((int)p[0].i, c));
     });
     status_method(srv, "VeltroxIO.PlaylistRemove", "i", [](channel &ch, const params &p) {

@@ -14,7 +14,10 @@
  *   clip that was at `to`; `to` may equal the count (to the end).
  * - "PlaylistResizeClip"(idx, in, out): `out` is the last frame.
  * - "PlaylistInsert" at index -1 appends.
- * - "CuePlayWithData"(tc) cues like "CuePlay" and sets the timecode to tc.
+ * - "CuePlayWithData"(tc) cues like "CuePlay" and sets the timecode to tc
+ *   (the call log keeps tc as sent, whatever the clock does after).
+ * - "PlaylistAppend2" and "PlaylistInsert2" refuse with -2 a clip whose
+ *   name a test lists in `refused_clips`, as a server missing the object.
  * - An index outside the playlist gives -2; a bad count or range -22; a
  *   record command in the wrong state -16 (cue record while recording,
  *   record or record next without a cue, record pause outside record mode).
@@ -29,6 +32,7 @@
 #include "tests/sim/sim_value.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,6 +70,7 @@ struct channel {
     int rec_paused = 0;
     double tc_frames = 0;
     int tc_src = 0;
+    std::set<std::string> refused_clips; /* names the struct appends refuse */
 
     int count() const { return (int)playlist.size(); }
     int playlist_dur() const;

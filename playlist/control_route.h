@@ -1,0 +1,48 @@
+#ifndef PLAYLIST_CONTROL_ROUTE_H
+#define PLAYLIST_CONTROL_ROUTE_H
+
+/* The transport of both playout programs: cue, play, pause and stop on the
+ * channel of the block around the selected row. What a cue sends for each
+ * item is the program's (templated inserts, or plain clips); the rest (the
+ * locks, the recording question, the cue order, the marks on the rows, the
+ * loop flag and the cued range) is one piece here. GTK thread. */
+
+#include "playlist/playout.h"
+
+/* The four transport commands, whatever a program's button ids are. */
+typedef enum control_command {
+    CONTROL_CUE,
+    CONTROL_PLAY,
+    CONTROL_PAUSE,
+    CONTROL_STOP,
+} control_command_t;
+
+/* A program's cue step. The channel has been stopped, cleared, cued and
+ * paused; then for each item of the walk, in cue order: */
+typedef struct control_cue_desc {
+    /* Once, before the first item is sent (NULL: nothing). */
+    void (*before_first)(playout_t *app, player_t *player, int j);
+    /* Sends item j, the n-th of the walk, to the channel's server playlist;
+     * returns 0 when the channel took it. */
+    int (*cue_item)(playout_t *app, player_t *player, int j, int n);
+} control_cue_t;
+
+/* The first selected index, the bounds of its block and the block's channel.
+ * Returns 0; -1 when nothing is selected, -2 when the block is not
+ * terminated, -3 when its first item names no configured channel (the
+ * outputs found so far stay set). */
+int control_get_block_info(playout_t *app, int *idx, int *start, int *stop, player_t **player);
+
+/* Carries out a transport command with the program's cue step. Returns 0,
+ * the negative code of control_get_block_info when there is no block, or -2
+ * when the operator declined to interrupt a recording. */
+int control_route_command(playout_t *app, control_command_t command, const control_cue_t *cue);
+
+/* Shows a failed transport call (named by its server method) on the status
+ * line and in the log; returns r. */
+int control_checked(playout_t *app, player_t *player, const char *method, int r);
+
+/* Stops the server client pool the program's control_init started. */
+void control_release(playout_t *app);
+
+#endif

@@ -7,6 +7,10 @@
 #include "playlist/control_route.h"
 
 static_assert(BUTTON_LAST <= PLAYOUT_BUTTONS, "every id has a slot in the record");
+static_assert(BUTTON_PLAYER_PLAY - BUTTON_PLAYER_CUE == CONTROL_PLAY &&
+                  BUTTON_PLAYER_PAUSE - BUTTON_PLAYER_CUE == CONTROL_PAUSE &&
+                  BUTTON_PLAYER_STOP - BUTTON_PLAYER_CUE == CONTROL_STOP,
+              "the transport buttons follow the commands' order");
 
 void control_init(instance_t *app)
 {
@@ -56,11 +60,5 @@ const control_cue_t cue = {cue_first, cue_item};
 
 int control_route(instance_t *app, int button)
 {
-    switch (button) {
-    case BUTTON_PLAYER_CUE: return control_route_command(app, CONTROL_CUE, &cue);
-    case BUTTON_PLAYER_PLAY: return control_route_command(app, CONTROL_PLAY, &cue);
-    case BUTTON_PLAYER_PAUSE: return control_route_command(app, CONTROL_PAUSE, &cue);
-    case BUTTON_PLAYER_STOP: return control_route_command(app, CONTROL_STOP, &cue);
-    }
-    return 0;
+    return control_route_button(app, button, BUTTON_PLAYER_CUE, &cue);
 }

@@ -4,6 +4,11 @@
 #include "player2/instance.h"
 #include "playlist/control_route.h"
 
+static_assert(BUTTON_PLAYER_PLAY - BUTTON_PLAYER_CUE == CONTROL_PLAY &&
+                  BUTTON_PLAYER_PAUSE - BUTTON_PLAYER_CUE == CONTROL_PAUSE &&
+                  BUTTON_PLAYER_STOP - BUTTON_PLAYER_CUE == CONTROL_STOP,
+              "the transport buttons follow the commands' order");
+
 void control_init(instance_t *app)
 {
     char name[] = INSTANCE_APP_NAME;
@@ -28,11 +33,5 @@ const control_cue_t cue = {NULL, cue_item};
 
 int control_route(instance_t *app, int button)
 {
-    switch (button) {
-    case BUTTON_PLAYER_CUE: return control_route_command(app, CONTROL_CUE, &cue);
-    case BUTTON_PLAYER_PLAY: return control_route_command(app, CONTROL_PLAY, &cue);
-    case BUTTON_PLAYER_PAUSE: return control_route_command(app, CONTROL_PAUSE, &cue);
-    case BUTTON_PLAYER_STOP: return control_route_command(app, CONTROL_STOP, &cue);
-    }
-    return 0;
+    return control_route_button(app, button, BUTTON_PLAYER_CUE, &cue);
 }

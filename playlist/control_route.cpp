@@ -169,3 +169,11 @@ int control_route_command(playout_t *app, control_command_t command, const contr
     }
     return 0;
 }
+
+int control_route_button(playout_t *app, int button, int cue_button, const control_cue_t *cue)
+{
+    int command = button - cue_button;
+    if (command < CONTROL_CUE || command > CONTROL_STOP)
+        return 0;
+    return control_route_command(app, (control_command_t)command, cue);
+}

@@ -9,7 +9,8 @@
 
 #include "playlist/playout.h"
 
-/* The four transport commands, whatever a program's button ids are. */
+/* The four transport commands, in the order of each program's transport
+ * buttons. */
 typedef enum control_command {
     CONTROL_CUE,
     CONTROL_PLAY,
@@ -37,6 +38,11 @@ int control_get_block_info(playout_t *app, int *idx, int *start, int *stop, play
  * the negative code of control_get_block_info when there is no block, or -2
  * when the operator declined to interrupt a recording. */
 int control_route_command(playout_t *app, control_command_t command, const control_cue_t *cue);
+
+/* The same for a transport button: the four buttons have consecutive ids
+ * from the program's CUE button, cue_button; any other id does nothing and
+ * gives 0. */
+int control_route_button(playout_t *app, int button, int cue_button, const control_cue_t *cue);
 
 /* Shows a failed transport call (named by its server method) on the status
  * line and in the log; returns r. */

@@ -3,41 +3,15 @@
 
 #include "tests/player/player_window_fixture.h"
 #include "tests/support/gui_file_chooser.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/home_dir.h"
 
 #include <gdk/gdkkeysyms.h>
-#include <stdlib.h>
-
-#include <fstream>
-#include <sstream>
 
 namespace {
 
-std::string slurp(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class PlayerPlaylistFile : public PlayerWindow {
 protected:
-    temp_dir home{"player_home"};
-    std::string old_home;
-
-    void SetUp() override
-    {
-        PlayerWindow::SetUp();
-        if (const char *h = getenv("HOME"))
-            old_home = h;
-        setenv("HOME", home.path().c_str(), 1);
-    }
-    void TearDown() override
-    {
-        PlayerWindow::TearDown();
-        setenv("HOME", old_home.c_str(), 1);
-    }
+    home_dir home{"player_home"};
 
     /* Picks the chooser's filter named title. */
     static void use_filter(GtkFileChooser *fc, const char *title)
@@ -70,7 +44,7 @@ TEST_F(PlayerPlaylistFile, CtrlSWritesTheGoldenItemAndCtrlOReadsItBack)
     ASSERT_TRUE(gui_pump_until([&] { return save.accepted; }, 8000));
     EXPECT_EQ(formats, (std::vector<std::string>{"Text formatted playlist (*.plt)",
                                                  "Xml formatted playlist (*.plx)"}));
-    EXPECT_EQ(slurp(home.file("show.plt")), "clips/news\n\tNews\n\t00:00:01:00\n\t00:00:10:00\n"
+    EXPECT_EQ(home.read("show.plt"), "clips/news\n\tNews\n\t00:00:01:00\n\t00:00:10:00\n"
                                             "\t2\n\t1027\n\t\n\t\n\t\n\t00:00:00:00\n");
 
     gui_chooser_answer load(home.file("show.plt"), false);

@@ -628,3 +628,34 @@ long gui_close_main_window(GtkWidget *window, int timeout_ms)
     gtk_main();
     return (long)((g_get_monotonic_time() - begin) / 1000);
 }
+
+namespace {
+
+struct close_watch {
+    GtkWidget *window;
+    const std::atomic<int> *f_exit;
+    gui_close_seen seen;
+
+    /* The window lives until the flag passes 1, so it is only read then. */
+    static gboolean tick(gpointer data)
+    {
+        close_watch *w = static_cast<close_watch *>(data);
+        if (*w->f_exit == 1 && !w->seen.closing_seen) {
+            w->seen.closing_seen = true;
+            w->seen.window_up_while_closing = gtk_widget_get_visible(w->window);
+        }
+        return TRUE;
+    }
+};
+
+} // namespace
+
+gui_close_seen gui_close_main_window_watched(GtkWidget *window, const std::atomic<int> *f_exit,
+                                             int timeout_ms)
+{
+    close_watch watch{window, f_exit, {}};
+    guint tick = g_timeout_add(2, close_watch::tick, &watch);
+    watch.seen.ms = gui_close_main_window(window, timeout_ms);
+    g_source_remove(tick);
+    return watch.seen;
+}

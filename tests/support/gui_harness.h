@@ -11,6 +11,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,6 +55,16 @@ struct gui_window {
  * program's main does, until the window's destruction ends it (a hang guard
  * ends the test program after timeout_ms); returns the milliseconds taken. */
 long gui_close_main_window(GtkWidget *window, int timeout_ms = 10000);
+
+/* The same close, watching the program's exit flag: whether its stop stage
+ * (f_exit 1) was seen by the main loop, and the window still shown then. */
+struct gui_close_seen {
+    bool closing_seen = false;
+    bool window_up_while_closing = false;
+    long ms = 0;
+};
+gui_close_seen gui_close_main_window_watched(GtkWidget *window, const std::atomic<int> *f_exit,
+                                             int timeout_ms = 10000);
 
 /* Sends a key press and release for keyval to the toplevel of w, after giving
  * w the focus. The hardware keycode and group come from the keymap, and Shift

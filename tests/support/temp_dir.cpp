@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <fstream>
+#include <sstream>
 #include <vector>
 
 temp_dir::temp_dir(const std::string &prefix)
@@ -31,4 +32,12 @@ std::string temp_dir::write(const std::string &name, const std::string &content)
     f << content;
     f.close();
     return f ? p : std::string();
+}
+
+std::string temp_dir::read(const std::string &name) const
+{
+    std::ifstream f(file(name), std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
 }

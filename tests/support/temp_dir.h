@@ -18,6 +18,8 @@ public:
     std::string file(const std::string &name) const { return path_ + "/" + name; }
     /* Writes a file in the folder and returns its path ("" on failure). */
     std::string write(const std::string &name, const std::string &content) const;
+    /* The bytes of a file in the folder ("" when it cannot be read). */
+    std::string read(const std::string &name) const;
 
 private:
     std::string path_;

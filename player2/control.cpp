@@ -91,7 +91,7 @@ static void cue_block(instance_t *app, player_t *player, int idx, int start, int
             item->error &= ~PLAYLIST_ITEM_ERROR_CUE;
             item->int_idx = cued++;
         }
-        ui_playlist_draw_item(app, j);
+        ui_playlist_draw_item_same_blocks(app, j);
     }
 
     if (cued > 0) {

@@ -1,7 +1,9 @@
 #include "client/veltrox_private.h"
 #include "client/veltrox_pool.h"
+#include "client/veltrox_reply_screen.h"
 
 #include <locale.h>
+#include <stdlib.h>
 #include <xmlrpc-c/client.h>
 #include <xmlrpc-c/client_global.h>
 
@@ -20,7 +22,9 @@ int veltrox_init(char *app_name, char *app_version)
 
     xmlrpc_limit_set(XMLRPC_XML_SIZE_LIMIT_ID, VELTROX_XML_SIZE_LIMIT);
 
-    int live = veltrox_pool_create(app_name, app_version, VELTROX_POOL_SIZE);
+    (void)app_name; /* the servers were always sent xmlrpc-c's own User-Agent */
+    (void)app_version;
+    int live = veltrox_pool_create(VELTROX_POOL_SIZE);
 
     /* Numbers travel with a decimal point whatever the operator's locale. */
     setlocale(LC_NUMERIC, "C");
@@ -65,23 +69,84 @@ static xmlrpc_value *build_params(xmlrpc_env *envP, const char *format, va_list 
     return params;
 }
 
+/* xmlrpc-c's switch for writing each exchange to standard error, which its
+ * fault texts point to. */
+static void trace_xml(const char *what, const char *xml, size_t len)
+{
+    static const bool on = getenv("XMLRPC_TRACE_XML") != NULL;
+    if (on)
+        fprintf(stderr, "%s:\n\n%.*s\n\n", what, (int)len, xml);
+}
+
+/* The reply's value, or NULL with the fault: a reply the screen refuses,
+ * one xmlrpc-c cannot read, or the server's fault, in xmlrpc-c's words. */
+static xmlrpc_value *read_reply(xmlrpc_env *envP, const char *xml, size_t len)
+{
+    trace_xml("XML-RPC RESPONSE", xml, len);
+    if (veltrox_reply_screen(xml, len) != 0) {
+        xmlrpc_env_set_fault(envP, XMLRPC_PARSE_ERROR,
+                             "reply refused: an <i8> value is not a 64-bit integer");
+        return NULL;
+    }
+
+    xmlrpc_env_guard env;
+    xmlrpc_value *result = NULL;
+    int fault_code = 0;
+    const char *fault_string = NULL;
+    xmlrpc_parse_response2(&env.env, xml, len, &result, &fault_code, &fault_string);
+    if (env.failed()) {
+        xmlrpc_env_set_fault_formatted(envP, env.env.fault_code,
+                                       "Unable to make sense of XML-RPC response from server.  "
+                                       "%s.  Use XMLRPC_TRACE_XML to see for yourself",
+                                       env.env.fault_string);
+        return NULL;
+    }
+    if (fault_string) {
+        xmlrpc_env_set_fault_formatted(envP, fault_code, "RPC failed at server.  %s",
+                                       fault_string);
+        free((void *)fault_string); /* xmlrpc-c allocates it with malloc */
+        return NULL;
+    }
+    return result;
+}
+
+/* The exchange on a borrowed client: the call written by xmlrpc-c, sent
+ * over the client's kept curl handle, the reply read by xmlrpc-c. */
+static xmlrpc_value *call_on(xmlrpc_env *envP, veltrox_http_t *http, const char *serverUrl,
+                             const char *methodName, xmlrpc_value *params)
+{
+    xmlrpc_mem_block call;
+    xmlrpc_mem_block_init(envP, &call, 0);
+    if (envP->fault_occurred)
+        return NULL;
+    xmlrpc_value *result = NULL;
+    xmlrpc_serialize_call2(envP, &call, methodName, params, xmlrpc_dialect_i8);
+    if (!envP->fault_occurred) {
+        trace_xml("XML-RPC CALL", (const char *)xmlrpc_mem_block_contents(&call),
+                  xmlrpc_mem_block_size(&call));
+        const char *reply = NULL;
+        size_t reply_len = 0;
+        veltrox_http_post(envP, http, serverUrl, (const char *)xmlrpc_mem_block_contents(&call),
+                          xmlrpc_mem_block_size(&call), &reply, &reply_len);
+        if (!envP->fault_occurred)
+            result = read_reply(envP, reply, reply_len);
+    }
+    xmlrpc_mem_block_clean(&call);
+    return result;
+}
+
 xmlrpc_value *xmlrpc_client_callV(xmlrpc_env *envP, const char *serverUrl,
                                   const char *methodName, const char *format, va_list args)
 {
-    xmlrpc_client *client = NULL;
-    int slot = veltrox_pool_take(envP, &client);
+    veltrox_http_t *http = NULL;
+    int slot = veltrox_pool_take(envP, &http);
     if (slot < 0)
         return NULL;
 
     xmlrpc_value *result = NULL;
     xmlrpc_value_guard params(build_params(envP, format, args));
-    if (params) {
-        xmlrpc_server_info *server = xmlrpc_server_info_new(envP, serverUrl);
-        if (!envP->fault_occurred) {
-            xmlrpc_client_call2(envP, client, server, methodName, params.get(), &result);
-            xmlrpc_server_info_free(server);
-        }
-    }
+    if (params)
+        result = call_on(envP, http, serverUrl, methodName, params.get());
 
     veltrox_pool_give(slot);
     return envP->fault_occurred ? NULL : result;

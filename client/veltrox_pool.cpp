@@ -1,7 +1,4 @@
 #include "client/veltrox_pool.h"
-#include "client/veltrox_reply_screen.h"
-
-#include <xmlrpc-c/client.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -20,8 +17,7 @@ struct pool_desc {
     std::atomic<int> count{0};   /* slots whose busy flag is set */
     int live = 0;                /* slots that hold a client */
     std::atomic<int> waiting{0}; /* callers in the slow path */
-    xmlrpc_client *clients[VELTROX_POOL_SIZE] = {};
-    struct xmlrpc_client_transport *transports[VELTROX_POOL_SIZE] = {};
+    veltrox_http_t *clients[VELTROX_POOL_SIZE] = {};
     std::atomic<bool> busy[VELTROX_POOL_SIZE] = {};
     /* The living thread that holds each slot as its own: a client keeps its
      * connections, so a thread that gets its own client back reuses them. */
@@ -117,7 +113,7 @@ int claim_own_slot(std::thread::id self)
 
 } // namespace
 
-int veltrox_pool_create(const char *app_name, const char *app_version, int max_clients)
+int veltrox_pool_create(int max_clients)
 {
     std::lock_guard<std::mutex> guard(pool.lock);
     xmlrpc_env env;
@@ -127,15 +123,13 @@ int veltrox_pool_create(const char *app_name, const char *app_version, int max_c
     for (auto &busy : pool.busy)
         busy = false;
     memset(pool.clients, 0, sizeof(pool.clients));
-    memset(pool.transports, 0, sizeof(pool.transports));
     for (auto &user : pool.user)
         user = std::thread::id();
 
     /* One environment for all creations: after the first failure the rest
      * are skipped (never called with a faulted environment) and stay empty. */
     for (int i = 0; i < VELTROX_POOL_SIZE && i < max_clients && !env.fault_occurred; i++) {
-        veltrox_reply_screen_client_create(&env, app_name, app_version, &pool.clients[i],
-                                           &pool.transports[i]);
+        pool.clients[i] = veltrox_http_create(&env, VELTROX_CALL_TIMEOUT_MS);
         if (!env.fault_occurred)
             pool.live++;
     }
@@ -149,9 +143,8 @@ void veltrox_pool_destroy(void)
     std::lock_guard<std::mutex> guard(pool.lock);
 
     for (int i = 0; i < VELTROX_POOL_SIZE; i++) {
-        veltrox_reply_screen_client_destroy(pool.clients[i], pool.transports[i]);
+        veltrox_http_destroy(pool.clients[i]);
         pool.clients[i] = NULL;
-        pool.transports[i] = NULL;
     }
     pool.count = pool.live = 0;
     for (auto &busy : pool.busy)
@@ -160,7 +153,7 @@ void veltrox_pool_destroy(void)
         user = std::thread::id();
 }
 
-int veltrox_pool_take(xmlrpc_env *envP, xmlrpc_client **clientP)
+int veltrox_pool_take(xmlrpc_env *envP, veltrox_http_t **clientP)
 {
     const std::thread::id self = std::this_thread::get_id();
     int slot = claim_own_slot(self);

@@ -1,8 +1,6 @@
 #include "client/veltrox_reply_screen.h"
-#include "client/veltrox_pool.h"
 
 #include <string.h>
-#include <xmlrpc-c/transport.h>
 
 namespace {
 
@@ -60,33 +58,6 @@ const char *tag_end(const char *p, const char *end)
     return end;
 }
 
-void screened_call(xmlrpc_env *envP, struct xmlrpc_client_transport *transport,
-                   const xmlrpc_server_info *server, xmlrpc_mem_block *call_xml,
-                   xmlrpc_mem_block **reply_xml)
-{
-    xmlrpc_curl_transport_ops.call(envP, transport, server, call_xml, reply_xml);
-    if (envP->fault_occurred || !*reply_xml)
-        return;
-    if (veltrox_reply_screen((const char *)xmlrpc_mem_block_contents(*reply_xml),
-                             xmlrpc_mem_block_size(*reply_xml)) == 0)
-        return;
-    xmlrpc_mem_block_free(*reply_xml);
-    *reply_xml = NULL;
-    xmlrpc_env_set_fault(envP, XMLRPC_PARSE_ERROR,
-                         "reply refused: an <i8> value is not a 64-bit integer");
-}
-
-/* curl's transport with the screen after each synchronous call. */
-const xmlrpc_client_transport_ops *screened_ops()
-{
-    static const xmlrpc_client_transport_ops ops = [] {
-        xmlrpc_client_transport_ops o = xmlrpc_curl_transport_ops;
-        o.call = screened_call;
-        return o;
-    }();
-    return &ops;
-}
-
 } // namespace
 
 int veltrox_reply_screen(const char *xml, size_t len)
@@ -120,43 +91,4 @@ int veltrox_reply_screen(const char *xml, size_t len)
         p = text_end;
     }
     return 0;
-}
-
-void veltrox_reply_screen_client_create(xmlrpc_env *envP, const char *app_name,
-                                        const char *app_version, xmlrpc_client **clientP,
-                                        struct xmlrpc_client_transport **transportP)
-{
-    *clientP = NULL;
-    *transportP = NULL;
-    /* Every call is bounded in time, so a hung server fails the call. */
-    struct xmlrpc_curl_xportparms curl_parms;
-    memset(&curl_parms, 0, sizeof(curl_parms));
-    curl_parms.timeout = VELTROX_CALL_TIMEOUT_MS;
-    xmlrpc_curl_transport_ops.create(envP, 0, app_name, app_version, &curl_parms,
-                                     XMLRPC_CXPSIZE(timeout), transportP);
-    if (envP->fault_occurred) {
-        *transportP = NULL;
-        return;
-    }
-
-    struct xmlrpc_clientparms parms;
-    memset(&parms, 0, sizeof(parms));
-    parms.transportOpsP = screened_ops();
-    parms.transportP = *transportP;
-    xmlrpc_client_create(envP, 0, app_name, app_version, &parms, XMLRPC_CPSIZE(transportP),
-                         clientP);
-    if (envP->fault_occurred) {
-        *clientP = NULL;
-        xmlrpc_curl_transport_ops.destroy(*transportP);
-        *transportP = NULL;
-    }
-}
-
-void veltrox_reply_screen_client_destroy(xmlrpc_client *client,
-                                         struct xmlrpc_client_transport *transport)
-{
-    if (client)
-        xmlrpc_client_destroy(client);
-    if (transport)
-        xmlrpc_curl_transport_ops.destroy(transport);
 }

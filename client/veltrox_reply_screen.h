@@ -7,19 +7,10 @@
  * reply; such replies are refused as a failed call instead. */
 
 #include <stddef.h>
-#include <xmlrpc-c/client.h>
 
 /* 0 when xmlrpc-c may parse the body; -14 when an <i8> (or <ex:i8>) element
  * holds anything but an optional sign and digits that fit in 64 bits. Text
  * in comments and CDATA sections is skipped. */
 int veltrox_reply_screen(const char *xml, size_t len);
-
-/* An xmlrpc-c client on its own curl transport whose replies pass the
- * screen; a refused reply faults the call with XMLRPC_PARSE_ERROR. */
-void veltrox_reply_screen_client_create(xmlrpc_env *envP, const char *app_name,
-                                        const char *app_version, xmlrpc_client **clientP,
-                                        struct xmlrpc_client_transport **transportP);
-void veltrox_reply_screen_client_destroy(xmlrpc_client *client,
-                                         struct xmlrpc_client_transport *transport);
 
 #endif

@@ -15,6 +15,7 @@ namespace {
 
 void draw(playout_t *app) { ui_playlist_draw(app); }
 void draw_item(playout_t *app, int idx) { ui_playlist_draw_item(app, idx); }
+void draw_item_same_blocks(playout_t *app, int idx) { ui_playlist_draw_item_same_blocks(app, idx); }
 void select_item(playout_t *app, int idx) { ui_playlist_select_item(app, idx); }
 void set_status(playout_t *app, const char *text) { ui_set_status(instance_of(app), text, 0); }
 
@@ -34,7 +35,7 @@ const playout_view_t view = {
     PLAYLIST_COLUMN_IDX, draw, draw_item, select_item, set_status, playlist_io,
     playlist_columns, ui_playlist_item_store_set, PLAYLIST_COLUMN_REM, PLAYLIST_COLUMN_CH,
     PLAYLIST_COLUMN_BG_SET, {inline_image_status_offline, inline_image_status_online},
-    &playlist_input, library_row,
+    &playlist_input, library_row, draw_item_same_blocks,
 };
 
 } // namespace

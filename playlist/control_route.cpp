@@ -100,7 +100,10 @@ void cue_block(playout_t *app, player_t *player, const control_cue_t *cue, int i
             *error &= ~PLAYLIST_ITEM_ERROR_CUE;
             *playout_field(item, app->rec->int_idx) = cued++;
         }
-        app->view->draw_item(app, j);
+        if (app->view->draw_item_same_blocks)
+            app->view->draw_item_same_blocks(app, j);
+        else
+            app->view->draw_item(app, j);
     }
 
     if (cued > 0) {

@@ -135,6 +135,11 @@ typedef struct playout_view_desc {
      * makes none (the record then owns nothing). */
     int (*library_row)(struct playout_desc *app, const veltrox_lib_item_t *item,
                        const veltrox_lib_subclip_t *subclip, void *record);
+
+    /* draw_item for a change that leaves every row's type and channel as
+     * they were (a cue's marks), so a run over a block stays linear in its
+     * length; NULL: draw_item. */
+    void (*draw_item_same_blocks)(struct playout_desc *app, int idx);
 } playout_view_t;
 
 typedef struct playout_desc {

@@ -211,28 +211,37 @@ void ui_playlist_draw(playout_t *app)
         ui_playlist_select_item(app, selected);
 }
 
+/* Rewrites the row of item idx; true when the blocks were looked at again
+ * and a block changed its channel. */
+static bool draw_item(playout_t *app, int idx, bool blocks_may_change)
+{
+    playlist_lock_guard lock(app, false);
+    if (idx < 0 || idx >= app->list->count)
+        return false;
+    bool blocks_changed = blocks_may_change && update_block_channels(app);
+    /* Rows stand in playlist order: look at the idx-th first. */
+    GtkTreeIter iter;
+    if (gtk_tree_model_iter_nth_child(app->playlist_model, &iter, NULL, idx) &&
+        row_index(app, app->playlist_model, &iter) == idx) {
+        store_set(app, idx, GTK_LIST_STORE(app->playlist_model), &iter);
+    } else {
+        ui_playlist_draw_item_t d = {app, idx};
+        gtk_tree_model_foreach(app->playlist_model, ui_playlist_draw_item_iter, &d);
+    }
+    return blocks_changed;
+}
+
 void ui_playlist_draw_item(playout_t *app, int idx)
 {
-    bool blocks_changed;
-    {
-        playlist_lock_guard lock(app, false);
-        if (idx < 0 || idx >= app->list->count)
-            return;
-        blocks_changed = update_block_channels(app);
-        /* Rows stand in playlist order: look at the idx-th first. */
-        GtkTreeIter iter;
-        if (gtk_tree_model_iter_nth_child(app->playlist_model, &iter, NULL, idx) &&
-            row_index(app, app->playlist_model, &iter) == idx) {
-            store_set(app, idx, GTK_LIST_STORE(app->playlist_model), &iter);
-        } else {
-            ui_playlist_draw_item_t d = {app, idx};
-            gtk_tree_model_foreach(app->playlist_model, ui_playlist_draw_item_iter, &d);
-        }
-    }
     /* The row's own change is seen by the pages; other rows need a new look
      * only when a block moved to another channel. */
-    if (blocks_changed)
+    if (draw_item(app, idx, true))
         refilter_channel_pages(app);
+}
+
+void ui_playlist_draw_item_same_blocks(playout_t *app, int idx)
+{
+    draw_item(app, idx, false);
 }
 
 void ui_playlist_select_item(playout_t *app, int idx)

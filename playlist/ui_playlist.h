@@ -29,6 +29,10 @@ void ui_playlist_draw(struct playout_desc *app);
 /* Rewrites the row of item idx; the channel pages look again at every row
  * when a block changed its channel. */
 void ui_playlist_draw_item(struct playout_desc *app, int idx);
+/* The same for a change that left every row's type and channel as they
+ * were, such as a cue's marks: the blocks are not looked at again, so a run
+ * over a whole block stays linear in its length. */
+void ui_playlist_draw_item_same_blocks(struct playout_desc *app, int idx);
 /* Selects the row that shows item idx in the current page's view. */
 void ui_playlist_select_item(struct playout_desc *app, int idx);
 /* Sets the remaining-time text of item idx's row with the playing colours,

@@ -16,21 +16,45 @@ static_assert(std::is_trivially_copyable<veltrox_status_t>::value,
 namespace {
 
 
-/* Pauses ms between polls, or less when srv_stop asks the thread to end. */
+const long ns_per_s = 1000000000L;
+const long poll_period_ns = 100 * 1000000L;
+
+/* Waits until `until` (CLOCK_MONOTONIC), or less when srv_stop asks the
+ * thread to end. */
+void srv_sleep_until(srv_t *srv, const struct timespec &until)
+{
+    platform_lock_guard guard(&srv->lock);
+    while (!srv->f_exit.load())
+        if (pthread_cond_timedwait(&srv->wake, &srv->lock, &until) == ETIMEDOUT)
+            break;
+}
+
+/* Pauses ms, as after a failed poll. */
 void srv_sleep(srv_t *srv, int ms)
 {
     struct timespec until;
     clock_gettime(CLOCK_MONOTONIC, &until);
     until.tv_sec += ms / 1000;
     until.tv_nsec += (long)(ms % 1000) * 1000000L;
-    if (until.tv_nsec >= 1000000000L) {
+    if (until.tv_nsec >= ns_per_s) {
         until.tv_sec++;
-        until.tv_nsec -= 1000000000L;
+        until.tv_nsec -= ns_per_s;
     }
-    platform_lock_guard guard(&srv->lock);
-    while (!srv->f_exit.load())
-        if (pthread_cond_timedwait(&srv->wake, &srv->lock, &until) == ETIMEDOUT)
-            break;
+    srv_sleep_until(srv, until);
+}
+
+/* Pauses until the next 100 ms tick of the monotonic clock. Every channel
+ * of a process polls on the same ticks, one right after another, so the
+ * client code and its data are still in the processor's caches for all but
+ * the first: a poll after a lone wake-up costs several times as much. */
+void srv_sleep_to_next_tick(srv_t *srv)
+{
+    struct timespec until;
+    clock_gettime(CLOCK_MONOTONIC, &until);
+    long ns = (until.tv_nsec / poll_period_ns + 1) * poll_period_ns;
+    until.tv_sec += ns / ns_per_s;
+    until.tv_nsec = ns % ns_per_s;
+    srv_sleep_until(srv, until);
 }
 
 /* Calls every slot in order. The table lock is held only to read a slot and
@@ -75,7 +99,7 @@ void *srv_thread_proc(void *arg)
         srv_status_update_unlock(srv);
 
         if (!r) {
-            srv_sleep(srv, 100);
+            srv_sleep_to_next_tick(srv);
         } else {
             g_warning("srv_thread_proc: failed to connect to server %s, r=%d", srv->host, r);
             srv_sleep(srv, 1000);

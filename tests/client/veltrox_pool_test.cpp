@@ -45,7 +45,7 @@ protected:
         {
             thread = std::thread([this] {
                 xmlrpc_env env;
-                xmlrpc_client *client = nullptr;
+                veltrox_http_t *client = nullptr;
                 xmlrpc_env_init(&env);
                 slot = veltrox_pool_take(&env, &client);
                 xmlrpc_env_clean(&env);
@@ -63,7 +63,7 @@ protected:
     int take()
     {
         xmlrpc_env env;
-        xmlrpc_client *client = nullptr;
+        veltrox_http_t *client = nullptr;
         xmlrpc_env_init(&env);
         int slot = veltrox_pool_take(&env, &client);
         EXPECT_FALSE(env.fault_occurred);
@@ -75,7 +75,7 @@ protected:
 
 TEST_F(Pool, CallerBeyondTheLastSlotWaitsForTheOneGivenBack)
 {
-    ASSERT_EQ(veltrox_pool_create("test", "1", VELTROX_POOL_SIZE), VELTROX_POOL_SIZE);
+    ASSERT_EQ(veltrox_pool_create(VELTROX_POOL_SIZE), VELTROX_POOL_SIZE);
     for (int i = 0; i < VELTROX_POOL_SIZE; i++)
         ASSERT_EQ(take(), i);
 
@@ -92,7 +92,7 @@ TEST_F(Pool, CallerBeyondTheLastSlotWaitsForTheOneGivenBack)
 
 TEST_F(Pool, OnlyTheClientsThatExistServe)
 {
-    ASSERT_EQ(veltrox_pool_create("test", "1", 5), 5);
+    ASSERT_EQ(veltrox_pool_create(5), 5);
     for (int i = 0; i < 5; i++)
         ASSERT_EQ(take(), i);
 
@@ -125,7 +125,7 @@ std::vector<std::vector<int>> slots_taken_in_turns(int threads, int rounds)
                 if (!wait_for([&] { return turn == r * threads + t; }))
                     return;
                 xmlrpc_env env;
-                xmlrpc_client *client = nullptr;
+                veltrox_http_t *client = nullptr;
                 xmlrpc_env_init(&env);
                 int slot = veltrox_pool_take(&env, &client);
                 xmlrpc_env_clean(&env);
@@ -157,7 +157,7 @@ void expect_a_slot_of_its_own(const std::vector<std::vector<int>> &slots, size_t
  * time (its client keeps its connections), not the lowest free one. */
 TEST_F(Pool, EachThreadGetsBackTheSlotItUsedLast)
 {
-    ASSERT_EQ(veltrox_pool_create("test", "1", VELTROX_POOL_SIZE), VELTROX_POOL_SIZE);
+    ASSERT_EQ(veltrox_pool_create(VELTROX_POOL_SIZE), VELTROX_POOL_SIZE);
     expect_a_slot_of_its_own(slots_taken_in_turns(3, 4), 4);
 }
 
@@ -166,7 +166,7 @@ TEST_F(Pool, EachThreadGetsBackTheSlotItUsedLast)
  * channels opened after a busy spell must. */
 TEST_F(Pool, ThreadsThatEndedLeaveTheirSlotsToNewcomers)
 {
-    ASSERT_EQ(veltrox_pool_create("test", "1", VELTROX_POOL_SIZE), VELTROX_POOL_SIZE);
+    ASSERT_EQ(veltrox_pool_create(VELTROX_POOL_SIZE), VELTROX_POOL_SIZE);
     slots_taken_in_turns(VELTROX_POOL_SIZE, 1);
     expect_a_slot_of_its_own(slots_taken_in_turns(3, 4), 4);
 }
@@ -177,7 +177,7 @@ TEST_F(Pool, ThreadsThatEndedLeaveTheirSlotsToNewcomers)
  * pool ends with every slot back. */
 TEST_F(Pool, ManyThreadsNeverShareAClient)
 {
-    ASSERT_EQ(veltrox_pool_create("test", "1", VELTROX_POOL_SIZE), VELTROX_POOL_SIZE);
+    ASSERT_EQ(veltrox_pool_create(VELTROX_POOL_SIZE), VELTROX_POOL_SIZE);
     const int threads = VELTROX_POOL_SIZE + 16, rounds = 300;
     std::atomic<int> holders[VELTROX_POOL_SIZE] = {};
     std::atomic<int> shared{0}, failed{0};
@@ -186,7 +186,7 @@ TEST_F(Pool, ManyThreadsNeverShareAClient)
         callers.emplace_back([&] {
             for (int r = 0; r < rounds; r++) {
                 xmlrpc_env env;
-                xmlrpc_client *client = nullptr;
+                veltrox_http_t *client = nullptr;
                 xmlrpc_env_init(&env);
                 int slot = veltrox_pool_take(&env, &client);
                 xmlrpc_env_clean(&env);
@@ -214,7 +214,7 @@ TEST_F(Pool, ManyThreadsNeverShareAClient)
 
 TEST_F(Pool, WithoutClientsACallFailsAtOnce)
 {
-    ASSERT_EQ(veltrox_pool_create("test", "1", 0), 0);
+    ASSERT_EQ(veltrox_pool_create(0), 0);
 
     xmlrpc_env env;
     xmlrpc_env_init(&env);

@@ -408,7 +408,7 @@ TEST_F(SrvTest, ChannelsStartedAfterEndedThreadsReuseTheirConnections)
     for (int i = 0; i < VELTROX_POOL_SIZE; i++)
         spell.emplace_back([&holding] {
             xmlrpc_env env;
-            xmlrpc_client *client = nullptr;
+            veltrox_http_t *client = nullptr;
             xmlrpc_env_init(&env);
             int slot = veltrox_pool_take(&env, &client);
             xmlrpc_env_clean(&env);

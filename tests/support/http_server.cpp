@@ -66,6 +66,12 @@ std::vector<std::string> http_server::request_lines() const
     return requests_;
 }
 
+std::vector<std::string> http_server::request_heads() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return heads_;
+}
+
 bool http_server::wait_requests(size_t n, int timeout_ms) const
 {
     std::unique_lock<std::mutex> guard(lock_);
@@ -121,6 +127,7 @@ void http_server::answer(int fd)
 
     std::unique_lock<std::mutex> guard(lock_);
     requests_.push_back(head.substr(0, head.find("\r\n")));
+    heads_.push_back(head.substr(0, head.find("\r\n\r\n") + 2));
     changed_.notify_all();
     int status = status_;
     std::string body = body_;

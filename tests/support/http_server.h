@@ -40,6 +40,8 @@ public:
 
     /* The request lines received, in order, without their line ends. */
     std::vector<std::string> request_lines() const;
+    /* The whole heads received (request line and header lines), in order. */
+    std::vector<std::string> request_heads() const;
     /* Waits until n requests have arrived; false after timeout_ms. */
     bool wait_requests(size_t n, int timeout_ms) const;
 
@@ -53,6 +55,7 @@ private:
     std::string body_;
     int delay_ms_ = 0;
     std::vector<std::string> requests_;
+    std::vector<std::string> heads_;
 
     std::atomic<bool> stopping_{false};
     int listen_fd_ = -1;

@@ -1,0 +1,149 @@
+#include "client/veltrox_http.h"
+
+#include <curl/curl.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <new>
+#include <string>
+
+struct veltrox_http {
+    CURL *curl = nullptr;
+    struct curl_slist *headers = nullptr;
+    std::string url;   /* the URL the handle holds */
+    std::string reply; /* the last reply's body */
+    char error[CURL_ERROR_SIZE] = "";
+};
+
+namespace {
+
+/* A reply far above a status reply is not kept for the client's life. */
+const size_t reply_keep_max = 1024 * 1024;
+
+size_t collect(char *data, size_t size, size_t count, void *cookie)
+{
+    std::string *reply = static_cast<std::string *>(cookie);
+    try {
+        reply->append(data, size * count);
+    } catch (const std::bad_alloc &) {
+        return 0; /* curl fails the transfer */
+    }
+    return size * count;
+}
+
+/* The User-Agent header xmlrpc-c's transport sent. */
+std::string user_agent_header(void)
+{
+    unsigned major = 0, minor = 0, point = 0;
+    xmlrpc_version(&major, &minor, &point);
+    unsigned curl = curl_version_info(CURLVERSION_NOW)->version_num;
+    char text[80];
+    snprintf(text, sizeof(text), "User-Agent: Xmlrpc-c/%u.%u.%u Curl/%u.%u.%u", major, minor,
+             point, (curl >> 16) & 0xff, (curl >> 8) & 0xff, curl & 0xff);
+    return text;
+}
+
+bool set_up(veltrox_http *http, int timeout_ms)
+{
+    std::string agent = user_agent_header();
+    struct curl_slist *list = curl_slist_append(NULL, "Content-Type: text/xml");
+    if (!list)
+        return false;
+    http->headers = list;
+    list = curl_slist_append(list, agent.c_str());
+    /* Big calls go at once, never waiting for a "100 Continue". */
+    if (list)
+        list = curl_slist_append(list, "Expect:");
+    if (!list)
+        return false;
+
+    CURL *c = http->curl;
+    return curl_easy_setopt(c, CURLOPT_POST, 1L) == CURLE_OK &&
+           curl_easy_setopt(c, CURLOPT_HTTPHEADER, http->headers) == CURLE_OK &&
+           curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect) == CURLE_OK &&
+           curl_easy_setopt(c, CURLOPT_WRITEDATA, &http->reply) == CURLE_OK &&
+           curl_easy_setopt(c, CURLOPT_ERRORBUFFER, http->error) == CURLE_OK &&
+           /* Threads call at once: no signals for time-outs. */
+           curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+           curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, (long)timeout_ms) == CURLE_OK;
+}
+
+void network_fault(xmlrpc_env *envP, veltrox_http *http, CURLcode code)
+{
+    xmlrpc_env_set_fault_formatted(
+        envP, XMLRPC_NETWORK_ERROR,
+        "libcurl failed to execute the HTTP POST transaction, explaining:  %s",
+        http->error[0] ? http->error : curl_easy_strerror(code));
+}
+
+} // namespace
+
+veltrox_http_t *veltrox_http_create(xmlrpc_env *envP, int timeout_ms)
+{
+    veltrox_http *http = new (std::nothrow) veltrox_http;
+    if (http)
+        http->curl = curl_easy_init();
+    if (!http || !http->curl || !set_up(http, timeout_ms)) {
+        veltrox_http_destroy(http);
+        xmlrpc_faultf(envP, "Could not set up a curl session for the XML-RPC client");
+        return NULL;
+    }
+    return http;
+}
+
+void veltrox_http_destroy(veltrox_http_t *http)
+{
+    if (!http)
+        return;
+    if (http->curl)
+        curl_easy_cleanup(http->curl);
+    curl_slist_free_all(http->headers);
+    delete http;
+}
+
+void veltrox_http_post(xmlrpc_env *envP, veltrox_http_t *http, const char *url,
+                       const char *body, size_t body_len, const char **reply,
+                       size_t *reply_len)
+{
+    *reply = NULL;
+    *reply_len = 0;
+    http->error[0] = '\0';
+    if (http->reply.capacity() > reply_keep_max)
+        std::string().swap(http->reply);
+    http->reply.clear();
+
+    CURLcode r = CURLE_OK;
+    if (!url)
+        url = "";
+    if (http->url != url) {
+        /* Forgotten first: a failure below leaves it to be set again. */
+        http->url.clear();
+        r = curl_easy_setopt(http->curl, CURLOPT_URL, url);
+        try {
+            if (r == CURLE_OK)
+                http->url = url;
+        } catch (const std::bad_alloc &) {
+            r = CURLE_OUT_OF_MEMORY;
+        }
+    }
+    if (r == CURLE_OK)
+        r = curl_easy_setopt(http->curl, CURLOPT_POSTFIELDSIZE_LARGE, (curl_off_t)body_len);
+    if (r == CURLE_OK)
+        r = curl_easy_setopt(http->curl, CURLOPT_POSTFIELDS, body);
+    if (r == CURLE_OK)
+        r = curl_easy_perform(http->curl);
+    if (r != CURLE_OK) {
+        network_fault(envP, http, r);
+        return;
+    }
+
+    long status = 0;
+    curl_easy_getinfo(http->curl, CURLINFO_RESPONSE_CODE, &status);
+    if (status != 200) {
+        xmlrpc_env_set_fault_formatted(envP, XMLRPC_NETWORK_ERROR,
+                                       "HTTP response code is %ld, not 200", status);
+        return;
+    }
+    *reply = http->reply.data();
+    *reply_len = http->reply.size();
+}

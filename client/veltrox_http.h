@@ -1,0 +1,30 @@
+#ifndef VELTROX_HTTP_H
+#define VELTROX_HTTP_H
+
+/* The HTTP side of one XML-RPC client: a curl easy handle kept for the
+ * client's life, set up once, so a call only names its URL and body. It
+ * sends what xmlrpc-c's curl transport sent (the same headers and
+ * User-Agent, the same time-out) and fails with the same fault texts and
+ * codes, without that transport's per-call set-up: a fresh transaction
+ * with its header list and User-Agent (a curl version query), and a multi
+ * handle of its own. Connections stay open for the next call. One thread
+ * at a time per handle. */
+
+#include <stddef.h>
+#include <xmlrpc-c/base.h>
+
+typedef struct veltrox_http veltrox_http_t;
+
+/* A handle whose calls give up after timeout_ms; NULL with a fault. */
+veltrox_http_t *veltrox_http_create(xmlrpc_env *envP, int timeout_ms);
+void veltrox_http_destroy(veltrox_http_t *http);
+
+/* POSTs `body` as text/xml to `url`. On success *reply points at the
+ * reply's body, valid until the next call on this handle. A failed
+ * exchange or a status other than 200 leaves an XMLRPC_NETWORK_ERROR
+ * fault, as xmlrpc-c's transport did. */
+void veltrox_http_post(xmlrpc_env *envP, veltrox_http_t *http, const char *url,
+                       const char *body, size_t body_len, const char **reply,
+                       size_t *reply_len);
+
+#endif

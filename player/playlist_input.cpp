@@ -5,7 +5,10 @@
 #include "player/control.h"
 #include "player/instance.h"
 #include "player/playlist_item.h"
+#include "player/playlist_preview.h"
+#include "player/playlist_transcode.h"
 #include "player/ui.h"
+#include "player/ui_print2tape.h"
 #include "playlist/playlist_dialog.h"
 #include "playlist/playlist_edit.h"
 #include "playlist/playlist_input.h"
@@ -29,10 +32,12 @@ void save(playout_t *app) { playlist_save(app); }
 void overlay(playout_t *app) { playlist_item_overlay(instance_of(app)); }
 void move_up(playout_t *app) { playlist_item_swap(app, -1); }
 void move_down(playout_t *app) { playlist_item_swap(app, 1); }
+void preview(playout_t *app) { playlist_item_preview(instance_of(app)); }
 
 const playlist_key_t playlist_keys[] = {
     {GDK_KEY_space, false, play},
     {GDK_KEY_Return, false, cue},
+    {GDK_KEY_BackSpace, false, preview},
     {GDK_KEY_Insert, false, add},
     {GDK_KEY_e, false, edit},
     {GDK_KEY_E, false, edit},
@@ -62,8 +67,8 @@ const playlist_key_t playlist_keys[] = {
 
 } // namespace
 
-/* A double click of button 1 edits; button 3 (preview) comes with it. */
-const playlist_input_t playlist_input = {playlist_keys, edit, NULL};
+/* A double click of button 1 edits, of button 3 previews. */
+const playlist_input_t playlist_input = {playlist_keys, edit, preview};
 
 void instance_button_click(instance_t *app, int id)
 {
@@ -71,6 +76,7 @@ void instance_button_click(instance_t *app, int id)
     case BUTTON_PLAYLIST_ITEM_ADD: add(app); break;
     case BUTTON_PLAYLIST_ITEM_DEL: del(app); break;
     case BUTTON_PLAYLIST_ITEM_EDIT: edit(app); break;
+    case BUTTON_PLAYLIST_ITEM_PREVIEW: preview(app); break;
     case BUTTON_PLAYLIST_LOAD: load(app); break;
     case BUTTON_PLAYLIST_SAVE: save(app); break;
     case BUTTON_PLAYLIST_OVERLAY: overlay(app); break;
@@ -83,6 +89,8 @@ void instance_button_click(instance_t *app, int id)
     case BUTTON_PLAYER_PLAY:
     case BUTTON_PLAYER_PAUSE:
     case BUTTON_PLAYER_STOP: control_route(app, id); break;
+    case BUTTON_PLAYER_P2P: instance_print2tape(app, NULL); break;
+    case BUTTON_PLAYLIST_TRANSCODE: playlist_transcode(app); break;
     case BUTTON_HELP: ui_help_dialog(app); break;
     default: break;
     }

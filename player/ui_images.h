@@ -36,4 +36,7 @@ extern const guint8 inline_image_logo[], inline_image_logo_pal[], inline_image_l
 
 extern const guint8 dir_image[], inline_image_help_window[], item_edit_dlg_image[];
 
+/* Print to tape's GO button. */
+extern const guint8 p2t_go_image[];
+
 #endif

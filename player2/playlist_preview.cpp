@@ -1,6 +1,5 @@
 #include "player2/playlist_preview.h"
 
-#include <libintl.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -8,13 +7,11 @@
 #include "client/veltrox_lib.h"
 #include "common/subclip/subclip_dialog.h"
 #include "common/timecode.h"
-#include "common/ui_dlg.h"
 #include "player2/control.h"
 #include "player2/instance.h"
 #include "playlist/playlist_edit.h"
+#include "playlist/playlist_preview.h"
 #include "playlist/ui_playlist.h"
-
-#define _(text) gettext(text)
 
 namespace {
 
@@ -62,7 +59,7 @@ void playlist_item_preview(instance_t *app, int ro)
     if (idx < 0 || idx >= app->playlist.count)
         return;
     if (!app->preview.srv.host[0]) {
-        ui_show_error(app->window, _("NO WAY TO PREVIEW"), _("No available player for preview"));
+        playlist_preview_refuse(app->window);
         return;
     }
     playlist_item_t *item = &app->playlist.item[idx];
@@ -89,23 +86,17 @@ void playlist_item_preview(instance_t *app, int ro)
 
     int in = 0, out = 0;
     cue_event_in_out(e, &in, &out);
-    veltrox_lib_subclip_t sub = {};
-    sub.idx = 1;
-    sub.parent = lib_item;
+    veltrox_lib_subclip_t sub;
     if (ro) {
-        sub.mark_in = 0;
-        sub.duration = status.playlist_dur;
         lib_item->duration = tc_frames2sec(status.playlist_dur);
-        subclip_dialog(app->window, &app->preview.srv, &sub, 0, SUBCLIP_VIEW_CUED, NULL);
-    } else {
-        sub.mark_in = in;
-        sub.duration = out - in + 1;
-        if (subclip_dialog(app->window, &app->preview.srv, &sub, 0, SUBCLIP_EDIT, NULL)) {
-            fprintf(stderr, "%s: clip_updated, mark_in=%d, duration=%d\n", func, sub.mark_in,
-                    sub.duration);
-            write_marks(e, &sub);
-            ui_playlist_draw_item(app, idx);
-        }
+        playlist_preview_subclip(app->window, &app->preview.srv, lib_item, 0, status.playlist_dur,
+                                 NULL, 0, SUBCLIP_VIEW_CUED, &sub);
+    } else if (playlist_preview_subclip(app->window, &app->preview.srv, lib_item, in,
+                                        out - in + 1, NULL, 0, SUBCLIP_EDIT, &sub)) {
+        fprintf(stderr, "%s: clip_updated, mark_in=%d, duration=%d\n", func, sub.mark_in,
+                sub.duration);
+        write_marks(e, &sub);
+        ui_playlist_draw_item(app, idx);
     }
     free(lib_item);
 }

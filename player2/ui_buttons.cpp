@@ -9,8 +9,9 @@
 #include "playlist/playlist_dialog.h"
 #include "playlist/playlist_edit.h"
 #include "player2/playlist_item_edit.h"
-#include "player2/print2tape.h"
+#include "playlist/print2tape.h"
 #include "player2/ui.h"
+#include "player2/ui_images.h"
 
 #include "client/strl.h"
 
@@ -47,6 +48,7 @@ print2tape_t *instance_print2tape(instance_t *app, const print2tape_durations_t 
     host.route = p2t_route;
     host.block_url = p2t_block_url;
     host.durations = durations;
+    host.go_image = p2t_go_image;
     return print2tape(&host);
 }
 

@@ -2,7 +2,7 @@
 // dialog under Xvfb: the worker's commands on the deck, the block's on the
 // channel, the refusals and the close.
 
-#include "player2/print2tape.h"
+#include "playlist/print2tape.h"
 
 #include "client/strl.h"
 #include "common/timecode.h"

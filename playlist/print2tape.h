@@ -1,5 +1,5 @@
-#ifndef PLAYER2_PRINT2TAPE_H
-#define PLAYER2_PRINT2TAPE_H
+#ifndef PLAYLIST_PRINT2TAPE_H
+#define PLAYLIST_PRINT2TAPE_H
 
 /* Print to tape: a block of the playlist is played out on its channel while
  * a VTR cabled to the channel's output records it. The "Print to tape"
@@ -10,8 +10,9 @@
  * dialog ends everything, from a finishing thread.
  *
  * Written once for both playout programs: each passes its record, button
- * ids and settings through print2tape_host_t. */
+ * ids, settings and GO picture through print2tape_host_t. */
 
+#include "common/ui_tools.h"
 #include "common/ui_vtr/ui_vtr.h"
 #include "common/vtr/vtr_srv.h"
 
@@ -51,6 +52,7 @@ typedef struct print2tape_host_desc {
     /* The selected block's channel URL; negative when there is none. */
     int (*block_url)(void *app, char *url, size_t size);
     const print2tape_durations_t *durations; /* NULL: the real ones */
+    const guint8 *go_image; /* the GO button's inline picture, from the program's pictures */
 } print2tape_host_t;
 
 typedef struct print2tape_desc {
@@ -59,6 +61,7 @@ typedef struct print2tape_desc {
     char port[260];
 
     GtkWidget *dlg, *box, *tc_entry, *go_button, *msg;
+    ui_button_desc_t go_row; /* the GO button keeps a pointer to its row */
     struct {
         vtr_srv_t *ctx;
         ui_vtr_t ui;

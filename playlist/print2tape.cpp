@@ -1,4 +1,4 @@
-#include "player2/print2tape.h"
+#include "playlist/print2tape.h"
 
 #include "client/strl.h"
 #include "client/veltrox_io.h"
@@ -7,7 +7,6 @@
 #include "common/ui_g_idle_wrap.h"
 #include "common/ui_tools.h"
 #include "common/vtr/vtr_cmd.h"
-#include "player2/ui_images.h"
 
 #include <ctype.h>
 #include <libintl.h>
@@ -24,8 +23,6 @@ const print2tape_durations_t print2tape_durations_default = {
 };
 
 namespace {
-
-const ui_button_desc_t go_button_row = {1, "GO", NULL, "GO", "p2p_go", p2t_go_image};
 
 /* Sleeps ms in short slices; returns non-zero when asked to abort. */
 int p2t_wait(print2tape_t *ctx, int ms)
@@ -441,7 +438,8 @@ print2tape_t *print2tape(const print2tape_host_t *host)
     ui_attach_tc_completition(ctx->tc_entry);
     gtk_box_pack_start(GTK_BOX(col), ctx->tc_entry, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(col), gtk_label_new(""), TRUE, TRUE, 0);
-    ctx->go_button = ui_create_button_image(&go_button_row);
+    ctx->go_row = ui_button_desc_t{1, "GO", NULL, "GO", "p2p_go", host->go_image};
+    ctx->go_button = ui_create_button_image(&ctx->go_row);
     g_signal_connect(ctx->go_button, "clicked", G_CALLBACK(on_go_clicked), ctx);
     gtk_box_pack_start(GTK_BOX(col), ctx->go_button, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(row), frame, TRUE, TRUE, 0);

@@ -328,6 +328,12 @@ TEST_F(Sim, RecordDatagramStartsRecording)
     veltrox_status_t s = status();
     EXPECT_LT(s.status, 0);
     EXPECT_EQ(s.playlist_speed, 1.0);
+
+    /* The recording's progress shows as the playlist's. */
+    sim().advance(40);
+    s = status();
+    EXPECT_EQ(s.playlist_pos, 40);
+    EXPECT_EQ(s.playlist_dur, 1500);
 }
 
 TEST_F(Sim, TransportDatagramsDriveTheChannel)

@@ -620,6 +620,33 @@ bool gui_responder_wait(const std::shared_ptr<gui_responder> &r, int timeout_ms)
            r->answered;
 }
 
+gui_dialog_answerer::gui_dialog_answerer(std::function<gint(const std::string &)> decide)
+    : decide_(std::move(decide))
+{
+    source_ = gdk_threads_add_timeout(20, tick, this);
+}
+
+gui_dialog_answerer::~gui_dialog_answerer()
+{
+    g_source_remove(source_);
+}
+
+gboolean gui_dialog_answerer::tick(gpointer self)
+{
+    auto *answerer = static_cast<gui_dialog_answerer *>(self);
+    GtkDialog *dialog = next_dialog(true);
+    if (!dialog)
+        return TRUE;
+    gint response = answerer->decide_(gui_widget_text(GTK_WIDGET(dialog)));
+    if (response == gui_no_response)
+        return TRUE;
+    mark_answered(dialog);
+    g_object_ref(dialog);
+    gtk_dialog_response(dialog, response);
+    g_object_unref(dialog);
+    return TRUE;
+}
+
 long gui_close_main_window(GtkWidget *window, int timeout_ms)
 {
     gint64 begin = g_get_monotonic_time();

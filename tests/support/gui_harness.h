@@ -149,4 +149,21 @@ void gui_dialog_mark_unanswered(GtkDialog *dialog);
 /* Pumps until the responder has answered or timed out; true when answered. */
 bool gui_responder_wait(const std::shared_ptr<gui_responder> &r, int timeout_ms = 6000);
 
+/* Answers every modal dialog that appears while it lives, for a worker
+ * whose questions may come in any number: decide gets the dialog's text
+ * and gives the response (gui_no_response leaves the dialog alone). Works
+ * inside gtk_dialog_run's loop like a responder. GTK thread. */
+class gui_dialog_answerer {
+public:
+    explicit gui_dialog_answerer(std::function<gint(const std::string &text)> decide);
+    ~gui_dialog_answerer();
+    gui_dialog_answerer(const gui_dialog_answerer &) = delete;
+    gui_dialog_answerer &operator=(const gui_dialog_answerer &) = delete;
+
+private:
+    static gboolean tick(gpointer self);
+    std::function<gint(const std::string &)> decide_;
+    guint source_ = 0;
+};
+
 #endif

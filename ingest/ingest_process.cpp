@@ -1,17 +1,550 @@
 #include "ingest/ingest_process.h"
 
+#include <errno.h>
+#include <libintl.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <string.h>
+#include <time.h>
+
+#include "client/strl.h"
+#include "client/veltrox.h"
+#include "common/library/library_ops.h"
+#include "common/settings/settings.h"
+#include "common/timecode.h"
+#include "common/ui_dlg.h"
+#include "common/ui_g_idle_wrap.h"
 #include "common/vtr/vtr_cmd.h"
+#include "ingest/app_worker.h"
+#include "ingest/ingest_list.h"
+#include "ingest/ui_grid.h"
+#include "ingest/ui_ingest_list.h"
+#include "platform/platform_mutex.h"
+#include "platform/platform_thread.h"
+
+#define _(s) gettext(s)
+
+ingest_process_timing_t ingest_process_timing = {
+    500000,  /* preroll_poll */
+    1000000, /* after_record */
+    100000,  /* monitor_poll */
+    1000000, /* end_deck_stop */
+    2000000, /* end_srv_stop */
+    100,     /* sense_poll */
+    1000,    /* timed_poll */
+    2000000, /* record_confirm */
+    1000000, /* online_grace */
+};
 
 namespace {
 
-app_ctx_t *slot_of(app_base_t *ctx)
+const char *const state_names[IPS_LAST] = {
+    "TurnOnVTR", "RemoteCtl", "TapeCheck", "SetupVTR",   "PREROLL",   "PREROLLING", "RUN VTR",
+    "CleanupItem", "STABILIZE", "CUE_RECORD", "RECORDING", NULL,        NULL,
+};
+
+/* Deck time readings that must agree before a preroll counts as parked. */
+const int TC_HISTORY = 10;
+
+void sleep_us(long us)
 {
-    return reinterpret_cast<app_ctx_t *>(ctx);
+    struct timespec ts = {us / 1000000, (us % 1000000) * 1000L};
+    while (nanosleep(&ts, &ts) && errno == EINTR) {
+    }
+}
+
+/* The GTK-thread sides of the hand-offs. */
+void rem_apply(app_base_t *ctx, int idx, const char *text)
+{
+    ui_ingest_item_rem(ctx, idx, text);
+}
+
+void row_apply(app_base_t *ctx, int idx)
+{
+    ui_grid_redraw_item(ctx, idx, 0);
+}
+
+void tape_copy(ui_vtr_t *ui, char *buf)
+{
+    strlcpy(buf, ui->tape ? ui_vtr_get_tape(ui) : "", 260);
+}
+
+void settings_apply(srv_settings_t *settings)
+{
+    if (settings)
+        settings_update(settings);
 }
 
 } // namespace
 
+G_IDLE_WRAP(rem_apply)
+G_IDLE_WRAP(row_apply)
+G_IDLE_WRAP(tape_copy)
+G_IDLE_WRAP(settings_apply)
+G_IDLE_WRAP(ui_srv_show_ctl_btn)
+
+namespace {
+
+/* One item's run: the thread-local state of the machine. */
+struct item_run {
+    app_base_t *ctx;
+    app_ctx_t *slot;
+    int idx;
+    reclist_item_t item; /* a copy: the list stays the GTK thread's */
+    int state = IPS_TURN_ON_VTR;
+    int prev = -1;
+    int history[TC_HISTORY] = {};
+    int retries = 0;
+    gint64 play_time = 0;
+    gint64 record_time = 0; /* when the record start went out */
+};
+
+vtr_srv_t *deck(item_run &r)
+{
+    return r.slot->vtr.ctx;
+}
+
+/* A deck command, waited for; a refusal is logged and left to the checks
+ * that follow (a preroll that does not park, a record point missed). */
+void deck_cmd(item_run &r, int cmd, int arg = 0)
+{
+    unsigned char buf[VTR_CMD_BUF_LEN];
+    int id = vtr_srv_send_cmd_sync(deck(r), buf, cmd, arg);
+    if (id != VTR_CMD_ACK)
+        fprintf(stderr, "ingest_proc: %s=%d\n", vtr_cmd_name(cmd), id);
+}
+
+int deck_get(item_run &r, int param)
+{
+    int v = 0;
+    vtr_srv_get(deck(r), param, &v);
+    return v;
+}
+
+bool deck_bit(item_run &r, int b)
+{
+    int v = 0;
+    vtr_srv_get(deck(r), VTR_SRV_BIT, b, &v);
+    return v != 0;
+}
+
+int deck_tc(item_run &r)
+{
+    return deck_get(r, VTR_SRV_TC) & 0x7FFFFFFF;
+}
+
+void tc_only(item_run &r, int on)
+{
+    vtr_srv_set(deck(r), VTR_SRV_TC_ONLY, on);
+}
+
+/* An OK/Cancel question of the worker dialogs: true for OK. The format is
+ * translated, then filled in. */
+bool ask(const char *fmt, ...) G_GNUC_PRINTF(1, 2);
+bool ask(const char *fmt, ...)
+{
+    char msg[260];
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(msg, sizeof(msg), _(fmt), ap);
+    va_end(ap);
+    return ui_dialog_ok_cancel_async(msg, NULL) != 0;
+}
+
+char *url(item_run &r)
+{
+    return r.ctx->srv.ctx.url;
+}
+
+/* The channel failed us around the record start or while recording. */
+int sense_failed(void)
+{
+    return ask("Failed to sense server. Retry?") ? IPS_TURN_ON_VTR : IPS_EXIT;
+}
+
+int st_turn_on_vtr(item_run &r)
+{
+    /* One reply lost on the line reads as offline: a deck that answers
+     * again within a moment is on. */
+    for (int i = 0; i < 20; i++) {
+        if (deck_get(r, VTR_SRV_ONLINE))
+            return IPS_ENABLE_REMOTE_CONTROL;
+        sleep_us(ingest_process_timing.online_grace / 20);
+    }
+    return ask("Please turn on VTR [%s]", r.slot->vtr.title) ? IPS_TURN_ON_VTR : IPS_EXIT;
+}
+
+int st_enable_remote_control(item_run &r)
+{
+    if (!deck_bit(r, VTR_BIT_LOCAL))
+        return IPS_INSERT_TAPE;
+    return ask("Please enable remote control on VTR [%s]", r.slot->vtr.title) ? IPS_TURN_ON_VTR
+                                                                               : IPS_EXIT;
+}
+
+int st_insert_tape(item_run &r)
+{
+    char shown[260];
+    G_IDLE_WRAP_RUN_tape_copy(&r.slot->vtr.ui, shown);
+    const bool cassette = !deck_bit(r, VTR_BIT_TAPE_OUT);
+    if (cassette && !strcmp(shown, r.item.tape))
+        return IPS_SETUP_VTR;
+    if (cassette && shown[0])
+        deck_cmd(r, VTR_CMD_EJECT);
+    /* Cancel gives up this item and ends the run after it: asking again
+     * under a modal box would leave the operator no way out. */
+    if (!ask("Please insert tape [%s] into VTR [%s]", r.item.tape, r.slot->vtr.title))
+        return IPS_EXIT;
+    ui_vtr_set_tape(&r.slot->vtr.ui, r.item.tape);
+    return IPS_TURN_ON_VTR;
+}
+
+int st_setup_vtr(item_run &r)
+{
+    deck_cmd(r, VTR_CMD_STOP);
+    int preroll = tc_frames2bcd(r.slot->vtr.preroll);
+    fprintf(stderr, "VTR_CMD_PREROLL_TIME_PRESET to %X\n", preroll);
+    deck_cmd(r, VTR_CMD_PREROLL_TIME_PRESET, preroll);
+    int in = tc_frames2bcd(r.item.in);
+    fprintf(stderr, "VTR_CMD_IN_DATA_PRESET %X\n", in);
+    deck_cmd(r, VTR_CMD_IN_DATA_PRESET, in);
+    return IPS_PREROLL;
+}
+
+int st_preroll(item_run &r)
+{
+    deck_cmd(r, VTR_CMD_PREROLL);
+    for (int i = 0; i < TC_HISTORY; i++)
+        r.history[i] = i; /* all different: ten new readings must agree */
+    return IPS_WAIT_FOR_PREROLL_FINISHED;
+}
+
+int st_wait_for_preroll(item_run &r)
+{
+    sleep_us(ingest_process_timing.preroll_poll);
+    memmove(r.history + 1, r.history, sizeof(r.history[0]) * (TC_HISTORY - 1));
+    r.history[0] = deck_tc(r);
+    for (int i = 1; i < TC_HISTORY; i++)
+        if (r.history[i] != r.history[0])
+            return IPS_WAIT_FOR_PREROLL_FINISHED;
+
+    const int current = r.history[0];
+    if (tc_bcd2frames(current) + r.slot->vtr.preroll == r.item.in) {
+        r.retries = 0;
+        return IPS_CLEANUP_ITEM;
+    }
+    if (++r.retries <= r.slot->vtr.preroll_fails)
+        return IPS_TURN_ON_VTR;
+    return ask("Failed to preroll, current=%.8X, preroll=%.8X, in=%.8X. Retry?", current,
+               tc_frames2bcd(r.slot->vtr.preroll), tc_frames2bcd(r.item.in))
+               ? IPS_TURN_ON_VTR
+               : IPS_EXIT;
+}
+
+int st_cleanup_item(item_run &r)
+{
+    ingest_item_probe(r.ctx, &r.item);
+    if (r.item.origin[0])
+        veltrox_lib_delete_item(url(r), r.item.origin); /* none there: fine */
+    return IPS_RUN_VTR;
+}
+
+int st_run_vtr(item_run &r)
+{
+    deck_cmd(r, VTR_CMD_PLAY);
+    r.play_time = g_get_real_time();
+    return IPS_SETUP_SRV;
+}
+
+int st_setup_srv(item_run &r)
+{
+    if (r.slot->vtr.vitc) {
+        char in[16];
+        snprintf(in, sizeof(in), "%.8X", tc_frames2bcd(r.item.in));
+        int e = veltrox_io_settings_set_value(url(r), "vitc_in", in);
+        if (e) {
+            fprintf(stderr, "ingest_proc: veltrox_io_settings_set_value(vitc_in, %s)=%d\n", in, e);
+            return sense_failed();
+        }
+    }
+    int start = r.item.tc >= 0 ? r.item.tc : r.item.in;
+    int e = veltrox_cue_record_with_data(url(r), r.item.origin, start, r.item.dur, NULL);
+    if (e) {
+        fprintf(stderr, "ingest_proc: veltrox_cue_record_with_data(%s)=%d\n", r.item.origin, e);
+        return sense_failed();
+    }
+    if (!r.slot->vtr.sense_preroll)
+        return IPS_SLEEP_BEFORE_RECORD;
+    /* The record point is watched from here: its REM text now, and the
+     * state entered as its own previous one. */
+    const char *name = state_names[IPS_SLEEP_BEFORE_RECORD];
+    fprintf(stderr, "ingest_proc: %s\n", _(name));
+    G_IDLE_WRAP_RUN_rem_apply(r.ctx, r.idx, _(name));
+    tc_only(r, 1);
+    r.prev = IPS_SLEEP_BEFORE_RECORD;
+    return IPS_SLEEP_BEFORE_RECORD;
+}
+
+int recording_started(item_run &r)
+{
+    r.record_time = g_get_real_time();
+    sleep_us(ingest_process_timing.after_record);
+    return IPS_SRV_RECORD_MONITOR;
+}
+
+int st_sleep_sensing(item_run &r)
+{
+    const int current = deck_tc(r);
+    const int f = tc_bcd2frames(current);
+    const int point = r.item.in - 1 - r.slot->vtr.delay;
+    if (f < point) {
+        sleep_us(ingest_process_timing.sense_poll);
+        return IPS_SLEEP_BEFORE_RECORD;
+    }
+    tc_only(r, 0);
+    if (f > point) {
+        fprintf(stderr, "ingest_proc: ingest point missed! current=%.8X, delay=%d, in=%.8X\n",
+                current, r.slot->vtr.delay, tc_frames2bcd(r.item.in));
+        deck_cmd(r, VTR_CMD_STOP);
+        veltrox_stop(url(r));
+        return IPS_SETUP_VTR;
+    }
+    char host[260];
+    strlcpy(host, r.ctx->srv.ctx.host, sizeof(host));
+    int sent = veltrox_record_msg(host);
+    if (sent <= 0) {
+        fprintf(stderr, "ingest_proc: veltrox_record_msg(%s)=%d\n", host, sent);
+        return sense_failed();
+    }
+    return recording_started(r);
+}
+
+int st_sleep_timed(item_run &r)
+{
+    /* The preroll in the mode's frames; delay counts milliseconds here. */
+    const gint64 point = r.play_time + (gint64)(tc_frames2sec(r.slot->vtr.preroll) * 1000000.0) -
+                         (gint64)r.slot->vtr.delay * 1000;
+    if (g_get_real_time() <= point) {
+        sleep_us(ingest_process_timing.timed_poll);
+        return IPS_SLEEP_BEFORE_RECORD;
+    }
+    int e = veltrox_record(url(r));
+    if (e) {
+        fprintf(stderr, "ingest_proc: veltrox_record()=%d\n", e);
+        return sense_failed();
+    }
+    return recording_started(r);
+}
+
+int st_record_monitor(item_run &r)
+{
+    veltrox_status_t st;
+    int e = veltrox_getstatus(url(r), &st);
+    if (e)
+        return sense_failed();
+    /* A record start that did not take (a lost datagram): ask, never
+     * record blind. */
+    const bool recording = st.status < 0 && st.playlist_speed != 0;
+    if (!recording &&
+        g_get_real_time() - r.record_time > ingest_process_timing.record_confirm)
+        return sense_failed();
+    if (st.playlist_pos != 0 && st.playlist_pos + 1 >= st.playlist_dur) {
+        sleep_us(ingest_process_timing.end_deck_stop);
+        deck_cmd(r, VTR_CMD_STOP);
+        sleep_us(ingest_process_timing.end_srv_stop);
+        veltrox_stop(url(r));
+        return IPS_END;
+    }
+    sleep_us(ingest_process_timing.monitor_poll);
+    return IPS_SRV_RECORD_MONITOR;
+}
+
+int step(item_run &r)
+{
+    switch (r.state) {
+    case IPS_TURN_ON_VTR:
+        return st_turn_on_vtr(r);
+    case IPS_ENABLE_REMOTE_CONTROL:
+        return st_enable_remote_control(r);
+    case IPS_INSERT_TAPE:
+        return st_insert_tape(r);
+    case IPS_SETUP_VTR:
+        return st_setup_vtr(r);
+    case IPS_PREROLL:
+        return st_preroll(r);
+    case IPS_WAIT_FOR_PREROLL_FINISHED:
+        return st_wait_for_preroll(r);
+    case IPS_CLEANUP_ITEM:
+        return st_cleanup_item(r);
+    case IPS_RUN_VTR:
+        return st_run_vtr(r);
+    case IPS_SETUP_SRV:
+        return st_setup_srv(r);
+    case IPS_SLEEP_BEFORE_RECORD:
+        return r.slot->vtr.sense_preroll ? st_sleep_sensing(r) : st_sleep_timed(r);
+    case IPS_SRV_RECORD_MONITOR:
+        return st_record_monitor(r);
+    default:
+        return IPS_EXIT;
+    }
+}
+
+/* Deck and channel stopped, the watch of the deck's time off. */
+void stop_all(item_run &r)
+{
+    tc_only(r, 0);
+    deck_cmd(r, VTR_CMD_STOP);
+    veltrox_stop(url(r));
+}
+
+void run_item(item_run &r)
+{
+    app_base_t *ctx = r.ctx;
+    for (;;) {
+        if (r.state == IPS_END || r.state == IPS_EXIT) {
+            stop_all(r);
+            if (r.state == IPS_EXIT)
+                ctx->runtime.f_abort = 1;
+            return;
+        }
+        if (ctx->runtime.f_abort) {
+            stop_all(r);
+            /* A partial recording is of no use. */
+            if (r.state == IPS_SLEEP_BEFORE_RECORD || r.state == IPS_SRV_RECORD_MONITOR)
+                veltrox_lib_delete_item(url(r), r.item.origin);
+            return;
+        }
+        if (r.state != r.prev) {
+            const char *name = _(state_names[r.state]);
+            fprintf(stderr, "ingest_proc: %s\n", name);
+            G_IDLE_WRAP_RUN_rem_apply(ctx, r.idx, name);
+        }
+        /* A state may set its own previous one (the sensed record start). */
+        r.prev = r.state;
+        r.state = step(r);
+    }
+}
+
+/* The first queued item with a tape, copied; -1 when none is left. */
+int pick(app_base_t *ctx, reclist_item_t *item)
+{
+    platform_lock_guard guard(&ctx->lock);
+    for (int i = 0; i < ctx->reclist.count; i++) {
+        const reclist_item_t *it = &ctx->reclist.items[i];
+        if (it->sel && it->tape[0]) {
+            *item = *it;
+            return i;
+        }
+    }
+    return -1;
+}
+
+/* The item leaves the queue: attempted once per run. */
+void unqueue(app_base_t *ctx, int idx)
+{
+    {
+        platform_lock_guard guard(&ctx->lock);
+        if (idx < ctx->reclist.count)
+            ctx->reclist.items[idx].sel = 0;
+    }
+    G_IDLE_WRAP_RUN_rem_apply(ctx, idx, "");
+    G_IDLE_WRAP_RUN_row_apply(ctx, idx);
+}
+
+/* The item's profile, when it names one; the operator's Cancel ends the
+ * run. */
+void adopt_profile(app_base_t *ctx, const reclist_item_t *item)
+{
+    int e = ingest_item_adopt_mode(ctx, item);
+    if (!e) {
+        G_IDLE_WRAP_RUN_settings_apply(ctx->settings);
+        return;
+    }
+    bool go_on = e == -EINVAL || e == -ENOENT
+                     ? ask("Cant find profile [%s] compatibility details, continue?", item->profile)
+                     : ask("Failed to set profile [%s], continue?", item->profile);
+    if (!go_on)
+        ctx->runtime.f_abort = 1;
+}
+
+} // namespace
+
+const char *ingest_process_state_name(int state)
+{
+    return state >= 0 && state < IPS_LAST ? state_names[state] : NULL;
+}
+
+void *ingest_proc(void *arg)
+{
+    app_base_t *ctx = static_cast<app_base_t *>(arg);
+    app_ctx_t *slot = reinterpret_cast<app_ctx_t *>(ctx);
+    platform_thread_raise_priority();
+    ctx->runtime.f_running = 1;
+    G_IDLE_WRAP_RUN_ui_srv_show_ctl_btn(&ctx->srv.ui, UI_SRV_BTN_RUNNING);
+
+    while (!ctx->runtime.f_abort) {
+        item_run r;
+        r.ctx = ctx;
+        r.slot = slot;
+        r.idx = pick(ctx, &r.item);
+        if (r.idx < 0)
+            break;
+        ctx->runtime.idx = r.idx;
+        if (r.item.in < 0 || r.item.dur < 0) {
+            fprintf(stderr, "ingest_proc: [%s] has no in point or duration, skipped\n",
+                    r.item.id);
+            unqueue(ctx, r.idx);
+            continue;
+        }
+        adopt_profile(ctx, &r.item);
+        if (!ctx->runtime.f_abort)
+            run_item(r);
+        unqueue(ctx, r.idx);
+    }
+
+    G_IDLE_WRAP_RUN_ui_srv_show_ctl_btn(&ctx->srv.ui, UI_SRV_BTN_IDLE);
+    ctx->runtime.idx = -1;
+    ctx->runtime.f_running = 0; /* last: no one sees it idle before */
+    return NULL;
+}
+
+int ingest_run(app_base_t *ctx)
+{
+    if (ctx->runtime.idx != -1 || ctx->runtime.f_running)
+        return -EBUSY;
+    if (library_capacity_lim_warning(&ctx->app->lib) <= 0)
+        return -ENOMEM;
+    /* Marks the worker busy before it exists; a finished one is joined,
+     * a running one refuses (never joined here: it may wait for us). */
+    return app_worker_start(ctx, ingest_proc, ctx);
+}
+
 int ingest_eject_tape(app_base_t *ctx)
 {
-    return vtr_srv_send_cmd_async(slot_of(ctx)->vtr.ctx, VTR_CMD_EJECT);
+    return vtr_srv_send_cmd_async(reinterpret_cast<app_ctx_t *>(ctx)->vtr.ctx, VTR_CMD_EJECT);
+}
+
+int ingest_item_adopt_mode(app_base_t *ctx, const reclist_item_t *item)
+{
+    if (!item->profile[0])
+        return 0;
+    g_warning("%s: will override current mode to [%s] ", __func__, item->profile);
+    const instance_t *app = ctx->app;
+    const instance_profile_t *profile = NULL;
+    for (int i = 0; i < app->profiles_cnt && !profile; i++)
+        if (!strcmp(app->profiles_data[i].name, item->profile))
+            profile = &app->profiles_data[i];
+    if (!profile)
+        return -EINVAL;
+    char mode_desc[260], enc_desc[260];
+    if (settings_find_mode_desc(ctx->srv.ctx.url, profile->mode, profile->enc, mode_desc,
+                                enc_desc))
+        return -ENOENT;
+    char mode[260], enc[260];
+    strlcpy(mode, profile->mode, sizeof(mode));
+    strlcpy(enc, profile->enc, sizeof(enc));
+    int r = veltrox_io_settings_set_mode2(ctx->srv.ctx.url, mode, enc);
+    g_warning("%s: [%s] has mode name=[%s], enc_name=[%s], r=%d", __func__, item->profile, mode,
+              enc, r);
+    return r;
 }

@@ -89,6 +89,9 @@ void on_button_click(GtkButton *button, gpointer data)
     case BUTTON_SHOW_CFG:
         show_preview_area(ctx, false);
         break;
+    case BUTTON_INGEST:
+        ingest_run(ctx);
+        break;
     default:
         if (!ui_grid_button_click(ctx, button_slot(ctx, GTK_WIDGET(button))) &&
             ctx->type == APP_TYPE_SCHDREC)

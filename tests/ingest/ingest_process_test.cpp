@@ -1,0 +1,453 @@
+#include "ingest/ingest_process.h"
+
+#include "client/strl.h"
+#include "common/timecode.h"
+#include "ingest/ingest_stop.h"
+#include "ingest/reclist.h"
+#include "ingest/ui_grid.h"
+#include "ingest/ui_ingest_list.h"
+#include "platform/platform_mutex.h"
+#include "tests/ingest/ingest_app_fixture.h"
+#include "tests/support/vtr_deck.h"
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+/* 00:10:00:00 at 25 frames a second. */
+const int IN = 15000;
+const int IN_BCD = 0x00100000;
+
+/* The waits of the program, kept to put back. */
+const ingest_process_timing_t program_timing = ingest_process_timing;
+
+/* A question the test expects next, its answer, and what to do first. */
+struct question {
+    std::string text;
+    gint response;
+    std::function<void()> act;
+};
+
+/* An ingest sub-application on the pty deck and the simulator, the whole
+ * program around it, with a clock that moves the simulator on in real
+ * time (the deck runs its own).
+ *
+ * Every question is answered: the ones a test expects, in order, as it
+ * says; and those a loaded machine brings about, with OK. A deck reply
+ * lost on the line takes the deck offline for a poll, which empties the
+ * tape name of its panel, so "Please insert tape" for the tape the panel
+ * showed (or "Please turn on VTR" for a deck that answers) may come at
+ * any time; OK is the operator's answer to them. Anything else is
+ * cancelled and fails the test. */
+class IngestProcessTest : public IngestAppTest {
+protected:
+    vtr_deck deck;
+    app_base_t *ctx = nullptr;
+    app_ctx_t *slot = nullptr;
+    std::atomic<bool> ticking{true};
+    std::thread ticker;
+
+    std::deque<question> script;       /* expected, in order */
+    std::vector<std::string> answered; /* the expected ones, as asked */
+    std::vector<std::string> unexpected;
+    std::set<std::string> retry_tapes; /* tapes the panel was showing */
+    bool deck_silent = false;
+    std::unique_ptr<gui_dialog_answerer> answerer;
+
+    void SetUp() override
+    {
+        IngestAppTest::SetUp();
+        ASSERT_FALSE(deck.path().empty());
+        /* Short waits: the polling and its ten agreeing deck readings,
+         * the pauses around the record start and at the end. */
+        ingest_process_timing = {5000, 50000, 10000, 20000, 20000, 100, 1000, 800000, 1000000};
+        ticker = std::thread([this] {
+            while (ticking) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(40));
+                sim().advance(1);
+            }
+        });
+        answerer.reset(new gui_dialog_answerer([this](const std::string &text) {
+            return decide(text);
+        }));
+    }
+
+    void TearDown() override
+    {
+        /* Closed while the clock runs: a worker still at work ends. */
+        if (app_ && initialised_ && app_->f_exit == 0)
+            gui_close_main_window(app_->window, 30000);
+        ticking = false;
+        if (ticker.joinable())
+            ticker.join();
+        IngestAppTest::TearDown();
+        answerer.reset();
+        ingest_process_timing = program_timing;
+        EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+        EXPECT_TRUE(script.empty()) << "never asked: " << script.front().text;
+    }
+
+    gint decide(const std::string &text)
+    {
+        if (!script.empty() && text.find(script.front().text) != std::string::npos) {
+            question q = script.front();
+            script.pop_front();
+            answered.push_back(text);
+            if (q.act)
+                q.act();
+            return q.response;
+        }
+        for (const std::string &tape : retry_tapes)
+            if (text.find("Please insert tape [" + tape + "]") != std::string::npos)
+                return GTK_RESPONSE_OK;
+        if (!deck_silent && text.find("Please turn on VTR") != std::string::npos)
+            return GTK_RESPONSE_OK;
+        unexpected.push_back(text);
+        return GTK_RESPONSE_CANCEL;
+    }
+
+    void expect(const std::string &text, gint response, std::function<void()> act = nullptr)
+    {
+        script.push_back({text, response, std::move(act)});
+    }
+
+    void start_deck(std::vector<std::string> extra = {})
+    {
+        std::vector<std::string> args = {lib(), "--add-ingest=Tape", io(),
+                                         "--vtr=" + deck.path(), "--vtr-title=Deck A",
+                                         "--vtr-preroll=25"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        ASSERT_NO_FATAL_FAILURE(start(args));
+        ctx = sub_app(0);
+        slot = &app_->apps_ctx[0];
+        int online = 0;
+        ASSERT_TRUE(gui_pump_until(
+            [&] { return !vtr_srv_get(slot->vtr.ctx, VTR_SRV_ONLINE, &online) && online; }, 5000));
+    }
+
+    /* A queued item of the tape "T1" recording id from IN for dur frames;
+     * its library object exists (the cleanup deletes it first). */
+    void queue(const char *id, int dur, int tc = -1, const char *tape = "T1")
+    {
+        sim().lock()->library.add_item(std::string("/") + id, 1);
+        reclist_item_t item;
+        reclist_item_blank(&item);
+        strlcpy(item.id, id, sizeof(item.id));
+        strlcpy(item.tape, tape, sizeof(item.tape));
+        item.in = IN;
+        item.dur = dur;
+        item.tc = tc;
+        item.sel = 1;
+        {
+            platform_lock_guard guard(&ctx->lock);
+            ASSERT_EQ(0, reclist_store(&ctx->reclist, &item));
+        }
+        ui_grid_redraw_all(ctx, 0);
+    }
+
+    /* The deck's panel names the tape in it. */
+    void tape_shown(const char *tape)
+    {
+        gtk_label_set_text(GTK_LABEL(slot->vtr.ui.tape), tape);
+        retry_tapes.insert(tape);
+    }
+
+    /* The worker has ended (questions answered meanwhile). */
+    bool idle(int ms = 30000)
+    {
+        return gui_pump_until([&] { return ctx->runtime.f_running == 0; }, ms);
+    }
+
+    bool button_shown(int b) { return gtk_widget_get_visible(ctx->srv.ui.ctl_bnt[b]); }
+
+    int sel(int i)
+    {
+        platform_lock_guard guard(&ctx->lock);
+        return ctx->reclist.items[i].sel;
+    }
+
+    std::string rem(int idx)
+    {
+        GtkTreeModel *model = GTK_TREE_MODEL(ctx->model[0]);
+        GtkTreeIter iter;
+        if (!gtk_tree_model_iter_nth_child(model, &iter, NULL, idx))
+            return "?";
+        gchar *text = NULL;
+        gtk_tree_model_get(model, &iter, INGEST_COLUMN_REM, &text, -1);
+        std::string s = text ? text : "";
+        g_free(text);
+        return s;
+    }
+
+    int count(const char *cmd) { return deck.count(cmd); }
+};
+
+} // namespace
+
+TEST(IngestProcessStates, RemTexts)
+{
+    const char *expect[] = {"TurnOnVTR", "RemoteCtl",   "TapeCheck", "SetupVTR",
+                            "PREROLL",   "PREROLLING",  "RUN VTR",   "CleanupItem",
+                            "STABILIZE", "CUE_RECORD",  "RECORDING"};
+    for (int s = 0; s < IPS_END; s++)
+        EXPECT_STREQ(expect[s], ingest_process_state_name(s));
+    EXPECT_EQ(nullptr, ingest_process_state_name(IPS_END));
+    EXPECT_EQ(nullptr, ingest_process_state_name(IPS_EXIT));
+}
+
+TEST_F(IngestProcessTest, NothingQueuedShowsRunningThenIdle)
+{
+    start_deck();
+    ASSERT_EQ(0, ingest_run(ctx));
+    EXPECT_EQ(-16, ingest_run(ctx)) << "busy from the start";
+    ASSERT_TRUE(idle());
+    EXPECT_TRUE(button_shown(CTL_BTN_REC));
+    EXPECT_FALSE(button_shown(CTL_BTN_STOP));
+    EXPECT_EQ(-1, ctx->runtime.idx);
+    EXPECT_EQ(0, count("PREROLL"));
+}
+
+TEST_F(IngestProcessTest, TheIngestButtonStartsIt)
+{
+    start_deck();
+    queue("tape_b", 25);
+    tape_shown("T1");
+    GtkWidget *button = ctx->buttons[BUTTON_INGEST];
+    ASSERT_NE(nullptr, button);
+    ASSERT_NO_FATAL_FAILURE(click(button));
+    ASSERT_TRUE(gui_pump_until([&] { return count("PREROLL") >= 1; }, 20000));
+    ingest_stop(ctx); /* the channel panel's stop while it runs */
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(0, sel(0));
+}
+
+TEST_F(IngestProcessTest, SensingRecordsFromTheFrameBeforeIn)
+{
+    start_deck({"--vtr-sense-preroll", "--vtr-delay=2"});
+    queue("tape_a", 50, 0x123);
+    tape_shown("T1");
+    /* The deck's time when the record datagram reaches the channel. */
+    std::atomic<int> tc_at_record{-1};
+    sim().observe([&](const sim::call &c) {
+        if (c.method == "VeltroxIO.Record" && c.udp)
+            tc_at_record = deck.tc();
+    });
+    ASSERT_EQ(0, ingest_run(ctx));
+    EXPECT_TRUE(gui_pump_until([&] { return button_shown(CTL_BTN_STOP); }, 5000));
+    ASSERT_TRUE(idle());
+    sim().observe(nullptr);
+
+    EXPECT_EQ(IN_BCD, deck.in_point());
+    std::vector<sim::call> cues = calls("VeltroxIO.CueRecordWithData");
+    ASSERT_GE(cues.size(), 1u);
+    std::vector<sim::value> cue = cues.back().params;
+    ASSERT_GE(cue.size(), 3u);
+    EXPECT_EQ("/tape_a", cue[0].s);
+    EXPECT_EQ(0x123, cue[1].i) << "the custom timecode";
+    EXPECT_EQ(50, cue[2].i);
+    ASSERT_EQ(1u, calls("VeltroxIO.Record").size());
+    EXPECT_TRUE(calls("VeltroxIO.Record")[0].udp);
+    /* The record point is in - 1 - delay; the datagram may meet the next
+     * frame on the line. */
+    int f = tc_bcd2frames(tc_at_record);
+    EXPECT_GE(f, IN - 3);
+    EXPECT_LE(f, IN - 2);
+    std::vector<std::string> cmds = deck.commands();
+    ASSERT_FALSE(cmds.empty());
+    EXPECT_EQ("STOP", cmds.back());
+    EXPECT_EQ(0, sel(0));
+    EXPECT_EQ("", rem(0));
+    EXPECT_TRUE(button_shown(CTL_BTN_REC));
+    EXPECT_EQ(0, sim().lock()->channel.status) << "the channel stopped";
+}
+
+/* The one run at the program's own waits. */
+TEST_F(IngestProcessTest, TimedModeAtTheProgramsOwnPace)
+{
+    ingest_process_timing = program_timing;
+    start_deck();
+    queue("tape_t", 25);
+    tape_shown("T1");
+    ASSERT_EQ(0, ingest_run(ctx));
+    ASSERT_TRUE(idle(90000));
+    ASSERT_EQ(1u, calls("VeltroxIO.Record").size());
+    EXPECT_FALSE(calls("VeltroxIO.Record")[0].udp) << "an XML-RPC call";
+    std::vector<sim::value> cue = calls("VeltroxIO.CueRecordWithData").back().params;
+    EXPECT_EQ(IN, cue.at(1).i) << "no custom timecode: the in point";
+    EXPECT_EQ(0, sel(0));
+    /* The channel recorded for the duration: the monitor ended it. */
+    EXPECT_GE(calls("VeltroxIO.Stop").size(), 1u);
+}
+
+TEST_F(IngestProcessTest, LocalDeckAskedThenRecheckedFromTheStart)
+{
+    start_deck();
+    queue("tape_l", 25);
+    tape_shown("T1");
+    deck.set_local(true);
+    int online = 0, local = 0;
+    ASSERT_TRUE(gui_pump_until([&] {
+        return !vtr_srv_get(slot->vtr.ctx, VTR_SRV_BIT, VTR_BIT_LOCAL, &local) && local &&
+               !vtr_srv_get(slot->vtr.ctx, VTR_SRV_ONLINE, &online) && online;
+    }, 5000));
+    /* OK while the deck stays in LOCAL: checked again, asked again. */
+    expect("Please enable remote control on VTR [Deck A]", GTK_RESPONSE_OK);
+    /* OK once the deck is in remote again and its service has read so
+     * (waited for inside the question's own loop). */
+    expect("Please enable remote control on VTR [Deck A]", GTK_RESPONSE_OK, [&] {
+        deck.set_local(false);
+        gint64 deadline = g_get_monotonic_time() + 5000000;
+        int l = 1;
+        while (g_get_monotonic_time() < deadline &&
+               (vtr_srv_get(slot->vtr.ctx, VTR_SRV_BIT, VTR_BIT_LOCAL, &l) || l))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    ASSERT_EQ(0, ingest_run(ctx));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(2u, answered.size());
+    EXPECT_EQ(1u, calls("VeltroxIO.Record").size());
+}
+
+TEST_F(IngestProcessTest, WrongTapeNamedIsEjectedThenAskedFor)
+{
+    start_deck();
+    queue("tape_w", 25, -1, "T2");
+    tape_shown("T1");
+    expect("Please insert tape [T2] into VTR [Deck A]", GTK_RESPONSE_CANCEL);
+    ASSERT_EQ(0, ingest_run(ctx));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(1, count("EJECT"));
+    EXPECT_EQ(0, count("PREROLL")) << "Cancel gives the item up";
+    EXPECT_EQ(0, sel(0));
+}
+
+TEST_F(IngestProcessTest, NoTapeNameOnlyAsksAndOkNamesIt)
+{
+    start_deck();
+    queue("tape_n", 25);
+    expect("Please insert tape [T1] into VTR [Deck A]", GTK_RESPONSE_OK);
+    retry_tapes.insert("T1"); /* named by the OK from now on */
+    ASSERT_EQ(0, ingest_run(ctx));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(0, count("EJECT"));
+    EXPECT_EQ(1u, calls("VeltroxIO.Record").size());
+    EXPECT_EQ(0, sel(0));
+}
+
+TEST_F(IngestProcessTest, TapeOkNamesTheTapeInThePanel)
+{
+    start_deck();
+    queue("tape_o", 5000);
+    expect("Please insert tape [T1]", GTK_RESPONSE_OK);
+    retry_tapes.insert("T1");
+    ASSERT_EQ(0, ingest_run(ctx));
+    ASSERT_TRUE(gui_pump_until([&] { return count("PREROLL") >= 1; }, 20000));
+    EXPECT_STREQ("T1", ui_vtr_get_tape(&slot->vtr.ui));
+    ingest_stop(ctx);
+    ASSERT_TRUE(idle());
+}
+
+TEST_F(IngestProcessTest, PrerollThatMissesIsRetriedSilentlyThenAsked)
+{
+    start_deck({"--vtr-preroll-fails=2"});
+    deck.set_park_offset(3);
+    queue("tape_p", 25);
+    tape_shown("T1");
+    expect("Failed to preroll, current=00095903, preroll=00000100, in=00100000. Retry?",
+           GTK_RESPONSE_CANCEL);
+    ASSERT_EQ(0, ingest_run(ctx));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(3, count("PREROLL")) << "two silent retries";
+    EXPECT_EQ(0u, calls("VeltroxIO.CueRecordWithData").size());
+}
+
+TEST_F(IngestProcessTest, MissedRecordPointPrerollsAgain)
+{
+    /* A delay past the preroll puts the record point before the park. */
+    start_deck({"--vtr-sense-preroll", "--vtr-delay=30"});
+    queue("tape_m", 25);
+    tape_shown("T1");
+    ASSERT_EQ(0, ingest_run(ctx));
+    EXPECT_TRUE(gui_pump_until([&] { return count("PREROLL") >= 2; }, 30000));
+    ingest_stop(ctx);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(0u, calls("VeltroxIO.Record").size());
+    EXPECT_GE(calls("VeltroxIO.Stop").size(), 2u);
+}
+
+TEST_F(IngestProcessTest, StopWhileRecordingDeletesThePartialRecording)
+{
+    start_deck({"--vtr-sense-preroll"});
+    queue("tape_s", 5000);
+    tape_shown("T1");
+    ASSERT_EQ(0, ingest_run(ctx));
+    ASSERT_TRUE(gui_pump_until([&] { return rem(0) == "RECORDING"; }, 30000));
+    const size_t deletes = calls("VeltroxLib.LibDeleteItem").size();
+    ingest_stop(ctx);
+    ASSERT_TRUE(idle());
+    std::vector<sim::call> del = calls("VeltroxLib.LibDeleteItem");
+    ASSERT_EQ(deletes + 1, del.size());
+    EXPECT_EQ("/tape_s", del.back().params.at(0).s);
+    EXPECT_EQ(0, sel(0));
+    EXPECT_EQ(0, sim().lock()->channel.status);
+    std::vector<std::string> cmds = deck.commands();
+    ASSERT_FALSE(cmds.empty());
+    EXPECT_EQ("STOP", cmds.back());
+}
+
+TEST_F(IngestProcessTest, DroppedDatagramReachesTheSenseQuestion)
+{
+    start_deck({"--vtr-sense-preroll"});
+    sim().fault("VeltroxIO.Record", 1, "lost");
+    queue("tape_d", 50);
+    tape_shown("T1");
+    expect("Failed to sense server. Retry?", GTK_RESPONSE_CANCEL);
+    ASSERT_EQ(0, ingest_run(ctx));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(0, sel(0));
+}
+
+TEST_F(IngestProcessTest, SilentDeckAndUnknownProfileAsk)
+{
+    start_deck();
+    queue("tape_u", 25);
+    {
+        platform_lock_guard guard(&ctx->lock);
+        strlcpy(ctx->reclist.items[0].profile, "NoSuch", 260);
+    }
+    deck_silent = true;
+    deck.set_fault(vtr_deck::FAULT_SILENT);
+    int online = 1;
+    ASSERT_TRUE(gui_pump_until(
+        [&] { return !vtr_srv_get(slot->vtr.ctx, VTR_SRV_ONLINE, &online) && !online; }, 5000));
+    expect("Cant find profile [NoSuch] compatibility details, continue?", GTK_RESPONSE_OK);
+    expect("Please turn on VTR [Deck A]", GTK_RESPONSE_CANCEL);
+    ASSERT_EQ(0, ingest_run(ctx));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(0, sel(0));
+    EXPECT_EQ(0, count("PREROLL"));
+}
+
+TEST_F(IngestProcessTest, ItemsWithoutInOrDurationAreSkipped)
+{
+    start_deck();
+    queue("tape_x", 25);
+    queue("tape_y", 25);
+    {
+        platform_lock_guard guard(&ctx->lock);
+        ctx->reclist.items[0].dur = -1;
+        ctx->reclist.items[1].in = -1;
+    }
+    ASSERT_EQ(0, ingest_run(ctx));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(0, sel(0));
+    EXPECT_EQ(0, sel(1));
+    EXPECT_EQ(0, count("PREROLL"));
+}

@@ -170,6 +170,9 @@ int ingest_item_probe(app_base_t *ctx, reclist_item_t *item)
 
 int ingest_item_save(app_base_t *ctx, reclist_item_t *item)
 {
+    /* The process records by position: the list must not move under it. */
+    if (worker_runs(ctx))
+        return -EBUSY;
     ingest_item_probe(ctx, item);
     platform_lock_guard guard(&ctx->lock);
     int r = store_probed(ctx, item);

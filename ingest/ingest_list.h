@@ -17,7 +17,8 @@ int ingest_init(app_base_t *ctx);
 int ingest_item_probe(app_base_t *ctx, reclist_item_t *item);
 
 /* Probes, then appends (idx -1) or replaces the item and sorts. 0; -28
- * when the list is full (logged, nothing lost); -22 for a bad idx. */
+ * when the list is full (logged, nothing lost); -22 for a bad idx; -16
+ * while a worker runs (the process records by position). */
 int ingest_item_save(app_base_t *ctx, reclist_item_t *item);
 int ingest_item_default(app_base_t *ctx, reclist_item_t *item);
 void ingest_items_sort(app_base_t *ctx);

@@ -10,11 +10,14 @@
 #include "common/lcd_timer.h"
 #include "common/library/library_ui.h"
 #include "common/settings/settings_dialog.h"
+#include "common/timecode.h"
 #include "common/ui_lcd_images/ui_lcd_images.h"
 #include "common/ui_tools.h"
 #include "common/veltrox_io_preview/veltrox_io_preview.h"
+#include "ingest/ui_grid.h"
 #include "ingest/ui_images.h"
 #include "ingest/ui_ingest_list.h"
+#include "ingest/ui_list_dialogs.h"
 #include "ingest/ui_rec_coupler.h"
 #include "ingest/ui_schdrec.h"
 
@@ -145,6 +148,8 @@ GtkWidget *ui_ingest_create(GtkWidget *parent, app_base_t *ctx)
                            FALSE, FALSE, 4);
         gtk_box_pack_start(GTK_BOX(column), vtr_control_create(parent, &ingest->vtr.ctl), FALSE,
                            FALSE, 4);
+        g_signal_connect(ingest->vtr.ctl->ui[VTR_CONTROL_UI_BUTTON_ADD], "clicked",
+                         G_CALLBACK(ui_ingest_vtr_control_button_add), ctx);
     } else
         gtk_box_pack_start(GTK_BOX(column), preview, FALSE, FALSE, 4);
 
@@ -171,6 +176,39 @@ GtkWidget *ui_ingest_create(GtkWidget *parent, app_base_t *ctx)
     if (vtr)
         gtk_box_pack_start(GTK_BOX(hbox), ui_ingest_list_create(parent, ctx), TRUE, TRUE, 0);
     return hbox;
+}
+
+void ui_ingest_vtr_control_button_add(GtkButton *button, gpointer data)
+{
+    (void)button;
+    app_base_t *ctx = static_cast<app_base_t *>(data);
+    const vtr_control_t *ctl = reinterpret_cast<app_ctx_t *>(ctx)->vtr.ctl;
+    printf("%s\n", __func__);
+    fflush(stdout);
+
+    reclist_item_t item;
+    memset(&item, 0, sizeof(item));
+    item.idx = -1;
+    if (ctx->procs.item_default)
+        ctx->procs.item_default(ctx, &item);
+    auto text = [ctl](int entry) { return gtk_entry_get_text(GTK_ENTRY(ctl->ui[entry])); };
+    strlcpy(item.tape, text(VTR_CONTROL_UI_ENTRY_TAPE), sizeof(item.tape));
+    strlcpy(item.id, text(VTR_CONTROL_UI_ENTRY_ID), sizeof(item.id));
+    item.in = tc_txt2frames2(text(VTR_CONTROL_UI_ENTRY_MARKIN));
+    const int out = tc_txt2frames2(text(VTR_CONTROL_UI_ENTRY_MARKOUT));
+    item.dur = out >= 0 && item.in >= 0 ? out - item.in + 1 : -1;
+    /* A mark-out before the mark-in is no duration: the dialog asks. */
+    if (item.dur < 1)
+        item.dur = -1;
+
+    if (item.dur != -1 && item.in >= 0 && item.tape[0] && item.id[0] && ctx->procs.item_save) {
+        int r = ctx->procs.item_save(ctx, &item);
+        if (r < 0)
+            fprintf(stderr, "%s: item_save([%s])=%d\n", __func__, item.id, r);
+        ui_grid_redraw_all(ctx, 0);
+        return;
+    }
+    ui_dialog_edit_item(ctx, 1, &item);
 }
 
 GtkWidget *ui_create(instance_t *app)

@@ -22,6 +22,11 @@ GtkWidget *ui_preview_window(app_base_t *ctx, int width, int height);
 /* The status column and settings area of an ingest sub-application. */
 GtkWidget *ui_ingest_create(GtkWidget *parent, app_base_t *ctx);
 
+/* The VTR control panel's ADD: the marked stretch of the tape becomes an
+ * item, stored at once when tape, id, in and a duration are all given,
+ * else the item dialog opens on it as a new item. */
+void ui_ingest_vtr_control_button_add(GtkButton *button, gpointer data);
+
 /* The NDI source name "VeltroxIO_<port>" of a channel "HOST:PORT" and its
  * host; no ":" gives an empty name. */
 void ui_preview_source(const char *hostport, char *host, size_t host_size, char *name,

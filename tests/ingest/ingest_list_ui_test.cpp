@@ -1,3 +1,4 @@
+#include "common/timecode.h"
 #include "ingest/ingest_list.h"
 #include "ingest/instance.h"
 #include "ingest/ui_grid.h"
@@ -234,12 +235,85 @@ TEST_F(IngestListUi, DialogAndDeleteAreRefusedWhileAWorkerRuns)
     EXPECT_FALSE(dialog_visible());
     EXPECT_EQ(ctx_->reclist.count, 1);
     EXPECT_EQ(ui_dialog_edit(ctx_, 1), -16);
+    /* Nor does the VTR panel's ADD move the list under the process. */
+    const vtr_control_t *ctl = reinterpret_cast<app_ctx_t *>(ctx_)->vtr.ctl;
+    gtk_entry_set_text(GTK_ENTRY(ctl->ui[VTR_CONTROL_UI_ENTRY_TAPE]), "T");
+    gtk_entry_set_text(GTK_ENTRY(ctl->ui[VTR_CONTROL_UI_ENTRY_ID]), "NEWS01");
+    gtk_entry_set_text(GTK_ENTRY(ctl->ui[VTR_CONTROL_UI_ENTRY_MARKIN]), "00:00:01:00");
+    gtk_entry_set_text(GTK_ENTRY(ctl->ui[VTR_CONTROL_UI_ENTRY_MARKOUT]), "00:00:02:00");
+    ASSERT_NO_FATAL_FAILURE(click(ctl->ui[VTR_CONTROL_UI_BUTTON_ADD]));
+    gui_drain();
+    EXPECT_EQ(ctx_->reclist.count, 1);
     ctx_->runtime.f_running = 0;
 
     select_rows({0}); /* the refused delete redrew the grid */
     gui_send_key(grid(), GDK_Delete);
     EXPECT_EQ(ctx_->reclist.count, 0);
     EXPECT_EQ(gtk_tree_model_iter_n_children(model(), NULL), 0);
+}
+
+/* The VTR control panel's ADD: a full stretch is stored at once, anything
+ * less opens the item dialog on what is there. */
+TEST_F(IngestListUi, VtrAddStoresAFullStretchElseOpensTheDialog)
+{
+    struct add_case {
+        const char *tape, *id, *in, *out;
+        bool dialog;
+        int dur; /* stored, or shown in the dialog */
+    } cases[] = {
+        {"TAPE7", "NEWS01", "00:00:01:00", "00:00:03:24", false, 75},
+        {"TAPE7", "NEWS01", "00:00:01:00", "", true, -1},
+        {"TAPE7", "", "00:00:01:00", "00:00:03:24", true, 75},
+        {"", "NEWS01", "00:00:01:00", "00:00:03:24", true, 75},
+        {"TAPE7", "NEWS01", "", "00:00:03:24", true, -1},
+        {"TAPE7", "NEWS01", "00:00:03:00", "00:00:01:00", true, -1}, /* out before in */
+    };
+    const vtr_control_t *ctl = reinterpret_cast<app_ctx_t *>(ctx_)->vtr.ctl;
+    ASSERT_NE(ctl, nullptr);
+    auto set = [ctl](int entry, const char *text) {
+        gtk_entry_set_text(GTK_ENTRY(ctl->ui[entry]), text);
+    };
+    for (const add_case &c : cases) {
+        SCOPED_TRACE(std::string(c.tape) + "/" + c.id + "/" + c.in + "/" + c.out);
+        set(VTR_CONTROL_UI_ENTRY_TAPE, c.tape);
+        set(VTR_CONTROL_UI_ENTRY_ID, c.id);
+        set(VTR_CONTROL_UI_ENTRY_MARKIN, c.in);
+        set(VTR_CONTROL_UI_ENTRY_MARKOUT, c.out);
+        const int before = ctx_->reclist.count;
+        std::string tape, id, in, dur;
+        std::shared_ptr<gui_responder> r;
+        if (c.dialog)
+            r = gui_respond_to_next_dialog(
+                [&](GtkDialog *d) {
+                    tape = text_of(dialog_entry(d, 0));
+                    in = text_of(dialog_entry(d, 1));
+                    dur = text_of(dialog_entry(d, 3));
+                    id = text_of(dialog_entry(d, 5));
+                },
+                GTK_RESPONSE_CANCEL);
+        ASSERT_NO_FATAL_FAILURE(click(ctl->ui[VTR_CONTROL_UI_BUTTON_ADD]));
+        if (c.dialog) {
+            ASSERT_TRUE(gui_responder_wait(r));
+            EXPECT_EQ(r->title, "Edit item");
+            EXPECT_EQ(tape, c.tape);
+            EXPECT_EQ(id, c.id);
+            EXPECT_EQ(in, c.in);
+            char buf[32] = "";
+            EXPECT_EQ(dur, c.dur < 0 ? "" : tc_frames2tc(c.dur, buf));
+            EXPECT_EQ(ctx_->reclist.count, before) << "cancelled";
+            continue;
+        }
+        gui_drain();
+        EXPECT_FALSE(dialog_visible());
+        ASSERT_EQ(ctx_->reclist.count, before + 1);
+        const reclist_item_t &item = ctx_->reclist.items[0];
+        EXPECT_STREQ(item.tape, c.tape);
+        EXPECT_STREQ(item.id, c.id);
+        EXPECT_EQ(item.in, 25);
+        EXPECT_EQ(item.dur, c.dur);
+        EXPECT_EQ(item.flags, RECLIST_FLAG_EXIST) << "probed on the channel";
+        EXPECT_EQ(cell(0, INGEST_COLUMN_OUT), "00:00:03:24") << "the grid redrawn";
+    }
 }
 
 TEST_F(IngestListUi, SpaceTogglesAndTheToolbarSetsQueueMarks)

@@ -402,6 +402,23 @@ TEST_F(IngestProcessTest, StopWhileRecordingDeletesThePartialRecording)
     EXPECT_EQ("STOP", cmds.back());
 }
 
+TEST_F(IngestProcessTest, ClosingTheProgramEndsTheRecordingFirst)
+{
+    start_deck({"--vtr-sense-preroll"});
+    queue("tape_c", 5000);
+    tape_shown("T1");
+    ASSERT_EQ(0, ingest_run(ctx));
+    ASSERT_TRUE(gui_pump_until([&] { return rem(0) == "RECORDING"; }, 30000));
+    const size_t deletes = calls("VeltroxLib.LibDeleteItem").size();
+    gui_close_main_window(app_->window, 30000);
+    EXPECT_EQ(0, ctx->runtime.f_running) << "joined by the close";
+    EXPECT_EQ(deletes + 1, calls("VeltroxLib.LibDeleteItem").size());
+    EXPECT_EQ(0, sim().lock()->channel.status);
+    std::vector<std::string> cmds = deck.commands();
+    ASSERT_FALSE(cmds.empty());
+    EXPECT_EQ("STOP", cmds.back());
+}
+
 TEST_F(IngestProcessTest, DroppedDatagramReachesTheSenseQuestion)
 {
     start_deck({"--vtr-sense-preroll"});

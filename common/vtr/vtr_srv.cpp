@@ -47,6 +47,9 @@ typedef struct vtr_srv_async_cmd_queue_item_desc {
     struct vtr_srv_async_cmd_queue_item_desc *next;
 } vtr_srv_async_cmd_queue_item_t;
 
+/* An exchange waits for a reply through this many empty reads of ~1 ms. */
+constexpr int VTR_SRV_EMPTY_READS_MAX = 12;
+
 struct vtr_srv_desc {
     std::atomic<int> f_exit;
     pthread_mutex_t lock; /* queue, callbacks, settings, status records */
@@ -63,12 +66,10 @@ struct vtr_srv_desc {
     vtr_srv_async_cmd_queue_item_t *async_cmd_q_head;
     vtr_srv_async_cmd_queue_item_t *async_cmd_q_tail;
     int f_tc_only;
+    std::atomic<int> reply_reads{VTR_SRV_EMPTY_READS_MAX};
 };
 
 namespace {
-
-/* An exchange waits for a reply through this many empty reads of ~1 ms. */
-constexpr int VTR_SRV_EMPTY_READS_MAX = 12;
 
 
 int vtr_bit_in_status(int b)
@@ -316,6 +317,12 @@ int vtr_srv_set(vtr_srv_t *srv, int param, ...)
             strlcpy(srv->serial_port_name, name, sizeof(srv->serial_port_name));
     } else if (param == VTR_SRV_TC_ONLY) {
         srv->f_tc_only = va_arg(ap, int);
+    } else if (param == VTR_SRV_REPLY_READS) {
+        int reads = va_arg(ap, int);
+        if (reads < 1)
+            r = -EINVAL;
+        else
+            srv->reply_reads = reads;
     } else {
         r = -3;
     }
@@ -421,6 +428,7 @@ int vtr_srv_send_cmd_sync_raw(vtr_srv_t *srv, unsigned char *buffer, int *len)
     if (!srv)
         return -2;
     int got = 0;
+    const int reply_reads = srv->reply_reads.load();
     {
         platform_lock_guard guard(&srv->serial_port_lock);
         int fd = srv->serial_port_handle;
@@ -437,7 +445,7 @@ int vtr_srv_send_cmd_sync_raw(vtr_srv_t *srv, unsigned char *buffer, int *len)
             if (n < 0)
                 break;
             if (n == 0) {
-                if (++empty >= VTR_SRV_EMPTY_READS_MAX)
+                if (++empty >= reply_reads)
                     break;
                 continue;
             }

@@ -31,6 +31,9 @@ enum {
     VTR_SRV_TC = 4,      /* get: int * (BCD 0xHHMMSSFF as the deck sent it) */
     VTR_SRV_BIT = 5,     /* get: int b, int *value */
     VTR_SRV_TC_ONLY = 6, /* set: int (poll the timecode only once online) */
+    /* set: int >= 1, the empty reads of about 1 ms an exchange waits for a
+     * reply (12); tests whose deck peer shares a loaded machine lengthen it */
+    VTR_SRV_REPLY_READS = 7,
 };
 
 /* A status bit: byte (b >> 8) & 0xF of the status bytes, mask b & 0xFF. */
@@ -64,8 +67,8 @@ vtr_srv_t *vtr_srv_create(void);
  * Returns 0, or -35 on the GTK thread while the loop runs (nothing freed). */
 int vtr_srv_destroy(vtr_srv_t *srv);
 
-/* VTR_SRV_PORT (a path of at most 127 characters, else -22) or
- * VTR_SRV_TC_ONLY; other params -3. */
+/* VTR_SRV_PORT (a path of at most 127 characters, else -22),
+ * VTR_SRV_TC_ONLY or VTR_SRV_REPLY_READS (below 1: -22); other params -3. */
 int vtr_srv_set(vtr_srv_t *srv, int param, ...);
 /* VTR_SRV_PORT to VTR_SRV_BIT; other params -3. A bit outside the ten
  * status bytes reads as 0. */

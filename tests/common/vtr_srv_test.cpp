@@ -320,6 +320,11 @@ TEST_F(VtrSrvTest, RepliesInPiecesOrSlightlyLateStillCount)
 
     deck.set_delay_ms(2);
     EXPECT_EQ(VTR_CMD_ACK, send_sync_patiently(buf, VTR_CMD_STOP));
+
+    /* A reply later than the usual wait counts once the wait is longer. */
+    ASSERT_EQ(0, vtr_srv_set(srv, VTR_SRV_REPLY_READS, 2000));
+    deck.set_delay_ms(150);
+    EXPECT_EQ(VTR_CMD_ACK, vtr_srv_send_cmd_sync(srv, buf, VTR_CMD_STOP));
     deck.set_delay_ms(0);
 }
 
@@ -492,6 +497,7 @@ TEST_F(VtrSrvTest, SettingsAndArgumentsAreChecked)
     EXPECT_EQ(0, vtr_srv_set(srv, VTR_SRV_PORT, longest.c_str())) << "127 characters";
 
     EXPECT_EQ(-3, vtr_srv_set(srv, 2, 1));
+    EXPECT_EQ(-22, vtr_srv_set(srv, VTR_SRV_REPLY_READS, 0));
     int v;
     EXPECT_EQ(-3, vtr_srv_get(srv, 6, &v));
     EXPECT_EQ(-22, vtr_srv_reg_state_cb(srv, 1, -1, recorder::cb, nullptr));

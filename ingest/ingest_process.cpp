@@ -297,12 +297,17 @@ int st_sleep_sensing(item_run &r)
     const int current = deck_tc(r);
     const int f = tc_bcd2frames(current);
     const int point = r.item.in - 1 - r.slot->vtr.delay;
-    if (f < point) {
+    /* A deck that never plays (its PLAY lost or refused) would be waited
+     * for without end: past the preroll and a margin it counts as missed. */
+    const gint64 late = r.play_time + (gint64)(tc_frames2sec(r.slot->vtr.preroll) * 1000000.0) +
+                        ingest_process_timing.record_confirm;
+    const bool stuck = f < point && g_get_real_time() > late;
+    if (f < point && !stuck) {
         sleep_us(ingest_process_timing.sense_poll);
         return IPS_SLEEP_BEFORE_RECORD;
     }
     tc_only(r, 0);
-    if (f > point) {
+    if (f != point) {
         fprintf(stderr, "ingest_proc: ingest point missed! current=%.8X, delay=%d, in=%.8X\n",
                 current, r.slot->vtr.delay, tc_frames2bcd(r.item.in));
         deck_cmd(r, VTR_CMD_STOP);

@@ -48,7 +48,9 @@ typedef struct ingest_process_timing_desc {
     long end_srv_stop;   /* then before the channel's stop */
     long sense_poll;     /* deck time polling for the record point */
     long timed_poll;     /* clock polling for the record point */
-    long record_confirm; /* no recording this long after the point: failed */
+    long record_confirm; /* no recording this long after the point: failed;
+                          * no record point this long after the preroll:
+                          * missed */
     long online_grace;   /* an offline deck read again this long before asking */
 } ingest_process_timing_t;
 

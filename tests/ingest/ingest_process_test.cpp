@@ -127,6 +127,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(start(args));
         ctx = sub_app(0);
         slot = &app_->apps_ctx[0];
+        /* The deck peer is a thread of this busy process: a reply it sends
+         * late must not read as a deck gone offline. */
+        ASSERT_EQ(0, vtr_srv_set(slot->vtr.ctx, VTR_SRV_REPLY_READS, 100));
         int online = 0;
         ASSERT_TRUE(gui_pump_until(
             [&] { return !vtr_srv_get(slot->vtr.ctx, VTR_SRV_ONLINE, &online) && online; }, 5000));
@@ -380,6 +383,22 @@ TEST_F(IngestProcessTest, MissedRecordPointPrerollsAgain)
     ASSERT_TRUE(idle());
     EXPECT_EQ(0u, calls("VeltroxIO.Record").size());
     EXPECT_GE(calls("VeltroxIO.Stop").size(), 2u);
+}
+
+TEST_F(IngestProcessTest, DeckFallingSilentBeforeTheRecordPointIsNotWaitedForever)
+{
+    start_deck({"--vtr-sense-preroll", "--vtr-preroll=100"});
+    queue("tape_f", 50);
+    tape_shown("T1");
+    ASSERT_EQ(0, ingest_run(ctx));
+    ASSERT_TRUE(gui_pump_until([&] { return rem(0) == "STABILIZE"; }, 30000));
+    deck_silent = true;
+    deck.set_fault(vtr_deck::FAULT_SILENT);
+    /* Counted as a missed point: set up and prerolled again, which fails. */
+    expect("Failed to preroll, current=00000000", GTK_RESPONSE_CANCEL);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(0u, calls("VeltroxIO.Record").size());
+    EXPECT_EQ(0, sel(0));
 }
 
 TEST_F(IngestProcessTest, StopWhileRecordingDeletesThePartialRecording)

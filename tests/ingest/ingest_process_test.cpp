@@ -41,11 +41,12 @@ struct question {
  *
  * Every question is answered: the ones a test expects, in order, as it
  * says; and those a loaded machine brings about, with OK. A deck reply
- * lost on the line takes the deck offline for a poll, which empties the
- * tape name of its panel, so "Please insert tape" for the tape the panel
- * showed (or "Please turn on VTR" for a deck that answers) may come at
- * any time; OK is the operator's answer to them. Anything else is
- * cancelled and fails the test. */
+ * lost on the line takes the deck offline for a few polls, which empties
+ * the tape name of its panel and reads the time as 0, so "Please insert
+ * tape" for the tape the panel showed, or, for a deck that answers,
+ * "Please turn on VTR" and a preroll that "parked" at 0, may come at any
+ * time; OK is the operator's answer to them. Anything else is cancelled
+ * and fails the test. */
 class IngestProcessTest : public IngestAppTest {
 protected:
     vtr_deck deck;
@@ -107,7 +108,8 @@ protected:
         for (const std::string &tape : retry_tapes)
             if (text.find("Please insert tape [" + tape + "]") != std::string::npos)
                 return GTK_RESPONSE_OK;
-        if (!deck_silent && text.find("Please turn on VTR") != std::string::npos)
+        if (!deck_silent && (text.find("Please turn on VTR") != std::string::npos ||
+                             text.find("Failed to preroll, current=00000000") != std::string::npos))
             return GTK_RESPONSE_OK;
         unexpected.push_back(text);
         return GTK_RESPONSE_CANCEL;

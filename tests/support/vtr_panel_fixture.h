@@ -27,6 +27,10 @@ protected:
         ASSERT_FALSE(deck.path().empty());
         srv = vtr_srv_create();
         ASSERT_EQ(0, vtr_srv_set(srv, VTR_SRV_PORT, deck.path().c_str()));
+        /* The deck peer is a thread of this busy process: a reply it sends
+         * late must not read as a deck gone offline (whose next exchange
+         * would purge a command the deck has not read yet). */
+        ASSERT_EQ(0, vtr_srv_set(srv, VTR_SRV_REPLY_READS, 100));
     }
 
     void TearDown() override

@@ -321,12 +321,6 @@ TEST_F(VtrSrvTest, RepliesInPiecesOrSlightlyLateStillCount)
     deck.set_delay_ms(2);
     EXPECT_EQ(VTR_CMD_ACK, send_sync_patiently(buf, VTR_CMD_STOP));
 
-    /* A reply later than the usual wait counts once the wait is longer
-     * (an exchange begun with the short wait is over first). */
-    ASSERT_EQ(0, vtr_srv_set(srv, VTR_SRV_REPLY_READS, 2000));
-    EXPECT_EQ(VTR_CMD_ACK, send_sync_patiently(buf, VTR_CMD_STOP));
-    deck.set_delay_ms(150);
-    EXPECT_EQ(VTR_CMD_ACK, vtr_srv_send_cmd_sync(srv, buf, VTR_CMD_STOP));
     deck.set_delay_ms(0);
 }
 

@@ -74,6 +74,7 @@ void channel::advance(double frames)
 value channel::status_reply() const
 {
     const bool rec_mode = status < 0;
+    const bool rec_only = rec_mode && count() == 0;
     const clip *c = rec_mode ? &rec : idx < count() ? &playlist[idx] : nullptr;
     const clip none;
     if (!c)
@@ -92,8 +93,8 @@ value channel::status_reply() const
         {"clip_start", i4(rec_mode ? 0 : clip_start(idx))},
         {"clip_idx", i4(rec_mode ? 0 : idx)},
         {"playlist_gen", i4(gen)},
-        {"playlist_dur", i4(rec_mode ? rec.dur : playlist_dur())},
-        {"playlist_pos", i4(rec_mode ? (int)rec_pos : playlist_pos())},
+        {"playlist_dur", i4(rec_only ? rec.dur : playlist_dur())},
+        {"playlist_pos", i4(rec_only ? (int)rec_pos : playlist_pos())},
         {"playlist_count", i4(count())},
         {"playlist_speed", dbl(speed)},
         {"rec_paused", i4(rec_paused)},

@@ -21,8 +21,8 @@
  * - An index outside the playlist gives -2; a bad count or range -22; a
  *   record command in the wrong state -16 (cue record while recording,
  *   record or record next without a cue, record pause outside record mode).
- * - In record mode the playlist position and duration are the recording's:
- *   frames recorded and the duration cued.
+ * - In record mode without a playlist the playlist position and duration
+ *   are the recording's: frames recorded and the duration cued.
  * - "Stop" ends playback and recording alike; playback stays on the last
  *   frame at speed 0 at the end of a playlist that does not loop.
  * - A recording is an item of the library: "Record" registers the cued

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "client/strl.h"
-#include "common/timecode.h"
 #include "common/opts_file.h"
 #include "common/settings/settings_amap_presets.h"
 
@@ -56,12 +55,6 @@ const struct option playout_long_options[] = {
 
 static_assert(OPT_WINDOW_TITLE < PLAYOUT_OPT_PROGRAM, "the program's option ids come after these");
 
-void set_server(char *host, size_t host_size, char *url, size_t url_size, const char *hostport)
-{
-    strlcpy(host, hostport, host_size);
-    snprintf(url, url_size, "http://%s/RPC2", host);
-}
-
 /* Adds a channel in the next free slot; 1 when all four are taken. */
 int add_player(playout_t *app, const char *hostport)
 {
@@ -71,7 +64,7 @@ int add_player(playout_t *app, const char *hostport)
         return 1;
     }
     player_t *player = &app->players.item[app->players.count];
-    set_server(player->srv.host, sizeof(player->srv.host), player->srv.url,
+    opts_set_server(player->srv.host, sizeof(player->srv.host), player->srv.url,
                sizeof(player->srv.url), hostport);
     player->idx = app->players.count;
     player->app = app;
@@ -103,16 +96,11 @@ int playout_option(int c, void *opt)
     case OPT_DEBUG:
         app->f_debug++;
         break;
-    case OPT_TC_MODE: {
-        int mode = tc_findmode(optarg);
-        if (mode < 0)
-            fprintf(stderr, "Error! Failed to set tc_mode=[%s]\n", optarg);
-        else
-            tc_setmode((tc_modes_t)mode);
+    case OPT_TC_MODE:
+        opts_tc_mode(optarg);
         break;
-    }
     case OPT_LIB:
-        set_server(app->lib.host, sizeof(app->lib.host), app->lib.url, sizeof(app->lib.url),
+        opts_set_server(app->lib.host, sizeof(app->lib.host), app->lib.url, sizeof(app->lib.url),
                    optarg);
         break;
     case OPT_IO:
@@ -125,7 +113,7 @@ int playout_option(int c, void *opt)
                      sizeof(app->players.item[0].title));
         break;
     case OPT_IO_PREVIEW:
-        set_server(o->preview->host, sizeof(o->preview->host), o->preview->url,
+        opts_set_server(o->preview->host, sizeof(o->preview->host), o->preview->url,
                    sizeof(o->preview->url), optarg);
         break;
     case OPT_P2T_PORT:

@@ -76,6 +76,16 @@ int name_cmp(const char *a, const char *b)
     return strcmp(a, b);
 }
 
+/* After a decompose: true, with its line, when it failed. */
+bool decompose_failed(const char *func, xmlrpc_env *envP)
+{
+    if (!envP->fault_occurred)
+        return false;
+    fprintf(stderr, "%s: decompose value failed: %s (%d)\n", func, envP->fault_string,
+            envP->fault_code);
+    return true;
+}
+
 /* The "result" member with the decode-failure line; false on a fault. */
 bool take_result(const char *func, xmlrpc_env *envP, xmlrpc_value *reply, int *result)
 {
@@ -88,17 +98,12 @@ bool take_result(const char *func, xmlrpc_env *envP, xmlrpc_value *reply, int *r
 }
 
 /* The "list" member and its size; -14 with its line on a fault. */
-int take_list(const char *func, xmlrpc_env *envP, xmlrpc_value *reply, xmlrpc_value_guard *list,
-              bool newline)
+int take_list(const char *func, xmlrpc_env *envP, xmlrpc_value *reply, xmlrpc_value_guard *list)
 {
     xmlrpc_value *array = nullptr;
     xmlrpc_decompose_value(envP, reply, "{s:A,*}", "list", &array);
     if (envP->fault_occurred) {
-        if (newline)
-            VELTROX_LOG_DECODE_FAILED(func, envP);
-        else
-            fprintf(stderr, "%s: decompose value failed: %s (%d) [%s:%d]\n", func,
-                    envP->fault_string, envP->fault_code, __FILE__, __LINE__);
+        VELTROX_LOG_DECODE_FAILED(func, envP);
         return -14;
     }
     list->reset(array);
@@ -132,8 +137,8 @@ template <class Rec> void free_records(Rec **recs, int n)
  * `make`, which returns NULL with a fault (-14) or without one (-12). The
  * first failure frees everything made so far. */
 template <class Rec, class Make>
-int list_reply(const char *func, const char *method, bool list_newline, xmlrpc_env *envP,
-               xmlrpc_value *reply, Rec ***precs, Make make)
+int list_reply(const char *func, const char *method, xmlrpc_env *envP, xmlrpc_value *reply,
+               Rec ***precs, Make make)
 {
     *precs = nullptr;
 
@@ -146,7 +151,7 @@ int list_reply(const char *func, const char *method, bool list_newline, xmlrpc_e
     }
 
     xmlrpc_value_guard list;
-    int cnt = take_list(func, envP, reply, &list, list_newline);
+    int cnt = take_list(func, envP, reply, &list);
     if (cnt < 0)
         return cnt;
 
@@ -368,7 +373,7 @@ void veltrox_lib_sort_items(veltrox_lib_item_t **items, size_t n) { sort_by_name
 int veltrox_lib_list_dirs_reply(xmlrpc_env *envP, xmlrpc_value *reply, const char *path,
                                 veltrox_lib_dir_t ***pdirs)
 {
-    int cnt = list_reply("veltrox_lib_list_dirs", "VeltroxLib.LibListDirs", true, envP, reply,
+    int cnt = list_reply("veltrox_lib_list_dirs", "VeltroxLib.LibListDirs", envP, reply,
                          pdirs, [&](xmlrpc_value *x) { return dir_from(envP, x, path); });
     if (cnt > 0)
         veltrox_lib_sort_dirs(*pdirs, (size_t)cnt);
@@ -378,7 +383,7 @@ int veltrox_lib_list_dirs_reply(xmlrpc_env *envP, xmlrpc_value *reply, const cha
 int veltrox_lib_list_items_reply(xmlrpc_env *envP, xmlrpc_value *reply, const char *path,
                                  veltrox_lib_item_t ***pitems)
 {
-    int cnt = list_reply("veltrox_lib_list_items2", "VeltroxLib.LibListItems", false, envP, reply,
+    int cnt = list_reply("veltrox_lib_list_items2", "VeltroxLib.LibListItems", envP, reply,
                          pitems, [&](xmlrpc_value *x) { return item_from(envP, x, path); });
     if (cnt > 0)
         veltrox_lib_sort_items(*pitems, (size_t)cnt);
@@ -392,22 +397,16 @@ int veltrox_lib_meta_item_reply(xmlrpc_env *envP, xmlrpc_value *reply, const cha
 
     int result = 0;
     xmlrpc_decompose_value(envP, reply, "{s:i,*}", "result", &result);
-    if (envP->fault_occurred) {
-        fprintf(stderr, "%s: decompose value failed: %s (%d)\n", func, envP->fault_string,
-                envP->fault_code);
+    if (decompose_failed(func, envP))
         return -14;
-    }
     if (result)
         return result;
 
     xmlrpc_value_guard xitem;
     xmlrpc_value *taken = nullptr;
     xmlrpc_decompose_value(envP, reply, "{s:S,*}", "item", &taken);
-    if (envP->fault_occurred) {
-        fprintf(stderr, "%s: decompose value failed: %s (%d)\n", func, envP->fault_string,
-                envP->fault_code);
+    if (decompose_failed(func, envP))
         return -14;
-    }
     xitem.reset(taken);
 
     veltrox_lib_item_t *item = nullptr;
@@ -623,7 +622,7 @@ int veltrox_lib_list_subclips_reply(xmlrpc_env *envP, xmlrpc_value *reply,
         return result;
     }
     xmlrpc_value_guard list;
-    int cnt = take_list(func, envP, reply, &list, true);
+    int cnt = take_list(func, envP, reply, &list);
     if (cnt < 0)
         return cnt;
 
@@ -732,11 +731,8 @@ int veltrox_lib_state_reply(xmlrpc_env *envP, xmlrpc_value *reply, veltrox_lib_s
     xmlrpc_decompose_value(envP, reply, "{s:I,s:i,s:I,s:I,*}", "amend_idx", &amend_idx,
                            "total_items", &total_items, "free_space", &free_space, "total_space",
                            &total_space);
-    if (envP->fault_occurred) {
-        fprintf(stderr, "%s: decompose value failed: %s (%d)\n", func, envP->fault_string,
-                envP->fault_code);
+    if (decompose_failed(func, envP))
         return -14;
-    }
 
     state_walk walk;
     int cnt = parse_custom_list(func, envP, reply, "amend_list", veltrox_lib_state_iters, &walk);
@@ -774,11 +770,8 @@ int veltrox_lib_disk_usage_reply(xmlrpc_env *envP, xmlrpc_value *reply,
     xmlrpc_decompose_value(envP, reply, "{s:i,s:I,s:I,s:I,*}", "total_items", &total_items,
                            "free_space", &free_space, "total_space", &total_space, "used_space",
                            &used_space);
-    if (envP->fault_occurred) {
-        fprintf(stderr, "%s: decompose value failed: %s (%d)\n", func, envP->fault_string,
-                envP->fault_code);
+    if (decompose_failed(func, envP))
         return -14;
-    }
     veltrox_lib_state_t *state = veltrox_lib_state_alloc(0);
     if (!state)
         return -12;
@@ -842,11 +835,8 @@ int veltrox_lib_register_cue_reply(xmlrpc_env *envP, xmlrpc_value *reply, int64_
 
     int result = 0;
     xmlrpc_decompose_value(envP, reply, "{s:i,*}", "result", &result);
-    if (envP->fault_occurred) {
-        fprintf(stderr, "%s: decompose value failed: %s (%d)\n", func, envP->fault_string,
-                envP->fault_code);
+    if (decompose_failed(func, envP))
         return -14;
-    }
     static const struct {
         const char *member;
         bool is_cnt;

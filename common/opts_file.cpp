@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "client/strl.h"
+#include "common/timecode.h"
+
 static bool is_blank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -120,4 +123,25 @@ int opts_parse(int argc, char **argv, const char *shortopts, const struct option
             return rc;
     }
     return opts_from_files(argc, argv, optind, instance, file_cb);
+}
+
+void opts_server_url(char *url, size_t url_size, const char *hostport)
+{
+    snprintf(url, url_size, "http://%s/RPC2", hostport);
+}
+
+void opts_set_server(char *host, size_t host_size, char *url, size_t url_size,
+                     const char *hostport)
+{
+    strlcpy(host, hostport, host_size);
+    opts_server_url(url, url_size, host);
+}
+
+void opts_tc_mode(const char *name)
+{
+    int mode = tc_findmode(name);
+    if (mode < 0)
+        fprintf(stderr, "Error! Failed to set tc_mode=[%s]\n", name);
+    else
+        tc_setmode((tc_modes_t)mode);
 }

@@ -3,6 +3,8 @@
 
 /* Option files: the arguments of a command line, one per line. */
 
+#include <stddef.h>
+
 /* The program's option parser, given an option file's arguments as a
  * command line (argv[0] is the file name). */
 typedef int (*opts_from_file_cb_t)(int argc, char **argv, void *instance);
@@ -42,5 +44,18 @@ struct option;
  * option files, read with opts_from_files and file_cb. */
 int opts_parse(int argc, char **argv, const char *shortopts, const struct option *longopts,
                opts_option_cb_t on_option, void *instance, opts_from_file_cb_t file_cb);
+
+/* Option values the programs read alike. */
+
+/* A server named as HOST:PORT: host holds it, url "http://HOST:PORT/RPC2"
+ * (from host as kept, so both are cut alike). */
+void opts_set_server(char *host, size_t host_size, char *url, size_t url_size,
+                     const char *hostport);
+/* The url alone. */
+void opts_server_url(char *url, size_t url_size, const char *hostport);
+
+/* "--tc-mode": the mode of that name, or "Error! Failed to set
+ * tc_mode=[NAME]" and the mode kept. */
+void opts_tc_mode(const char *name);
 
 #endif

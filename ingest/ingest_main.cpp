@@ -11,11 +11,8 @@
 
 int ingest_main(int argc, char **argv)
 {
-    if (app_shell_tc_mode_from_env())
+    if (app_shell_start(&argc, &argv, INSTANCE_APP_NAME, INSTANCE_APP_VERSION))
         return 1;
-    app_shell_bind_catalogue();
-    app_shell_gtk_init(&argc, &argv);
-    app_shell_add_pixmaps(INSTANCE_APP_NAME);
 
     /* The client pool lives as long as the process: the tests keep one. */
     char name[] = INSTANCE_APP_NAME, version[] = INSTANCE_APP_VERSION;
@@ -27,15 +24,14 @@ int ingest_main(int argc, char **argv)
     if (app->f_single_instance)
         single_instance_check(INSTANCE_APP_NAME, app->window_title);
 
-    if (app->window) {
-        gtk_widget_show(app->window);
-        gdk_threads_enter();
-        instance_init(app);
-        gtk_main();
-        fprintf(stderr, "=> %s:%s:%d\n", "main", "main", 100);
-        instance_release(app);
-        gdk_threads_leave();
-    }
+    if (app->window)
+        app_shell_run(
+            app->window, [](void *a) { return instance_init(static_cast<instance_t *>(a)); },
+            [](void *a) {
+                fprintf(stderr, "=> %s:%s:%d\n", "main", "main", 100);
+                return instance_release(static_cast<instance_t *>(a));
+            },
+            app);
 
     instance_destroy(app);
     veltrox_io_preview_release();

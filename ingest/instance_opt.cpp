@@ -84,12 +84,6 @@ const struct option instance_long_options[] = {
     {NULL, 0, NULL, 0},
 };
 
-void set_server(char *host, size_t host_size, char *url, size_t url_size, const char *hostport)
-{
-    strlcpy(host, hostport, host_size);
-    snprintf(url, url_size, "http://%s/RPC2", host);
-}
-
 /* The sub-application added last, or NULL. */
 app_ctx_t *last_app(instance_t *app)
 {
@@ -163,7 +157,7 @@ int instance_option(int c, void *instance)
         app->f_debug++;
         break;
     case OPT_LIB:
-        set_server(app->lib.host, sizeof(app->lib.host), app->lib.url, sizeof(app->lib.url),
+        opts_set_server(app->lib.host, sizeof(app->lib.host), app->lib.url, sizeof(app->lib.url),
                    optarg);
         break;
     case OPT_ADD_INGEST: {
@@ -184,7 +178,7 @@ int instance_option(int c, void *instance)
             return ambiguous(option_name(c), "--add-ingest or --add-schedule");
         srv_t *srv = &ctx->base.srv.ctx;
         if (c == OPT_IO)
-            set_server(srv->host, sizeof(srv->host), srv->url, sizeof(srv->url), optarg);
+            opts_set_server(srv->host, sizeof(srv->host), srv->url, sizeof(srv->url), optarg);
         else
             strlcpy(srv->title, optarg, sizeof(srv->title));
         break;
@@ -221,14 +215,14 @@ int instance_option(int c, void *instance)
         if (!ctx)
             return ambiguous(option_name(c), "--add-schedule");
         if (c == OPT_SERVICE)
-            set_server(ctx->service.host, sizeof(ctx->service.host), ctx->service.url,
+            opts_set_server(ctx->service.host, sizeof(ctx->service.host), ctx->service.url,
                        sizeof(ctx->service.url), optarg);
         else
             ctx->dur_step = instance_opt_number(optarg);
         break;
     }
     case OPT_IO_PREVIEW:
-        set_server(app->preview.host, sizeof(app->preview.host), app->preview.url,
+        opts_set_server(app->preview.host, sizeof(app->preview.host), app->preview.url,
                    sizeof(app->preview.url), optarg);
         break;
     case OPT_PROFILE_NAME:

@@ -22,6 +22,7 @@
 #include <mutex>
 #include <string>
 
+#include "common/app_close.h"
 #include "platform/extapp.h"
 
 #define INSTANCE_APP_NAME "VeltroxMatteCreatorUI"
@@ -64,6 +65,7 @@ typedef struct instance_desc {
     std::atomic<int> f_exit; /* 0 running, 1 closing, 2 closed */
     int f_single_instance;
     pthread_t th_stop_wait;
+    app_close_t close; /* the window's two-staged close */
     char window_title[260]; /* no option sets it: stays empty */
     conv_t conv;
 } instance_t;

@@ -2,42 +2,27 @@
 
 #include <stdio.h>
 
-#include "client/strl.h"
 #include "common/app_close.h"
 #include "common/library/library_stat.h"
 #include "common/library/library_stat_thread.h"
-#include "platform/platform_console.h"
-#include "platform/platform_mutex.h"
-#include "platform/platform_net.h"
 #include "player/control.h"
 #include "player/instance_opt.h"
 #include "player/library_events.h"
 #include "player/playlist_input.h"
 #include "player/ui.h"
 #include "player/ui_playlist.h"
-#include "playlist/control_status.h"
 #include "playlist/playlist_dnd.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playout_life.h"
-#include "playlist/ui_channel.h"
 
 instance_t *instance_create(int argc, char **argv)
 {
-    instance_t *app = new instance_t(); /* value-initialised: all zero */
-    strlcpy(app->highlight.bg, "red", sizeof(app->highlight.bg));
-
-    if (instance_opt(argc, argv, app) || !app->players.count)
-        instance_usage();
-    else
-        app->window = ui_create(app);
-    return app;
+    return playout_life_create(argc, argv, instance_opt, instance_usage, ui_create);
 }
 
 int instance_init(instance_t *app)
 {
-    platform_net_startup();
-    if (app->f_hide_console)
-        platform_console_hide();
+    playout_life_start(app);
 
     app->close = app_close_t{&app->f_exit, &app->th_stop_wait, instance_stop_wait, app, NULL};
     app_close_connect(app->window, &app->close);
@@ -46,25 +31,10 @@ int instance_init(instance_t *app)
 
     control_init(app);
 
-    platform_mutex_init_recursive(&app->players.lock);
-    platform_mutex_init_recursive(&app->playlist.lock);
-
-    library_init(&app->lib);
+    playout_life_init_library(app);
     library_events_attach(app);
 
-    for (int i = 0; i < app->players.count; i++) {
-        player_t *player = &app->players.item[i];
-        settings_update(player->settings);
-        srv_init(&player->srv);
-        srv_status_cb_add(&player->srv, ui_update_player, player);
-        srv_status_cb_add(&player->srv, ui_update_play_label, player);
-        control_status_attach(player);
-        srv_run(&player->srv);
-    }
-    if (app->preview.host[0]) {
-        srv_init(&app->preview);
-        srv_run(&app->preview);
-    }
+    playout_life_run_channels(app, &app->preview);
 
     playlist_init(app);
 
@@ -90,10 +60,7 @@ void *instance_stop_wait(void *arg)
         pthread_join(app->th_clock_update_timer, NULL);
         app->f_clock_started = 0;
     }
-    for (int i = 0; i < app->players.count; i++)
-        srv_stop(&app->players.item[i].srv);
-    if (app->preview.host[0])
-        srv_stop(&app->preview);
+    playout_life_stop_channels(app, &app->preview);
 
     app_close_finish(app->window, &app->f_exit);
     return NULL;
@@ -107,13 +74,5 @@ int instance_release(instance_t *app)
 
 int instance_destroy(instance_t **papp)
 {
-    if (!papp || !*papp)
-        return -22;
-    instance_t *app = *papp;
-    *papp = NULL;
-
-    ui_playlist_overlays_release(app);
-    playout_life_free(app);
-    delete app;
-    return 0;
+    return playout_life_destroy(papp, ui_playlist_overlays_release);
 }

@@ -1,20 +1,15 @@
 #include "player2/instance.h"
-#include "platform/platform_mutex.h"
 
 #include <stdio.h>
 #include <sys/time.h>
 #include <time.h>
 
-#include "client/strl.h"
-#include "platform/platform_console.h"
-#include "platform/platform_net.h"
 #include "common/timecode.h"
 #include "common/lcd_timer.h"
 #include "common/app_close.h"
 #include "common/library/library_stat.h"
 #include "common/library/library_stat_thread.h"
 #include "player2/control.h"
-#include "playlist/control_status.h"
 #include "player2/instance_opt.h"
 #include "player2/library_events.h"
 #include "playlist/playlist_dnd.h"
@@ -23,7 +18,6 @@
 #include "playlist/playout_life.h"
 #include "player2/ui.h"
 #include "player2/ui_buttons.h"
-#include "playlist/ui_channel.h"
 
 namespace {
 
@@ -49,21 +43,12 @@ void stop_clock(void *data)
 
 instance_t *instance_create(int argc, char **argv)
 {
-    instance_t *app = new instance_t(); /* value-initialised: all zero */
-    strlcpy(app->highlight.bg, "red", sizeof(app->highlight.bg));
-
-    if (instance_opt(argc, argv, app) || !app->players.count)
-        instance_usage();
-    else
-        app->window = ui_create(app);
-    return app;
+    return playout_life_create(argc, argv, instance_opt, instance_usage, ui_create);
 }
 
 int instance_init(instance_t *app)
 {
-    platform_net_startup();
-    if (app->f_hide_console)
-        platform_console_hide();
+    playout_life_start(app);
 
     app->close = app_close_t{&app->f_exit, &app->th_stop_wait, instance_stop_wait, app, stop_clock};
     app_close_connect(app->window, &app->close);
@@ -77,25 +62,10 @@ int instance_init(instance_t *app)
 
     control_init(app);
 
-    platform_mutex_init_recursive(&app->players.lock);
-    platform_mutex_init_recursive(&app->playlist.lock);
-
-    library_init(&app->lib);
+    playout_life_init_library(app);
     library_events_attach(app);
 
-    for (int i = 0; i < app->players.count; i++) {
-        player_t *player = &app->players.item[i];
-        settings_update(player->settings);
-        srv_init(&player->srv);
-        srv_status_cb_add(&player->srv, ui_update_player, player);
-        srv_status_cb_add(&player->srv, ui_update_play_label, player);
-        control_status_attach(player);
-        srv_run(&player->srv);
-    }
-    if (app->preview.srv.host[0]) {
-        srv_init(&app->preview.srv);
-        srv_run(&app->preview.srv);
-    }
+    playout_life_run_channels(app, &app->preview.srv);
 
     for (int id = 1; id < INSTANCE_BUTTONS - 1; id++)
         if (app->buttons[id])
@@ -118,10 +88,7 @@ void *instance_stop_wait(void *arg)
 
     /* First: it may be waiting for the GTK thread, which still runs. */
     library_stat_thread_join(&app->lib_stat_notify_th);
-    for (int i = 0; i < app->players.count; i++)
-        srv_stop(&app->players.item[i].srv);
-    if (app->preview.srv.host[0])
-        srv_stop(&app->preview.srv);
+    playout_life_stop_channels(app, &app->preview.srv);
 
     app_close_finish(app->window, &app->f_exit);
     return NULL;
@@ -135,12 +102,5 @@ int instance_release(instance_t *app)
 
 int instance_destroy(instance_t **papp)
 {
-    if (!papp || !*papp)
-        return -22;
-    instance_t *app = *papp;
-    *papp = NULL;
-
-    playout_life_free(app);
-    delete app;
-    return 0;
+    return playout_life_destroy(papp);
 }

@@ -1,14 +1,61 @@
 #include "playlist/playout_life.h"
 
+#include "client/strl.h"
 #include "common/app_close.h"
 #include "common/library/library.h"
 #include "common/library/library_icons.h"
 #include "common/settings/settings.h"
 #include "platform/platform_console.h"
+#include "platform/platform_mutex.h"
+#include "platform/platform_net.h"
 #include "playlist/control_route.h"
 #include "playlist/control_status.h"
 #include "playlist/playlist_model.h"
 #include "playlist/ui_channel.h"
+
+void playout_life_defaults(playout_t *app)
+{
+    strlcpy(app->highlight.bg, "red", sizeof(app->highlight.bg));
+}
+
+void playout_life_start(playout_t *app)
+{
+    platform_net_startup();
+    if (app->f_hide_console)
+        platform_console_hide();
+}
+
+void playout_life_init_library(playout_t *app)
+{
+    platform_mutex_init_recursive(&app->players.lock);
+    platform_mutex_init_recursive(&app->list->lock);
+    library_init(&app->lib);
+}
+
+void playout_life_run_channels(playout_t *app, srv_t *preview)
+{
+    for (int i = 0; i < app->players.count; i++) {
+        player_t *player = &app->players.item[i];
+        settings_update(player->settings);
+        srv_init(&player->srv);
+        srv_status_cb_add(&player->srv, ui_update_player, player);
+        srv_status_cb_add(&player->srv, ui_update_play_label, player);
+        control_status_attach(player);
+        srv_run(&player->srv);
+    }
+    if (preview->host[0]) {
+        srv_init(preview);
+        srv_run(preview);
+    }
+}
+
+void playout_life_stop_channels(playout_t *app, srv_t *preview)
+{
+    for (int i = 0; i < app->players.count; i++)
+        srv_stop(&app->players.item[i].srv);
+    if (preview->host[0])
+        srv_stop(preview);
+}
 
 void playout_life_release(playout_t *app, srv_t *preview)
 {

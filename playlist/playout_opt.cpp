@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "client/strl.h"
-#include "common/timecode.h"
 #include "common/opts_file.h"
 #include "common/settings/settings_amap_presets.h"
 
@@ -56,12 +55,6 @@ const struct option playout_long_options[] = {
 
 static_assert(OPT_WINDOW_TITLE < PLAYOUT_OPT_PROGRAM, "the program's option ids come after these");
 
-void set_server(char *host, size_t host_size, char *url, size_t url_size, const char *hostport)
-{
-    strlcpy(host, hostport, host_size);
-    snprintf(url, url_size, "http://%s/RPC2", host);
-}
-
 /* Adds a channel in the next free slot; 1 when all four are taken. */
 int add_player(playout_t *app, const char *hostport)
 {
@@ -71,7 +64,7 @@ int add_player(playout_t *app, const char *hostport)
         return 1;
     }
     player_t *player = &app->players.item[app->players.count];
-    set_server(player->srv.host, sizeof(player->srv.host), player->srv.url,
+    opts_set_server(player->srv.host, sizeof(player->srv.host), player->srv.url,
                sizeof(player->srv.url), hostport);
     player->idx = app->players.count;
     player->app = app;
@@ -94,97 +87,96 @@ int set_playing_item_color(playout_t *app, const char *colors)
     return 0;
 }
 
+/* One option of the command line or of an option file. */
+int playout_option(int c, void *opt)
+{
+    const playout_opt_t *o = static_cast<const playout_opt_t *>(opt);
+    playout_t *app = o->app;
+    switch (c) {
+    case OPT_DEBUG:
+        app->f_debug++;
+        break;
+    case OPT_TC_MODE:
+        opts_tc_mode(optarg);
+        break;
+    case OPT_LIB:
+        opts_set_server(app->lib.host, sizeof(app->lib.host), app->lib.url, sizeof(app->lib.url),
+                   optarg);
+        break;
+    case OPT_IO:
+        if (add_player(app, optarg))
+            return 1;
+        break;
+    case OPT_IO_TITLE:
+        if (app->players.count)
+            strlcpy_utf8(app->players.item[app->players.count - 1].title, optarg,
+                     sizeof(app->players.item[0].title));
+        break;
+    case OPT_IO_PREVIEW:
+        opts_set_server(o->preview->host, sizeof(o->preview->host), o->preview->url,
+                   sizeof(o->preview->url), optarg);
+        break;
+    case OPT_P2T_PORT:
+        strlcpy(app->p2t.port, optarg, sizeof(app->p2t.port));
+        break;
+    case OPT_P2T_DELAY: {
+        /* A negative delay would start the recording before its frames. */
+        long delay = atol(optarg);
+        app->p2t.delay = delay < 0 ? 0 : delay > INT_MAX ? INT_MAX : (int)delay;
+        break;
+    }
+    case OPT_HIDE_CONSOLE:
+        app->f_hide_console = 1;
+        break;
+    case OPT_AUDIO_MAP_PRESETS:
+        /* A second file is refused and a missing one made at the first
+         * save: neither stops the program. */
+        setting_amap_add_preset(optarg);
+        break;
+    case OPT_COMPACT:
+        app->f_compact++;
+        break;
+    case OPT_LIB_NO_THUMBS:
+        app->lib.f_no_thumbs = 1;
+        break;
+    case OPT_SINGLE_INSTANCE:
+        app->f_single_instance = 1;
+        break;
+    case OPT_PLAYING_ITEM_COLOR:
+        if (set_playing_item_color(app, optarg))
+            return 1;
+        break;
+    case OPT_WINDOW_TITLE:
+        strlcpy_utf8(app->window_title, optarg, sizeof(app->window_title));
+        break;
+    default:
+        if (c >= PLAYOUT_OPT_PROGRAM && o->program_option &&
+            o->program_option(c, optarg, o->ctx) == 0)
+            break;
+        /* "--help", "-h" and any option not in the table */
+        return OPTS_OPTION_UNKNOWN;
+    }
+    return 0;
+}
+
+/* Option files go to the program's parser, with the program's record. */
+int playout_option_file(int argc, char **argv, void *opt)
+{
+    const playout_opt_t *o = static_cast<const playout_opt_t *>(opt);
+    return o->file(argc, argv, o->ctx);
+}
+
 } // namespace
 
 int playout_opt(int argc, char **argv, const playout_opt_t *o)
 {
-    playout_t *app = o->app;
     std::vector<struct option> options(std::begin(playout_long_options),
                                        std::end(playout_long_options));
     for (const struct option *p = o->program_options; p && p->name; p++)
         options.push_back(*p);
     options.push_back(option{NULL, 0, NULL, 0});
-
-    /* Start getopt afresh: this parser is entered again for each option file. */
-    optind = 0;
-    opterr = 0;
-    optopt = 0;
-
-    int c;
-    while ((c = getopt_long(argc, argv, "h", options.data(), NULL)) != -1) {
-        switch (c) {
-        case OPT_DEBUG:
-            app->f_debug++;
-            break;
-        case OPT_TC_MODE: {
-            int mode = tc_findmode(optarg);
-            if (mode < 0)
-                fprintf(stderr, "Error! Failed to set tc_mode=[%s]\n", optarg);
-            else
-                tc_setmode((tc_modes_t)mode);
-            break;
-        }
-        case OPT_LIB:
-            set_server(app->lib.host, sizeof(app->lib.host), app->lib.url, sizeof(app->lib.url),
-                       optarg);
-            break;
-        case OPT_IO:
-            if (add_player(app, optarg))
-                return 1;
-            break;
-        case OPT_IO_TITLE:
-            if (app->players.count)
-                strlcpy_utf8(app->players.item[app->players.count - 1].title, optarg,
-                        sizeof(app->players.item[0].title));
-            break;
-        case OPT_IO_PREVIEW:
-            set_server(o->preview->host, sizeof(o->preview->host), o->preview->url,
-                       sizeof(o->preview->url), optarg);
-            break;
-        case OPT_P2T_PORT:
-            strlcpy(app->p2t.port, optarg, sizeof(app->p2t.port));
-            break;
-        case OPT_P2T_DELAY: {
-            /* A negative delay would start the recording before its frames. */
-            long delay = atol(optarg);
-            app->p2t.delay = delay < 0 ? 0 : delay > INT_MAX ? INT_MAX : (int)delay;
-            break;
-        }
-        case OPT_HIDE_CONSOLE:
-            app->f_hide_console = 1;
-            break;
-        case OPT_AUDIO_MAP_PRESETS:
-            /* A second file is refused and a missing one made at the first
-             * save: neither stops the program. */
-            setting_amap_add_preset(optarg);
-            break;
-        case OPT_COMPACT:
-            app->f_compact++;
-            break;
-        case OPT_LIB_NO_THUMBS:
-            app->lib.f_no_thumbs = 1;
-            break;
-        case OPT_SINGLE_INSTANCE:
-            app->f_single_instance = 1;
-            break;
-        case OPT_PLAYING_ITEM_COLOR:
-            if (set_playing_item_color(app, optarg))
-                return 1;
-            break;
-        case OPT_WINDOW_TITLE:
-            strlcpy_utf8(app->window_title, optarg, sizeof(app->window_title));
-            break;
-        default:
-            if (c >= PLAYOUT_OPT_PROGRAM && o->program_option &&
-                o->program_option(c, optarg, o->ctx) == 0)
-                break;
-            /* "--help", "-h", an unknown option or a missing argument */
-            fprintf(stderr, "ERROR: Incorrect argument!\n");
-            return 1;
-        }
-    }
-
-    return opts_from_files(argc, argv, optind, o->ctx, o->file);
+    return opts_parse(argc, argv, "h", options.data(), playout_option,
+                      const_cast<playout_opt_t *>(o), playout_option_file);
 }
 
 void playout_usage(void)

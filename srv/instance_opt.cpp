@@ -24,15 +24,9 @@ const struct option long_options[] = {
     {NULL, 0, NULL, 0},
 };
 
-void server_url(char *url, size_t size, const char *hostport)
-{
-    snprintf(url, size, "http://%s/RPC2", hostport);
-}
-
 void connection_set(srv_t *srv, const char *hostport)
 {
-    strlcpy(srv->host, hostport, sizeof(srv->host));
-    server_url(srv->url, sizeof(srv->url), srv->host);
+    opts_set_server(srv->host, sizeof(srv->host), srv->url, sizeof(srv->url), hostport);
 }
 
 /* One option of the command line or of an option file. */

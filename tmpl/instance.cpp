@@ -11,23 +11,6 @@
 #include "tmpl/tmpl_op_metas.h"
 #include "tmpl/tmpl_ui.h"
 
-namespace {
-
-gboolean on_main_window_delete_event(GtkWidget *widget, GdkEvent *event, gpointer data)
-{
-    instance_t *app = static_cast<instance_t *>(data);
-    fprintf(stderr, "%s: app->f_exit=%d\n", __func__, app->f_exit.load());
-    return app_close_request(app->ui[UI_WINDOW], &app->f_exit, &app->th_stop_wait,
-                             instance_stop_wait, app);
-}
-
-void on_main_window_destroy(GtkWidget *widget, gpointer data)
-{
-    gtk_main_quit();
-}
-
-} // namespace
-
 instance_t *instance_create(int argc, char **argv)
 {
     instance_t *app = new instance_t(); /* value-initialised: all zero */
@@ -46,9 +29,8 @@ int instance_init(instance_t *app)
     if (app->f_hide_console)
         platform_console_hide();
 
-    GtkWidget *window = app->ui[UI_WINDOW];
-    g_signal_connect(window, "delete-event", G_CALLBACK(on_main_window_delete_event), app);
-    g_signal_connect(window, "destroy", G_CALLBACK(on_main_window_destroy), app);
+    app->close = app_close_t{&app->f_exit, &app->th_stop_wait, instance_stop_wait, app, NULL};
+    app_close_connect(app->ui[UI_WINDOW], &app->close);
 
     if (app->srv.host[0])
         srv_run(&app->srv);

@@ -22,6 +22,7 @@
 #include <atomic>
 
 #include "client/veltrox_io.h"
+#include "common/app_close.h"
 #include "common/srv/srv.h"
 #include "tmpl/tmpl_op_fonts.h"
 #include "tmpl/tmpl_veltrox.h"
@@ -48,6 +49,7 @@ typedef struct instance_desc {
     int f_single_instance;
     void *lib_dialog_ctx; /* the library select-item dialog */
     pthread_t th_stop_wait;
+    app_close_t close; /* the window's two-staged close */
     char window_title[260]; /* no option sets it: the single-instance check reads it */
 } instance_t;
 

@@ -5,7 +5,6 @@
 
 #include "client/strl.h"
 #include "common/opts_file.h"
-#include "common/timecode.h"
 
 namespace {
 
@@ -34,30 +33,20 @@ const struct option instance_long_options[] = {
     {NULL, 0, NULL, 0},
 };
 
-void server_url(char *url, size_t size, const char *hostport)
-{
-    snprintf(url, size, "http://%s/RPC2", hostport);
-}
-
 /* One option of the command line or of an option file. */
 int instance_option(int c, void *instance)
 {
     instance_t *app = static_cast<instance_t *>(instance);
     switch (c) {
-    case OPT_TC_MODE: {
-        int mode = tc_findmode(optarg);
-        if (mode < 0)
-            fprintf(stderr, "Error! Failed to set tc_mode=[%s]\n", optarg);
-        else
-            tc_setmode((tc_modes_t)mode);
+    case OPT_TC_MODE:
+        opts_tc_mode(optarg);
         break;
-    }
     case OPT_LIB:
-        server_url(app->lib_url, sizeof(app->lib_url), optarg);
+        opts_server_url(app->lib_url, sizeof(app->lib_url), optarg);
         break;
     case OPT_IO:
-        strlcpy(app->srv.host, optarg, sizeof(app->srv.host));
-        server_url(app->srv.url, sizeof(app->srv.url), app->srv.host);
+        opts_set_server(app->srv.host, sizeof(app->srv.host), app->srv.url, sizeof(app->srv.url),
+                        optarg);
         break;
     case OPT_MEDIA_ID:
         strlcpy(app->media_id, optarg, sizeof(app->media_id));

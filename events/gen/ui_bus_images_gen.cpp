@@ -80,10 +80,8 @@ void draw_amap(cairo_t *cr)
 {
     colour(cr, ink);
     for (int i = 0; i < 3; i++) {
-        cairo_arc(cr, 3, 3 + i * 5, 1.6, 0, 2 * M_PI);
-        cairo_fill(cr);
-        cairo_arc(cr, 13, 3 + i * 5, 1.6, 0, 2 * M_PI);
-        cairo_fill(cr);
+        dot(cr, 3, 3 + i * 5, 1.6);
+        dot(cr, 13, 3 + i * 5, 1.6);
     }
     colour(cr, blue);
     cairo_set_line_width(cr, 1.5);

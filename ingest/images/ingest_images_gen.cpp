@@ -26,20 +26,6 @@ void bars(cairo_t *cr, double x, double y, double w, double h)
     cairo_fill(cr);
 }
 
-void dot(cairo_t *cr, double cx, double cy, double r)
-{
-    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-    cairo_fill(cr);
-}
-
-void lamp(cairo_t *cr, rgb c)
-{
-    colour(cr, ink);
-    dot(cr, 12, 12, 11);
-    colour(cr, c);
-    dot(cr, 12, 12, 8);
-}
-
 /* The record label of the status column: what the channel does, at a glance. */
 enum sign { SIGN_NONE, SIGN_REC, SIGN_PAUSE, SIGN_CUED, SIGN_PLAY };
 
@@ -71,24 +57,16 @@ void rec_label(cairo_t *cr, rgb c, const char *text, sign s)
     text_centred(cr, text, 116, 20, 17);
 }
 
-/* A 32-pixel round button face. */
-void plate(cairo_t *cr, rgb c)
-{
-    colour(cr, c);
-    dot(cr, 16, 16, 15);
-    colour(cr, white);
-}
-
 void button_rec(cairo_t *cr)
 {
-    plate(cr, ink);
+    plate(cr, ink, 32);
     colour(cr, red);
     dot(cr, 16, 16, 9);
 }
 
 void button_rec2(cairo_t *cr)
 {
-    plate(cr, red);
+    plate(cr, red, 32);
     dot(cr, 16, 16, 7);
     colour(cr, red);
     dot(cr, 16, 16, 3);
@@ -96,20 +74,20 @@ void button_rec2(cairo_t *cr)
 
 void button_pause(cairo_t *cr)
 {
-    plate(cr, amber);
+    plate(cr, amber, 32);
     bars(cr, 9, 9, 14, 14);
 }
 
 void button_unpause(cairo_t *cr)
 {
-    plate(cr, green);
+    plate(cr, green, 32);
     triangle(cr, 12, 8, 13, 16);
 }
 
 /* Record next: the record dot with a cut mark, the segment ending. */
 void button_next(cairo_t *cr)
 {
-    plate(cr, red);
+    plate(cr, red, 32);
     dot(cr, 13, 16, 6);
     cairo_rectangle(cr, 21, 9, 3, 14);
     cairo_fill(cr);
@@ -117,7 +95,7 @@ void button_next(cairo_t *cr)
 
 void button_stop(cairo_t *cr)
 {
-    plate(cr, ink);
+    plate(cr, ink, 32);
     cairo_rectangle(cr, 10, 10, 12, 12);
     cairo_fill(cr);
 }

@@ -38,13 +38,7 @@ void folder(cairo_t *cr, rgb c)
 
 void disk(cairo_t *cr, rgb c, bool plus)
 {
-    colour(cr, c);
-    rounded_rect(cr, 3, 3, 18, 18, 2);
-    cairo_fill(cr);
-    colour(cr, white);
-    cairo_rectangle(cr, 7, 3, 10, 6);
-    cairo_rectangle(cr, 6, 13, 12, 8);
-    cairo_fill(cr);
+    floppy(cr, c);
     if (plus) {
         colour(cr, ink);
         text_centred(cr, "+", 12, 17, 11);
@@ -74,8 +68,7 @@ void tape(cairo_t *cr, int s)
     cairo_fill(cr);
     colour(cr, white);
     for (double cx : {s * 0.3, s * 0.7}) {
-        cairo_arc(cr, cx, s * 0.5, s * 0.12, 0, 2 * M_PI);
-        cairo_fill(cr);
+        dot(cr, cx, s * 0.5, s * 0.12);
     }
 }
 
@@ -83,8 +76,7 @@ void ingest(cairo_t *cr)
 {
     tape(cr, 24);
     colour(cr, red);
-    cairo_arc(cr, 12, 12, 3, 0, 2 * M_PI);
-    cairo_fill(cr);
+    dot(cr, 12, 12, 3);
 }
 
 void item_dialog(cairo_t *cr)

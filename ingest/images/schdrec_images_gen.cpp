@@ -16,12 +16,6 @@ namespace {
 
 using namespace imagegen;
 
-void dot(cairo_t *cr, double cx, double cy, double r)
-{
-    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-    cairo_fill(cr);
-}
-
 /* A 32-pixel rounded face with a white sign drawn on it. */
 void face(cairo_t *cr, rgb c)
 {

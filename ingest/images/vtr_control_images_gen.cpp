@@ -24,8 +24,7 @@ void knob(cairo_t *cr)
     const double c = KNOB / 2.0;
     /* Knurled rim. */
     colour(cr, ink);
-    cairo_arc(cr, c, c, c - 1, 0, 2 * M_PI);
-    cairo_fill(cr);
+    dot(cr, c, c, c - 1);
     colour(cr, grey);
     cairo_set_line_width(cr, 2);
     for (int i = 0; i < 36; i++) {
@@ -39,8 +38,7 @@ void knob(cairo_t *cr)
     cairo_pattern_add_color_stop_rgb(p, 0, 0.62, 0.64, 0.68);
     cairo_pattern_add_color_stop_rgb(p, 1, 0.25, 0.27, 0.30);
     cairo_set_source(cr, p);
-    cairo_arc(cr, c, c, c - 8, 0, 2 * M_PI);
-    cairo_fill(cr);
+    dot(cr, c, c, c - 8);
     cairo_pattern_destroy(p);
     /* Pointer line and finger dimple. */
     colour(cr, white);
@@ -49,8 +47,7 @@ void knob(cairo_t *cr)
     cairo_line_to(cr, c, 12);
     cairo_stroke(cr);
     colour(cr, ink);
-    cairo_arc(cr, c + 20, c + 12, 8, 0, 2 * M_PI);
-    cairo_fill(cr);
+    dot(cr, c + 20, c + 12, 8);
 }
 
 void add_item(cairo_t *cr)

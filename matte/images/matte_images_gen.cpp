@@ -39,16 +39,14 @@ void icon(cairo_t *cr, int s)
     cairo_rectangle(cr, 0, 0, s / 2.0, s);
     cairo_clip(cr);
     colour(cr, amber);
-    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-    cairo_fill(cr);
+    dot(cr, cx, cy, r);
     cairo_restore(cr);
 
     cairo_save(cr);
     cairo_rectangle(cr, s / 2.0, 0, s / 2.0, s);
     cairo_clip(cr);
     colour(cr, white);
-    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-    cairo_fill(cr);
+    dot(cr, cx, cy, r);
     cairo_restore(cr);
 }
 

@@ -1,4 +1,5 @@
 #include "common/opts_file.h"
+#include "common/timecode.h"
 
 #include "tests/support/stderr_capture.h"
 
@@ -199,6 +200,28 @@ int getopt_parser(int argc, char **argv, void *instance)
         }
     }
     return 0;
+}
+
+TEST(OptsValues, ServerUrlIsMadeFromTheHostAsKept)
+{
+    char host[8], url[64];
+    opts_set_server(host, sizeof(host), url, sizeof(url), "10.0.0.1:8080");
+    EXPECT_STREQ(host, "10.0.0.");
+    EXPECT_STREQ(url, "http://10.0.0./RPC2");
+    opts_server_url(url, 16, "10.0.0.1:8080");
+    EXPECT_STREQ(url, "http://10.0.0.1");
+}
+
+TEST(OptsValues, UnknownTimecodeModeIsSaidAndTheModeKept)
+{
+    tc_setmode(TC_PAL);
+    opts_tc_mode("ntsc");
+    EXPECT_EQ(tc_getmode(), TC_NTSC);
+    stderr_capture err;
+    opts_tc_mode("secam");
+    EXPECT_EQ(err.take(), "Error! Failed to set tc_mode=[secam]\n");
+    EXPECT_EQ(tc_getmode(), TC_NTSC);
+    tc_setmode(TC_PAL);
 }
 
 } // namespace

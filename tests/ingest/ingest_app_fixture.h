@@ -8,6 +8,7 @@
 #include "ingest/instance.h"
 
 #include "common/ui_gtk_thread.h"
+#include "tests/support/command_line.h"
 #include "tests/support/gui_harness.h"
 #include "tests/support/sim_fixture.h"
 #include "tests/support/stderr_capture.h"
@@ -44,13 +45,9 @@ protected:
      * kept in err_. */
     void create(std::vector<std::string> args)
     {
-        args.insert(args.begin(), "VeltroxIngestUI");
-        std::vector<char *> argv;
-        for (std::string &s : args)
-            argv.push_back(&s[0]);
-        argv.push_back(NULL);
+        command_line cl("VeltroxIngestUI", std::move(args));
         stderr_capture capture;
-        app_ = instance_create((int)args.size(), argv.data());
+        app_ = instance_create(cl.argc(), cl.argv());
         err_ = capture.take();
     }
 

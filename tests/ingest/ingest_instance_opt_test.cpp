@@ -1,6 +1,6 @@
 #include "common/settings/settings_amap_presets.h"
 #include "ingest/instance_opt.h"
-#include "tests/support/stderr_capture.h"
+#include "tests/support/command_line.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -16,35 +16,11 @@
 
 namespace {
 
-/* A command line as main would see it. */
-struct command_line {
-    std::vector<std::string> args;
-    std::vector<char *> argv;
-
-    explicit command_line(std::vector<std::string> a) : args(std::move(a))
-    {
-        args.insert(args.begin(), "VeltroxIngestUI");
-        for (std::string &s : args)
-            argv.push_back(&s[0]);
-        argv.push_back(NULL);
-    }
-    int argc() const { return (int)args.size(); }
-};
-
-struct parsed {
-    std::unique_ptr<instance_t> app{new instance_t()};
-    int result = 0;
-    std::string err;
-};
+using parsed = parsed_options<instance_t>;
 
 parsed parse(const std::vector<std::string> &args)
 {
-    parsed p;
-    command_line cl(args);
-    stderr_capture capture;
-    p.result = instance_opt(cl.argc(), cl.argv.data(), p.app.get());
-    p.err = capture.take();
-    return p;
+    return parse_options(instance_opt, "VeltroxIngestUI", args);
 }
 
 const char incorrect[] = "ERROR: Incorrect argument!\n";

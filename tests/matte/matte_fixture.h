@@ -32,6 +32,7 @@
 
 #include "common/ui_gtk_thread.h"
 #include "matte/instance.h"
+#include "tests/support/command_line.h"
 #include "tests/support/child_process.h"
 #include "tests/support/gui_harness.h"
 #include "tests/support/hang_guard.h"
@@ -157,13 +158,8 @@ protected:
     /* Creates, shows and initialises the program with args after argv[0]. */
     void start(const std::vector<std::string> &args = {})
     {
-        std::vector<std::string> all = {"VeltroxMatteCreatorUI"};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char *> argv;
-        for (std::string &s : all)
-            argv.push_back(&s[0]);
-        argv.push_back(NULL);
-        app_ = instance_create((int)all.size(), argv.data());
+        command_line cl("VeltroxMatteCreatorUI", args);
+        app_ = instance_create(cl.argc(), cl.argv());
         ASSERT_NE(app_, nullptr);
         ASSERT_NE(app_->ui[UI_WINDOW], nullptr);
         gtk_widget_show(app_->ui[UI_WINDOW]);

@@ -14,74 +14,36 @@
  *
  * The test thread is the GTK thread and holds the GDK lock between pumps. */
 
-#include <gtest/gtest.h>
 #include <string.h>
-#include <unistd.h>
 
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "common/timecode.h"
-#include "common/ui_gtk_thread.h"
 #include "player/instance.h"
 #include "player/ui_playlist.h"
-#include "tests/sim/sim_server.h"
-#include "tests/support/gui_harness.h"
+#include "tests/support/playout_window_fixture.h"
 
-class PlayerWindow : public ::testing::Test {
+class PlayerWindow : public PlayoutWindowTest<instance_t> {
 protected:
-    void SetUp() override
+    PlayerWindow()
+        : PlayoutWindowTest({INSTANCE_APP_NAME, INSTANCE_APP_VERSION, instance_create,
+                             instance_init, instance_release, instance_destroy, NULL, NULL},
+                            "Player test ")
     {
-        gui_harness_init();
-        ui_gtk_thread_init();
-        tc_setmode(TC_PAL);
-        /* A title of our own: other programs' tests share the display. */
-        title_ = "Player test " + std::to_string(getpid());
     }
-
-    void TearDown() override
-    {
-        if (app_ && app_->window && app_->f_exit == 0)
-            close_and_wait();
-        if (!app_)
-            return;
-        if (initialised_)
-            instance_release(app_);
-        instance_destroy(&app_);
-    }
-
-    sim::server &sim(int i) { return *sims_.at(i); }
 
     /* Starts n simulated servers, then the program with one "--io" per sim
      * and "--lib" on the first, then args. */
     void start(int n = 1, const std::vector<std::string> &args = {})
     {
-        for (int i = 0; i < n; i++) {
-            sims_.emplace_back(new sim::server());
-            ASSERT_TRUE(sims_.back()->start());
-        }
-        std::vector<std::string> all = {"VeltroxPlayerUI", "--window-title=" + title_,
-                                        "--lib=" + sims_[0]->hostport()};
-        for (size_t i = 0; i < sims_.size(); i++) {
-            all.push_back("--io=" + sims_[i]->hostport());
-            all.push_back("--io-title=Studio " + std::string(1, (char)('A' + i)));
-        }
+        start_sims(n);
+        if (HasFatalFailure())
+            return;
+        std::vector<std::string> all = {"--lib=" + sims_[0]->hostport()};
+        std::vector<std::string> channels = channel_args();
+        all.insert(all.end(), channels.begin(), channels.end());
         all.insert(all.end(), args.begin(), args.end());
-        std::vector<char *> argv;
-        for (std::string &s : all)
-            argv.push_back(&s[0]);
-        argv.push_back(NULL);
-
-        app_ = instance_create((int)all.size(), argv.data());
-        ASSERT_NE(app_->window, nullptr);
-        gtk_widget_show(app_->window);
-        ASSERT_TRUE(gui_pump_until(
-            [this] { return gtk_widget_get_mapped(app_->window) && gdk_window_is_viewable(app_->window->window); },
-            5000));
-        instance_init(app_);
-        initialised_ = true;
+        start_program(all);
     }
 
     /* Appends a single-block item on channel player. */
@@ -130,13 +92,6 @@ protected:
 
     /* Rows shown by page p. */
     int rows(int p) { return gtk_tree_model_iter_n_children(gtk_tree_view_get_model(view(p)), NULL); }
-
-    long close_and_wait(int timeout_ms = 10000) { return gui_close_main_window(app_->window, timeout_ms); }
-
-    std::string title_;
-    std::vector<std::unique_ptr<sim::server>> sims_;
-    instance_t *app_ = nullptr;
-    bool initialised_ = false;
 };
 
 #endif

@@ -2,7 +2,8 @@
 #include "common/settings/settings_amap_presets.h"
 #include "player2/instance_opt.h"
 #include "common/timecode.h"
-#include "tests/support/stderr_capture.h"
+#include "tests/support/command_line.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -16,69 +17,25 @@
 
 namespace {
 
-/* A command line as main would see it. */
-struct command_line {
-    std::vector<std::string> args;
-    std::vector<char *> argv;
-
-    explicit command_line(std::vector<std::string> a) : args(std::move(a))
-    {
-        args.insert(args.begin(), "VeltroxPlayer2UI");
-        for (std::string &s : args)
-            argv.push_back(&s[0]);
-        argv.push_back(NULL);
-    }
-    int argc() const { return (int)args.size(); }
-};
-
-struct parsed {
-    std::unique_ptr<instance_t> app{new instance_t()};
-    int result = 0;
-    std::string err;
-};
+using parsed = parsed_options<instance_t>;
 
 parsed parse(const std::vector<std::string> &args)
 {
-    parsed p;
-    command_line cl(args);
-    stderr_capture capture;
-    p.result = instance_opt(cl.argc(), cl.argv.data(), p.app.get());
-    p.err = capture.take();
-    return p;
+    return parse_options(instance_opt, "VeltroxPlayer2UI", args);
 }
 
 /* Option files in a fresh folder, removed with the fixture. */
 class OptionFiles : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char dir[] = "/tmp/veltrox-opts-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
-    }
-    void TearDown() override
-    {
-        for (const std::string &f : files_)
-            unlink(f.c_str());
-        rmdir(dir_.c_str());
-    }
-
     std::string write(const std::string &name, const std::string &text)
     {
-        std::string path = dir_ + "/" + name;
-        FILE *f = fopen(path.c_str(), "w");
-        EXPECT_NE(f, nullptr);
-        if (f) {
-            fputs(text.c_str(), f);
-            fclose(f);
-        }
-        files_.push_back(path);
-        return path;
+        std::string written = dir_.write(name, text);
+        EXPECT_NE(written, "") << name;
+        return dir_.file(name);
     }
-    std::string path(const std::string &name) const { return dir_ + "/" + name; }
+    std::string path(const std::string &name) const { return dir_.file(name); }
 
-    std::string dir_;
-    std::vector<std::string> files_;
+    temp_dir dir_{"veltrox-opts"};
 };
 
 const char incorrect[] = "ERROR: Incorrect argument!\n";

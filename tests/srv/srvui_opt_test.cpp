@@ -1,6 +1,7 @@
 #include "srv/instance_opt.h"
 #include "srv/srvui_main.h"
 
+#include "tests/support/command_line.h"
 #include "tests/support/child_process.h"
 #include "tests/support/stderr_capture.h"
 
@@ -20,12 +21,9 @@ const char usage[] = "Usage:\n\t--io=<HOST:PORT>   Player instance connection: H
 
 int parse(instance_t *app, std::vector<std::string> args)
 {
-    args.insert(args.begin(), "VeltroxSrvUI");
-    std::vector<char *> argv;
-    for (std::string &s : args)
-        argv.push_back(&s[0]);
+    command_line cl("VeltroxSrvUI", std::move(args));
     stderr_capture quiet;
-    return instance_opt((int)argv.size(), argv.data(), app);
+    return instance_opt(cl.argc(), cl.argv(), app);
 }
 
 TEST(SrvuiOptions, IoGivesTheUrlAndThePreviewSource)

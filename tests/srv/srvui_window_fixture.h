@@ -15,6 +15,7 @@
 #include "srv/srvui_lock.h"
 #include "srv/ui.h"
 #include "srv/ui_playlist_plt.h"
+#include "tests/support/command_line.h"
 #include "tests/support/gui_harness.h"
 #include "tests/support/sim_fixture.h"
 
@@ -53,12 +54,8 @@ protected:
 
     void start()
     {
-        std::vector<std::string> all = {"VeltroxSrvUI", "--io=" + std::string(hostport()),
-                                        "--title=Channel A"};
-        std::vector<char *> argv;
-        for (std::string &s : all)
-            argv.push_back(&s[0]);
-        app_ = instance_create((int)argv.size(), argv.data());
+        command_line cl("VeltroxSrvUI", {"--io=" + std::string(hostport()), "--title=Channel A"});
+        app_ = instance_create(cl.argc(), cl.argv());
         ASSERT_FALSE(app_->f_opts_failed);
         instance_init(app_);
         ui_create(app_);

@@ -10,6 +10,7 @@
 #include "tmpl/tmpl_ui_body.h"
 
 #include "common/ui_gtk_thread.h"
+#include "tests/support/command_line.h"
 #include "tests/support/gui_harness.h"
 #include "tests/support/sim_fixture.h"
 
@@ -93,16 +94,13 @@ protected:
 
     void start(bool with_io = true, std::vector<std::string> more = {})
     {
-        std::vector<std::string> all = {"VeltroxTmplUI", "--lib=" + std::string(hostport()),
+        std::vector<std::string> all = {"--lib=" + std::string(hostport()),
                                         "--metalist-filename=" + metalist_};
         if (with_io)
             all.push_back("--io=" + std::string(hostport()));
         all.insert(all.end(), more.begin(), more.end());
-        std::vector<char *> argv;
-        for (std::string &s : all)
-            argv.push_back(&s[0]);
-        argv.push_back(NULL);
-        app_ = instance_create((int)all.size(), argv.data());
+        command_line cl("VeltroxTmplUI", all);
+        app_ = instance_create(cl.argc(), cl.argv());
         ASSERT_NE(app_->ui[UI_WINDOW], nullptr);
         gtk_widget_show(app_->ui[UI_WINDOW]);
         ASSERT_TRUE(gui_pump_until([this] { return gtk_widget_get_mapped(window()) != 0; }, 5000));

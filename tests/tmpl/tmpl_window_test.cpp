@@ -5,6 +5,7 @@
 #include "tmpl/tmpl_ui_attr.h"
 #include "tmpl/tmpl_ui_key.h"
 
+#include "tests/support/command_line.h"
 #include "tests/support/child_process.h"
 #include "tests/support/screen_probe.h"
 #include "tests/tmpl/tmpl_window_fixture.h"
@@ -290,20 +291,14 @@ TEST(TmplOptions, OptionFilesAndRefusals)
     std::string missing = file + ".missing";
 
     instance_t app = {};
-    std::vector<std::string> args = {"VeltroxTmplUI", "--media-dur=00:00:10:00", file};
-    std::vector<char *> argv;
-    for (std::string &s : args)
-        argv.push_back(&s[0]);
-    EXPECT_EQ(instance_opt((int)argv.size(), argv.data(), &app), 0);
+    command_line with_file("VeltroxTmplUI", {"--media-dur=00:00:10:00", file});
+    EXPECT_EQ(instance_opt(with_file.argc(), with_file.argv(), &app), 0);
     EXPECT_STREQ(app.lib_url, "http://10.0.0.1:9000/RPC2");
     EXPECT_STREQ(app.media_id, "clip one");
     EXPECT_STREQ(app.media_dur, "00:00:10:00");
 
-    args = {"VeltroxTmplUI", missing};
-    argv.clear();
-    for (std::string &s : args)
-        argv.push_back(&s[0]);
-    EXPECT_NE(instance_opt((int)argv.size(), argv.data(), &app), 0);
+    command_line with_missing("VeltroxTmplUI", {missing});
+    EXPECT_NE(instance_opt(with_missing.argc(), with_missing.argv(), &app), 0);
     unlink(file.c_str());
 }
 

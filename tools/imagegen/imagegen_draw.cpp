@@ -59,6 +59,47 @@ void text_at(cairo_t *cr, const char *text, double x, double y, double size, boo
     cairo_show_text(cr, text);
 }
 
+void dot(cairo_t *cr, double cx, double cy, double r)
+{
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    cairo_fill(cr);
+}
+
+void stroke_round(cairo_t *cr, rgb c, double width)
+{
+    colour(cr, c);
+    cairo_set_line_width(cr, width);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+}
+
+void plate(cairo_t *cr, rgb c, int s)
+{
+    colour(cr, c);
+    dot(cr, s / 2.0, s / 2.0, s / 2.0 - 1);
+    colour(cr, white);
+}
+
+void lamp(cairo_t *cr, rgb c)
+{
+    colour(cr, ink);
+    dot(cr, 12, 12, 11);
+    colour(cr, c);
+    dot(cr, 12, 12, 8);
+}
+
+void floppy(cairo_t *cr, rgb c)
+{
+    colour(cr, c);
+    rounded_rect(cr, 3, 3, 18, 18, 2);
+    cairo_fill(cr);
+    colour(cr, white);
+    cairo_rectangle(cr, 7, 3, 10, 6);
+    cairo_rectangle(cr, 6, 13, 12, 8);
+    cairo_fill(cr);
+}
+
 void logo_square(cairo_t *cr, int s)
 {
     colour(cr, blue);

@@ -86,8 +86,7 @@ void tool_preview(cairo_t *cr)
     cairo_curve_to(cr, 17, 20, 7, 20, 2, 12);
     cairo_stroke(cr);
     colour(cr, blue);
-    cairo_arc(cr, 12, 12, 4, 0, 2 * M_PI);
-    cairo_fill(cr);
+    dot(cr, 12, 12, 4);
 }
 
 void tool_up(cairo_t *cr)
@@ -111,13 +110,7 @@ void tool_open(cairo_t *cr)
 
 void tool_save(cairo_t *cr)
 {
-    colour(cr, blue);
-    rounded_rect(cr, 3, 3, 18, 18, 2);
-    cairo_fill(cr);
-    colour(cr, white);
-    cairo_rectangle(cr, 7, 3, 10, 6);
-    cairo_rectangle(cr, 6, 13, 12, 8);
-    cairo_fill(cr);
+    floppy(cr, blue);
 }
 
 void brackets(cairo_t *cr, rgb c)
@@ -173,13 +166,10 @@ void tool_p2p(cairo_t *cr)
     rounded_rect(cr, 1, 5, 22, 14, 2);
     cairo_fill(cr);
     colour(cr, white);
-    cairo_arc(cr, 7, 12, 3.5, 0, 2 * M_PI);
-    cairo_fill(cr);
-    cairo_arc(cr, 17, 12, 3.5, 0, 2 * M_PI);
-    cairo_fill(cr);
+    dot(cr, 7, 12, 3.5);
+    dot(cr, 17, 12, 3.5);
     colour(cr, red);
-    cairo_arc(cr, 20, 7, 2, 0, 2 * M_PI);
-    cairo_fill(cr);
+    dot(cr, 20, 7, 2);
 }
 
 /* Print to tape's GO: the word on a green plate. */
@@ -195,36 +185,27 @@ void p2t_go(cairo_t *cr)
 void tool_help(cairo_t *cr)
 {
     colour(cr, blue);
-    cairo_arc(cr, 12, 12, 11, 0, 2 * M_PI);
-    cairo_fill(cr);
+    dot(cr, 12, 12, 11);
     colour(cr, white);
     text_centred(cr, "?", 12, 12, 17);
 }
 
-/* A 40-pixel transport picture on a round plate. */
-void plate(cairo_t *cr, rgb c)
-{
-    colour(cr, c);
-    cairo_arc(cr, 20, 20, 19, 0, 2 * M_PI);
-    cairo_fill(cr);
-    colour(cr, white);
-}
-
+/* 40-pixel transport pictures on a round plate. */
 void player_cue(cairo_t *cr)
 {
-    plate(cr, blue);
+    plate(cr, blue, 40);
     text_centred(cr, "CUE", 20, 20, 12);
 }
 
 void player_play(cairo_t *cr)
 {
-    plate(cr, green);
+    plate(cr, green, 40);
     triangle(cr, 14, 10, 17, 20);
 }
 
 void player_pause(cairo_t *cr)
 {
-    plate(cr, amber);
+    plate(cr, amber, 40);
     cairo_rectangle(cr, 12, 10, 6, 20);
     cairo_rectangle(cr, 22, 10, 6, 20);
     cairo_fill(cr);
@@ -232,7 +213,7 @@ void player_pause(cairo_t *cr)
 
 void player_stop(cairo_t *cr)
 {
-    plate(cr, red);
+    plate(cr, red, 40);
     cairo_rectangle(cr, 12, 12, 16, 16);
     cairo_fill(cr);
 }
@@ -256,8 +237,7 @@ void block_icon(cairo_t *cr, bool begin, bool end, bool loop)
         cairo_stroke(cr);
     }
     if (loop && begin && end) {
-        cairo_arc(cr, 12, 8, 2, 0, 2 * M_PI);
-        cairo_fill(cr);
+        dot(cr, 12, 8, 2);
     }
 }
 
@@ -279,16 +259,6 @@ void state_banner(cairo_t *cr, rgb c, const char *text, int sign)
         cairo_fill(cr);
     }
     text_centred(cr, text, 136, 24, 20);
-}
-
-void status_lamp(cairo_t *cr, rgb c)
-{
-    colour(cr, ink);
-    cairo_arc(cr, 12, 12, 11, 0, 2 * M_PI);
-    cairo_fill(cr);
-    colour(cr, c);
-    cairo_arc(cr, 12, 12, 8, 0, 2 * M_PI);
-    cairo_fill(cr);
 }
 
 void logo_wide(cairo_t *cr)
@@ -359,8 +329,8 @@ std::vector<imagegen_picture> imagegen_playout_pictures(const std::vector<std::s
         {"play_label_empty_image", 240, 48, [](cairo_t *c) { state_banner(c, grey, "STOPPED", 0); }},
         {"play_label_image", 240, 48, [](cairo_t *c) { state_banner(c, green, "PLAYING", 1); }},
         {"play_label_paused_image", 240, 48, [](cairo_t *c) { state_banner(c, amber, "PAUSED", 2); }},
-        {"inline_image_status_offline", 24, 24, [](cairo_t *c) { status_lamp(c, red); }},
-        {"inline_image_status_online", 24, 24, [](cairo_t *c) { status_lamp(c, green); }},
+        {"inline_image_status_offline", 24, 24, [](cairo_t *c) { lamp(c, red); }},
+        {"inline_image_status_online", 24, 24, [](cairo_t *c) { lamp(c, green); }},
         {"inline_image_logo", 160, 40, logo_wide},
         {"inline_image_logo_pal", 64, 32, [](cairo_t *c) { logo_standard(c, "PAL"); }},
         {"inline_image_logo_ntsc", 64, 32, [](cairo_t *c) { logo_standard(c, "NTSC"); }},

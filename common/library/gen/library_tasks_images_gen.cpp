@@ -20,15 +20,6 @@ namespace {
 const int S = 24; /* toolbar buttons */
 const int I = 16; /* list icons */
 
-void stroke(cairo_t *cr, rgb c, double width)
-{
-    colour(cr, c);
-    cairo_set_line_width(cr, width);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke(cr);
-}
-
 void arrow_head(cairo_t *cr, double x, double y, double angle, double size, rgb c)
 {
     cairo_move_to(cr, x, y);
@@ -43,7 +34,7 @@ void arrow_head(cairo_t *cr, double x, double y, double angle, double size, rgb 
 void refresh(cairo_t *cr)
 {
     cairo_arc(cr, 12, 12, 7.5, 0.4, 2 * M_PI - 0.6);
-    stroke(cr, blue, 2.6);
+    stroke_round(cr, blue, 2.6);
     double a = 2 * M_PI - 0.6;
     arrow_head(cr, 12 + cos(a) * 7.5, 12 + sin(a) * 7.5, a + M_PI / 2, 6, blue);
 }
@@ -52,7 +43,7 @@ void refresh(cairo_t *cr)
 void restart(cairo_t *cr)
 {
     cairo_arc(cr, 12, 12, 9, 0, 2 * M_PI);
-    stroke(cr, green, 2);
+    stroke_round(cr, green, 2);
     colour(cr, green);
     triangle(cr, 9, 7, 8, 10);
 }
@@ -63,7 +54,7 @@ void cross(cairo_t *cr, double x, double y, double s, rgb c, double width)
     cairo_line_to(cr, x + s, y + s);
     cairo_move_to(cr, x + s, y);
     cairo_line_to(cr, x, y + s);
-    stroke(cr, c, width);
+    stroke_round(cr, c, width);
 }
 
 /* A sheet with a red cross: take the task off the list. */
@@ -72,12 +63,12 @@ void remove_task(cairo_t *cr)
     rounded_rect(cr, 3.5, 2.5, 13, 18, 1.5);
     colour(cr, white);
     cairo_fill_preserve(cr);
-    stroke(cr, grey, 1);
+    stroke_round(cr, grey, 1);
     for (int k = 0; k < 4; k++) {
         cairo_move_to(cr, 6, 6.5 + k * 3.5);
         cairo_line_to(cr, 14, 6.5 + k * 3.5);
     }
-    stroke(cr, ink, 1.2);
+    stroke_round(cr, ink, 1.2);
     cross(cr, 13, 12, 8, red, 3);
 }
 
@@ -110,7 +101,7 @@ void disc(cairo_t *cr, rgb c)
     cairo_arc(cr, 8, 8, 7, 0, 2 * M_PI);
     colour(cr, c);
     cairo_fill_preserve(cr);
-    stroke(cr, ink, 0.8);
+    stroke_round(cr, ink, 0.8);
 }
 
 void state_pending(cairo_t *cr)
@@ -120,7 +111,7 @@ void state_pending(cairo_t *cr)
     cairo_line_to(cr, 8, 3.5);
     cairo_move_to(cr, 8, 8);
     cairo_line_to(cr, 11, 9.5);
-    stroke(cr, white, 1.5);
+    stroke_round(cr, white, 1.5);
 }
 
 void state_started(cairo_t *cr)
@@ -136,7 +127,7 @@ void state_done(cairo_t *cr)
     cairo_move_to(cr, 4.5, 8.5);
     cairo_line_to(cr, 7, 11);
     cairo_line_to(cr, 11.5, 5);
-    stroke(cr, white, 2);
+    stroke_round(cr, white, 2);
 }
 
 void state_error(cairo_t *cr)
@@ -144,7 +135,7 @@ void state_error(cairo_t *cr)
     disc(cr, red);
     cairo_move_to(cr, 8, 4);
     cairo_line_to(cr, 8, 9);
-    stroke(cr, white, 2);
+    stroke_round(cr, white, 2);
     cairo_arc(cr, 8, 11.8, 1.1, 0, 2 * M_PI);
     colour(cr, white);
     cairo_fill(cr);
@@ -163,11 +154,11 @@ void direction(cairo_t *cr, bool import, bool del)
     rounded_rect(cr, 0.5, 5.5, 7, 9, 1);
     colour(cr, amber);
     cairo_fill_preserve(cr);
-    stroke(cr, ink, 0.8);
+    stroke_round(cr, ink, 0.8);
     double x0 = import ? 15 : 5, x1 = import ? 6 : 15.5;
     cairo_move_to(cr, x0, 10);
     cairo_line_to(cr, x1 + (import ? 3 : -3), 10);
-    stroke(cr, import ? green : blue, 2);
+    stroke_round(cr, import ? green : blue, 2);
     arrow_head(cr, x1, 10, import ? M_PI : 0, 5, import ? green : blue);
     if (del)
         cross(cr, 10.5, 0.8, 4.5, red, 1.6);

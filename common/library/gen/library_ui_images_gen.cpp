@@ -16,15 +16,6 @@ namespace {
 
 const int S = 24; /* toolbar buttons */
 
-void stroke(cairo_t *cr, rgb c, double width)
-{
-    colour(cr, c);
-    cairo_set_line_width(cr, width);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke(cr);
-}
-
 void folder(cairo_t *cr, double x, double y, double w, double h)
 {
     rounded_rect(cr, x, y, w * 0.45, h * 0.3, 1.5);
@@ -33,7 +24,7 @@ void folder(cairo_t *cr, double x, double y, double w, double h)
     rounded_rect(cr, x, y + h * 0.18, w, h * 0.82, 1.5);
     cairo_set_source_rgb(cr, 0.96, 0.78, 0.30);
     cairo_fill_preserve(cr);
-    stroke(cr, {0.55, 0.40, 0.10}, 1);
+    stroke_round(cr, {0.55, 0.40, 0.10}, 1);
 }
 
 void arrow(cairo_t *cr, double x0, double y0, double x1, double y1, rgb c, double width)
@@ -41,7 +32,7 @@ void arrow(cairo_t *cr, double x0, double y0, double x1, double y1, rgb c, doubl
     double a = atan2(y1 - y0, x1 - x0), head = width * 2.2;
     cairo_move_to(cr, x0, y0);
     cairo_line_to(cr, x1 - cos(a) * head * 0.6, y1 - sin(a) * head * 0.6);
-    stroke(cr, c, width);
+    stroke_round(cr, c, width);
     cairo_move_to(cr, x1, y1);
     cairo_line_to(cr, x1 - cos(a - 0.5) * head * 1.4, y1 - sin(a - 0.5) * head * 1.4);
     cairo_line_to(cr, x1 - cos(a + 0.5) * head * 1.4, y1 - sin(a + 0.5) * head * 1.4);
@@ -59,7 +50,7 @@ void plus(cairo_t *cr, double cx, double cy, double r)
     cairo_line_to(cr, cx + r * 0.55, cy);
     cairo_move_to(cr, cx, cy - r * 0.55);
     cairo_line_to(cr, cx, cy + r * 0.55);
-    stroke(cr, white, 1.6);
+    stroke_round(cr, white, 1.6);
 }
 
 void list_lines(cairo_t *cr, double x, double y, double w)
@@ -67,12 +58,12 @@ void list_lines(cairo_t *cr, double x, double y, double w)
     rounded_rect(cr, x, y, w, 17, 1.5);
     colour(cr, white);
     cairo_fill_preserve(cr);
-    stroke(cr, grey, 1);
+    stroke_round(cr, grey, 1);
     for (int k = 0; k < 4; k++) {
         cairo_move_to(cr, x + 3, y + 3.5 + k * 3.5);
         cairo_line_to(cr, x + w - 3, y + 3.5 + k * 3.5);
     }
-    stroke(cr, ink, 1.2);
+    stroke_round(cr, ink, 1.2);
 }
 
 void film(cairo_t *cr, double x, double y, double w, double h)
@@ -96,10 +87,10 @@ void magnifier(cairo_t *cr, double cx, double cy, double r)
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
     cairo_set_source_rgba(cr, 0.75, 0.88, 1.0, 0.8);
     cairo_fill_preserve(cr);
-    stroke(cr, ink, 2);
+    stroke_round(cr, ink, 2);
     cairo_move_to(cr, cx + r * 0.72, cy + r * 0.72);
     cairo_line_to(cr, cx + r * 1.9, cy + r * 1.9);
-    stroke(cr, ink, 3);
+    stroke_round(cr, ink, 3);
 }
 
 void rename_item(cairo_t *cr)
@@ -107,17 +98,17 @@ void rename_item(cairo_t *cr)
     rounded_rect(cr, 1.5, 12.5, 21, 8, 1.5);
     colour(cr, white);
     cairo_fill_preserve(cr);
-    stroke(cr, grey, 1);
+    stroke_round(cr, grey, 1);
     cairo_move_to(cr, 4, 16.5);
     cairo_line_to(cr, 10, 16.5);
-    stroke(cr, ink, 1.5);
+    stroke_round(cr, ink, 1.5);
     /* The pencil. */
     cairo_move_to(cr, 8, 15);
     cairo_line_to(cr, 19, 4);
-    stroke(cr, amber, 3.5);
+    stroke_round(cr, amber, 3.5);
     cairo_move_to(cr, 19, 4);
     cairo_line_to(cr, 21, 2);
-    stroke(cr, red, 3.5);
+    stroke_round(cr, red, 3.5);
 }
 
 void delete_items(cairo_t *cr)
@@ -132,12 +123,12 @@ void delete_items(cairo_t *cr)
     cairo_fill(cr);
     cairo_move_to(cr, 3, 5.5);
     cairo_line_to(cr, 21, 5.5);
-    stroke(cr, ink, 2);
+    stroke_round(cr, ink, 2);
     cairo_move_to(cr, 9, 10);
     cairo_line_to(cr, 15, 18);
     cairo_move_to(cr, 15, 10);
     cairo_line_to(cr, 9, 18);
-    stroke(cr, red, 2.2);
+    stroke_round(cr, red, 2.2);
 }
 
 void move_items(cairo_t *cr)
@@ -163,7 +154,7 @@ void transfer_export(cairo_t *cr)
     rounded_rect(cr, 2.5, 8.5, 12, 13, 1.5);
     colour(cr, white);
     cairo_fill_preserve(cr);
-    stroke(cr, grey, 1);
+    stroke_round(cr, grey, 1);
     arrow(cr, 8, 15, 21, 3, green, 2);
 }
 
@@ -174,7 +165,7 @@ void gear_mark(cairo_t *cr, double cx, double cy, double r)
         cairo_move_to(cr, cx + cos(a) * r * 0.6, cy + sin(a) * r * 0.6);
         cairo_line_to(cr, cx + cos(a) * r, cy + sin(a) * r);
     }
-    stroke(cr, amber, 2);
+    stroke_round(cr, amber, 2);
     cairo_arc(cr, cx, cy, r * 0.62, 0, 2 * M_PI);
     colour(cr, amber);
     cairo_fill(cr);
@@ -204,13 +195,13 @@ void audionorm_item(cairo_t *cr)
         cairo_move_to(cr, 3 + k * 2.25, 12 - h / 2);
         cairo_line_to(cr, 3 + k * 2.25, 12 + h / 2);
     }
-    stroke(cr, blue, 1.4);
+    stroke_round(cr, blue, 1.4);
     /* The level it is brought to. */
     cairo_move_to(cr, 1.5, 4.5);
     cairo_line_to(cr, 22.5, 4.5);
     cairo_move_to(cr, 1.5, 19.5);
     cairo_line_to(cr, 22.5, 19.5);
-    stroke(cr, red, 1.2);
+    stroke_round(cr, red, 1.2);
 }
 
 void search_in_library(cairo_t *cr) { magnifier(cr, 9.5, 9.5, 6); }
@@ -239,7 +230,7 @@ void chevrons(cairo_t *cr, bool left)
         cairo_line_to(cr, tip, 16);
         cairo_line_to(cr, tip + dir * 5, 22);
     }
-    stroke(cr, ink, 2);
+    stroke_round(cr, ink, 2);
 }
 
 /* Frame n of the gauge: a ring filled clockwise to n %, green, amber from

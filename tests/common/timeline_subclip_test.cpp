@@ -488,7 +488,9 @@ TEST_F(TimelineSubclipWidget, PreviewDrawsNoRangeButReportsClicks)
             in_range = screen_rgb(shot.get(), inside, y);
             on_in = screen_rgb(shot.get(), mark_in, y);
             on_out = screen_rgb(shot.get(), mark_out, y);
-            return true;
+            /* Without preview, a picture taken before the marks were
+             * drawn is an early frame, not the answer. */
+            return preview || on_out != face;
         })) << "preview " << preview;
         if (preview) {
             EXPECT_EQ(face, in_range) << std::hex << in_range;

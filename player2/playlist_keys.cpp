@@ -13,20 +13,8 @@ namespace {
 
 void play(playout_t *app) { control_route(instance_of(app), BUTTON_PLAYER_PLAY); }
 void cue(playout_t *app) { control_route(instance_of(app), BUTTON_PLAYER_CUE); }
-void cut(playout_t *app)
-{
-    playlist_item_copy(app);
-    playlist_delete_selected_items(app);
-}
-void copy(playout_t *app) { playlist_item_copy(app); }
-void del(playout_t *app) { playlist_delete_selected_items(app); }
-void paste(playout_t *app) { playlist_item_paste(app, 0); }
 void add(playout_t *app) { playlist_item_add(instance_of(app), 0); }
 void edit(playout_t *app) { playlist_item_edit(instance_of(app)); }
-void load(playout_t *app) { playlist_load(app); }
-void save(playout_t *app) { playlist_save(app); }
-void move_up(playout_t *app) { playlist_item_swap(app, -1); }
-void move_down(playout_t *app) { playlist_item_swap(app, 1); }
 void preview_read_only(playout_t *app) { playlist_item_preview(instance_of(app), 1); }
 
 const playlist_key_t keys[] = {
@@ -36,25 +24,25 @@ const playlist_key_t keys[] = {
     {GDK_KEY_e, false, edit},
     {GDK_KEY_E, false, edit},
     {GDK_KEY_BackSpace, false, preview_read_only},
-    {GDK_KEY_Delete, false, del},
-    {GDK_KEY_c, true, copy},
-    {GDK_KEY_C, true, copy},
-    {GDK_KEY_x, true, cut},
-    {GDK_KEY_X, true, cut},
-    {GDK_KEY_v, true, paste},
-    {GDK_KEY_V, true, paste},
-    {GDK_KEY_o, true, load},
-    {GDK_KEY_O, true, load},
-    {GDK_KEY_s, true, save},
-    {GDK_KEY_S, true, save},
+    {GDK_KEY_Delete, false, playlist_action_delete},
+    {GDK_KEY_c, true, playlist_action_copy},
+    {GDK_KEY_C, true, playlist_action_copy},
+    {GDK_KEY_x, true, playlist_action_cut},
+    {GDK_KEY_X, true, playlist_action_cut},
+    {GDK_KEY_v, true, playlist_action_paste},
+    {GDK_KEY_V, true, playlist_action_paste},
+    {GDK_KEY_o, true, playlist_action_load},
+    {GDK_KEY_O, true, playlist_action_load},
+    {GDK_KEY_s, true, playlist_action_save},
+    {GDK_KEY_S, true, playlist_action_save},
     // The arrows a keyboard sends, main block and keypad, besides the
     // technical-set arrows that no keyboard sends.
-    {GDK_KEY_uparrow, true, move_up},
-    {GDK_KEY_Up, true, move_up},
-    {GDK_KEY_KP_Up, true, move_up},
-    {GDK_KEY_downarrow, true, move_down},
-    {GDK_KEY_Down, true, move_down},
-    {GDK_KEY_KP_Down, true, move_down},
+    {GDK_KEY_uparrow, true, playlist_action_move_up},
+    {GDK_KEY_Up, true, playlist_action_move_up},
+    {GDK_KEY_KP_Up, true, playlist_action_move_up},
+    {GDK_KEY_downarrow, true, playlist_action_move_down},
+    {GDK_KEY_Down, true, playlist_action_move_down},
+    {GDK_KEY_KP_Down, true, playlist_action_move_down},
     {0, false, NULL},
 };
 

@@ -1,6 +1,21 @@
 #include "playlist/playlist_input.h"
 
+#include "playlist/playlist_dialog.h"
+#include "playlist/playlist_edit.h"
 #include "playlist/playout.h"
+
+void playlist_action_cut(playout_t *app)
+{
+    playlist_item_copy(app);
+    playlist_delete_selected_items(app);
+}
+void playlist_action_copy(playout_t *app) { playlist_item_copy(app); }
+void playlist_action_delete(playout_t *app) { playlist_delete_selected_items(app); }
+void playlist_action_paste(playout_t *app) { playlist_item_paste(app, 0); }
+void playlist_action_load(playout_t *app) { playlist_load(app); }
+void playlist_action_save(playout_t *app) { playlist_save(app); }
+void playlist_action_move_up(playout_t *app) { playlist_item_swap(app, -1); }
+void playlist_action_move_down(playout_t *app) { playlist_item_swap(app, 1); }
 
 gboolean playlist_grid_key(GtkWidget *view, GdkEventKey *event, gpointer data)
 {

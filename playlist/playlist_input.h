@@ -23,6 +23,16 @@ typedef struct playlist_input_desc {
     void (*double_click_3)(struct playout_desc *app);
 } playlist_input_t;
 
+/* The editing operations both programs' keys and buttons name. */
+void playlist_action_cut(struct playout_desc *app);
+void playlist_action_copy(struct playout_desc *app);
+void playlist_action_delete(struct playout_desc *app);
+void playlist_action_paste(struct playout_desc *app);
+void playlist_action_load(struct playout_desc *app);
+void playlist_action_save(struct playout_desc *app);
+void playlist_action_move_up(struct playout_desc *app);
+void playlist_action_move_down(struct playout_desc *app);
+
 gboolean playlist_grid_key(GtkWidget *view, GdkEventKey *event, gpointer app);
 gboolean playlist_grid_button(GtkWidget *view, GdkEventButton *event, gpointer app);
 

@@ -403,10 +403,12 @@ TEST_F(VeltroxIoPreview, MetersReadTheSoundAndDimThePairsNotHeard)
                 return false;
         return true;
     };
-    ASSERT_TRUE(screen_eventually([&] { return halved(cell(0), cell(2)); }))
-        << std::hex << cell(0) << " " << cell(2);
-    EXPECT_EQ(cell(1), cell(0));
-    EXPECT_EQ(cell(7), cell(2));
+    /* Waited for as a whole: a black cell is a meter not drawn yet. */
+    guint32 c0 = 0, c1 = 0, c2 = 0, c7 = 0;
+    ASSERT_TRUE(screen_eventually([&] {
+        c0 = cell(0), c1 = cell(1), c2 = cell(2), c7 = cell(7);
+        return c0 != 0 && halved(c0, c2) && c1 == c0 && c7 == c2;
+    })) << std::hex << c0 << " " << c1 << " " << c2 << " " << c7;
 
     gui_click(ctx->track_buttons[0]); /* the active pair: nothing heard, all full */
     EXPECT_TRUE(screen_eventually([&] { return cell(2) == cell(0) && cell(7) == cell(0); }))

@@ -29,34 +29,15 @@ const playlist_key_t playlist_keys[] = {
     {GDK_KEY_Insert, false, add},
     {GDK_KEY_e, false, edit},
     {GDK_KEY_E, false, edit},
-    {GDK_KEY_Delete, false, playlist_action_delete},
-    {GDK_KEY_c, true, playlist_action_copy},
-    {GDK_KEY_C, true, playlist_action_copy},
-    {GDK_KEY_x, true, playlist_action_cut},
-    {GDK_KEY_X, true, playlist_action_cut},
-    {GDK_KEY_v, true, playlist_action_paste},
-    {GDK_KEY_V, true, playlist_action_paste},
-    {GDK_KEY_o, true, playlist_action_load},
-    {GDK_KEY_O, true, playlist_action_load},
-    {GDK_KEY_s, true, playlist_action_save},
-    {GDK_KEY_S, true, playlist_action_save},
     {GDK_KEY_p, true, overlay},
     {GDK_KEY_P, true, overlay},
-    // The arrows a keyboard sends, main block and keypad, besides the
-    // technical-set arrows that no keyboard sends.
-    {GDK_KEY_uparrow, true, playlist_action_move_up},
-    {GDK_KEY_Up, true, playlist_action_move_up},
-    {GDK_KEY_KP_Up, true, playlist_action_move_up},
-    {GDK_KEY_downarrow, true, playlist_action_move_down},
-    {GDK_KEY_Down, true, playlist_action_move_down},
-    {GDK_KEY_KP_Down, true, playlist_action_move_down},
     {0, false, NULL},
 };
 
 } // namespace
 
 /* A double click of button 1 edits, of button 3 previews. */
-const playlist_input_t playlist_input = {playlist_keys, edit, preview};
+const playlist_input_t playlist_input = {playlist_keys, edit, preview, playlist_editing_keys};
 
 void instance_button_click(instance_t *app, int id)
 {

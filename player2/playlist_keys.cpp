@@ -24,29 +24,10 @@ const playlist_key_t keys[] = {
     {GDK_KEY_e, false, edit},
     {GDK_KEY_E, false, edit},
     {GDK_KEY_BackSpace, false, preview_read_only},
-    {GDK_KEY_Delete, false, playlist_action_delete},
-    {GDK_KEY_c, true, playlist_action_copy},
-    {GDK_KEY_C, true, playlist_action_copy},
-    {GDK_KEY_x, true, playlist_action_cut},
-    {GDK_KEY_X, true, playlist_action_cut},
-    {GDK_KEY_v, true, playlist_action_paste},
-    {GDK_KEY_V, true, playlist_action_paste},
-    {GDK_KEY_o, true, playlist_action_load},
-    {GDK_KEY_O, true, playlist_action_load},
-    {GDK_KEY_s, true, playlist_action_save},
-    {GDK_KEY_S, true, playlist_action_save},
-    // The arrows a keyboard sends, main block and keypad, besides the
-    // technical-set arrows that no keyboard sends.
-    {GDK_KEY_uparrow, true, playlist_action_move_up},
-    {GDK_KEY_Up, true, playlist_action_move_up},
-    {GDK_KEY_KP_Up, true, playlist_action_move_up},
-    {GDK_KEY_downarrow, true, playlist_action_move_down},
-    {GDK_KEY_Down, true, playlist_action_move_down},
-    {GDK_KEY_KP_Down, true, playlist_action_move_down},
     {0, false, NULL},
 };
 
 } // namespace
 
 // Button 1 edits the item and button 3 previews it read-only.
-const playlist_input_t playlist_keys = {keys, edit, preview_read_only};
+const playlist_input_t playlist_keys = {keys, edit, preview_read_only, playlist_editing_keys};

@@ -27,8 +27,8 @@ int p2t_block_url(void *app, char *url, size_t size)
     int idx, start, stop;
     player_t *player = NULL;
     int r = control_get_block_info(static_cast<instance_t *>(app), &idx, &start, &stop, &player);
-    if (r < 0 || !player)
-        return r < 0 ? r : -2;
+    if (r < 0)
+        return r;
     strlcpy(url, player->srv.url, size);
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "playlist/playlist_input.h"
 
+#include <gdk/gdkkeysyms.h>
+
 #include "playlist/playlist_dialog.h"
 #include "playlist/playlist_edit.h"
 #include "playlist/playout.h"
@@ -17,21 +19,52 @@ void playlist_action_save(playout_t *app) { playlist_save(app); }
 void playlist_action_move_up(playout_t *app) { playlist_item_swap(app, -1); }
 void playlist_action_move_down(playout_t *app) { playlist_item_swap(app, 1); }
 
+const playlist_key_t playlist_editing_keys[] = {
+    {GDK_KEY_Delete, false, playlist_action_delete},
+    {GDK_KEY_c, true, playlist_action_copy},
+    {GDK_KEY_C, true, playlist_action_copy},
+    {GDK_KEY_x, true, playlist_action_cut},
+    {GDK_KEY_X, true, playlist_action_cut},
+    {GDK_KEY_v, true, playlist_action_paste},
+    {GDK_KEY_V, true, playlist_action_paste},
+    {GDK_KEY_o, true, playlist_action_load},
+    {GDK_KEY_O, true, playlist_action_load},
+    {GDK_KEY_s, true, playlist_action_save},
+    {GDK_KEY_S, true, playlist_action_save},
+    // The arrows a keyboard sends, main block and keypad, besides the
+    // technical-set arrows that no keyboard sends.
+    {GDK_KEY_uparrow, true, playlist_action_move_up},
+    {GDK_KEY_Up, true, playlist_action_move_up},
+    {GDK_KEY_KP_Up, true, playlist_action_move_up},
+    {GDK_KEY_downarrow, true, playlist_action_move_down},
+    {GDK_KEY_Down, true, playlist_action_move_down},
+    {GDK_KEY_KP_Down, true, playlist_action_move_down},
+    {0, false, NULL},
+};
+
+/* The row of keys for this event, or NULL. */
+static const playlist_key_t *find_key(const playlist_key_t *key, const GdkEventKey *event)
+{
+    bool ctrl = event->state & GDK_CONTROL_MASK;
+    for (; key && key->keyval; key++)
+        if (key->keyval == event->keyval && (ctrl || !key->ctrl))
+            return key;
+    return NULL;
+}
+
 gboolean playlist_grid_key(GtkWidget *view, GdkEventKey *event, gpointer data)
 {
     playout_t *app = static_cast<playout_t *>(data);
     const playlist_input_t *input = app->view->input;
     if (!input)
         return FALSE;
-    bool ctrl = event->state & GDK_CONTROL_MASK;
-
-    for (const playlist_key_t *key = input->keys; key && key->keyval; key++) {
-        if (key->keyval == event->keyval && (ctrl || !key->ctrl)) {
-            key->action(app);
-            return TRUE;
-        }
-    }
-    return FALSE;
+    const playlist_key_t *key = find_key(input->keys, event);
+    if (!key)
+        key = find_key(input->more_keys, event);
+    if (!key)
+        return FALSE;
+    key->action(app);
+    return TRUE;
 }
 
 gboolean playlist_grid_button(GtkWidget *view, GdkEventButton *event, gpointer data)

@@ -21,7 +21,13 @@ typedef struct playlist_input_desc {
     /* Double clicks of button 1 and button 3; NULL passes the click on. */
     void (*double_click_1)(struct playout_desc *app);
     void (*double_click_3)(struct playout_desc *app);
+    /* Looked at after keys: playlist_editing_keys, or NULL. */
+    const playlist_key_t *more_keys;
 } playlist_input_t;
+
+/* The editing keys both programs give alike: Delete, Ctrl+C/X/V (copy,
+ * cut, paste), Ctrl+O/S (load, save) and Ctrl+arrows (move up, down). */
+extern const playlist_key_t playlist_editing_keys[];
 
 /* The editing operations both programs' keys and buttons name. */
 void playlist_action_cut(struct playout_desc *app);

@@ -1,9 +1,13 @@
 #include "client/veltrox.h"
+#include "tests/support/child_process.h"
+#include "tests/support/net_ports.h"
 #include "tests/support/sim_fixture.h"
 #include "tests/support/stderr_capture.h"
 
+#include <chrono>
 #include <functional>
 #include <stdlib.h>
+#include <thread>
 
 using namespace sim;
 
@@ -400,6 +404,93 @@ TEST_F(VeltroxIo, FailuresAreReportedAsMinus14WithTheirLine)
     sim().fault("VeltroxIO.GetStatus", 1, "down");
     EXPECT_EQ(veltrox_getstatus(url(), &s), -14);
     EXPECT_TRUE(all_bytes_zero(&s, sizeof(s)));
+}
+
+/* How a recording of a cued duration ends on the simulated channel: on
+ * past the duration until stopped, or at its last frame when the channel
+ * honours the duration; an open duration records on either way. */
+TEST_F(VeltroxIo, RecordingsEndAsTheChannelIsSetToEndThem)
+{
+    const struct {
+        bool ends_at_dur;
+        int dur;
+        bool recording; /* after 70 frames */
+        int pos;
+    } cases[] = {
+        {false, 50, true, 70},
+        {true, 50, false, 49},
+        {true, -1, true, 70},
+        {false, -1, true, 70},
+    };
+    for (const auto &c : cases) {
+        const std::string what = std::string(c.ends_at_dur ? "ends" : "on") + " dur " +
+                                 std::to_string(c.dur);
+        {
+            auto w = sim().lock();
+            w->channel = sim::channel();
+            w->channel.rec_ends_at_dur = c.ends_at_dur;
+        }
+        char name[] = "/rec";
+        ASSERT_EQ(veltrox_cue_record_with_data(url(), name, 0, c.dur, NULL), 0) << what;
+        ASSERT_EQ(veltrox_record(url()), 0) << what;
+        sim().advance(30);
+        veltrox_status_t s;
+        ASSERT_EQ(veltrox_getstatus(url(), &s), 0);
+        EXPECT_EQ(s.playlist_speed, 1) << what;
+        sim().advance(40);
+        ASSERT_EQ(veltrox_getstatus(url(), &s), 0);
+        EXPECT_EQ(s.status, -1) << what << ": still in record mode";
+        EXPECT_EQ(s.playlist_speed != 0, c.recording) << what;
+        EXPECT_EQ(s.playlist_pos, c.pos) << what;
+        /* Running or ended, no second start without a new cue. */
+        EXPECT_EQ(veltrox_record(url()), -16) << what;
+        if (!c.recording) {
+            sim().advance(40);
+            ASSERT_EQ(veltrox_getstatus(url(), &s), 0);
+            EXPECT_EQ(s.playlist_pos, c.pos) << what << ": held";
+            auto w = sim().lock();
+            const sim::lib_item *item = w->library.find_item("/rec");
+            ASSERT_NE(item, nullptr) << what;
+            EXPECT_EQ(item->meta.at("nb_frames").s, "49") << what << ": its length written";
+        }
+        EXPECT_EQ(veltrox_stop(url()), 0);
+        sim().lock()->library = sim::library();
+    }
+}
+
+/* The simulator program's choice of the same. */
+TEST(VeltroxIoSimProgram, RecordEndDurationEndsRecordingsItself)
+{
+    sim_client_init();
+    std::string hostport = closed_hostport();
+    std::string port = hostport.substr(hostport.rfind(':') + 1);
+    child_process program;
+    ASSERT_TRUE(program.start({VELTROX_SIM_EXE, "--port", port, "--fps", "250", "--record-end",
+                               "duration"},
+                              {"ASAN_OPTIONS=detect_leaks=0"}));
+    std::string url = "http://" + hostport + "/RPC2";
+    char name[] = "/rec";
+    int r = -1;
+    for (int tries = 0; tries < 200 && r; tries++) {
+        stderr_capture quiet;
+        r = veltrox_cue_record_with_data(&url[0], name, 0, 100, NULL);
+        if (r)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_EQ(r, 0) << program.err();
+    ASSERT_EQ(veltrox_record(&url[0]), 0);
+    veltrox_status_t s;
+    memset(&s, 0, sizeof(s));
+    for (int tries = 0; tries < 300; tries++) {
+        ASSERT_EQ(veltrox_getstatus(&url[0], &s), 0);
+        if (s.playlist_speed == 0)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(s.playlist_speed, 0);
+    EXPECT_EQ(s.status, -1);
+    EXPECT_EQ(s.playlist_pos, 99);
+    program.kill();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "tests/sim/sim_channel.h"
 #include "tests/sim/sim_server.h"
+#include "tests/sim/sim_world.h"
 
 #include <climits>
 #include <cmath>
@@ -205,6 +206,7 @@ int cue_record(channel &ch, const std::string &name, int in, int dur, const std:
     ch.rec = make_clip(name, in, dur, "", "", cookie);
     ch.rec_pos = 0;
     ch.rec_paused = 0;
+    ch.rec_ended = false;
     return 0;
 }
 
@@ -261,6 +263,27 @@ void status_method(server &srv, const char *method, const char *sig, F body)
 
 } // namespace
 
+void channel_end_recording(world &w)
+{
+    channel &ch = w.channel;
+    if (!ch.recording())
+        return;
+    if (ch.rec.dur > 0 && ch.rec_pos > ch.rec.dur - 1)
+        ch.rec_pos = ch.rec.dur - 1;
+    ch.speed = 0;
+    ch.rec_paused = 0;
+    ch.rec_ended = true;
+    rec_object_finish(w);
+}
+
+void channel_advance(world &w, double frames)
+{
+    channel &ch = w.channel;
+    ch.advance(frames);
+    if (ch.rec_ends_at_dur && ch.recording() && ch.rec.dur > 0 && ch.rec_pos >= ch.rec.dur - 1)
+        channel_end_recording(w);
+}
+
 void channel_install(server &srv)
 {
     srv.handle("VeltroxIO.GetStatus", [](world &w, const params &p) {
@@ -289,6 +312,7 @@ void channel_install(server &srv)
         ch.status = 0;
         ch.speed = 0;
         ch.rec_paused = 0;
+        ch.rec_ended = false;
         return reply::status(0);
     });
     status_method(srv, "VeltroxIO.CuePlay", "", [](channel &ch, const params &) {
@@ -424,7 +448,7 @@ void channel_install(server &srv)
         if (!params_match(p, ""))
             return reply::bad_params("VeltroxIO.Record");
         channel &ch = w.channel;
-        if (ch.status >= 0 || ch.recording())
+        if (ch.status >= 0 || ch.recording() || ch.rec_ended)
             return reply::status(-16);
         ch.speed = 1;
         rec_object_start(w);

@@ -29,7 +29,13 @@
  *   name (folders made as needed), "RecordNext" ends it and registers the
  *   new name, "Stop" ends it; an ended item's duration is the time
  *   recorded. "RecordPause" keeps the speed and sets "rec_paused"; paused
- *   time is not recorded. */
+ *   time is not recorded.
+ * - A recording of a cued duration records on past it until stopped, or,
+ *   with `rec_ends_at_dur` (a server that honours the duration), ends
+ *   itself at its last frame: the position held at duration - 1, speed 0,
+ *   still in record mode, the object's length written; "Record" then
+ *   refuses until the next cue. An open duration (0 or less) always
+ *   records until stopped. */
 
 #include "tests/sim/sim_value.h"
 
@@ -41,6 +47,7 @@
 namespace sim {
 
 class server;
+struct world;
 
 struct clip {
     std::string name;
@@ -73,6 +80,8 @@ struct channel {
     double tc_frames = 0;
     int tc_src = 0;
     std::set<std::string> refused_clips; /* names the struct appends refuse */
+    bool rec_ends_at_dur = false; /* the server ends a recording at its cued duration */
+    bool rec_ended = false;       /* ended by the server, held until stopped or cued again */
 
     int count() const { return (int)playlist.size(); }
     int playlist_dur() const;
@@ -94,6 +103,16 @@ struct channel {
     /* The "VeltroxIO.PlaylistItems" reply. */
     value items_reply() const;
 };
+
+/* Moves the channel of w on by `frames`; a recording that reaches its cued
+ * duration on a channel with `rec_ends_at_dur` ends there. */
+void channel_advance(world &w, double frames);
+
+/* The server ends the running recording itself, as at the end of its cued
+ * duration: held at its last frame (duration - 1 when one was cued) at
+ * speed 0, the library object's length written. Nothing when the channel
+ * does not record. */
+void channel_end_recording(world &w);
 
 /* Registers the "VeltroxIO" transport, playlist, record and status methods. */
 void channel_install(server &srv);

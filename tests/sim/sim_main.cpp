@@ -3,9 +3,12 @@
  * library, the same clips on the automation server's bus 0, a few transfer
  * targets and planned recordings, and a real-time clock. --log FILE writes
  * one line per call: the method, then a TAB and the typed form of each
- * parameter.
+ * parameter. --record-end chooses how a recording of a cued duration ends:
+ * "stop" (the default) records on until stopped, "duration" ends it at its
+ * last frame, as a server that honours the duration does.
  *
  *     veltrox-sim --port 9000 --port 9001 [--fps 25] [--log calls.txt]
+ *                 [--record-end stop|duration]
  */
 
 #include "tests/sim/sim_server.h"
@@ -32,7 +35,8 @@ void on_signal(int) { quit = true; }
 void usage()
 {
     fprintf(stderr,
-            "usage: veltrox-sim --port PORT [--port PORT ...] [--fps FPS] [--log FILE]\n");
+            "usage: veltrox-sim --port PORT [--port PORT ...] [--fps FPS] [--log FILE]\n"
+            "                   [--record-end stop|duration]\n");
 }
 
 /* Targets to send to and fetch from, with some names on each. */
@@ -214,6 +218,7 @@ int main(int argc, char **argv)
     std::vector<int> ports;
     double fps = 25;
     const char *log_path = nullptr;
+    bool ends_at_dur = false;
     for (int k = 1; k < argc; k++) {
         if (!strcmp(argv[k], "--port") && k + 1 < argc) {
             ports.push_back(atoi(argv[++k]));
@@ -221,6 +226,9 @@ int main(int argc, char **argv)
             fps = atof(argv[++k]);
         } else if (!strcmp(argv[k], "--log") && k + 1 < argc) {
             log_path = argv[++k];
+        } else if (!strcmp(argv[k], "--record-end") && k + 1 < argc &&
+                   (!strcmp(argv[k + 1], "stop") || !strcmp(argv[k + 1], "duration"))) {
+            ends_at_dur = !strcmp(argv[++k], "duration");
         } else {
             usage();
             return 1;
@@ -248,6 +256,7 @@ int main(int argc, char **argv)
             return 1;
         }
         fill_default_world(*srv, fps);
+        srv->lock()->channel.rec_ends_at_dur = ends_at_dur;
         if (log)
             log_calls(*srv, log);
         printf("veltrox-sim: serving %s (UDP on the same port)\n", srv->url().c_str());

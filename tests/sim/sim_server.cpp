@@ -354,7 +354,7 @@ reply server::dispatch(call c)
 void server::advance(double frames)
 {
     std::lock_guard<std::mutex> g(mutex_);
-    world_.channel.advance(frames);
+    channel_advance(world_, frames);
     double seconds = frames / world_.fps;
     world_.seconds += seconds;
     world_.schedule.advance(world_.now());

@@ -347,12 +347,8 @@ int st_record_monitor(item_run &r)
     int e = veltrox_getstatus(url(r), &st);
     if (e)
         return sense_failed();
-    /* A record start that did not take (a lost datagram): ask, never
-     * record blind. */
-    const bool recording = st.status < 0 && st.playlist_speed != 0;
-    if (!recording &&
-        g_get_real_time() - r.record_time > ingest_process_timing.record_confirm)
-        return sense_failed();
+    /* The end first: a server that ends the recording at its duration
+     * itself holds the last frame at speed 0, which is no failed start. */
     if (st.playlist_pos != 0 && st.playlist_pos + 1 >= st.playlist_dur) {
         sleep_us(ingest_process_timing.end_deck_stop);
         deck_cmd(r, VTR_CMD_STOP);
@@ -360,6 +356,12 @@ int st_record_monitor(item_run &r)
         veltrox_stop(url(r));
         return IPS_END;
     }
+    /* Before the end, a record start that did not take (a lost datagram):
+     * ask, never record blind. */
+    const bool recording = st.status < 0 && st.playlist_speed != 0;
+    if (!recording &&
+        g_get_real_time() - r.record_time > ingest_process_timing.record_confirm)
+        return sense_failed();
     sleep_us(ingest_process_timing.monitor_poll);
     return IPS_SRV_RECORD_MONITOR;
 }
@@ -407,7 +409,11 @@ void run_item(item_run &r)
     app_base_t *ctx = r.ctx;
     for (;;) {
         if (r.state == IPS_END || r.state == IPS_EXIT) {
-            stop_all(r);
+            /* A recording's end has stopped deck and channel already. */
+            if (r.state == IPS_END)
+                tc_only(r, 0);
+            else
+                stop_all(r);
             if (r.state == IPS_EXIT)
                 ctx->runtime.f_abort = 1;
             return;

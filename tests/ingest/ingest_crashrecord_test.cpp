@@ -13,6 +13,7 @@
 #include <time.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -339,6 +340,52 @@ TEST_F(CrashRecordTest, CloseWhileRecordingNamesSilentlyAndJoinsTheWatchThread)
     EXPECT_FALSE(has_item(tmp));
     EXPECT_EQ(sim().lock()->channel.status, 0);
 }
+
+/* A crash record is cued with an open duration: it records on whether or
+ * not the channel ends recordings at their cued duration, and is named when
+ * the operator stops it or when the channel ends it itself. */
+class CrashRecordEndings : public CrashRecordTest,
+                           public ::testing::WithParamInterface<std::tuple<bool, bool>> {
+};
+
+TEST_P(CrashRecordEndings, OpenRecordingRunsUntilItIsEndedAndIsNamed)
+{
+    const bool ends_at_dur = std::get<0>(GetParam()), by_channel = std::get<1>(GetParam());
+    sim().lock()->channel.rec_ends_at_dur = ends_at_dur;
+    ASSERT_NO_FATAL_FAILURE(start_channel());
+    set_last("show07");
+    ASSERT_NO_FATAL_FAILURE(record_and_start());
+    const std::string tmp = curr();
+    sim().advance(500);
+    gui_pump(300);
+    EXPECT_EQ(ctx_->runtime.f_running, 1);
+    EXPECT_NE(sim().lock()->channel.speed, 0) << "still recording";
+
+    auto naming = gui_respond_to_next_dialog({}, GTK_RESPONSE_ACCEPT);
+    if (by_channel) {
+        channel_end_recording(*sim().lock());
+        ASSERT_TRUE(gui_pump_until([&] { return ctx_->runtime.f_running == 0; }, 10000));
+        ASSERT_TRUE(shows_set(UI_SRV_BTN_IDLE));
+    } else {
+        ASSERT_TRUE(stop_and_wait_idle());
+    }
+    EXPECT_TRUE(naming->answered);
+    EXPECT_EQ(naming->title, "Input id to save");
+    ASSERT_TRUE(has_item("/show08"));
+    EXPECT_FALSE(has_item(tmp));
+    EXPECT_EQ(sim().lock()->library.find_item("/show08")->meta.at("nb_frames").s, "500");
+    EXPECT_EQ(calls("VeltroxLib.LibDeleteItem").size(), 0u);
+    EXPECT_EQ(sim().lock()->channel.status, 0) << "the channel stopped";
+}
+
+INSTANTIATE_TEST_SUITE_P(Channels, CrashRecordEndings,
+                         ::testing::Combine(::testing::Bool(), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, bool>> &i) {
+                             return std::string(std::get<0>(i.param) ? "EndingAtTheDuration"
+                                                                     : "RecordingUntilStopped") +
+                                    (std::get<1>(i.param) ? "EndedByTheChannel"
+                                                          : "StoppedByTheOperator");
+                         });
 
 /* What refuses a cue, and what the operator is told. */
 TEST_F(CrashRecordTest, RefusalsAndFailuresReachTheCaller)

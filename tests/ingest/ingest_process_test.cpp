@@ -291,6 +291,115 @@ TEST_F(IngestProcessTest, TimedModeAtTheProgramsOwnPace)
     EXPECT_GE(calls("VeltroxIO.Stop").size(), 1u);
 }
 
+/* The deck's frames (its own 25 a second) of a BCD time. */
+int deck_frames(int bcd)
+{
+    auto two = [bcd](int shift) { return (bcd >> (shift + 4) & 0xF) * 10 + (bcd >> shift & 0xF); };
+    return ((two(24) * 60 + two(16)) * 60 + two(8)) * 25 + two(0);
+}
+
+/* In a 50 frames a second mode a preroll of 50 frames lasts one second:
+ * the timed record start comes a second after the deck plays, not the two
+ * that 40 ms a frame would make. */
+TEST_F(IngestProcessTest, TimedStartCountsThePrerollInTheModesFrames)
+{
+    struct mode_guard {
+        tc_modes_t saved = tc_getmode();
+        ~mode_guard() { tc_setmode(saved); }
+    } guard;
+    ASSERT_EQ(0, tc_setmode(TC_50));
+    start_deck({"--vtr-preroll=50"});
+    queue("tape_50", 50);
+    {
+        platform_lock_guard lock(&ctx->lock);
+        ctx->reclist.items[0].in = 30000; /* 00:10:00:00 at 50 a second */
+    }
+    tape_shown("T1");
+    std::atomic<int> tc_at_record{-1};
+    sim().observe([&](const sim::call &c) {
+        if (c.method == "VeltroxIO.Record")
+            tc_at_record = deck.tc();
+    });
+    ASSERT_EQ(0, ingest_run(ctx));
+    ASSERT_TRUE(idle());
+    sim().observe(nullptr);
+    ASSERT_EQ(1u, calls("VeltroxIO.Record").size());
+    EXPECT_EQ(0x00100000, deck.in_point());
+    /* The deck parked a second before in and has played since. */
+    const int played = deck_frames(tc_at_record) - deck_frames(0x00095900);
+    EXPECT_GE(played, 24) << std::hex << tc_at_record;
+    EXPECT_LT(played, 38) << std::hex << tc_at_record;
+}
+
+/* Each item's deck commands from its PLAY on, until the next item's setup
+ * (whose STOP opens it) or the end. */
+std::vector<std::vector<std::string>> after_each_play(const std::vector<std::string> &cmds)
+{
+    std::vector<std::vector<std::string>> runs;
+    bool in_run = false;
+    for (const std::string &c : cmds) {
+        if (c == "PLAY") {
+            runs.emplace_back();
+            in_run = true;
+        } else if (in_run && c == "PREROLL_TIME_PRESET") {
+            if (!runs.back().empty() && runs.back().back() == "STOP")
+                runs.back().pop_back(); /* the setup's own STOP */
+            in_run = false;
+        } else if (in_run) {
+            runs.back().push_back(c);
+        }
+    }
+    return runs;
+}
+
+/* Two queued items on a channel that ends its recordings itself at the
+ * cued duration, and on one that records until stopped: each ends once,
+ * normally, without a question, and its recording stays. */
+class IngestProcessEndings : public IngestProcessTest, public ::testing::WithParamInterface<bool> {
+};
+
+TEST_P(IngestProcessEndings, QueuedItemsEndNormally)
+{
+    sim().lock()->channel.rec_ends_at_dur = GetParam();
+    start_deck();
+    queue("tape_1", 50);
+    queue("tape_2", 50);
+    tape_shown("T1");
+    ASSERT_EQ(0, ingest_run(ctx));
+    ASSERT_TRUE(idle(60000));
+
+    EXPECT_TRUE(answered.empty());
+    EXPECT_EQ(2u, calls("VeltroxIO.CueRecordWithData").size());
+    EXPECT_EQ(2u, calls("VeltroxIO.Record").size());
+    EXPECT_EQ(2u, calls("VeltroxIO.Stop").size()) << "one channel stop an item";
+    /* Only the cleanups before each recording delete. */
+    std::vector<sim::call> deletes = calls("VeltroxLib.LibDeleteItem");
+    ASSERT_EQ(2u, deletes.size());
+    EXPECT_EQ("/tape_1", deletes[0].params.at(0).s);
+    EXPECT_EQ("/tape_2", deletes[1].params.at(0).s);
+    const std::vector<std::string> one_stop = {"STOP"};
+    std::vector<std::vector<std::string>> runs = after_each_play(deck.commands());
+    ASSERT_EQ(2u, runs.size());
+    for (const auto &run : runs)
+        EXPECT_EQ(one_stop, run) << "one deck STOP an item";
+    for (const char *name : {"/tape_1", "/tape_2"}) {
+        auto w = sim().lock();
+        const sim::lib_item *item = w->library.find_item(name);
+        ASSERT_NE(nullptr, item) << name << ": the recording stays";
+        EXPECT_GE(atoi(item->meta.at("nb_frames").s.c_str()), 49) << name;
+    }
+    EXPECT_EQ(0, sel(0));
+    EXPECT_EQ(0, sel(1));
+    EXPECT_EQ("", rem(1));
+    EXPECT_TRUE(button_shown(CTL_BTN_REC));
+}
+
+INSTANTIATE_TEST_SUITE_P(Channels, IngestProcessEndings, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &i) {
+                             return std::string(i.param ? "EndingAtTheDuration"
+                                                        : "RecordingUntilStopped");
+                         });
+
 TEST_F(IngestProcessTest, LocalDeckAskedThenRecheckedFromTheStart)
 {
     start_deck();

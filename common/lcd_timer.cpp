@@ -128,29 +128,29 @@ static void paint_glyph(cairo_t *cr, LcdTimer *ts, int i, int x, int y)
     cairo_paint(cr);
 }
 
-static gboolean lcd_timer_expose(GtkWidget *widget, GdkEventExpose *event)
+/* The text shown for the timer's state. */
+static void lcd_timer_text(const LcdTimer *ts, char *text)
 {
-    g_return_val_if_fail(widget != NULL, FALSE);
-    g_return_val_if_fail(IS_LCD_TIMER(widget), FALSE);
-    g_return_val_if_fail(event != NULL, FALSE);
-
-    /* Draw once per series of exposes, the whole display at a time. */
-    if (event->count > 0)
-        return FALSE;
-
-    LcdTimer *ts = LCD_TIMER(widget);
-    GdkWindow *window = gtk_widget_get_window(widget);
-    gdk_window_clear(window);
-
-    char text[32];
     if (ts->txt[0])
         strlcpy(text, ts->txt, LCD_TIMER_TEXT_MAX + 1);
     else
         tc_frames2tc(ts->t, text);
+}
 
+/* Where one character of the text is painted: its glyph and its place. */
+typedef struct lcd_timer_cell_desc {
+    int glyph;
+    int x, y;
+} lcd_timer_cell_t;
+
+/* Lays the shown text out in the allocation, one cell per character that
+ * has a glyph (the others take no room); returns the count. */
+static int lcd_timer_layout(LcdTimer *ts, lcd_timer_cell_t *cells)
+{
+    char text[32];
+    lcd_timer_text(ts, text);
     GtkAllocation alloc;
-    gtk_widget_get_allocation(widget, &alloc);
-    cairo_t *cr = gdk_cairo_create(window);
+    gtk_widget_get_allocation(GTK_WIDGET(ts), &alloc);
 
     int x, y;
     const GdkPixbuf *background = lcd_timer_glyph(ts, LCD_TIMER_BACKGROUND);
@@ -162,7 +162,6 @@ static gboolean lcd_timer_expose(GtkWidget *widget, GdkEventExpose *event)
             if (glyph_height(glyph) > h)
                 h = glyph_height(glyph);
         }
-        paint_glyph(cr, ts, lcd_timer_glyph_index(ts, LCD_TIMER_BACKGROUND), 0, 0);
         x = (glyph_width(background) - w) / 2;
         y = ts->oy + (glyph_height(background) - h) / 2;
     } else {
@@ -174,12 +173,56 @@ static gboolean lcd_timer_expose(GtkWidget *widget, GdkEventExpose *event)
         y = (alloc.height - glyph_height(digit)) / 2;
     }
 
+    int n = 0;
     for (const char *c = text; *c; c++) {
         int i = lcd_timer_glyph_index(ts, *c);
         if (i < 0)
             continue;
-        paint_glyph(cr, ts, i, x, y);
+        cells[n].glyph = i;
+        cells[n].x = x;
+        cells[n].y = y;
+        n++;
         x += glyph_width(ts->glyphs[i].glyph);
+    }
+    return n;
+}
+
+static GdkRectangle lcd_timer_cell_area(const LcdTimer *ts, const lcd_timer_cell_t *cell)
+{
+    const GdkPixbuf *glyph = ts->glyphs[cell->glyph].glyph;
+    GdkRectangle area = {cell->x, cell->y, glyph_width(glyph), glyph_height(glyph)};
+    return area;
+}
+
+static gboolean lcd_timer_expose(GtkWidget *widget, GdkEventExpose *event)
+{
+    g_return_val_if_fail(widget != NULL, FALSE);
+    g_return_val_if_fail(IS_LCD_TIMER(widget), FALSE);
+    g_return_val_if_fail(event != NULL, FALSE);
+
+    if (event->count > 0)
+        return FALSE;
+
+    /* Only what the expose asks for: a moving clock redraws the digits
+     * that changed. */
+    LcdTimer *ts = LCD_TIMER(widget);
+    GdkWindow *window = gtk_widget_get_window(widget);
+    gdk_window_clear_area(window, event->area.x, event->area.y, event->area.width,
+                          event->area.height);
+    cairo_t *cr = gdk_cairo_create(window);
+    gdk_cairo_region(cr, event->region);
+    cairo_clip(cr);
+
+    int background = lcd_timer_glyph_index(ts, LCD_TIMER_BACKGROUND);
+    if (background >= 0)
+        paint_glyph(cr, ts, background, 0, 0);
+
+    lcd_timer_cell_t cells[LCD_TIMER_TEXT_MAX + 1];
+    const int n = lcd_timer_layout(ts, cells);
+    for (int k = 0; k < n; k++) {
+        GdkRectangle area = lcd_timer_cell_area(ts, &cells[k]);
+        if (gdk_region_rect_in(event->region, &area) != GDK_OVERLAP_RECTANGLE_OUT)
+            paint_glyph(cr, ts, cells[k].glyph, cells[k].x, cells[k].y);
     }
 
     cairo_destroy(cr);
@@ -246,15 +289,38 @@ GtkWidget *lcd_timer_new(int ox, int oy, int t, const lcd_timer_font_t *font)
     return GTK_WIDGET(ts);
 }
 
-/* Draws now rather than at the next idle, so a display driven from a
- * busy loop keeps up. */
-static void lcd_timer_redraw(GtkWidget *widget)
+/* The cells shown now, before a change; none while the timer is not on
+ * the screen (it is drawn whole when it comes). */
+static int lcd_timer_cells_before(GtkWidget *widget, lcd_timer_cell_t *cells)
+{
+    if (!gtk_widget_is_drawable(widget) || !gtk_widget_get_window(widget))
+        return 0;
+    return lcd_timer_layout(LCD_TIMER(widget), cells);
+}
+
+/* Has the cells whose glyph or place changed drawn again through the
+ * widget's expose at the next redraw; an unchanged display costs nothing. */
+static void lcd_timer_redraw_changed(GtkWidget *widget, const lcd_timer_cell_t *before, int nb)
 {
     GdkWindow *window = gtk_widget_get_window(widget);
     if (!gtk_widget_is_drawable(widget) || !window)
         return;
-    gdk_window_invalidate_rect(window, NULL, FALSE);
-    gdk_window_process_updates(window, FALSE);
+    LcdTimer *ts = LCD_TIMER(widget);
+    lcd_timer_cell_t after[LCD_TIMER_TEXT_MAX + 1];
+    const int na = lcd_timer_layout(ts, after);
+    for (int k = 0; k < nb || k < na; k++) {
+        if (k < nb && k < na && before[k].glyph == after[k].glyph && before[k].x == after[k].x &&
+            before[k].y == after[k].y)
+            continue;
+        if (k < nb) {
+            GdkRectangle area = lcd_timer_cell_area(ts, &before[k]);
+            gdk_window_invalidate_rect(window, &area, FALSE);
+        }
+        if (k < na) {
+            GdkRectangle area = lcd_timer_cell_area(ts, &after[k]);
+            gdk_window_invalidate_rect(window, &area, FALSE);
+        }
+    }
 }
 
 void lcd_timer_set_value(GtkWidget *ts, int t)
@@ -262,10 +328,12 @@ void lcd_timer_set_value(GtkWidget *ts, int t)
     g_return_if_fail(ts != NULL);
     g_return_if_fail(IS_LCD_TIMER(ts));
 
+    lcd_timer_cell_t before[LCD_TIMER_TEXT_MAX + 1];
+    const int nb = lcd_timer_cells_before(ts, before);
     LcdTimer *timer = LCD_TIMER(ts);
     timer->t = t;
     timer->txt[0] = '\0';
-    lcd_timer_redraw(ts);
+    lcd_timer_redraw_changed(ts, before, nb);
 }
 
 void lcd_timer_set_text(GtkWidget *ts, const char *t)
@@ -274,6 +342,8 @@ void lcd_timer_set_text(GtkWidget *ts, const char *t)
     g_return_if_fail(IS_LCD_TIMER(ts));
     g_return_if_fail(t != NULL);
 
+    lcd_timer_cell_t before[LCD_TIMER_TEXT_MAX + 1];
+    const int nb = lcd_timer_cells_before(ts, before);
     strlcpy(LCD_TIMER(ts)->txt, t, sizeof(LCD_TIMER(ts)->txt));
-    lcd_timer_redraw(ts);
+    lcd_timer_redraw_changed(ts, before, nb);
 }

@@ -57,7 +57,9 @@ GType lcd_timer_get_type(void);
  * decode. */
 GtkWidget *lcd_timer_new(int ox, int oy, int t, const lcd_timer_font_t *font);
 
-/* Shows the frame count t (a negative count shows nothing). */
+/* Shows the frame count t (a negative count shows nothing). The setters
+ * draw through the widget's expose at the next redraw, and only the
+ * characters that changed. */
 void lcd_timer_set_value(GtkWidget *ts, int t);
 
 /* Shows the text t (at most 31 characters kept); an empty text returns to the

@@ -60,6 +60,13 @@ GtkWidget *figure_label(GtkWidget *table, int col, int row, const char *text, ui
     return label;
 }
 
+/* A label set again to its own text would still be laid out again. */
+void label_set(GtkWidget *label, const char *text)
+{
+    if (strcmp(gtk_label_get_text(GTK_LABEL(label)), text))
+        gtk_label_set_text(GTK_LABEL(label), text);
+}
+
 void paint(GtkWidget *const *list, int fg, const GdkColor *color)
 {
     for (int i = 0; i < UI_SRV_HIGHLIGHT_MAX && list[i]; i++)
@@ -174,8 +181,9 @@ void ui_srv_highlight_set(ui_srv_t *ctx, const char *fg, const char *bg)
 
 void ui_srv_draw(ui_srv_t *ctx, const ui_srv_texts_t *texts)
 {
-    gtk_label_set_text(GTK_LABEL(ctx->clip), texts->clip);
-    gtk_label_set_text(GTK_LABEL(ctx->status), texts->status[0] ? _(texts->status) : "");
+    /* Ten statuses a second on every channel: only what changed is set. */
+    label_set(ctx->clip, texts->clip);
+    label_set(ctx->status, texts->status[0] ? _(texts->status) : "");
     lcd_timer_set_text(ctx->led, texts->position);
 
     /* Offline keeps the record label and the highlight as they were. */
@@ -184,6 +192,10 @@ void ui_srv_draw(ui_srv_t *ctx, const ui_srv_texts_t *texts)
     if (!texts->f_online)
         return;
     ui_srv_rec_label(ctx, texts->rec_label);
+    /* A colour change restyles every widget of the lists. */
+    if (ctx->highlight.f_shown == texts->f_recording)
+        return;
+    ctx->highlight.f_shown = texts->f_recording;
     paint(ctx->highlight.bg, 0, texts->f_recording ? ctx->highlight.p_bg : NULL);
     paint(ctx->highlight.fg, 1, texts->f_recording ? ctx->highlight.p_fg : NULL);
 }

@@ -48,6 +48,7 @@ typedef struct ui_srv_desc {
         GdkColor c_bg, c_fg;
         GdkColor *p_bg, *p_fg; /* NULL: no colour configured */
         GtkWidget *bg[UI_SRV_HIGHLIGHT_MAX + 1], *fg[UI_SRV_HIGHLIGHT_MAX + 1];
+        int f_shown; /* the lists wear the highlight colours (GTK thread) */
     } highlight;
 } ui_srv_t;
 

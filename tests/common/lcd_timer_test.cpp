@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,89 @@ TEST_F(LcdTimerWidget, TimecodeOnScreenDiffersFromAnEmptyTimer)
         differing = shot ? pixels_differing(empty.get(), shot.get()) : 0;
         return differing > 252 * 63 / 20;
     })) << differing << " pixels changed";
+}
+
+/* The areas the timer's exposes asked for, as one bounding box. */
+struct expose_log {
+    GdkRegion *region = gdk_region_new();
+    int count = 0;
+    ~expose_log() { gdk_region_destroy(region); }
+    void clear()
+    {
+        gdk_region_destroy(region);
+        region = gdk_region_new();
+        count = 0;
+    }
+    GdkRectangle box() const
+    {
+        GdkRectangle r;
+        gdk_region_get_clipbox(region, &r);
+        return r;
+    }
+    static gboolean on_expose(GtkWidget *, GdkEventExpose *event, gpointer data)
+    {
+        expose_log *log = static_cast<expose_log *>(data);
+        gdk_region_union(log->region, event->region);
+        log->count++;
+        return FALSE;
+    }
+};
+
+bool same_area(const GdkRectangle &a, const GdkRectangle &b)
+{
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+/* A change is drawn through the widget's expose at the next redraw, not
+ * at once, and only over the characters that changed; setting what is
+ * shown again draws nothing. */
+TEST_F(LcdTimerWidget, RedrawsOnlyTheCharactersThatChanged)
+{
+    ASSERT_EQ(0, tc_setmode(TC_PAL));
+    GtkWidget *timer = lcd_timer_new(10, 10, 0, lcd1_images);
+    ASSERT_NE(nullptr, timer);
+    gui_window win(timer);
+    int x, y;
+    timecode_origin(timer, lcd1_images, &x, &y);
+    lcd_timer_set_value(timer, tc_hmsf2frames(12, 34, 56, 7));
+    ASSERT_TRUE(eventually_shows(timer, lcd1_images, "12:34:56:07", x, y));
+    gui_drain();
+
+    expose_log log;
+    g_signal_connect(timer, "expose-event", G_CALLBACK(expose_log::on_expose), &log);
+    const int digit = width_of(lcd1_images, '0'), colon = width_of(lcd1_images, ':');
+    const int height = gdk_pixbuf_get_height(glyph_of(lcd1_images, '0').get());
+    const struct {
+        const char *what;
+        std::function<void()> set;
+        const char *shown;
+        GdkRectangle area; /* what is drawn again; empty: nothing */
+    } cases[] = {
+        {"the last digit", [&] { lcd_timer_set_value(timer, tc_hmsf2frames(12, 34, 56, 8)); },
+         "12:34:56:08", {x + 7 * digit + 3 * colon, y, digit, height}},
+        {"the same value", [&] { lcd_timer_set_value(timer, tc_hmsf2frames(12, 34, 56, 8)); },
+         "12:34:56:08", {0, 0, 0, 0}},
+        {"the same as text", [&] { lcd_timer_set_text(timer, "12:34:56:08"); }, "12:34:56:08",
+         {0, 0, 0, 0}},
+        {"seconds and frames", [&] { lcd_timer_set_text(timer, "12:34:57:10"); }, "12:34:57:10",
+         {x + 5 * digit + 2 * colon, y, 3 * digit + colon, height}},
+        {"a shorter text", [&] { lcd_timer_set_text(timer, "12"); }, "12",
+         {x + 2 * digit, y, 6 * digit + 3 * colon, height}},
+    };
+    for (const auto &c : cases) {
+        log.clear();
+        c.set();
+        EXPECT_EQ(0, log.count) << c.what << ": not drawn at once";
+        EXPECT_TRUE(eventually_shows(timer, lcd1_images, c.shown, x, y)) << c.what;
+        gui_drain();
+        if (c.area.width == 0)
+            EXPECT_EQ(0, log.count) << c.what;
+        else
+            EXPECT_TRUE(same_area(c.area, log.box()))
+                << c.what << ": " << log.box().x << "," << log.box().y << " "
+                << log.box().width << "x" << log.box().height;
+    }
+    g_signal_handlers_disconnect_by_func(timer, (gpointer)expose_log::on_expose, &log);
 }
 
 /* A negative frame count clears the display. */

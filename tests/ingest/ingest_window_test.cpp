@@ -115,6 +115,57 @@ TEST_F(IngestWindowTest, PanelFollowsTheChannelAndKeepsTheRecordLabelOffline)
     EXPECT_TRUE(gdk_color_equal(&gtk_widget_get_style(p->led)->bg[GTK_STATE_NORMAL], &red));
 }
 
+void count_call(gpointer data)
+{
+    ++*static_cast<int *>(data);
+}
+
+/* While the channel records every poll brings a new position: the position
+ * display follows, while the highlight colours and the texts that stay the
+ * same are not set again; the end of the recording restores the colours. */
+TEST_F(IngestWindowTest, RecordingSetsOnlyWhatChanged)
+{
+    {
+        auto w = sim().lock();
+        w->channel.status = -1;
+        w->channel.speed = 1;
+        w->channel.rec.name = "/news/take1";
+    }
+    start({"--add-ingest=A", io(), "--recording-highlight-bg=red",
+           "--recording-highlight-fg=yellow"});
+    ui_srv_t *p = panel(0);
+    ASSERT_TRUE(shows(0, "RECORDING"));
+    GdkColor red;
+    gdk_color_parse("red", &red);
+    auto led_red = [&] {
+        return gdk_color_equal(&gtk_widget_get_style(p->led)->bg[GTK_STATE_NORMAL], &red) != 0;
+    };
+    ASSERT_TRUE(gui_pump_until(led_red, 5000));
+    EXPECT_EQ(label(p->clip), "take1");
+
+    int styles = 0, texts = 0;
+    for (GtkWidget *w : {p->led, p->status, p->clip})
+        g_signal_connect_swapped(w, "style-set", G_CALLBACK(count_call), &styles);
+    for (GtkWidget *w : {p->status, p->clip})
+        g_signal_connect_swapped(w, "notify::label", G_CALLBACK(count_call), &texts);
+    for (int i = 0; i < 5; i++) {
+        const std::string before = LCD_TIMER(p->led)->txt;
+        sim().advance(3);
+        ASSERT_TRUE(gui_pump_until([&] { return before != LCD_TIMER(p->led)->txt; }, 5000)) << i;
+    }
+    EXPECT_EQ(0, styles);
+    EXPECT_EQ(0, texts);
+
+    {
+        auto w = sim().lock();
+        w->channel.status = 0;
+        w->channel.speed = 0;
+    }
+    ASSERT_TRUE(shows(0, "IDLE"));
+    EXPECT_TRUE(gui_pump_until([&] { return !led_red(); }, 5000));
+    EXPECT_GT(styles, 0);
+}
+
 TEST_F(IngestWindowTest, SwitchRedrawsAtOnceWithAnUnchangedStatus)
 {
     {

@@ -60,6 +60,37 @@ GtkWidget *rec_coupler_add(instance_t *app, GtkWidget *window)
     return ctx->window;
 }
 
+/* Side-by-side channels wider than the screen sit in an area that scrolls
+ * sideways, sized so that the window opens as wide as the screen and no
+ * wider; a layout that fits stays as it is. Returns what stands for the
+ * channels in the window. */
+GtkWidget *channels_fit_screen(GtkWidget *window, GtkWidget *paned, GtkWidget *channels,
+                               GtkWidget *library)
+{
+    GtkRequisition want, lib;
+    gtk_widget_size_request(channels, &want);
+    gtk_widget_size_request(library, &lib);
+    gint handle = 0;
+    gtk_widget_style_get(paned, "handle-size", &handle, NULL);
+    GdkScreen *screen = gtk_window_get_screen(GTK_WINDOW(window));
+    GdkRectangle monitor;
+    gdk_screen_get_monitor_geometry(screen, gdk_screen_get_primary_monitor(screen), &monitor);
+    const int room = monitor.width - lib.width - handle -
+                     2 * (int)gtk_container_get_border_width(GTK_CONTAINER(window));
+    if (want.width <= room)
+        return channels;
+
+    GtkWidget *scrolled = gtk_scrolled_window_new(NULL, NULL);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_AUTOMATIC,
+                                   GTK_POLICY_NEVER);
+    gtk_scrolled_window_add_with_viewport(GTK_SCROLLED_WINDOW(scrolled), channels);
+    gtk_viewport_set_shadow_type(GTK_VIEWPORT(gtk_bin_get_child(GTK_BIN(scrolled))),
+                                 GTK_SHADOW_NONE);
+    gtk_widget_set_size_request(scrolled, room > 100 ? room : 100, -1);
+    gtk_widget_show_all(scrolled);
+    return scrolled;
+}
+
 } // namespace
 
 void ui_preview_source(const char *hostport, char *host, size_t host_size, char *name,
@@ -235,6 +266,7 @@ GtkWidget *ui_create(instance_t *app)
 
     const int added = app->apps_count;
     const bool side_by_side = added && app->simple_ingest_cnt == added;
+    GtkWidget *library = library_ui_create_main(paned, &app->lib, 1, NULL);
     GtkWidget *area;
     if (side_by_side) {
         GtkWidget *hbox = gtk_hbox_new(FALSE, 0);
@@ -246,11 +278,12 @@ GtkWidget *ui_create(instance_t *app)
             gtk_box_pack_start(GTK_BOX(hbox), notebook, FALSE, FALSE, 0);
             ctx->window = tab_page(notebook, ui_ingest_create(window, ctx), ctx->title);
         }
-        area = hbox;
+        GtkWidget *channels = channels_fit_screen(window, paned, hbox, library);
+        area = channels;
         if (!app->f_disable_rec_coupler) {
             area = gtk_vbox_new(FALSE, 0);
             gtk_widget_show(area);
-            gtk_box_pack_start(GTK_BOX(area), hbox, TRUE, TRUE, 0);
+            gtk_box_pack_start(GTK_BOX(area), channels, TRUE, TRUE, 0);
             gtk_box_pack_end(GTK_BOX(area), rec_coupler_add(app, window), FALSE, FALSE,
                              10);
         }
@@ -267,8 +300,7 @@ GtkWidget *ui_create(instance_t *app)
         }
     }
     gtk_paned_pack1(GTK_PANED(paned), area, !side_by_side, FALSE);
-    gtk_paned_pack2(GTK_PANED(paned), library_ui_create_main(paned, &app->lib, 1, NULL), FALSE,
-                    FALSE);
+    gtk_paned_pack2(GTK_PANED(paned), library, FALSE, FALSE);
     app->apps_notebook = area;
     return window;
 }

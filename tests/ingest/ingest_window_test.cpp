@@ -92,6 +92,62 @@ INSTANTIATE_TEST_SUITE_P(Layouts, IngestLayouts, ::testing::ValuesIn(layout_case
                              return std::string(i.param.name);
                          });
 
+/* Side-by-side channels that do not fit the screen scroll sideways in a
+ * window no wider than the screen; two channels fit and stay as they are. */
+TEST_F(IngestWindowTest, ChannelsWiderThanTheScreenScrollSideways)
+{
+    const struct {
+        int channels;
+        bool scrolls;
+    } cases[] = {{2, false}, {8, true}};
+    for (const auto &c : cases) {
+        create(simple(c.channels));
+        ASSERT_NE(app_->window, nullptr) << err_;
+        gtk_widget_show(app_->window);
+        ASSERT_TRUE(gui_pump_until([&] { return gtk_widget_get_mapped(app_->window) != 0; },
+                                   5000));
+        gui_drain();
+        GdkScreen *screen = gtk_window_get_screen(GTK_WINDOW(app_->window));
+        GdkRectangle monitor;
+        gdk_screen_get_monitor_geometry(screen, gdk_screen_get_primary_monitor(screen), &monitor);
+        GtkAllocation window;
+        gtk_widget_get_allocation(app_->window, &window);
+        EXPECT_LE(window.width, monitor.width) << c.channels;
+
+        GtkWidget *first = app_->apps_ctx[0].base.window;
+        GtkWidget *last = app_->apps_ctx[c.channels - 1].base.window;
+        GtkWidget *scrolled = gtk_widget_get_ancestor(first, GTK_TYPE_SCROLLED_WINDOW);
+        EXPECT_EQ(scrolled != nullptr, c.scrolls) << c.channels;
+        if (scrolled) {
+            EXPECT_TRUE(gtk_widget_is_ancestor(scrolled, app_->apps_notebook));
+            EXPECT_TRUE(gtk_widget_is_ancestor(last, scrolled));
+            /* The last channel is reached by scrolling to the end. */
+            GtkAdjustment *h =
+                gtk_scrolled_window_get_hadjustment(GTK_SCROLLED_WINDOW(scrolled));
+            EXPECT_GT(gtk_adjustment_get_upper(h), gtk_adjustment_get_page_size(h));
+            gtk_adjustment_set_value(h, gtk_adjustment_get_upper(h) -
+                                            gtk_adjustment_get_page_size(h));
+            gui_drain();
+            int x = 0, y = 0;
+            ASSERT_TRUE(gtk_widget_translate_coordinates(last, app_->window, 0, 0, &x, &y));
+            GtkAllocation page;
+            gtk_widget_get_allocation(last, &page);
+            EXPECT_GE(x, 0);
+            EXPECT_LE(x + page.width, window.width);
+        } else {
+            /* Fitting: every channel lies inside the window as it opened. */
+            int x = 0, y = 0;
+            ASSERT_TRUE(gtk_widget_translate_coordinates(last, app_->window, 0, 0, &x, &y));
+            GtkAllocation page;
+            gtk_widget_get_allocation(last, &page);
+            EXPECT_LE(x + page.width, window.width);
+        }
+        gtk_widget_destroy(app_->window);
+        instance_destroy(app_);
+        app_ = nullptr;
+    }
+}
+
 TEST_F(IngestWindowTest, PanelFollowsTheChannelAndKeepsTheRecordLabelOffline)
 {
     sim().lock()->channel.status = -1;

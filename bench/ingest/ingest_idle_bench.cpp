@@ -6,6 +6,9 @@
  *     idle simple ingest channels with their coupler, and both, as shares
  *     of one core; the polls each channel made per second and the first
  *     clock's redraws per second.
+ *   recording channels=N ...
+ *     the same with every channel recording: its time and position move
+ *     on at 25 frames a second, so every poll brings a new status to draw.
  *   poll pause_ms=P cpu_us=U connections=N
  *     the baseline: CPU time of one status call made on this thread, back
  *     to back and after 100 ms idle as the status threads make it, so
@@ -26,8 +29,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -111,11 +117,43 @@ struct program {
     }
 };
 
-void bench_idle(int channels)
+/* Every channel records, its clock moved on a frame every 40 ms. */
+struct recording_clock {
+    std::vector<std::unique_ptr<sim::server>> &sims;
+    std::atomic<bool> running{true};
+    std::thread th;
+
+    explicit recording_clock(std::vector<std::unique_ptr<sim::server>> &s) : sims(s)
+    {
+        for (auto &srv : sims) {
+            auto w = srv->lock();
+            w->channel.status = -1;
+            w->channel.speed = 1;
+            w->channel.rec.name = "/bench/recording";
+        }
+        th = std::thread([this] {
+            while (running) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(40));
+                for (auto &srv : sims)
+                    srv->advance(1);
+            }
+        });
+    }
+    ~recording_clock()
+    {
+        running = false;
+        th.join();
+    }
+};
+
+void bench_channels(int channels, bool recording)
 {
     program p(channels);
     if (!p.app->window)
         return;
+    std::unique_ptr<recording_clock> clock;
+    if (recording)
+        clock.reset(new recording_clock(p.sims));
     gui_pump(2000); /* first polls and drawing done */
     const double seconds = 10;
     size_t polls = p.polls();
@@ -130,9 +168,9 @@ void bench_idle(int channels)
     status = p.status_cpu() - status;
     polls = p.polls() - polls;
     ticks = clock_ticks - ticks;
-    printf("idle channels=%d seconds=%.1f polls_per_s=%.1f clock_ticks_per_s=%.1f "
+    printf("%s channels=%d seconds=%.1f polls_per_s=%.1f clock_ticks_per_s=%.1f "
            "gtk_cpu_percent=%.2f status_cpu_percent=%.2f cpu_percent=%.2f\n",
-           channels, wall, polls / wall / channels, ticks / wall, 100 * gtk / wall,
+           recording ? "recording" : "idle", channels, wall, polls / wall / channels, ticks / wall, 100 * gtk / wall,
            100 * status / wall, 100 * (gtk + status) / wall);
 }
 
@@ -172,8 +210,9 @@ int main()
     if (!freopen("/dev/null", "w", stderr))
         return 1;
     bench_poll();
-    for (int channels : {1, 8})
-        bench_idle(channels);
+    for (bool recording : {false, true})
+        for (int channels : {1, 8})
+            bench_channels(channels, recording);
     veltrox_release();
     return 0;
 }

@@ -489,7 +489,8 @@ TEST(VeltroxIoSimProgram, RecordEndDurationEndsRecordingsItself)
     }
     EXPECT_EQ(s.playlist_speed, 0);
     EXPECT_EQ(s.status, -1);
-    EXPECT_EQ(s.playlist_pos, 99);
+    /* The program's channel has a playlist: the recording's own place. */
+    EXPECT_EQ(s.clip_pos, 99);
     program.kill();
 }
 

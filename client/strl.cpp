@@ -27,16 +27,36 @@ size_t veltrox_strlcat(char *dst, const char *src, size_t size)
     return len + n;
 }
 
+/* Bytes of the UTF-8 sequence a lead byte starts; 0 for a byte that starts none. */
+static size_t utf8_seq_len(unsigned char c)
+{
+    if (c < 0x80)
+        return 1;
+    if (c >= 0xC2 && c <= 0xDF)
+        return 2;
+    if (c >= 0xE0 && c <= 0xEF)
+        return 3;
+    if (c >= 0xF0 && c <= 0xF4)
+        return 4;
+    return 0;
+}
+
 size_t strlcpy_utf8(char *dst, const char *src, size_t size)
 {
     if (!size)
         return 0;
 
     size_t n = strnlen(src, size - 1);
-    /* Cut short: step back over continuation bytes to the start of the cut one. */
-    if (src[n])
-        while (n > 0 && ((unsigned char)src[n] & 0xC0) == 0x80)
-            n--;
+    /* Cut short inside a sequence: step back to its lead byte. Bytes that are
+     * no such sequence, or a first character that does not fit at all, are cut
+     * at the byte limit, so a text never comes out empty. */
+    if (src[n] && ((unsigned char)src[n] & 0xC0) == 0x80) {
+        size_t lead = n;
+        while (lead > 0 && n - lead < 3 && ((unsigned char)src[lead] & 0xC0) == 0x80)
+            lead--;
+        if (lead > 0 && utf8_seq_len((unsigned char)src[lead]) > n - lead)
+            n = lead;
+    }
     memcpy(dst, src, n);
     dst[n] = 0;
     return n;

@@ -18,7 +18,9 @@ size_t veltrox_strlcat(char *dst, const char *src, size_t size);
 #define strlcat veltrox_strlcat
 
 /* strlcpy that never leaves half a character: a cut falls before the first
- * byte of the UTF-8 sequence that would not fit. */
+ * byte of the UTF-8 sequence that would not fit. A non-empty text is never cut
+ * to empty: where no whole character fits (or the bytes at the cut are no
+ * UTF-8), the cut falls at the byte limit as strlcpy's does. */
 size_t strlcpy_utf8(char *dst, const char *src, size_t size);
 
 /* Removes every TAB, LF and CR in place, closing the gaps; returns src. */

@@ -221,7 +221,11 @@ int spawn(ext_app_ctx *ctx, pid_t *pid)
     sigaddset(&pipe_only, SIGPIPE);
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &pipe_only);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    /* A group of its own: a program that is a wrapper starting the real one
+     * is stopped with everything it started, which holds our pipes too. */
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setflags(&attr,
+                             POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
     std::vector<char *> argv;
     for (std::string &a : ctx->argv)
@@ -245,8 +249,33 @@ int exit_code(int status)
     return status;
 }
 
-/* Polls for the end, applying the time limit and stop requests. Returns
- * the exit code; *limit_struck tells whether the limit killed it. */
+void poll_pause(void)
+{
+    struct timespec pause = {0, EXTAPP_POLL_MS * 1000000L};
+    nanosleep(&pause, NULL);
+}
+
+/* After a stop, what the child started may outlive it: the rest of its
+ * group gets the rest of the grace time, then SIGKILL. Bounded, as a
+ * member nobody reaps still counts as one. */
+void stop_group_rest(ext_app_ctx *ctx, pid_t group, long long term_sent_ms)
+{
+    if (term_sent_ms < 0)
+        kill(-group, SIGTERM);
+    while (kill(-group, 0) == 0) {
+        if (term_sent_ms >= 0 && monotonic_ms() - term_sent_ms >= ctx->stop_grace_ms) {
+            kill(-group, SIGKILL);
+            return;
+        }
+        if (term_sent_ms < 0)
+            term_sent_ms = monotonic_ms();
+        poll_pause();
+    }
+}
+
+/* Polls for the end, applying the time limit and stop requests to the
+ * child's whole process group. Returns the exit code; *limit_struck tells
+ * whether the limit killed it. */
 int wait_for_end(ext_app_ctx *ctx, pid_t pid, int limit, bool *limit_struck)
 {
     long long start_sec = monotonic_ms() / 1000;
@@ -255,26 +284,30 @@ int wait_for_end(ext_app_ctx *ctx, pid_t pid, int limit, bool *limit_struck)
     for (;;) {
         int status = 0;
         pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid)
+        if (r == pid) {
+            if (*limit_struck)
+                kill(-pid, SIGKILL);
+            else if (ctx->f_stop)
+                stop_group_rest(ctx, pid, term_sent_ms);
             return exit_code(status);
+        }
         if (r < 0 && errno != EINTR)
             return -errno; /* reaped elsewhere: the code is lost */
 
         long long now = monotonic_ms();
         if (limit > 0 && now / 1000 > start_sec + limit) {
-            kill(pid, SIGKILL);
+            kill(-pid, SIGKILL);
             *limit_struck = true;
         }
         if (ctx->f_stop) {
             if (term_sent_ms < 0) {
-                kill(pid, SIGTERM);
+                kill(-pid, SIGTERM);
                 term_sent_ms = now;
             } else if (now - term_sent_ms >= ctx->stop_grace_ms) {
-                kill(pid, SIGKILL);
+                kill(-pid, SIGKILL);
             }
         }
-        struct timespec pause = {0, EXTAPP_POLL_MS * 1000000L};
-        nanosleep(&pause, NULL);
+        poll_pause();
     }
 }
 

@@ -37,7 +37,7 @@ ext_app_ctx *extapp_create(const char *appname, const char *const *args,
 
 /* Starts the program once the stream threads are ready and polls for its
  * end every 40 ms. limit > 0: a run still going after that many whole
- * seconds is killed and -2 is returned. Returns the exit code (128 + n for
+ * seconds is killed (its process group) and -2 is returned. Returns the exit code (128 + n for
  * a program ended by signal n), a negated errno when it cannot start (-2 for
  * a program that is not found), -125 when a stop was asked before the
  * start, -16 while another run of ctx is under way, -1 for NULL. All threads
@@ -46,8 +46,10 @@ ext_app_ctx *extapp_create(const char *appname, const char *const *args,
 int extapp_exec(ext_app_ctx *ctx, int limit);
 
 /* From any thread: ends the run of ctx (or the one about to start) with
- * SIGTERM, then SIGKILL when it still runs grace_ms later. extapp_exec
- * returns the exit code as usual. Returns 0, or -1 for NULL. */
+ * SIGTERM, then SIGKILL when it still runs grace_ms later. The program runs
+ * in a process group of its own, and the signals go to the whole group, so
+ * what a wrapper started ends with it. extapp_exec returns the program's
+ * exit code as usual. Returns 0, or -1 for NULL. */
 int extapp_stop(ext_app_ctx *ctx, int grace_ms);
 
 /* The command line as text, for the log only: appname and the arguments

@@ -6,22 +6,27 @@ bool playlist_line_reader::next()
 {
     line.clear();
     too_long = ended = false;
-    char chunk[64 * 1024];
     bool any = false;
-    while (fgets(chunk, sizeof(chunk), f)) {
+    /* Byte by byte rather than by fgets: a NUL inside a line must not hide
+     * the line end after it, or the next line would run on into this one. */
+    flockfile(f);
+    for (int c; (c = getc_unlocked(f)) != EOF;) {
         any = true;
-        size_t n = strlen(chunk);
-        ended = n > 0 && chunk[n - 1] == '\n';
-        if (!too_long && line.size() + n > PLAYLIST_LINE_MAX + 1) {
+        if (c == '\n') {
+            ended = true;
+            break;
+        }
+        if (too_long)
+            continue;
+        if (line.size() == PLAYLIST_LINE_MAX) {
             too_long = true;
             line.clear();
             line.shrink_to_fit();
+            continue;
         }
-        if (!too_long)
-            line.append(chunk, n);
-        if (ended)
-            break;
+        line += (char)c;
     }
+    funlockfile(f);
     line.resize(strcspn(line.c_str(), "\r\n"));
     return any;
 }

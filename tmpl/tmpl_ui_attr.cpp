@@ -203,6 +203,45 @@ GtkWidget *frame(tmpl_ctx_t *ctx, int id, const char *title, GtkWidget *body)
     return f;
 }
 
+void text_edited(GtkEditable *entry, gpointer)
+{
+    g_object_set_data(G_OBJECT(entry), "edited", GINT_TO_POINTER(1));
+}
+
+/* The line under the text entry that tells why it is read-only. */
+GtkWidget *text_note(tmpl_ctx_t *ctx)
+{
+    return GTK_WIDGET(g_object_get_data(G_OBJECT(ctx->ui[UI_ATTR_TXT_TEXT]), "note"));
+}
+
+/* Shows the layer's text; one the entry cannot hold as it is (GTK keeps at
+ * most 64 KiB) is shown read-only with a line saying so. */
+void show_layer_text(tmpl_ctx_t *ctx, const char *text)
+{
+    GtkWidget *entry = ctx->ui[UI_ATTR_TXT_TEXT];
+    GtkWidget *note = text_note(ctx);
+    set_text(ctx, UI_ATTR_TXT_TEXT, text);
+    g_object_set_data(G_OBJECT(entry), "edited", GINT_TO_POINTER(0));
+    bool whole = !strcmp(gtk_entry_get_text(GTK_ENTRY(entry)), text ? text : "");
+    gtk_editable_set_editable(GTK_EDITABLE(entry), whole);
+    if (whole) {
+        gtk_widget_hide(note);
+        return;
+    }
+    char line[260];
+    snprintf(line, sizeof(line),
+             _("This text (%lu bytes) is too long to edit here: it is shown read-only and "
+               "stored back whole."),
+             (unsigned long)strlen(text));
+    gtk_label_set_text(GTK_LABEL(note), line);
+    gtk_widget_show(note);
+}
+
+bool text_edited_since_reload(tmpl_ctx_t *ctx)
+{
+    return g_object_get_data(G_OBJECT(ctx->ui[UI_ATTR_TXT_TEXT]), "edited") != NULL;
+}
+
 GtkWidget *text_frame(tmpl_ctx_t *ctx, GtkWidget *top)
 {
     GCallback modified = G_CALLBACK(tmpl_ui_attr_modified);
@@ -210,9 +249,17 @@ GtkWidget *text_frame(tmpl_ctx_t *ctx, GtkWidget *top)
 
     GtkWidget *row = gtk_hbox_new(FALSE, 0);
     pack(row, combo(ctx, UI_ATTR_TXT_TARGET_LIST, targets, modified));
-    /* Stored text is kept whole, however long. */
-    pack(row, entry(ctx, UI_ATTR_TXT_TEXT, 0, 0), TRUE);
+    /* Stored text is kept whole, however long: an entry holds less than the
+     * layer may, so only a text the operator edited is taken from it. */
+    GtkWidget *text = entry(ctx, UI_ATTR_TXT_TEXT, 0, 0);
+    g_signal_connect(text, "changed", G_CALLBACK(text_edited), NULL);
+    pack(row, text, TRUE);
     pack(body, row);
+    GtkWidget *note = gtk_label_new(NULL);
+    gtk_misc_set_alignment(GTK_MISC(note), 0, 0.5);
+    gtk_widget_set_no_show_all(note, TRUE);
+    g_object_set_data(G_OBJECT(text), "note", note);
+    pack(body, note);
 
     row = gtk_hbox_new(FALSE, 0);
     pack(row, labelled("Family", combo(ctx, UI_ATTR_TXT_FAMILY_LIST, NULL,
@@ -410,7 +457,7 @@ void tmpl_ui_attr_reload(tmpl_ctx_t *ctx)
 
     if (layer->flags & TMPL_LAYER_TEXT) {
         gtk_widget_show(ctx->ui[UI_ATTR_TXT]);
-        set_text(ctx, UI_ATTR_TXT_TEXT, layer->text);
+        show_layer_text(ctx, layer->text);
 
         GtkComboBox *families = GTK_COMBO_BOX(ctx->ui[UI_ATTR_TXT_FAMILY_LIST]);
         g_signal_handlers_block_by_func(families, (gpointer)tmpl_ui_attr_family_combo_changed, ctx);
@@ -528,7 +575,8 @@ void tmpl_ui_attr_save(tmpl_ctx_t *ctx)
     }
 
     if (layer->flags & TMPL_LAYER_TEXT) {
-        replace(&layer->text, text_of(ctx, UI_ATTR_TXT_TEXT), true);
+        if (text_edited_since_reload(ctx))
+            replace(&layer->text, text_of(ctx, UI_ATTR_TXT_TEXT), true);
         gchar *family = gtk_combo_box_get_active_text(GTK_COMBO_BOX(ctx->ui[UI_ATTR_TXT_FAMILY_LIST]));
         free(layer->family);
         layer->family = family ? strdup(family) : NULL;
@@ -553,7 +601,7 @@ void tmpl_ui_attr_save(tmpl_ctx_t *ctx)
         layer->outline = int_of(ctx, UI_ATTR_TXT_OUTLINE);
         layer->wrap_width = int_of(ctx, UI_ATTR_TXT_WRAP_WIDTH);
         for (const short_field &f : short_fields)
-            strlcpy(short_text(layer, f), text_of(ctx, f.id), TMPL_SHORT_TEXT);
+            strlcpy_utf8(short_text(layer, f), text_of(ctx, f.id), TMPL_SHORT_TEXT);
         layer->align = row_of(ctx, UI_ATTR_TXT_ALIGN_LIST);
         layer->text_target = row_of(ctx, UI_ATTR_TXT_TARGET_LIST);
         layer->wrap_type = row_of(ctx, UI_ATTR_TXT_WRAP_TYPE);

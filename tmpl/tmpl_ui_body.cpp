@@ -95,6 +95,10 @@ GtkWidget *tmpl_ui_body_create(instance_t *app, const char *name, char **texts)
     tmpl_ctx_t *ctx = new tmpl_ctx_t();
     ctx->app = app;
     ctx->runtime = veltrox_lib_tmpl_template_create(name, texts);
+    if (ctx->runtime && ctx->runtime->rest_cnt)
+        g_log(NULL, G_LOG_LEVEL_WARNING,
+              "%s: template [%s] has %d layers past the %d shown; they are stored back unchanged",
+              __func__, ctx->runtime->name, ctx->runtime->rest_cnt, TMPL_LAYERS_MAX);
 
     GtkWidget *frame = gtk_frame_new(NULL);
     GtkWidget *row = gtk_hbox_new(FALSE, 10);

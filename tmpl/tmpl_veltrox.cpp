@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <string>
+#include <vector>
 
 #include "client/strl.h"
 #include "client/veltrox_tmpl.h"
@@ -384,10 +385,28 @@ veltrox_lib_tmpl_template_t *veltrox_lib_tmpl_template_create(const char *name, 
     if (!t)
         return NULL;
     t->name = strdup(name ? name : "");
-    for (int i = 0; texts && texts[i] && t->cnt < TMPL_LAYERS_MAX; i++) {
+    int i = 0;
+    for (; texts && texts[i] && t->cnt < TMPL_LAYERS_MAX; i++) {
         veltrox_lib_tmpl_layer_t *l = veltrox_lib_tmpl_layer_create(texts[i]);
         if (l)
             t->layers[t->cnt++] = l;
+    }
+    /* Past what the builder holds: each text that is a layer is kept whole. */
+    for (; texts && texts[i]; i++) {
+        std::string probe = texts[i];
+        veltrox_lib_tmpl_layer_t *l = veltrox_lib_tmpl_layer_create(&probe[0]);
+        if (!l)
+            continue;
+        veltrox_lib_tmpl_layer_release(&l);
+        char **rest = (char **)realloc(t->rest, (size_t)(t->rest_cnt + 1) * sizeof(*rest));
+        char *text = rest ? strdup(texts[i]) : NULL;
+        if (rest)
+            t->rest = rest;
+        if (!text) {
+            veltrox_lib_tmpl_template_release(&t);
+            return NULL;
+        }
+        t->rest[t->rest_cnt++] = text;
     }
     return t;
 }
@@ -400,6 +419,9 @@ int veltrox_lib_tmpl_template_release(veltrox_lib_tmpl_template_t **ptmpl)
     *ptmpl = NULL;
     for (int i = 0; i < t->cnt; i++)
         veltrox_lib_tmpl_layer_release(&t->layers[i]);
+    for (int i = 0; i < t->rest_cnt; i++)
+        free(t->rest[i]);
+    free(t->rest);
     free(t->name);
     free(t);
     return 0;
@@ -410,17 +432,19 @@ int veltrox_lib_tmpl_template_save(char *lib_url, veltrox_lib_tmpl_template_t *t
     if (!tmpl)
         return -22;
 
-    char *texts[TMPL_LAYERS_MAX + 1] = {};
+    std::vector<char *> texts((size_t)tmpl->cnt + (size_t)tmpl->rest_cnt + 1, nullptr);
     int r = 0;
     for (int i = 0; i < tmpl->cnt; i++)
-        if (!(texts[i] = veltrox_lib_tmpl_layer_compose(tmpl->layers[i]))) {
+        if (!(texts[(size_t)i] = veltrox_lib_tmpl_layer_compose(tmpl->layers[i]))) {
             r = -12;
             break;
         }
+    for (int i = 0; !r && i < tmpl->rest_cnt; i++)
+        texts[(size_t)(tmpl->cnt + i)] = tmpl->rest[i];
     if (!r)
-        r = veltrox_lib_tmpl_set(lib_url, tmpl->name, texts);
-    for (char *text : texts)
-        free(text);
+        r = veltrox_lib_tmpl_set(lib_url, tmpl->name, texts.data());
+    for (int i = 0; i < tmpl->cnt; i++)
+        free(texts[(size_t)i]);
     return r;
 }
 

@@ -74,6 +74,10 @@ typedef struct veltrox_lib_tmpl_template_desc {
     char *name;
     int cnt;
     veltrox_lib_tmpl_layer_t *layers[TMPL_LAYERS_MAX];
+    /* Layer texts the server listed past the 64 the builder holds, kept as
+     * they came and stored back after the others, so no save drops them. */
+    char **rest;
+    int rest_cnt;
 } veltrox_lib_tmpl_template_t;
 
 /* The layer's text form, on the heap (free() it); NULL when out of memory. */
@@ -87,13 +91,14 @@ veltrox_lib_tmpl_layer_t *veltrox_lib_tmpl_layer_create(char *text);
 int veltrox_lib_tmpl_layer_release(veltrox_lib_tmpl_layer_t **player);
 
 /* A template from the server's layer texts (NULL-terminated; texts without a
- * key line are skipped; past 64 layers the rest are left out). */
+ * key line are skipped; past 64 layers the rest are kept in `rest`). */
 veltrox_lib_tmpl_template_t *veltrox_lib_tmpl_template_create(const char *name,
                                                               char **texts);
 int veltrox_lib_tmpl_template_release(veltrox_lib_tmpl_template_t **ptmpl);
 
-/* Stores every layer under the template's name; the server's result, or a
- * negative error. The record is not changed. */
+/* Stores every layer under the template's name, the kept texts of `rest`
+ * after them; the server's result, or a negative error. The record is not
+ * changed. */
 int veltrox_lib_tmpl_template_save(char *lib_url, veltrox_lib_tmpl_template_t *tmpl);
 
 /* Layer list operations: the new count, -12 at 64 layers, -2 for an index

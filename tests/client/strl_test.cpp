@@ -86,9 +86,12 @@ TEST(Strl, Utf8CopyCutsOnAWholeCharacter)
         {"a\xE2\x82\xAC" "b", 3, "a"},             /* 3-byte cut after its first byte */
         {"a\xE2\x82\xAC" "b", 4, "a"},             /* ... after its second */
         {"a\xE2\x82\xAC" "b", 5, "a\xE2\x82\xAC"},  /* the plain byte after it is cut */
-        {"\xF0\x9F\x98\x80z", 4, ""},           /* 4-byte, nothing before it */
+        {"\xF0\x9F\x98\x80z", 4, "\xF0\x9F\x98"}, /* no whole character fits: byte limit */
         {"\xF0\x9F\x98\x80z", 5, "\xF0\x9F\x98\x80"},
         {"plain", 3, "pl"},
+        {"\x97\x97\x97\x97\x97", 4, "\x97\x97\x97"},   /* no UTF-8 at all: byte limit */
+        {"a\x97\x97\x97\x97", 4, "a\x97\x97"},          /* stray continuation bytes */
+        {"ab\xC3\xA9\x97\x97", 6, "ab\xC3\xA9\x97"},   /* one too many after a whole one */
     };
     for (const Case &c : cases) {
         char dst[16];

@@ -211,6 +211,25 @@ TEST(EventText, MetadataPairsRoundTrip)
     }
 }
 
+/* A long key that is no UTF-8 has no whole character to cut on: it is cut at
+ * its member's size and the pair survives the round trip. */
+TEST(EventText, LongKeyOfNoUtf8KeepsItsPair)
+{
+    const std::string key(300, '\x97');
+    event_ptr e(veltroxbox_event_create());
+    veltroxbox_event_t *raw = e.get();
+
+    ASSERT_EQ(veltroxbox_event_parse_metadata(&raw, (key + "\tvalue").c_str()), 0);
+    ASSERT_EQ(e->metadata_cnt, 1);
+    EXPECT_EQ(std::string(e->metadata_pairs[0].key), key.substr(0, 255));
+
+    event_ptr back = read_line(line_of(e.get()));
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->metadata_cnt, 1);
+    EXPECT_EQ(std::string(back->metadata_pairs[0].key), key.substr(0, 255));
+    EXPECT_STREQ(back->metadata_pairs[0].val, "value");
+}
+
 TEST(EventText, FieldShowsEachEscapeAtTwoLevels)
 {
     event_ptr e(veltroxbox_event_create());

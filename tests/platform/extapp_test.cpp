@@ -9,6 +9,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -66,6 +68,11 @@ int child_main(const std::vector<std::string> &a)
         return 0;
     }
     if (mode == "sleep-ms") {
+        usleep(atoi(a.at(1).c_str()) * 1000);
+        return 0;
+    }
+    if (mode == "up-sleep-ms") { /* says it runs, then sleeps */
+        write_all(1, "up");
         usleep(atoi(a.at(1).c_str()) * 1000);
         return 0;
     }
@@ -344,6 +351,37 @@ TEST(Extapp, StopEndsTheRunWithTermThenKill)
                       });
         EXPECT_EQ(run.result, c.result);
         EXPECT_LT(run.ms, 5000);
+    }
+}
+
+/* A wrapper script that starts the real program and waits for it: a stop
+ * ends both, also one that ignores SIGTERM, so the pipes it holds close. */
+TEST(Extapp, StopEndsWhatAWrapperStarted)
+{
+    temp_dir dir("extapp-wrap");
+    for (const char *mode : {"up-sleep-ms", "deaf"}) {
+        SCOPED_TRACE(mode);
+        std::string script = dir.write("wrapper", "#!/bin/sh\n'" + child_process_self_exe() +
+                                                      "' " + child_marker + " " + mode +
+                                                      " 30000\n");
+        ASSERT_EQ(chmod(script.c_str(), 0755), 0);
+        sink out, err;
+        ext_app_ctx *ctx = extapp_create(script.c_str(), NULL, extapp_stdio_null, NULL, collect,
+                                         &out, collect, &err);
+        std::atomic<long long> stopped_at{0};
+        std::thread stopper([&] {
+            for (int ms = 0; !out.any && ms < 10000; ms += 10)
+                usleep(10000);
+            stopped_at = now_ms();
+            extapp_stop(ctx, 500);
+        });
+        int result = extapp_exec(ctx, 0);
+        long long ms = now_ms() - stopped_at;
+        stopper.join();
+        extapp_destroy(ctx);
+        EXPECT_EQ(out.text, std::string(mode) == "deaf" ? "deaf" : "up");
+        EXPECT_EQ(result, 128 + SIGTERM);
+        EXPECT_LT(ms, 5000);
     }
 }
 

@@ -92,6 +92,8 @@ TEST_F(Plt, ReaderTable)
         {"a new id restarts the record", "a\n\tt\n\t00:00:01:00\n" + record("b"), {"b"},
          "1 an incomplete record: line 1"},
         {"CRLF line ends", record("a", "t", "\r\n") + record("b", "t", "\r\n"), {"a", "b"}, ""},
+        {"NUL inside a line ends its text only", record("a", std::string("t\0x", 3)) + record("b"),
+         {"a", "b"}, ""},
     };
     for (const reader_case &c : cases) {
         flat_app fresh(4);

@@ -322,9 +322,14 @@ TEST(TemplateLayers, CreateSkipsTextsWithoutKeysAndTakesTheFirst64)
     std::vector<std::string> many;
     for (int i = 0; i < 70; i++)
         many.push_back("comment: " + std::to_string(i));
+    many.insert(many.begin() + 66, "# no key line");
     t = make_template(many);
     ASSERT_EQ(t->cnt, 64);
     EXPECT_STREQ(t->layers[63]->comment, "63");
+    /* The layers past 64 are kept as texts, whole and in order. */
+    ASSERT_EQ(t->rest_cnt, 6);
+    EXPECT_STREQ(t->rest[0], "comment: 64");
+    EXPECT_STREQ(t->rest[5], "comment: 69");
 
     EXPECT_EQ(make_template({"#", ""})->cnt, 0);
 }
@@ -376,11 +381,32 @@ TEST_F(TemplateSave, StoresEveryLayerInOrderAndPassesFailuresOn)
         EXPECT_NE(stored[1].find("comment: b\n"), std::string::npos);
     }
 
+    /* Past 64 layers: a save after an edit stores all 70, the last 6 as the
+     * server gave them. */
+    std::vector<std::string> many;
+    for (int i = 0; i < 70; i++)
+        many.push_back("# layer " + std::to_string(i) + "\r\ncomment: " + std::to_string(i) +
+                       "\r\nkey: start 1/2:3%x4%:5");
+    t = make_template(many);
+    free(t->layers[0]->comment);
+    t->layers[0]->comment = strdup("edited");
+    EXPECT_EQ(veltrox_lib_tmpl_template_save(url(), t.get()), 0);
+    {
+        auto world = sim().lock();
+        const std::vector<std::string> &stored = world->templates.store[name].layers;
+        ASSERT_EQ(stored.size(), 70u);
+        EXPECT_NE(stored[0].find("comment: edited\n"), std::string::npos);
+        EXPECT_NE(stored[63].find("comment: 63\n"), std::string::npos);
+        for (int i = 64; i < 70; i++)
+            EXPECT_EQ(stored[(size_t)i], many[(size_t)i]);
+    }
+
     /* An unknown template: the server's -2 comes back, the record stays. */
     free(t->name);
     t->name = strdup("missing");
     EXPECT_EQ(veltrox_lib_tmpl_template_save(url(), t.get()), -2);
-    EXPECT_EQ(t->cnt, 2);
+    EXPECT_EQ(t->cnt, 64);
+    EXPECT_EQ(t->rest_cnt, 6);
 }
 
 } // namespace

@@ -508,6 +508,72 @@ TEST_F(TmplAttrTest, SaveReadsTheWidgetsAndTheButtonsStoreAtOnce)
     EXPECT_TRUE(pending());
 }
 
+/* A text longer than a GTK entry holds is shown read-only with a line saying
+ * so, and a save that changed something else stores it whole. */
+TEST_F(TmplAttrTest, TextTooLongForTheEntryIsReadOnlyAndStoredWhole)
+{
+    std::string long_text;
+    while (long_text.size() < 100000)
+        long_text += "0123456789";
+    add_template("attrs", {"comment: long\ntext: " + long_text + "\nsize: 40\n" + keys,
+                           "comment: short\ntext: a\n" + std::string(keys)});
+    start();
+    tmpl_ctx_t *ctx = open_with_fonts("attrs");
+    ASSERT_NE(ctx, nullptr);
+    GtkWidget *text = ctx->ui[UI_ATTR_TXT_TEXT];
+    GtkWidget *note = GTK_WIDGET(g_object_get_data(G_OBJECT(text), "note"));
+    ASSERT_NE(note, nullptr);
+    auto stored = [&] { return sim().lock()->templates.store["attrs"].layers.at(0); };
+
+    select_row(ctx->ui[UI_LAYER_LIST], 0);
+    EXPECT_FALSE(gtk_editable_get_editable(GTK_EDITABLE(text)));
+    ASSERT_TRUE(gtk_widget_get_visible(note));
+    EXPECT_NE(std::string(gtk_label_get_text(GTK_LABEL(note))).find("too long to edit"),
+              std::string::npos);
+
+    gtk_entry_set_text(GTK_ENTRY(ctx->ui[UI_ATTR_TXT_SIZE]), "41");
+    gui_click(ctx->ui[UI_BTN_ATTR_SAVE]);
+    EXPECT_NE(stored().find("\ntext: " + long_text + "\n"), std::string::npos);
+    EXPECT_NE(stored().find("\nsize: 41\n"), std::string::npos);
+
+    /* A text the entry holds is edited there as before. */
+    select_row(ctx->ui[UI_LAYER_LIST], 1);
+    EXPECT_TRUE(gtk_editable_get_editable(GTK_EDITABLE(text)));
+    EXPECT_FALSE(gtk_widget_get_visible(note));
+    gtk_entry_set_text(GTK_ENTRY(text), "b");
+    gui_click(ctx->ui[UI_BTN_ATTR_SAVE]);
+    EXPECT_STREQ(ctx->runtime->layers[1]->text, "b");
+}
+
+/* The short fields keep whole characters only, as the reader cuts them. */
+TEST_F(TmplAttrTest, ShortFieldsAreCutOnAWholeCharacter)
+{
+    add_template("attrs", {"comment: t\ntext: a\n" + std::string(keys)});
+    start();
+    tmpl_ctx_t *ctx = open_with_fonts("attrs");
+    ASSERT_NE(ctx, nullptr);
+    veltrox_lib_tmpl_layer_t *layer = ctx->runtime->layers[0];
+    const struct {
+        int id;
+        const char *field;
+    } fields[] = {{UI_ATTR_TXT_FGCOLOUR, layer->fgcolour},
+                  {UI_ATTR_TXT_BGCOLOUR, layer->bgcolour},
+                  {UI_ATTR_TXT_OLCOLOUR, layer->olcolour},
+                  {UI_ATTR_TXT_WIDTH_CROP, layer->width_crop},
+                  {UI_ATTR_TXT_WIDTH_FIT, layer->width_fit},
+                  {UI_ATTR_TXT_LINE_SPACING, layer->line_spacing}};
+    std::string wide;
+    for (int i = 0; i < 39; i++)
+        wide += "\u00e9";
+    for (const auto &f : fields)
+        gtk_entry_set_text(GTK_ENTRY(ctx->ui[f.id]), wide.c_str());
+    gui_click(ctx->ui[UI_BTN_ATTR_SAVE]);
+    for (const auto &f : fields) {
+        EXPECT_EQ(std::string(f.field), wide.substr(0, 30)) << f.id;
+        EXPECT_TRUE(g_utf8_validate(f.field, -1, NULL)) << f.id;
+    }
+}
+
 TEST_F(TmplAttrTest, ColourPickerStartsAtTheEntryOrWhite)
 {
     add_template("attrs", {"comment: t\ntext: a\n" + std::string(keys)});

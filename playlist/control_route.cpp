@@ -113,8 +113,8 @@ void cue_block(playout_t *app, player_t *player, const control_cue_t *cue, int i
     }
 }
 
-/* Starts the channel of every selected row's block, each once: the channel
- * a cue routed the row to, whatever channel the row itself names. */
+/* Starts the channels the selected rows name, each once, in the order the
+ * rows name them; a row that names no configured channel starts none. */
 void play_selected(playout_t *app)
 {
     int count = 0;
@@ -122,10 +122,7 @@ void play_selected(playout_t *app)
 
     std::vector<player_t *> players;
     for (int i = 0; i < count; i++) {
-        int start, stop;
-        if (playlist_get_block(app, idxs[i], &start, &stop) < 0)
-            continue;
-        player_t *p = playlist_get_player_at_pos(app, start);
+        player_t *p = playlist_get_player_at_pos(app, idxs[i]);
         if (p && std::find(players.begin(), players.end(), p) == players.end())
             players.push_back(p);
     }

@@ -166,6 +166,8 @@ int tmpl_ui_load(instance_t *app)
     }
     free_list(&texts);
     g_free(name);
+    /* Opened or not, the channel's item is rebuilt from the pages open now. */
+    timeline_ui_relayout(app, 1);
     return r;
 }
 

@@ -103,12 +103,12 @@ gboolean set_pos(tmpl_ctx_t *ctx, int from_end)
     key->pos_real = p;
     key->pos = p - (from_end ? layer->out_frames : layer->in_frames);
 
+    /* Only the position is taken: the panel's other edits stay pending,
+     * and "Save key" stays as it was. */
     gboolean was_pending = gtk_widget_is_sensitive(ctx->ui[UI_BTN_KEY_SAVE]);
     entry_set_int(ctx, UI_KEY_POS_VAL, key->pos);
-    tmpl_ui_key_save(ctx);
+    gtk_widget_set_sensitive(ctx->ui[UI_BTN_KEY_SAVE], was_pending);
     store_and_relayout(ctx);
-    if (was_pending)
-        gtk_widget_set_sensitive(ctx->ui[UI_BTN_KEY_SAVE], TRUE);
     return TRUE;
 }
 

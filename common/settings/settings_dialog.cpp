@@ -166,9 +166,9 @@ void write_back(srv_settings_dialog_desc *d, writer &w)
     w.row("record_timecode_src", d->record_timecode_src);
     w.row("playback_timecode_src", d->playback_timecode_src);
     w.row("playback_consumer_noscale", d->playback_consumer_noscale);
-    /* The hidden choice cannot change: the value read goes back as it was. */
-    w.value("record_bitdepth", d->settings.record_bitdepth[0] ? d->settings.record_bitdepth
-                               : gtk_combo_box_get_active(GTK_COMBO_BOX(d->record_bitdepth)) > 0 ? "10" : "8");
+    /* The hidden choice knows two depths: "10" stays, anything else is 8. */
+    w.value("record_bitdepth",
+            gtk_combo_box_get_active(GTK_COMBO_BOX(d->record_bitdepth)) > 0 ? "10" : "8");
     w.entry("playback_consumer_prefill", d->playback_prefill_entry);
     w.entry("playback_consumer_preroll", d->playback_preroll_entry);
 

@@ -139,7 +139,7 @@ TEST_F(ChannelSettings, OkSendsEveryWriteInOrder)
         std::function<void(GtkDialog *)> act;
         std::vector<std::string> writes;
     } cases[] = {
-        {"as read, bit depth 12 kept, entries emptied or typed",
+        {"as read, bit depth 12 goes back as 8, entries emptied or typed",
          [](sim::settings &s) { s.values["record_bitdepth"] = "12"; },
          [](GtkDialog *d) {
              gtk_entry_set_text(GTK_ENTRY(gui_find_named(GTK_WIDGET(d), "playback_consumer_buffer")), "");
@@ -148,7 +148,7 @@ TEST_F(ChannelSettings, OkSendsEveryWriteInOrder)
              gui_type_text(prefill, "4b2");
          },
          {"record_producer_buffer=25", "record_timecode_src=0", "playback_timecode_src=1",
-          "playback_consumer_noscale=0", "record_bitdepth=12", "playback_consumer_prefill=42",
+          "playback_consumer_noscale=0", "record_bitdepth=8", "playback_consumer_prefill=42",
           "playback_consumer_preroll=3", "SetMode(i4:0,i4:0)", "record_channels_conf=3",
           "record_channels_map=01234567", "playback_osd=", "keyer=0", "Save"}},
         {"another mode by its idx resets encoder and display; choices sent",

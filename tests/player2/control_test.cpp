@@ -227,12 +227,44 @@ TEST_F(Control, PlayStartsEachBlockChannelOnce)
 
     fill("[-]", "A");
     fill("[]", "B");
-    strlcpy(item(1).event->dst, "B", sizeof(item(1).event->dst)); // a row's own letter does not route it
-    v->select({1, 3, 4});
-    ASSERT_EQ(control_route(app(), BUTTON_PLAYER_PLAY), 0);
+    // Each row's own letter names the channel it starts, not its block's:
+    // rows 0..4 name A, B, none (D, among two), A, B.
+    strlcpy(item(1).event->dst, "B", sizeof(item(1).event->dst));
+    strlcpy(item(2).event->dst, "D", sizeof(item(2).event->dst));
+    strlcpy(item(3).event->dst, "A", sizeof(item(3).event->dst));
 
-    EXPECT_EQ(commands(sim()), std::vector<std::string>{"Play"});
-    EXPECT_EQ(commands(second), std::vector<std::string>{"Play"});
+    // Both channels refuse the play, so the status line tells which went last.
+    sim().fault("VeltroxIO.Play", 3, "busy");
+    second.fault("VeltroxIO.Play", 3, "busy");
+
+    struct {
+        std::initializer_list<int> rows;
+        int plays_a, plays_b;
+        const char *last; /* the status line after the plays */
+    } cases[] = {
+        {{0}, 1, 0, "Channel A"},    {{1}, 0, 1, "Channel B"},    {{1, 4}, 0, 1, "Channel B"},
+        {{3}, 1, 0, "Channel A"},    {{0, 1}, 1, 1, "Channel B"}, {{1, 3}, 1, 1, "Channel A"},
+        {{2, 3, 4}, 1, 1, "Channel B"}, {{2}, 0, 0, ""},
+    };
+    for (const auto &c : cases) {
+        sim().clear_calls();
+        second.clear_calls();
+        gtk_label_set_text(GTK_LABEL(app()->status_label), "");
+        v->select(c.rows);
+        stderr_capture log;
+        ASSERT_EQ(control_route(app(), BUTTON_PLAYER_PLAY), 0);
+        std::string lines = log.take();
+        std::string rows;
+        for (int r : c.rows)
+            rows += std::to_string(r) + " ";
+        SCOPED_TRACE("rows " + rows);
+        EXPECT_EQ(commands(sim()), std::vector<std::string>(c.plays_a, "Play"));
+        EXPECT_EQ(commands(second), std::vector<std::string>(c.plays_b, "Play"));
+        EXPECT_NE(lines.find("players_count=" + std::to_string(c.plays_a + c.plays_b) + "\n"),
+                  std::string::npos)
+            << lines;
+        EXPECT_EQ(v->status().substr(0, strlen(c.last)), c.last) << v->status();
+    }
 }
 
 TEST_F(Control, NoBlockNoCommand)

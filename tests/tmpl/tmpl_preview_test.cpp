@@ -276,6 +276,23 @@ TEST_F(TmplPreviewTest, WithoutADurationTheTimelineIsEmpty)
     EXPECT_EQ(readout(UI_TIMELINE_POS_BEG), ""); /* no status thread */
 }
 
+TEST_F(TmplPreviewTest, AFailedOpenStillRebuildsTheChannelItem)
+{
+    add_template("first", {layer_a});
+    start_preview();
+    ASSERT_NE(open("first"), nullptr);
+    GtkNotebook *notebook = GTK_NOTEBOOK(app_->ui[UI_NOTEBOOK]);
+
+    sim().fault("VeltroxLib.LibTemplateGet", 1, "down");
+    /* Meanwhile the channel lost its item. */
+    sim().lock()->channel.playlist.clear();
+    select_template("first");
+    gui_send_key(list(), GDK_Return);
+    ASSERT_TRUE(gui_pump_until([&] { return items() == 1; }, 5000));
+    EXPECT_EQ(gtk_notebook_get_n_pages(notebook), 1);
+    EXPECT_EQ(head().assets, std::vector<std::string>({"first"}));
+}
+
 TEST_F(TmplPreviewTest, PagesGoneWithTheWindowAreNotReinserted)
 {
     add_template("first", {layer_a});

@@ -396,6 +396,48 @@ TEST_F(TmplWindowTest, KeyframePanelShowsAddsSavesAndDeletes)
     EXPECT_EQ(stored().find("key: 100 "), std::string::npos) << stored();
 }
 
+/* "Set POS" takes the channel's position as the keyframe's position alone:
+ * what else the operator typed in the panel stays pending. */
+TEST_F(TmplWindowTest, SetPosLeavesTheOtherEditsPending)
+{
+    add_template("keys", {std::string("comment: one\ntext: a\n") + keys + "key: -30 5/6:50%x50%:80\n"});
+    start();
+    strcpy(app_->media_dur, "00:00:10:00"); /* 250 frames */
+    tmpl_ctx_t *ctx = open("keys");
+    ASSERT_NE(ctx, nullptr);
+    veltrox_lib_tmpl_layer_t *one = ctx->runtime->layers[0];
+    auto entry = [&](int id) { return std::string(gtk_entry_get_text(GTK_ENTRY(ctx->ui[id]))); };
+    auto stored = [&] { return sim().lock()->templates.store["keys"].layers.at(0); };
+
+    const struct {
+        int button, at;
+        const char *pos, *key;
+    } cases[] = {
+        {UI_BTN_KEY_POS_BEG, 60, "60", "key: 60 5/6:50%x50%:80\n"},
+        {UI_BTN_KEY_POS_END, 200, "-50", "key: -50 5/6:50%x50%:80\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pos);
+        ctx->current_keyframe = 2;
+        tmpl_ui_key_reload(ctx);
+        gtk_entry_set_text(GTK_ENTRY(ctx->ui[UI_KEY_ATTR_X_VAL]), "42");
+        ASSERT_TRUE(gtk_widget_is_sensitive(ctx->ui[UI_BTN_KEY_SAVE]));
+        at_position(c.at);
+        gui_click(ctx->ui[c.button]);
+
+        EXPECT_EQ(entry(UI_KEY_POS_VAL), c.pos);
+        EXPECT_EQ(entry(UI_KEY_ATTR_X_VAL), "42");
+        EXPECT_TRUE(gtk_widget_is_sensitive(ctx->ui[UI_BTN_KEY_SAVE])) << "the X edit is still unsaved";
+        EXPECT_EQ(one->keys.list[2].x, 5);
+        EXPECT_EQ(one->keys.list[2].pos_real, c.at);
+        EXPECT_NE(stored().find(c.key), std::string::npos) << stored();
+    }
+
+    /* Saving then takes the X edit too. */
+    gui_click(ctx->ui[UI_BTN_KEY_SAVE]);
+    EXPECT_NE(stored().find("key: -50 42/6:50%x50%:80\n"), std::string::npos) << stored();
+}
+
 /* The attribute editor on a page with fonts and a 250-frame preview clip. */
 class TmplAttrTest : public TmplWindowTest {
 protected:

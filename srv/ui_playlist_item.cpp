@@ -217,7 +217,9 @@ void drag_data_get(GtkWidget *row, GdkDragContext *, GtkSelectionData *data, gui
 
 gboolean drag_motion(GtkWidget *row, GdkDragContext *context, gint, gint, guint time, gpointer)
 {
-    GdkDragAction action = context->actions;
+    /* The status names one action: a set of them reads as none, and the
+     * drop would be refused. */
+    GdkDragAction action = context->suggested_action;
     if (gtk_drag_get_source_widget(context) == row)
         action = context->actions == GDK_ACTION_MOVE ? GDK_ACTION_COPY : GDK_ACTION_MOVE;
     gdk_drag_status(context, action, time);

@@ -183,13 +183,23 @@ int veltrox_lib_register_subclip(char *url, char *path, int mark_in, int duratio
 
 int veltrox_lib_state(char *url, int amend_list_limit, veltrox_lib_state_t **p_state)
 {
+    return veltrox_lib_state_quiet(url, amend_list_limit, p_state, nullptr, 0);
+}
+
+int veltrox_lib_state_quiet(char *url, int amend_list_limit, veltrox_lib_state_t **p_state,
+                            char *why, size_t why_size)
+{
     static const char method[] = "VeltroxLib.LibState";
     *p_state = nullptr;
 
     xmlrpc_env_guard env;
     xmlrpc_value_guard reply(xmlrpc_client_callX(&env, url, method, "(i)", amend_list_limit));
     if (env.failed()) {
-        VELTROX_LOG_CALL_FAILED("veltrox_lib_state", url, method, &env.env);
+        if (why && why_size)
+            snprintf(why, why_size, "%s: xmlrpc_client_callX(%s, %s) failed: %s (%d)",
+                     "veltrox_lib_state", url, method, env.env.fault_string, env.env.fault_code);
+        else
+            VELTROX_LOG_CALL_FAILED("veltrox_lib_state", url, method, &env.env);
         return -14;
     }
     return veltrox_lib_state_reply(&env, reply.get(), p_state);

@@ -7,6 +7,7 @@
  * veltrox_io_basename_item) and returns as the client's other server
  * functions do. Records handed out belong to the caller. */
 
+#include <stddef.h>
 #include <stdint.h>
 
 typedef struct veltrox_lib_dir_desc {
@@ -114,6 +115,11 @@ int veltrox_lib_register_subclip(char *url, char *path, int mark_in, int duratio
 /* The space figures and at most amend_list_limit changes; returns the number
  * of entries. */
 int veltrox_lib_state(char *url, int amend_list_limit, veltrox_lib_state_t **p_state);
+/* The same for a poller that reports a failure only when it changes: a
+ * failed call writes its line (without the newline, cut to why_size) into
+ * why instead of standard error. */
+int veltrox_lib_state_quiet(char *url, int amend_list_limit, veltrox_lib_state_t **p_state,
+                            char *why, size_t why_size);
 int veltrox_lib_disk_usage(char *url, veltrox_lib_state_t **p_state);
 
 int veltrox_lib_register_item(char *url, char *name);

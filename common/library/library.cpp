@@ -79,6 +79,11 @@ static gint library_sort_iter_cmp_func(GtkTreeModel *model, GtkTreeIter *a, GtkT
     return r;
 }
 
+static void on_scrolled(GtkAdjustment *adj, gpointer data)
+{
+    library_loader_visible_first((library_t *)data);
+}
+
 static void on_row_expanded(GtkTreeView *view, GtkTreeIter *it, GtkTreePath *path, gpointer data)
 {
     library_t *lib = (library_t *)data;
@@ -252,6 +257,13 @@ int library_init(library_t *lib)
     library_insert_dir_row(lib, store, &root, NULL, -1, &lib->root_dir, gettext("LIBRARY"), "<dir>");
     library_add_fake(store, &root);
     gtk_tree_view_collapse_all(view);
+
+    GtkAdjustment *vadj = gtk_tree_view_get_vadjustment(view);
+    if (vadj) {
+        lib->loader->vadj = GTK_ADJUSTMENT(g_object_ref(vadj));
+        lib->loader->vadj_handler =
+            g_signal_connect(vadj, "value-changed", G_CALLBACK(on_scrolled), lib);
+    }
 
     library_dnd_attach(lib);
     g_signal_connect(view, "row-expanded", G_CALLBACK(on_row_expanded), lib);

@@ -119,6 +119,12 @@ typedef struct library_desc {
         int64_t total_space, free_space;
         int cap; /* the gauge's figure of that state */
     } last_state;
+    /* The state polls that failed since the last answer, and the line of
+     * the last failure: a poll failing the same way writes no new line. */
+    struct {
+        int failed;
+        char why[600];
+    } poll_failure;
     veltrox_lib_dir_t root_dir;
     int last_search;
     int cap_limit;   /* used-space percentage that warns; 0: never */

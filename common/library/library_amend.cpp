@@ -7,9 +7,10 @@
 
 #include <string>
 
-/* The tree changes that the amend list asks for. Folders and items come in
- * as an expansion would put them; rows not loaded are left to the next
- * expansion, which reads the server's state anyway. */
+/* The tree changes that the amend list asks for. Folders come in as an
+ * expansion would put them, an open folder's items through the loader;
+ * rows not loaded are left to the next expansion, which reads the server's
+ * state anyway. */
 
 namespace {
 
@@ -68,33 +69,6 @@ bool split_path(const char *path, std::string *parent, std::string *name)
     return true;
 }
 
-/* Item rows of a folder, listed now, each with its thumbnail. */
-void library_add_items(library_t *lib, const char *path, GtkTreeStore *store, GtkTreeIter *parent)
-{
-    veltrox_lib_item_t **items = NULL;
-    int count = veltrox_lib_list_items(lib->url, const_cast<char *>(path), &items);
-    if (count < 0) {
-        fprintf(stderr, "%s: veltrox_lib_list_items failed, r=%d\n", __func__, count);
-        return;
-    }
-    for (int k = 0; k < count; k++) {
-        veltrox_lib_item_t *item = items[k];
-        item->priv[0] = NULL;
-        if (!lib->f_no_thumbs) {
-            GdkPixbuf *thumb = NULL;
-            if (!library_thumb_item(lib, item->full, (char *)"c", 32, 32, &thumb))
-                item->priv[0] = thumb;
-        }
-        if (lib->loader)
-            lib->loader->collation_keys[item] = library_collation_key(item->name);
-        GtkTreeIter it;
-        library_insert_item_row(lib, store, &it, parent, -1, item);
-        if (item->subclips)
-            library_add_fake(store, &it);
-    }
-    free(items);
-}
-
 } // namespace
 
 int library_amend_add_dir(library_t *lib, const char *path)
@@ -139,56 +113,21 @@ int library_reload_dir_items(library_t *lib, const char *path)
     GtkTreeModel *model = GTK_TREE_MODEL(store);
     bool found = false;
 
-    /* Collect first: the reload changes rows under the walk. */
-    std::vector<GtkTreeRowReference *> rows;
+    /* Each open folder of that path lists its items again on a worker; the
+     * rows that did not change stay as they are. */
+    std::vector<void *> open;
     walk(model, NULL, [&](GtkTreeIter *row) {
         veltrox_lib_dir_t *dir = row_dir(model, row);
-        if (dir && !strcmp(dir->full, path) && row_is_expanded(lib, row)) {
-            GtkTreePath *p = gtk_tree_model_get_path(model, row);
-            rows.push_back(gtk_tree_row_reference_new(model, p));
-            gtk_tree_path_free(p);
-        }
+        if (dir && !strcmp(dir->full, path) && row_is_expanded(lib, row))
+            open.push_back(dir);
         return false;
     });
-
-    for (GtkTreeRowReference *ref : rows) {
-        GtkTreePath *p = gtk_tree_row_reference_get_path(ref);
+    for (void *rec : open) {
         GtkTreeIter row;
-        if (p && gtk_tree_model_get_iter(model, &row, p)) {
+        if (library_row_of(lib, rec, &row)) {
             found = true;
-            /* A listing on its way brings the items itself. */
-            if (!library_row_loading(lib, row_dir(model, &row))) {
-                /* The temporary child keeps the row expanded while its
-                 * items go. */
-                GtkTreeIter keep, child;
-                gtk_tree_store_append(store, &keep, &row);
-                GtkTreeRowReference *keep_ref = NULL;
-                {
-                    GtkTreePath *kp = gtk_tree_model_get_path(model, &keep);
-                    keep_ref = gtk_tree_row_reference_new(model, kp);
-                    gtk_tree_path_free(kp);
-                }
-                bool more = gtk_tree_model_iter_children(model, &child, &row);
-                while (more) {
-                    gpointer item = NULL;
-                    gtk_tree_model_get(model, &child, LIBRARY_COLUMN_ITEM_DATA, &item, -1);
-                    if (item) {
-                        library_free_row_records(lib, model, &child);
-                        more = gtk_tree_store_remove(store, &child);
-                    } else {
-                        more = gtk_tree_model_iter_next(model, &child);
-                    }
-                }
-                library_add_items(lib, path, store, &row);
-                GtkTreePath *kp = gtk_tree_row_reference_get_path(keep_ref);
-                if (kp && gtk_tree_model_get_iter(model, &keep, kp))
-                    gtk_tree_store_remove(store, &keep);
-                gtk_tree_path_free(kp);
-                gtk_tree_row_reference_free(keep_ref);
-            }
+            library_load_start(lib, &row, LIBRARY_LOAD_RELOAD_ITEMS);
         }
-        gtk_tree_path_free(p);
-        gtk_tree_row_reference_free(ref);
     }
     if (found)
         return 0;

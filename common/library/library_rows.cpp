@@ -5,6 +5,7 @@
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
 
 #include <string>
@@ -22,6 +23,13 @@ void library_duration_text(double seconds, char *buf, size_t size)
  * row, which is most of the cost of a large folder. Every real row leaves
  * its text uncoloured (background flag FALSE, colour "red"). */
 
+/* Each row is known to the loader by its record from the moment it is in. */
+static void remember_row(library_t *lib, const void *rec, GtkTreeIter *it)
+{
+    if (lib->loader && rec)
+        lib->loader->rows[rec] = *it;
+}
+
 void library_insert_dir_row(library_t *lib, GtkTreeStore *store, GtkTreeIter *it,
                             GtkTreeIter *parent, int position, veltrox_lib_dir_t *dir,
                             const char *title, const char *dur)
@@ -32,30 +40,73 @@ void library_insert_dir_row(library_t *lib, GtkTreeStore *store, GtkTreeIter *it
         LIBRARY_COLUMN_AUDIO, "", LIBRARY_COLUMN_ITEM_DATA, NULL, LIBRARY_COLUMN_DIR_DATA, dir,
         LIBRARY_COLUMN_SUBCLIP_DATA, NULL, LIBRARY_COLUMN_BG_COLOR, FALSE,
         LIBRARY_COLUMN_BG_COLOR_V, "red", -1);
+    remember_row(lib, dir, it);
 }
+
+namespace {
+
+/* The text cells of an item row. */
+struct item_cells {
+    char dur[TC_TEXT_MAX + 8], frame[32] = "", audio[40] = "", date[32] = "";
+
+    explicit item_cells(const veltrox_lib_item_t *item)
+    {
+        library_duration_text(item->duration, dur, sizeof(dur));
+        if (item->width && item->height)
+            snprintf(frame, sizeof(frame), "%dx%d", item->width, item->height);
+        if (item->channels && item->sample_rate)
+            snprintf(audio, sizeof(audio), "%d ch, %d hz", item->channels, item->sample_rate);
+        time_t ctime_s = (time_t)item->stat_ctime;
+        struct tm local;
+        if (!localtime_r(&ctime_s, &local) ||
+            !strftime(date, sizeof(date), "%Y-%m-%d %H:%M:%S", &local))
+            date[0] = 0;
+    }
+};
+
+} // namespace
 
 void library_insert_item_row(library_t *lib, GtkTreeStore *store, GtkTreeIter *it,
                              GtkTreeIter *parent, int position, veltrox_lib_item_t *item)
 {
-    char dur[TC_TEXT_MAX + 8], frame[32] = "", audio[40] = "", date[32] = "";
-    library_duration_text(item->duration, dur, sizeof(dur));
-    if (item->width && item->height)
-        snprintf(frame, sizeof(frame), "%dx%d", item->width, item->height);
-    if (item->channels && item->sample_rate)
-        snprintf(audio, sizeof(audio), "%d ch, %d hz", item->channels, item->sample_rate);
-    time_t ctime_s = (time_t)item->stat_ctime;
-    struct tm local;
-    if (!localtime_r(&ctime_s, &local) || !strftime(date, sizeof(date), "%Y-%m-%d %H:%M:%S", &local))
-        date[0] = 0;
-
+    item_cells c(item);
     GdkPixbuf *thumb = (GdkPixbuf *)item->priv[0];
     gtk_tree_store_insert_with_values(
         store, it, parent, position, LIBRARY_COLUMN_THUMB,
         thumb ? thumb : lib->icons[LIBRARY_ICON_CLIP], LIBRARY_COLUMN_TITLE, item->name,
-        LIBRARY_COLUMN_DUR, dur, LIBRARY_COLUMN_TIMECODE, item->timecode, LIBRARY_COLUMN_FRAME,
-        frame, LIBRARY_COLUMN_AUDIO, audio, LIBRARY_COLUMN_DATE, date, LIBRARY_COLUMN_ITEM_DATA,
-        item, LIBRARY_COLUMN_DIR_DATA, NULL, LIBRARY_COLUMN_SUBCLIP_DATA, NULL,
-        LIBRARY_COLUMN_BG_COLOR, FALSE, LIBRARY_COLUMN_BG_COLOR_V, "red", -1);
+        LIBRARY_COLUMN_DUR, c.dur, LIBRARY_COLUMN_TIMECODE, item->timecode, LIBRARY_COLUMN_FRAME,
+        c.frame, LIBRARY_COLUMN_AUDIO, c.audio, LIBRARY_COLUMN_DATE, c.date,
+        LIBRARY_COLUMN_ITEM_DATA, item, LIBRARY_COLUMN_DIR_DATA, NULL, LIBRARY_COLUMN_SUBCLIP_DATA,
+        NULL, LIBRARY_COLUMN_BG_COLOR, FALSE, LIBRARY_COLUMN_BG_COLOR_V, "red", -1);
+    remember_row(lib, item, it);
+}
+
+void library_set_item_row(library_t *lib, GtkTreeStore *store, GtkTreeIter *it,
+                          veltrox_lib_item_t *item)
+{
+    item_cells c(item);
+    GdkPixbuf *thumb = (GdkPixbuf *)item->priv[0];
+    gtk_tree_store_set(store, it, LIBRARY_COLUMN_THUMB,
+                       thumb ? thumb : lib->icons[LIBRARY_ICON_CLIP], LIBRARY_COLUMN_TITLE,
+                       item->name, LIBRARY_COLUMN_DUR, c.dur, LIBRARY_COLUMN_TIMECODE,
+                       item->timecode, LIBRARY_COLUMN_FRAME, c.frame, LIBRARY_COLUMN_AUDIO,
+                       c.audio, LIBRARY_COLUMN_DATE, c.date, -1);
+}
+
+bool library_item_same(const veltrox_lib_item_t *a, const veltrox_lib_item_t *b)
+{
+    return !strcmp(a->name, b->name) && !strcmp(a->full, b->full) &&
+           a->stat_ino == b->stat_ino && a->stat_size == b->stat_size &&
+           a->stat_mtime == b->stat_mtime && a->stat_ctime == b->stat_ctime &&
+           !strcmp(a->format_name, b->format_name) && a->duration == b->duration &&
+           a->duration_f == b->duration_f && a->duration_v == b->duration_v &&
+           a->duration_a == b->duration_a && a->nb_frames == b->nb_frames &&
+           a->nb_streams == b->nb_streams && a->width == b->width && a->height == b->height &&
+           a->dar_num == b->dar_num && a->dar_den == b->dar_den && a->sar_num == b->sar_num &&
+           a->sar_den == b->sar_den && a->r_frame_rate_num == b->r_frame_rate_num &&
+           a->r_frame_rate_den == b->r_frame_rate_den && !strcmp(a->sample_fmt, b->sample_fmt) &&
+           a->sample_rate == b->sample_rate && a->channels == b->channels &&
+           !strcmp(a->timecode, b->timecode) && a->subclips == b->subclips;
 }
 
 void library_insert_subclip_row(library_t *lib, GtkTreeStore *store, GtkTreeIter *it,
@@ -109,8 +160,11 @@ void library_free_row_records(library_t *lib, GtkTreeModel *model, GtkTreeIter *
     void *rec = dir ? dir : item;
     if (rec) {
         library_load_cancel(lib, rec); /* a late answer must not find a freed row */
-        if (lib->loader)
+        if (lib->loader) {
             lib->loader->collation_keys.erase(rec);
+            lib->loader->rows.erase(rec);
+            lib->loader->thumb_wanted.erase(rec);
+        }
     }
     if (item) {
         veltrox_lib_item_t *record = (veltrox_lib_item_t *)item;

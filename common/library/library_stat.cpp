@@ -3,6 +3,7 @@
 #include "common/library/library_ui.h"
 #include "common/ui_g_idle_wrap.h"
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -18,6 +19,7 @@ G_IDLE_WRAP(_library_ui_set_capacity_p)
 G_IDLE_WRAP(library_amend_add_dir)
 G_IDLE_WRAP(library_drop_item)
 G_IDLE_WRAP(library_reload_dir_items)
+G_IDLE_WRAP(library_reload_open_dirs)
 
 namespace {
 
@@ -89,6 +91,45 @@ bool apply_entry(library_t *lib, const char *entry, int f_gtk_thread, lock_guard
     return true;
 }
 
+/* Two failure lines alike but for their figures (a time-out's milliseconds,
+ * say) tell of the same failure. */
+bool same_failure(const char *a, const char *b)
+{
+    for (;;) {
+        while (g_ascii_isdigit(*a))
+            a++;
+        while (g_ascii_isdigit(*b))
+            b++;
+        if (*a != *b)
+            return false;
+        if (!*a)
+            return true;
+        a++;
+        b++;
+    }
+}
+
+/* One line when the polls start failing or fail another way, one when the
+ * server answers again; the polls between only count. */
+void note_poll(library_t *lib, int r, const char *why)
+{
+    lock_guard guard(&lib->lock);
+    if (r >= 0) {
+        if (lib->poll_failure.failed)
+            fprintf(stderr, "%s: %s answers again after %d failed polls\n", "library_stat_notify",
+                    lib->url, lib->poll_failure.failed);
+        lib->poll_failure.failed = 0;
+        lib->poll_failure.why[0] = 0;
+        return;
+    }
+    lib->poll_failure.failed++;
+    /* A reply that could not be read wrote its own line. */
+    if (!why[0] || (lib->poll_failure.failed > 1 && same_failure(why, lib->poll_failure.why)))
+        return;
+    fprintf(stderr, "%s\n", why);
+    strlcpy(lib->poll_failure.why, why, sizeof(lib->poll_failure.why));
+}
+
 } // namespace
 
 int library_stat_capacity(const veltrox_lib_state_t *state)
@@ -127,10 +168,19 @@ int library_stat_notify_data(library_t *lib, veltrox_lib_state_t *state, int f_g
     lib->last_state.total_space = state->total_space;
     lib->last_state.free_space = state->free_space;
 
+    bool overflowed = false;
     if (lib->f_amend_polled && lib->amend_idx < state->amend_idx) {
         int64_t diff = state->amend_idx - lib->amend_idx;
         int count = state->amend_list_len < 0 ? 0 : state->amend_list_len;
         int d = diff < count ? (int)diff : count;
+        /* More changes than the list holds: the older ones are lost. */
+        if (diff > count) {
+            overflowed = true;
+            fprintf(stderr,
+                    "%s: %lld changes since the last poll, %d listed: reloading the open "
+                    "folders\n",
+                    "library_stat_notify", (long long)diff, count);
+        }
         lib->amend_idx = state->amend_idx;
         for (int k = d - 1; k >= 0; k--) {
             char *entry = state->amend_list_data[k];
@@ -144,6 +194,15 @@ int library_stat_notify_data(library_t *lib, veltrox_lib_state_t *state, int f_g
         /* First poll or a server that restarted: only take its index. */
         lib->amend_idx = state->amend_idx;
         lib->f_amend_polled = 1;
+    }
+    if (overflowed) {
+        if (f_gtk_thread) {
+            library_reload_open_dirs(lib);
+        } else {
+            guard.unlock();
+            G_IDLE_WRAP_RUN_library_reload_open_dirs(lib);
+            guard.relock();
+        }
     }
 
     /* The callbacks run without the lock: one may register or leave. */
@@ -163,7 +222,9 @@ int library_stat_notify_data(library_t *lib, veltrox_lib_state_t *state, int f_g
 int library_stat_notify(library_t *lib, int f_gtk_thread)
 {
     veltrox_lib_state_t *state = NULL;
-    int r = veltrox_lib_state(lib->url, LIBRARY_STAT_AMEND_LIMIT, &state);
+    char why[sizeof(lib->poll_failure.why)] = "";
+    int r = veltrox_lib_state_quiet(lib->url, LIBRARY_STAT_AMEND_LIMIT, &state, why, sizeof(why));
+    note_poll(lib, r, why);
     if (r < 0) {
         free(state);
         return r;

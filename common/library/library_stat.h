@@ -31,5 +31,8 @@ int library_stat_capacity(const veltrox_lib_state_t *state);
  * holds no "/". */
 int library_amend_add_dir(library_t *lib, const char *path);
 int library_reload_dir_items(library_t *lib, const char *path);
+/* After changes the list no longer holds: every open folder lists its
+ * folders and items again. */
+void library_reload_open_dirs(library_t *lib);
 
 #endif

@@ -5,6 +5,7 @@
 #include "tests/support/gui_harness.h"
 #include "tests/support/library_rows.h"
 #include "tests/support/sim_fixture.h"
+#include "tests/support/stderr_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <string.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -112,6 +114,60 @@ protected:
         return library_rows_child_titles(model(), &it);
     }
 
+    GtkTreeIter loaded_row(const std::string &full)
+    {
+        GtkTreeIter it = {};
+        EXPECT_TRUE(library_rows_find_loaded(view(), full, &it)) << full;
+        return it;
+    }
+
+    /* The records, and the thumbnails they show, of a folder's item rows. */
+    std::vector<std::pair<void *, GdkPixbuf *>> item_rows(const std::string &full)
+    {
+        std::vector<std::pair<void *, GdkPixbuf *>> out;
+        GtkTreeIter parent = loaded_row(full), it;
+        for (bool more = gtk_tree_model_iter_children(model(), &it, &parent); more;
+             more = gtk_tree_model_iter_next(model(), &it)) {
+            gpointer item = NULL;
+            GdkPixbuf *thumb = NULL;
+            gtk_tree_model_get(model(), &it, LIBRARY_COLUMN_ITEM_DATA, &item, LIBRARY_COLUMN_THUMB,
+                               &thumb, -1);
+            if (thumb)
+                g_object_unref(thumb); /* the row keeps its own */
+            if (item)
+                out.emplace_back(item, thumb);
+        }
+        return out;
+    }
+
+    bool thumbs_in(const std::string &full)
+    {
+        for (auto &r : item_rows(full))
+            if (!r.second || r.second == lib_.icons[LIBRARY_ICON_CLIP])
+                return false;
+        return true;
+    }
+
+    strings selected()
+    {
+        strings out;
+        GList *rows = gtk_tree_selection_get_selected_rows(gtk_tree_view_get_selection(view()), NULL);
+        for (GList *r = rows; r; r = r->next) {
+            GtkTreeIter it;
+            if (gtk_tree_model_get_iter(model(), &it, (GtkTreePath *)r->data))
+                out.push_back(library_rows_full(model(), &it));
+        }
+        g_list_free_full(rows, (GDestroyNotify)gtk_tree_path_free);
+        return out;
+    }
+
+    /* The children of a row once the reloads on their way have come in. */
+    strings children_settled(const std::string &full, const strings &want)
+    {
+        gui_pump_until([&] { return children(full) == want; }, 10000);
+        return children(full);
+    }
+
     /* Feeds a crafted state; the first poll (index 1) only syncs. */
     void feed(int64_t idx, const strings &entries)
     {
@@ -166,7 +222,8 @@ TEST_F(LibraryStat, NewEntriesAppliedAndReportedOldestFirst)
     EXPECT_EQ(library_stat_notify(&lib_, 1), 0);
     EXPECT_EQ(s.entries, (strings{"NULL", "&/x", "+/clips/late.mxf", "-/clips/radio.wav"}));
     EXPECT_EQ(children("/"), (strings{"clips", "empty", "x"}));
-    EXPECT_EQ(children("/clips"), (strings{"sport", "late.mxf", "news.mxf"}));
+    strings want = {"sport", "late.mxf", "news.mxf"};
+    EXPECT_EQ(children_settled("/clips", want), want);
 }
 
 TEST_F(LibraryStat, IndexGoingDownResyncsWithoutApplying)
@@ -250,7 +307,8 @@ TEST_F(LibraryStat, ReloadKeepsFoldersExpanded)
     }
     sync();
     feed(2, {"+/clips/late.mxf"});
-    EXPECT_EQ(children("/clips"), (strings{"sport", "late.mxf", "radio.wav"}));
+    strings want = {"sport", "late.mxf", "radio.wav"};
+    EXPECT_EQ(children_settled("/clips", want), want);
     GtkTreeIter sport;
     ASSERT_TRUE(library_rows_find_loaded(view(), "/clips/sport", &sport));
     EXPECT_TRUE(library_rows_expanded(view(), &sport));
@@ -275,14 +333,159 @@ TEST_F(LibraryStat, BadEntries)
     feed(7, {"*/z/in.mxf", "&/z", "+noslash", "?/clips/late.mxf", "-/nowhere/x", ""});
     EXPECT_EQ(s.entries, (strings{"NULL", "NULL", "-/nowhere/x", "?/clips/late.mxf", "&/z",
                                   "*/z/in.mxf"}));
-    EXPECT_EQ(children("/clips"), (strings{"sport", "late.mxf", "news.mxf", "radio.wav"}));
+    strings want = {"sport", "late.mxf", "news.mxf", "radio.wav"};
+    EXPECT_EQ(children_settled("/clips", want), want);
     EXPECT_EQ(children("/z"), strings{""});
     EXPECT_EQ(lib_.amend_idx, 7);
 
-    /* More changes than the list holds: only the listed ones apply. */
+    /* More changes than the list holds: the listed ones apply, and the open
+     * folders list again for the ones lost. */
+    {
+        auto w = sim().lock();
+        w->library.add_folder("/a");
+        w->library.add_folder("/b");
+        w->library.add_item("/clips/lost.mxf");
+    }
     feed(107, {"&/b", "&/a"});
     EXPECT_TRUE(loaded("/a"));
     EXPECT_TRUE(loaded("/b"));
+    want = {"sport", "late.mxf", "lost.mxf", "news.mxf", "radio.wav"};
+    EXPECT_EQ(children_settled("/clips", want), want);
+    EXPECT_TRUE(loaded("/a"));
+    EXPECT_TRUE(loaded("/b"));
+}
+
+/* One new clip in an open folder: one thumbnail call, for it; the other
+ * rows keep their records, thumbnails, selection and expansion. */
+TEST_F(LibraryStat, OneNewClipFetchesOneThumbnailAndLeavesTheOtherRows)
+{
+    lib_.f_no_thumbs = 0;
+    expand("/clips/sport");
+    ASSERT_TRUE(gui_pump_until([&] { return thumbs_in("/clips") && thumbs_in("/clips/sport"); },
+                               10000));
+    ASSERT_TRUE(library_rows_select(view(), {"/clips/news.mxf", "/clips/radio.wav"}));
+    auto before = item_rows("/clips");
+    ASSERT_EQ(before.size(), 2u);
+    ASSERT_EQ(library_stat_notify(&lib_, 1), 0);
+    {
+        auto w = sim().lock();
+        w->library.add_item("/clips/late.mxf");
+        w->library.push_amend('+', "/clips/late.mxf");
+    }
+    sim().clear_calls();
+
+    EXPECT_EQ(library_stat_notify(&lib_, 1), 0);
+    EXPECT_TRUE(gui_pump_until([&] { return loaded("/clips/late.mxf") && thumbs_in("/clips"); },
+                               10000));
+    gui_pump(300); /* room for any further call to show */
+    std::vector<sim::call> thumbs = sim().calls("VeltroxLib.LibThumbItem");
+    ASSERT_EQ(thumbs.size(), 1u);
+    EXPECT_EQ(thumbs[0].params.at(0).s, "/clips/late.mxf");
+    EXPECT_EQ(children("/clips"), (strings{"sport", "late.mxf", "news.mxf", "radio.wav"}));
+    auto after = item_rows("/clips");
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after[1], before[0]) << "news.mxf: the same record and thumbnail";
+    EXPECT_EQ(after[2], before[1]) << "radio.wav: the same record and thumbnail";
+    EXPECT_EQ(selected(), (strings{"/clips/news.mxf", "/clips/radio.wav"}));
+    GtkTreeIter sport = loaded_row("/clips/sport");
+    EXPECT_TRUE(library_rows_expanded(view(), &sport));
+    EXPECT_EQ(children("/clips/sport"), strings{"goal.mxf"});
+}
+
+/* More changes between two polls than the list holds: the changes lost
+ * with the older entries still reach every open folder, and a line says
+ * so; a burst the list holds whole is applied entry by entry. */
+TEST_F(LibraryStat, AnOverflowedListReloadsEveryOpenFolder)
+{
+    struct {
+        int changes;
+        bool overflowed;
+    } cases[] = {{129, true}, {128, false}};
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.changes);
+        library_release(&lib_);
+        lib_.f_amend_polled = 0;
+        ASSERT_EQ(library_init(&lib_), 0);
+        expand("/clips/sport");
+        ASSERT_TRUE(library_rows_select(view(), {"/clips/news.mxf"}));
+        ASSERT_EQ(library_stat_notify(&lib_, 1), 0);
+        std::string tag = std::to_string(c.changes);
+        {
+            /* The two oldest changes touch open folders; the rest fill a
+             * folder that is not open. */
+            auto w = sim().lock();
+            w->library.add_folder("/clips/new_" + tag);
+            w->library.push_amend('&', "/clips/new_" + tag);
+            w->library.add_item("/clips/sport/late_" + tag + ".mxf");
+            w->library.push_amend('+', "/clips/sport/late_" + tag + ".mxf");
+            for (int k = 2; k < c.changes; k++) {
+                std::string full = "/closed/c" + tag + "_" + std::to_string(k);
+                w->library.add_item(full);
+                w->library.push_amend('+', full);
+            }
+        }
+        sim().clear_calls();
+        stderr_capture err;
+        EXPECT_EQ(library_stat_notify(&lib_, 1), 0);
+        EXPECT_TRUE(gui_pump_until([&] {
+            return loaded("/clips/new_" + tag) && loaded("/clips/sport/late_" + tag + ".mxf");
+        }, 10000));
+        gui_pump(300);
+        std::string lines = err.take();
+        EXPECT_EQ(count_of(lines, "library_stat_notify: " + tag +
+                                      " changes since the last poll, 128 listed: reloading the "
+                                      "open folders\n"),
+                  c.overflowed ? 1 : 0)
+            << lines;
+        EXPECT_EQ(sim().calls("VeltroxLib.LibListDirs").size(), c.overflowed ? 3u : 0u)
+            << "the open folders: /, /clips, /clips/sport";
+        EXPECT_EQ(selected(), strings{"/clips/news.mxf"});
+        GtkTreeIter sport = loaded_row("/clips/sport");
+        EXPECT_TRUE(library_rows_expanded(view(), &sport));
+    }
+}
+
+/* A library server that stops answering: one line when the polls start
+ * failing, one when they fail another way, one when it answers again. */
+TEST_F(LibraryStat, RepeatedPollFailuresWriteOneLine)
+{
+    struct {
+        const char *name;
+        std::function<void()> fail;
+        const char *line; /* of the failure */
+    } cases[] = {
+        {"refused", [&] { strlcpy(lib_.url, "http://127.0.0.1:1/RPC2", sizeof(lib_.url)); },
+         "veltrox_lib_state: xmlrpc_client_callX(http://127.0.0.1:1/RPC2, VeltroxLib.LibState) "
+         "failed: "},
+        {"fault", [&] { sim().fault("VeltroxLib.LibState", 7, "disk gone"); },
+         "VeltroxLib.LibState) failed: RPC failed at server.  disk gone (7)\n"},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(library_stat_notify(&lib_, 1), 0);
+        stderr_capture err;
+        c.fail();
+        for (int k = 0; k < 6; k++)
+            EXPECT_LT(library_stat_notify(&lib_, 1), 0);
+        std::string lines = err.take();
+        EXPECT_EQ(count_of(lines, "\n"), 1) << lines;
+        EXPECT_EQ(count_of(lines, c.line), 1) << lines;
+
+        /* Failing another way is worth a line of its own. */
+        strlcpy(lib_.url, url(), sizeof(lib_.url));
+        sim().fault("VeltroxLib.LibState", 9, "another way");
+        EXPECT_LT(library_stat_notify(&lib_, 1), 0);
+        EXPECT_LT(library_stat_notify(&lib_, 1), 0);
+        lines = err.take();
+        EXPECT_EQ(count_of(lines, "\n"), 1) << lines;
+        EXPECT_EQ(count_of(lines, "another way (9)"), 1) << lines;
+
+        sim().clear_overrides("VeltroxLib.LibState");
+        EXPECT_EQ(library_stat_notify(&lib_, 1), 0);
+        EXPECT_EQ(library_stat_notify(&lib_, 1), 0);
+        EXPECT_EQ(err.take(), "library_stat_notify: " + std::string(url()) +
+                                  " answers again after 8 failed polls\n");
+    }
 }
 
 TEST_F(LibraryStat, WorkerHandsTreeChangesToTheGtkThread)

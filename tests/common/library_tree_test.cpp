@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
@@ -131,6 +132,26 @@ protected:
         return titles;
     }
 
+    /* The row shows a fetched thumbnail rather than the clip icon. */
+    bool has_thumb(GtkTreeIter *it)
+    {
+        GdkPixbuf *thumb = NULL;
+        gtk_tree_model_get(model(), it, LIBRARY_COLUMN_THUMB, &thumb, -1);
+        bool fetched = thumb && thumb != lib_.icons[LIBRARY_ICON_CLIP];
+        if (thumb)
+            g_object_unref(thumb);
+        return fetched;
+    }
+
+    std::string text_of(GtkTreeIter *it, int column)
+    {
+        gchar *t = NULL;
+        gtk_tree_model_get(model(), it, column, &t, -1);
+        std::string out = t ? t : "(unset)";
+        g_free(t);
+        return out;
+    }
+
     std::string selected_full()
     {
         return library_rows_selected(GTK_TREE_VIEW(view_));
@@ -187,11 +208,17 @@ TEST_F(LibraryTree, CellsPerRowKind)
         gchar *bg_colour = NULL;
         gtk_tree_model_get(model(), &it, LIBRARY_COLUMN_THUMB, &thumb, LIBRARY_COLUMN_BG_COLOR, &bg,
                            LIBRARY_COLUMN_BG_COLOR_V, &bg_colour, -1);
-        if (c.icon >= 0)
+        if (c.icon >= 0) {
             EXPECT_EQ(thumb, lib_.icons[c.icon]);
-        else
+        } else {
+            /* The rows come first, the thumbnail after them. */
+            EXPECT_TRUE(gui_pump_until([&] { return has_thumb(&it); }, 10000));
+            if (thumb)
+                g_object_unref(thumb);
+            gtk_tree_model_get(model(), &it, LIBRARY_COLUMN_THUMB, &thumb, -1);
             EXPECT_TRUE(thumb && thumb != lib_.icons[LIBRARY_ICON_CLIP] &&
                         gdk_pixbuf_get_width(thumb) == 32);
+        }
         EXPECT_FALSE(bg);
         EXPECT_STREQ(bg_colour, "red");
         if (thumb)
@@ -413,13 +440,17 @@ TEST_F(LibraryTree, ABadThumbnailLeavesTheClipIconWithItsLine)
     stderr_capture err;
     GtkTreeIter it;
     ASSERT_TRUE(row("/clips/news.mxf", &it));
+    std::string lines;
+    EXPECT_TRUE(gui_pump_until([&] {
+        lines += err.take();
+        return lines.find("library_thumb_item: library_thumb_from_data failed, r=-1, "
+                          "src=[/clips/news.mxf]") != std::string::npos;
+    }, 10000));
+    gui_pump(100);
     GdkPixbuf *thumb = NULL;
     gtk_tree_model_get(model(), &it, LIBRARY_COLUMN_THUMB, &thumb, -1);
     EXPECT_EQ(thumb, lib_.icons[LIBRARY_ICON_CLIP]);
     g_object_unref(thumb);
-    EXPECT_NE(err.take().find("library_thumb_item: library_thumb_from_data failed, r=-1, "
-                              "src=[/clips/news.mxf]"),
-              std::string::npos);
 }
 
 TEST_F(LibraryTree, TheWindowStaysLiveWhileAFolderLoads)
@@ -446,6 +477,91 @@ TEST_F(LibraryTree, TheWindowStaysLiveWhileAFolderLoads)
     EXPECT_EQ(child_titles(&root), (std::vector<std::string>{"clips", "empty"}));
 }
 
+/* A folder far larger than the view: its rows come with every text cell
+ * while the server still holds the first thumbnail; the thumbnails then
+ * come for the rows in view first, each fetched once. */
+TEST_F(LibraryTree, RowsComeBeforeTheirThumbnailsAndTheVisibleOnesFetchFirst)
+{
+    const int n = 300;
+    {
+        auto w = sim().lock();
+        for (int k = 0; k < n; k++) {
+            char full[64];
+            snprintf(full, sizeof(full), "/big/clip_%03d.mxf", k);
+            w->library.add_item(full, 1 + k);
+        }
+    }
+    const char *thumb_call = "VeltroxLib.LibThumbItem";
+    sim().hold(thumb_call);
+    open();
+    GtkTreeIter big;
+    ASSERT_TRUE(row("/big", &big));
+    ASSERT_TRUE(library_rows_expand(GTK_TREE_VIEW(view_), &big));
+    ASSERT_EQ(gtk_tree_model_iter_n_children(model(), &big), n);
+    EXPECT_TRUE(sim().wait_calls(thumb_call, 1, 10000));
+    EXPECT_EQ(sim().held(thumb_call), 1u) << "the first thumbnail is still on its way";
+
+    GtkTreeIter child;
+    ASSERT_TRUE(gtk_tree_model_iter_children(model(), &child, &big));
+    for (int k = 0; k < n; k++, gtk_tree_model_iter_next(model(), &child)) {
+        char name[32];
+        snprintf(name, sizeof(name), "clip_%03d.mxf", k);
+        ASSERT_EQ(text_of(&child, LIBRARY_COLUMN_TITLE), name);
+        EXPECT_EQ(text_of(&child, LIBRARY_COLUMN_DUR), tc_of_frames(tc_sec2frames(1 + k))) << name;
+        EXPECT_EQ(text_of(&child, LIBRARY_COLUMN_TIMECODE), "10:00:00:00") << name;
+        EXPECT_EQ(text_of(&child, LIBRARY_COLUMN_FRAME), "1920x1080") << name;
+        EXPECT_EQ(text_of(&child, LIBRARY_COLUMN_AUDIO), "2 ch, 48000 hz") << name;
+        EXPECT_NE(text_of(&child, LIBRARY_COLUMN_DATE), "(unset)") << name;
+        EXPECT_FALSE(has_thumb(&child)) << name;
+    }
+
+    /* The operator scrolls to the middle before the first answer comes. */
+    GtkTreePath *middle = gtk_tree_model_get_path(model(), &big);
+    gtk_tree_path_append_index(middle, 150);
+    gtk_tree_view_scroll_to_cell(GTK_TREE_VIEW(view_), middle, NULL, TRUE, 0, 0);
+    gtk_tree_path_free(middle);
+    std::vector<std::string> in_view;
+    ASSERT_TRUE(gui_pump_until([&] {
+        GtkTreePath *start = NULL, *end = NULL;
+        in_view.clear();
+        if (!gtk_tree_view_get_visible_range(GTK_TREE_VIEW(view_), &start, &end))
+            return false;
+        GtkTreeIter it;
+        for (GtkTreePath *p = gtk_tree_path_copy(start);
+             gtk_tree_path_compare(p, end) <= 0 && gtk_tree_model_get_iter(model(), &it, p);
+             gtk_tree_path_next(p)) {
+            std::string full = row_full(&it);
+            if (full.compare(0, 5, "/big/") == 0)
+                in_view.push_back(full);
+            if (gtk_tree_path_compare(p, end) == 0) {
+                gtk_tree_path_free(p);
+                break;
+            }
+        }
+        gtk_tree_path_free(start);
+        gtk_tree_path_free(end);
+        /* The row above may still show in part. */
+        return !in_view.empty() && in_view.front() >= "/big/clip_149.mxf";
+    }, 5000)) << (in_view.empty() ? "(none)" : in_view.front());
+    ASSERT_GE(in_view.size(), 5u);
+
+    sim().release(thumb_call);
+    ASSERT_TRUE(gui_pump_until([&] {
+        GtkTreeIter it;
+        bool all = gtk_tree_model_iter_children(model(), &it, &big);
+        for (; all; all = gtk_tree_model_iter_next(model(), &it))
+            if (!has_thumb(&it))
+                return false;
+        return true;
+    }, 60000));
+    std::vector<sim::call> calls = sim().calls(thumb_call);
+    ASSERT_EQ(calls.size(), (size_t)n) << "one call per row";
+    std::vector<std::string> next;
+    for (size_t k = 1; k <= in_view.size(); k++)
+        next.push_back(calls[k].params.at(0).s);
+    EXPECT_EQ(next, in_view) << "after the call in flight, the rows in view";
+}
+
 TEST_F(LibraryTree, AStaleAnswerIsDropped)
 {
     open();
@@ -466,10 +582,12 @@ TEST_F(LibraryTree, AStaleAnswerIsDropped)
             n += c.params.at(0).s == "/clips";
         return n;
     };
-    EXPECT_TRUE(gui_pump_until([&] { return clips_listings() == 2; }, 5000));
     EXPECT_TRUE(gui_pump_until([&] { return !placeholder_only(&clips); }, 5000));
     gui_pump(400); /* time for the first answer to arrive as well */
     EXPECT_EQ(child_titles(&clips), (std::vector<std::string>{"sport", "news.mxf", "radio.wav"}));
+    /* The first load stopped at the collapse, before or after its call. */
+    EXPECT_GE(clips_listings(), 1u);
+    EXPECT_LE(clips_listings(), 2u);
 }
 
 TEST_F(LibraryTree, KeysAndTheSubclipButton)

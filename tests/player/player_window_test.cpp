@@ -13,7 +13,9 @@
 #include "player/ui_dialogs.h"
 #include "tests/support/item_dialog_fixture.h"
 #include "playlist/playlist_dnd.h"
+#include "tests/support/gui_drag.h"
 #include "tests/support/gui_drop.h"
+#include "tests/support/library_rows.h"
 #include "tests/support/screen_probe.h"
 #include "tests/support/stderr_capture.h"
 
@@ -360,6 +362,38 @@ gboolean clock_probe_tick(gpointer data)
     if (!p->finished_at && p->err.find("clock_update_timer_proc: finished") != std::string::npos)
         p->finished_at = now_ms();
     return TRUE;
+}
+
+/* Three library rows selected, one of them pressed and dragged onto the
+ * playlist with the pointer: the three come in, in selection order. */
+TEST_F(PlayerWindow, AMultiRowLibraryDragCarriesEverySelectedRow)
+{
+    start();
+    {
+        auto w = sim(0).lock();
+        w->library.add_item("/news/a.mxf", 2);
+        w->library.add_item("/news/b.mxf", 3);
+        w->library.add_item("/news/c.mxf", 4);
+    }
+    GtkTreeView *tree = GTK_TREE_VIEW(app_->lib.ui[LIBRARY_UI_CLIPS_TREE]);
+    const std::vector<std::string> three = {"/news/a.mxf", "/news/b.mxf", "/news/c.mxf"};
+    ASSERT_TRUE(library_rows_select(tree, three));
+    page(0);
+    GtkTreeIter b;
+    ASSERT_TRUE(library_rows_find(tree, "/news/b.mxf", &b));
+    int x = 0, y = 0;
+    library_rows_name_point(tree, &b, &x, &y);
+
+    ASSERT_TRUE(gui_drag(GTK_WIDGET(tree), x, y, GTK_WIDGET(view()), 30, 30));
+    EXPECT_TRUE(pump_until([&] { return app_->playlist.count == 3; }));
+    ASSERT_EQ(app_->playlist.count, 3);
+    const char *ids[] = {"/news/a.mxf", "/news/b.mxf", "/news/c.mxf"};
+    const int durs[] = {50, 75, 100};
+    for (int i = 0; i < 3; i++) {
+        EXPECT_STREQ(app_->playlist.item[i].id, ids[i]);
+        EXPECT_EQ(app_->playlist.item[i].dur, durs[i]);
+    }
+    EXPECT_EQ(library_rows_selection(tree), three);
 }
 
 TEST_F(PlayerWindow, ClockStopsSoonAfterTheCloseAndBeforeTheChannels)

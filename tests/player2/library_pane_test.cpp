@@ -5,6 +5,7 @@
 #include "common/library/library_ui.h"
 #include "playlist/playlist_dnd.h"
 #include "tests/player2/main_window_fixture.h"
+#include "tests/support/gui_drag.h"
 #include "tests/support/gui_drop.h"
 #include "tests/support/library_rows.h"
 #include "tests/support/stderr_capture.h"
@@ -23,7 +24,7 @@ class LibraryPane : public MainWindowTest {
 protected:
     /* Channels and the library on simulators of their own; one channel more
      * when asked. */
-    void start_with_library(int channels = 1)
+    void start_with_library(int channels = 1, bool thumbs = false, int big_folder = 0)
     {
         start_sims(channels + 1);
         {
@@ -31,12 +32,17 @@ protected:
             w->library.add_item("/clips/news.mxf", 12).subclips = {{25, 50, "intro"}};
             w->library.add_item("/clips/radio.wav", 3);
             w->library.add_folder("/promo");
+            for (int k = 0; k < big_folder; k++)
+                w->library.add_item("/big/clip_" + std::to_string(k) + ".mxf");
             w->library.total_space = 8LL << 30;
             w->library.free_space = 2LL << 30;
         }
         sims_.back().swap(library_);
         sims_.pop_back();
-        start({"--lib=" + library_->hostport(), "--lib-no-thumbs"});
+        std::vector<std::string> args = {"--lib=" + library_->hostport()};
+        if (!thumbs)
+            args.push_back("--lib-no-thumbs");
+        start(args);
     }
 
     sim::server &library_sim() { return library_ ? *library_ : *sims_.back(); }
@@ -152,6 +158,50 @@ TEST_F(LibraryPane, DroppedRowsBecomeEvents)
     std::string log = err.take();
     EXPECT_NE(log.find("items_from_library_rows"), std::string::npos) << log;
     EXPECT_NE(log.find("ignoring dir item"), std::string::npos) << log;
+}
+
+/* A drag from a row of a three-row selection, made with the pointer,
+ * carries the three rows in selection order; a click on a selected row
+ * without a drag makes that row the selection. */
+TEST_F(LibraryPane, AMultiRowDragCarriesEverySelectedRow)
+{
+    start_with_library();
+    const strings three = {"/clips/news.mxf", "/clips/news.mxf#intro", "/clips/radio.wav"};
+    ASSERT_TRUE(library_rows_select(tree(), three));
+    ASSERT_TRUE(gui_show_window(app_->window));
+    GtkTreeIter intro = row("/clips/news.mxf#intro");
+    int x = 0, y = 0;
+    library_rows_name_point(tree(), &intro, &x, &y);
+
+    ASSERT_TRUE(gui_drag(GTK_WIDGET(tree()), x, y, app_->playlist_sep_grid[0], 30, 30));
+    EXPECT_TRUE(pump_until([&] { return playlist().size() == 3; }));
+    EXPECT_EQ(playlist(), (strings{"A /clips/news.mxf news.mxf 00:00:12:00 ",
+                                   "A /clips/news.mxf intro 00:00:02:00 00:00:01:00",
+                                   "A /clips/radio.wav radio.wav 00:00:03:00 "}));
+    EXPECT_EQ(library_rows_selection(tree()), three);
+
+    gui_click_at(GTK_WIDGET(tree()), x, y);
+    EXPECT_EQ(library_rows_selection(tree()), strings{"/clips/news.mxf#intro"});
+}
+
+/* The close waits for the one thumbnail call in flight, not for every
+ * thumbnail of the folder still to come. */
+TEST_F(LibraryPane, CloseDuringAThumbnailLoadWaitsForOneCall)
+{
+    const int delay_ms = 1500;
+    start_with_library(1, true, 20);
+    library_sim().delay("VeltroxLib.LibThumbItem", delay_ms);
+    GtkTreeIter big = row("/big");
+    ASSERT_TRUE(library_rows_expand(tree(), &big)) << "the rows come before the thumbnails";
+    EXPECT_EQ(gtk_tree_model_iter_n_children(gtk_tree_view_get_model(tree()), &big), 20);
+    ASSERT_TRUE(library_sim().wait_calls("VeltroxLib.LibThumbItem", 1, 10000));
+
+    gint64 t0 = g_get_monotonic_time();
+    close_and_wait(30000);
+    finish();
+    long ms = (long)((g_get_monotonic_time() - t0) / 1000);
+    EXPECT_LT(ms, delay_ms + 1000);
+    EXPECT_EQ(library_sim().calls("VeltroxLib.LibThumbItem").size(), 1u);
 }
 
 TEST_F(LibraryPane, NoPollAfterTheClose)

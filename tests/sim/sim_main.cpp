@@ -7,8 +7,15 @@
  * "stop" (the default) records on until stopped, "duration" ends it at its
  * last frame, as a server that honours the duration does.
  *
+ * For trying a client against a slow or large library: --delay METHOD=MS
+ * answers that method late; --hold METHOD keeps its answers until the
+ * simulator gets SIGUSR1; --items FOLDER=N adds N clips to a folder;
+ * --count prints how often each method was called when it ends.
+ *
  *     veltrox-sim --port 9000 --port 9001 [--fps 25] [--log calls.txt]
  *                 [--record-end stop|duration]
+ *                 [--delay VeltroxLib.LibThumbItem=500] [--hold METHOD]
+ *                 [--items /news=10000] [--count]
  */
 
 #include "tests/sim/sim_server.h"
@@ -21,6 +28,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <thread>
@@ -29,14 +38,44 @@
 namespace {
 
 std::atomic<bool> quit{false};
+std::atomic<bool> release_holds{false};
 
 void on_signal(int) { quit = true; }
+void on_usr1(int) { release_holds = true; }
 
 void usage()
 {
     fprintf(stderr,
             "usage: veltrox-sim --port PORT [--port PORT ...] [--fps FPS] [--log FILE]\n"
-            "                   [--record-end stop|duration]\n");
+            "                   [--record-end stop|duration]\n"
+            "                   [--delay METHOD=MS] [--hold METHOD] [--items FOLDER=N] [--count]\n");
+}
+
+/* "NAME=NUMBER": false unless both are there. */
+bool name_number(const char *arg, std::string *name, long *number)
+{
+    const char *eq = strrchr(arg, '=');
+    if (!eq || eq == arg || !eq[1])
+        return false;
+    char *end = nullptr;
+    *number = strtol(eq + 1, &end, 10);
+    if (*end || *number < 0)
+        return false;
+    name->assign(arg, eq - arg);
+    return true;
+}
+
+/* Calls per method, most called first. */
+void print_counts(const sim::server &srv)
+{
+    std::map<std::string, size_t> counts;
+    for (const sim::call &c : srv.calls())
+        counts[c.method]++;
+    std::vector<std::pair<std::string, size_t>> sorted(counts.begin(), counts.end());
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto &a, const auto &b) { return a.second > b.second; });
+    for (const auto &c : sorted)
+        printf("veltrox-sim: %s %s %zu\n", srv.hostport().c_str(), c.first.c_str(), c.second);
 }
 
 /* Targets to send to and fetch from, with some names on each. */
@@ -219,7 +258,12 @@ int main(int argc, char **argv)
     double fps = 25;
     const char *log_path = nullptr;
     bool ends_at_dur = false;
+    std::vector<std::pair<std::string, long>> delays, items;
+    std::vector<std::string> holds;
+    bool count = false;
     for (int k = 1; k < argc; k++) {
+        std::string name;
+        long number = 0;
         if (!strcmp(argv[k], "--port") && k + 1 < argc) {
             ports.push_back(atoi(argv[++k]));
         } else if (!strcmp(argv[k], "--fps") && k + 1 < argc) {
@@ -229,6 +273,18 @@ int main(int argc, char **argv)
         } else if (!strcmp(argv[k], "--record-end") && k + 1 < argc &&
                    (!strcmp(argv[k + 1], "stop") || !strcmp(argv[k + 1], "duration"))) {
             ends_at_dur = !strcmp(argv[++k], "duration");
+        } else if (!strcmp(argv[k], "--delay") && k + 1 < argc &&
+                   name_number(argv[k + 1], &name, &number)) {
+            delays.emplace_back(name, number);
+            k++;
+        } else if (!strcmp(argv[k], "--items") && k + 1 < argc &&
+                   name_number(argv[k + 1], &name, &number)) {
+            items.emplace_back(name, number);
+            k++;
+        } else if (!strcmp(argv[k], "--hold") && k + 1 < argc) {
+            holds.push_back(argv[++k]);
+        } else if (!strcmp(argv[k], "--count")) {
+            count = true;
         } else {
             usage();
             return 1;
@@ -247,6 +303,7 @@ int main(int argc, char **argv)
 
     signal(SIGINT, on_signal);
     signal(SIGTERM, on_signal);
+    signal(SIGUSR1, on_usr1);
 
     std::vector<std::unique_ptr<sim::server>> servers;
     for (int port : ports) {
@@ -257,6 +314,20 @@ int main(int argc, char **argv)
         }
         fill_default_world(*srv, fps);
         srv->lock()->channel.rec_ends_at_dur = ends_at_dur;
+        {
+            auto w = srv->lock();
+            for (const auto &f : items) {
+                std::string folder = sim::library::norm(f.first);
+                if (folder == "/")
+                    folder.clear();
+                for (long n = 0; n < f.second; n++)
+                    w->library.add_item(folder + "/clip_" + std::to_string(n) + ".mxf");
+            }
+        }
+        for (const auto &d : delays)
+            srv->delay(d.first, (int)d.second);
+        for (const auto &h : holds)
+            srv->hold(h);
         if (log)
             log_calls(*srv, log);
         printf("veltrox-sim: serving %s (UDP on the same port)\n", srv->url().c_str());
@@ -274,9 +345,16 @@ int main(int argc, char **argv)
         last = now;
         for (auto &srv : servers)
             srv->advance(frames);
+        if (release_holds.exchange(false))
+            for (auto &srv : servers)
+                for (const auto &h : holds)
+                    srv->release(h);
     }
     for (auto &srv : servers)
         srv->stop();
+    if (count)
+        for (auto &srv : servers)
+            print_counts(*srv);
     if (log)
         fclose(log);
     return 0;

@@ -347,8 +347,46 @@ reply server::dispatch(call c)
         if (ov)
             delay_ms = ov->delay_ms;
     }
+    wait_while_held(c.method);
     sleep_for(delay_ms);
     return r;
+}
+
+void server::wait_while_held(const std::string &method)
+{
+    std::unique_lock<std::mutex> g(mutex_);
+    auto o = overrides_.find(method);
+    if (o == overrides_.end() || !o->second.hold)
+        return;
+    o->second.waiting++;
+    changed_.notify_all();
+    changed_.wait(g, [&] { return stopping_.load() || !overrides_[method].hold; });
+    overrides_[method].waiting--;
+    changed_.notify_all();
+}
+
+void server::hold(const std::string &method)
+{
+    std::lock_guard<std::mutex> g(mutex_);
+    overrides_[method].hold = true;
+}
+
+void server::release(const std::string &method)
+{
+    {
+        std::lock_guard<std::mutex> g(mutex_);
+        auto o = overrides_.find(method);
+        if (o != overrides_.end())
+            o->second.hold = false;
+    }
+    changed_.notify_all();
+}
+
+size_t server::held(const std::string &method) const
+{
+    std::lock_guard<std::mutex> g(mutex_);
+    auto o = overrides_.find(method);
+    return o == overrides_.end() ? 0 : o->second.waiting;
 }
 
 void server::advance(double frames)
@@ -419,16 +457,34 @@ void server::delay(const std::string &method, int ms)
     overrides_[method].delay_ms = ms < 0 ? 0 : ms > max_delay_ms ? max_delay_ms : ms;
 }
 
+/* A cleared method lets its held calls go; their count stays with it until
+ * they have. */
+void server::reset_override(overrides &o)
+{
+    size_t waiting = o.waiting;
+    o = overrides();
+    o.waiting = waiting;
+}
+
 void server::clear_overrides(const std::string &method)
 {
-    std::lock_guard<std::mutex> g(mutex_);
-    overrides_.erase(method);
+    {
+        std::lock_guard<std::mutex> g(mutex_);
+        auto o = overrides_.find(method);
+        if (o != overrides_.end())
+            reset_override(o->second);
+    }
+    changed_.notify_all();
 }
 
 void server::clear_overrides()
 {
-    std::lock_guard<std::mutex> g(mutex_);
-    overrides_.clear();
+    {
+        std::lock_guard<std::mutex> g(mutex_);
+        for (auto &o : overrides_)
+            reset_override(o.second);
+    }
+    changed_.notify_all();
 }
 
 std::vector<call> server::calls() const

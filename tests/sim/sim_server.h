@@ -107,6 +107,11 @@ public:
     void set_member(const std::string &method, const std::string &member, value v);
     void fault(const std::string &method, int code, const std::string &text);
     void delay(const std::string &method, int ms); /* capped at max_delay_ms */
+    /* Answers of `method` wait, once logged, until release() (or stop()):
+     * a test sees what a client does while those answers are outstanding. */
+    void hold(const std::string &method);
+    void release(const std::string &method);
+    size_t held(const std::string &method) const; /* calls waiting now */
     void clear_overrides(const std::string &method);
     void clear_overrides();
 
@@ -136,9 +141,13 @@ private:
         int fault_code = 0;
         std::string fault_text;
         int delay_ms = 0;
+        bool hold = false;
+        size_t waiting = 0;
     };
     struct transport; /* the HTTP server with its connections, the datagram socket */
 
+    static void reset_override(overrides &o);
+    void wait_while_held(const std::string &method);
     void sleep_for(int ms);
     void accept_loop();
     void udp_loop();

@@ -468,6 +468,11 @@ void gui_send_pointer(GtkWidget *w, GdkEventType type, int x, int y, int button)
     gui_drain();
 }
 
+GdkWindow *gui_window_at(GdkWindow *parent, int *x, int *y)
+{
+    return window_at(parent, x, y);
+}
+
 void gui_send_scroll(GtkWidget *w, GdkScrollDirection dir, int x, int y)
 {
     if (!prepare_target(w))

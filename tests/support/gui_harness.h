@@ -87,6 +87,11 @@ void gui_double_click_at(GtkWidget *w, int x, int y, int button = 1);
  * reports them. */
 void gui_send_pointer(GtkWidget *w, GdkEventType type, int x, int y, int button = 1);
 
+/* The deepest shown GDK window below parent that holds (x, y), given in
+ * parent's coordinates and turned into the result's: the window X would
+ * deliver a pointer event at that point to. */
+GdkWindow *gui_window_at(GdkWindow *parent, int *x, int *y);
+
 /* One wheel notch at a point in w's allocation, delivered to w's own
  * window as GDK reports the wheel's buttons 4 to 7. */
 void gui_send_scroll(GtkWidget *w, GdkScrollDirection dir, int x, int y);

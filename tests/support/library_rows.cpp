@@ -196,3 +196,27 @@ int library_rows_gauge_frame(library_t *lib)
     }
     return -1;
 }
+
+std::vector<std::string> library_rows_selection(GtkTreeView *view)
+{
+    std::vector<std::string> out;
+    GtkTreeModel *model = NULL;
+    GList *rows = gtk_tree_selection_get_selected_rows(gtk_tree_view_get_selection(view), &model);
+    for (GList *r = rows; r; r = r->next) {
+        GtkTreeIter it;
+        if (gtk_tree_model_get_iter(model, &it, (GtkTreePath *)r->data))
+            out.push_back(library_rows_full(model, &it));
+    }
+    g_list_free_full(rows, (GDestroyNotify)gtk_tree_path_free);
+    return out;
+}
+
+void library_rows_name_point(GtkTreeView *view, GtkTreeIter *it, int *x, int *y)
+{
+    GtkTreePath *p = gtk_tree_model_get_path(gtk_tree_view_get_model(view), it);
+    GdkRectangle r;
+    gtk_tree_view_get_cell_area(view, p, gtk_tree_view_get_column(view, LIBRARY_COLUMN_TITLE), &r);
+    gtk_tree_path_free(p);
+    gtk_tree_view_convert_bin_window_to_widget_coords(view, r.x + r.width / 2, r.y + r.height / 2,
+                                                      x, y);
+}

@@ -34,6 +34,12 @@ bool library_rows_select(GtkTreeView *view, const std::vector<std::string> &full
 
 /* The one selected row's full path, "(none)" unless exactly one is. */
 std::string library_rows_selected(GtkTreeView *view);
+/* Every selected row's full path, in selection order. */
+std::vector<std::string> library_rows_selection(GtkTreeView *view);
+
+/* The middle of a row's NAME cell in the view's own coordinates, where a
+ * pointer would press it. */
+void library_rows_name_point(GtkTreeView *view, GtkTreeIter *it, int *x, int *y);
 
 /* The full paths of a row's children in view order. */
 std::vector<std::string> library_rows_children(GtkTreeView *view, GtkTreeIter *parent);

@@ -3,9 +3,12 @@
  * library, the same clips on the automation server's bus 0, a few transfer
  * targets and planned recordings, and a real-time clock. --log FILE writes
  * one line per call: the method, then a TAB and the typed form of each
- * parameter.
+ * parameter. --hang-after SECONDS makes the servers (only those of the ports
+ * named with --hang-port, when given) stop answering that long after start,
+ * as a hung process does, and --hang-for SECONDS has them answer again.
  *
  *     veltrox-sim --port 9000 --port 9001 [--fps 25] [--log calls.txt]
+ *                 [--hang-after 30 [--hang-for 20] [--hang-port 9001]]
  */
 
 #include "tests/sim/sim_server.h"
@@ -13,6 +16,7 @@
 #include <errno.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -32,7 +36,8 @@ void on_signal(int) { quit = true; }
 void usage()
 {
     fprintf(stderr,
-            "usage: veltrox-sim --port PORT [--port PORT ...] [--fps FPS] [--log FILE]\n");
+            "usage: veltrox-sim --port PORT [--port PORT ...] [--fps FPS] [--log FILE]\n"
+            "                   [--hang-after SECONDS [--hang-for SECONDS] [--hang-port PORT ...]]\n");
 }
 
 /* Targets to send to and fetch from, with some names on each. */
@@ -214,6 +219,8 @@ int main(int argc, char **argv)
     std::vector<int> ports;
     double fps = 25;
     const char *log_path = nullptr;
+    double hang_after = -1, hang_for = -1;
+    std::vector<int> hang_ports;
     for (int k = 1; k < argc; k++) {
         if (!strcmp(argv[k], "--port") && k + 1 < argc) {
             ports.push_back(atoi(argv[++k]));
@@ -221,12 +228,18 @@ int main(int argc, char **argv)
             fps = atof(argv[++k]);
         } else if (!strcmp(argv[k], "--log") && k + 1 < argc) {
             log_path = argv[++k];
+        } else if (!strcmp(argv[k], "--hang-after") && k + 1 < argc) {
+            hang_after = atof(argv[++k]);
+        } else if (!strcmp(argv[k], "--hang-for") && k + 1 < argc) {
+            hang_for = atof(argv[++k]);
+        } else if (!strcmp(argv[k], "--hang-port") && k + 1 < argc) {
+            hang_ports.push_back(atoi(argv[++k]));
         } else {
             usage();
             return 1;
         }
     }
-    if (ports.empty() || fps <= 0) {
+    if (ports.empty() || fps <= 0 || (hang_after < 0 && (hang_for >= 0 || !hang_ports.empty()))) {
         usage();
         return 1;
     }
@@ -258,11 +271,31 @@ int main(int argc, char **argv)
     using clock = std::chrono::steady_clock;
     const auto tick = std::chrono::milliseconds(40); /* one PAL frame */
     auto last = clock::now();
+    const auto started = last;
+    bool hanging = false, resumed = false;
+    auto hangs = [&](const sim::server &srv) {
+        return hang_ports.empty() ||
+               std::find(hang_ports.begin(), hang_ports.end(), srv.port()) != hang_ports.end();
+    };
     while (!quit) {
         std::this_thread::sleep_for(tick);
         auto now = clock::now();
         double frames = std::chrono::duration<double>(now - last).count() * fps;
         last = now;
+        double up = std::chrono::duration<double>(now - started).count();
+        if (hang_after >= 0 && !hanging && up >= hang_after) {
+            hanging = true;
+            for (auto &srv : servers)
+                if (hangs(*srv))
+                    srv->hang();
+            fprintf(stderr, "veltrox-sim: not answering from now on\n");
+        }
+        if (hanging && !resumed && hang_for >= 0 && up >= hang_after + hang_for) {
+            resumed = true;
+            for (auto &srv : servers)
+                srv->resume();
+            fprintf(stderr, "veltrox-sim: answering again\n");
+        }
         for (auto &srv : servers)
             srv->advance(frames);
     }

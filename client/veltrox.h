@@ -39,6 +39,7 @@ int veltrox_record_msg(char *host);
 #include "client/veltrox_lib.h"
 #include "client/veltrox_tmpl.h"
 #include "client/veltrox_sched.h"
+#include "client/veltrox_mark.h"
 #include "client/veltrox_filetransfer.h"
 
 #endif

@@ -1,4 +1,5 @@
 #include "client/veltrox_private.h"
+#include "client/veltrox_mark.h"
 #include "client/veltrox_pool.h"
 #include "client/veltrox_reply_screen.h"
 
@@ -138,6 +139,9 @@ static xmlrpc_value *call_on(xmlrpc_env *envP, veltrox_http_t *http, const char 
 xmlrpc_value *xmlrpc_client_callV(xmlrpc_env *envP, const char *serverUrl,
                                   const char *methodName, const char *format, va_list args)
 {
+    int timeout_ms = 0;
+    if (veltrox_mark_refuses(envP, serverUrl, &timeout_ms))
+        return NULL;
     veltrox_http_t *http = NULL;
     int slot = veltrox_pool_take(envP, &http);
     if (slot < 0)
@@ -145,8 +149,14 @@ xmlrpc_value *xmlrpc_client_callV(xmlrpc_env *envP, const char *serverUrl,
 
     xmlrpc_value *result = NULL;
     xmlrpc_value_guard params(build_params(envP, format, args));
-    if (params)
+    if (params) {
+        veltrox_http_set_timeout(http, timeout_ms);
         result = call_on(envP, http, serverUrl, methodName, params.get());
+        /* Only a failed exchange is a transport failure; a fault written
+         * before the exchange or read from the answer is not. */
+        bool lost = envP->fault_occurred && envP->fault_code == XMLRPC_NETWORK_ERROR;
+        veltrox_mark_note(serverUrl, lost ? veltrox_http_last_failure(http) : 0, envP);
+    }
 
     veltrox_pool_give(slot);
     return envP->fault_occurred ? NULL : result;

@@ -4,6 +4,9 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <time.h>
+
+#include <atomic>
 #include <new>
 #include <string>
 
@@ -13,6 +16,8 @@ struct veltrox_http {
     std::string url;   /* the URL the handle holds */
     std::string reply; /* the last reply's body */
     char error[CURL_ERROR_SIZE] = "";
+    int timeout_ms = 0;
+    CURLcode last = CURLE_OK; /* the last exchange's transport result */
 };
 
 namespace {
@@ -29,6 +34,23 @@ size_t collect(char *data, size_t size, size_t count, void *cookie)
         return 0; /* curl fails the transfer */
     }
     return size * count;
+}
+
+std::atomic<long long> cut_deadline_ms{0};
+
+long long monotonic_ms(void)
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (long long)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+}
+
+/* Called by curl about once a second while a call waits: a non-zero answer
+ * ends the exchange, as the closing program asks. */
+int progress(void *, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    long long deadline = cut_deadline_ms.load();
+    return deadline && monotonic_ms() >= deadline;
 }
 
 /* The User-Agent header xmlrpc-c's transport sent. */
@@ -65,6 +87,8 @@ bool set_up(veltrox_http *http, int timeout_ms)
            curl_easy_setopt(c, CURLOPT_ERRORBUFFER, http->error) == CURLE_OK &&
            /* Threads call at once: no signals for time-outs. */
            curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+           curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progress) == CURLE_OK &&
+           curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L) == CURLE_OK &&
            curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, (long)timeout_ms) == CURLE_OK;
 }
 
@@ -83,6 +107,8 @@ veltrox_http_t *veltrox_http_create(xmlrpc_env *envP, int timeout_ms)
     veltrox_http *http = new (std::nothrow) veltrox_http;
     if (http)
         http->curl = curl_easy_init();
+    if (http)
+        http->timeout_ms = timeout_ms;
     if (!http || !http->curl || !set_up(http, timeout_ms)) {
         veltrox_http_destroy(http);
         xmlrpc_faultf(envP, "Could not set up a curl session for the XML-RPC client");
@@ -132,6 +158,7 @@ void veltrox_http_post(xmlrpc_env *envP, veltrox_http_t *http, const char *url,
         r = curl_easy_setopt(http->curl, CURLOPT_POSTFIELDS, body);
     if (r == CURLE_OK)
         r = curl_easy_perform(http->curl);
+    http->last = r;
     if (r != CURLE_OK) {
         network_fault(envP, http, r);
         return;
@@ -146,4 +173,22 @@ void veltrox_http_post(xmlrpc_env *envP, veltrox_http_t *http, const char *url,
     }
     *reply = http->reply.data();
     *reply_len = http->reply.size();
+}
+
+void veltrox_http_set_timeout(veltrox_http_t *http, int timeout_ms)
+{
+    if (http->timeout_ms == timeout_ms)
+        return;
+    if (curl_easy_setopt(http->curl, CURLOPT_TIMEOUT_MS, (long)timeout_ms) == CURLE_OK)
+        http->timeout_ms = timeout_ms;
+}
+
+int veltrox_http_last_failure(const veltrox_http_t *http)
+{
+    return (int)http->last;
+}
+
+void veltrox_http_cut_at(long long deadline_ms)
+{
+    cut_deadline_ms.store(deadline_ms);
 }

@@ -27,4 +27,15 @@ void veltrox_http_post(xmlrpc_env *envP, veltrox_http_t *http, const char *url,
                        const char *body, size_t body_len, const char **reply,
                        size_t *reply_len);
 
+/* The time-out of the handle's next calls, in milliseconds. */
+void veltrox_http_set_timeout(veltrox_http_t *http, int timeout_ms);
+
+/* How the handle's last exchange ended in transport: 0 when the server's
+ * HTTP answer arrived, else curl's code for the failure (28 for a time-out). */
+int veltrox_http_last_failure(const veltrox_http_t *http);
+
+/* From `deadline_ms` on (CLOCK_MONOTONIC milliseconds) every exchange in
+ * progress gives up, within about a second; 0 lifts the deadline. */
+void veltrox_http_cut_at(long long deadline_ms);
+
 #endif

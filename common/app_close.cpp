@@ -7,6 +7,13 @@
 
 G_IDLE_WRAP(gtk_widget_destroy)
 
+static void (*on_request)(void);
+
+void app_close_on_request(void (*hook)(void))
+{
+    on_request = hook;
+}
+
 gboolean app_close_request(GtkWidget *window, std::atomic<int> *f_exit, pthread_t *th,
                            void *(*stop_wait)(void *), void *arg)
 {
@@ -14,6 +21,8 @@ gboolean app_close_request(GtkWidget *window, std::atomic<int> *f_exit, pthread_
         return *f_exit == 2 ? FALSE : TRUE;
 
     *f_exit = 1;
+    if (on_request)
+        on_request();
     /* Nothing new may start on a window that is about to go. */
     gtk_widget_set_sensitive(window, FALSE);
     /* Kept alive until app_close_join: a close request let through once the

@@ -21,6 +21,10 @@
 
 #include <atomic>
 
+/* A layer above learns of the first close request of a window: hook runs
+ * on the GTK thread before the stop thread starts. Set before main starts. */
+void app_close_on_request(void (*hook)(void));
+
 /* The delete-event answer: TRUE refuses the close (the first request starts
  * stop_wait(arg) on *th), FALSE lets it go once the flag is 2. */
 gboolean app_close_request(GtkWidget *window, std::atomic<int> *f_exit, pthread_t *th,

@@ -10,6 +10,8 @@
 
 #include "client/strl.h"
 #include "client/veltrox_lib.h"
+#include "client/veltrox_mark.h"
+#include "ingest/channel_silent.h"
 #include "common/file_save.h"
 #include "common/subclip/subclip_dialog.h"
 #include "common/timecode.h"
@@ -70,6 +72,8 @@ void reprobe_origin(app_base_t *ctx, const char *origin)
             item = ctx->reclist.items[i];
         }
         ingest_item_probe(ctx, &item);
+        if (ingest_channel_silent(ctx))
+            return;
         {
             platform_lock_guard guard(&ctx->lock);
             reclist_item_t *now = &ctx->reclist.items[i];
@@ -325,8 +329,12 @@ int ingest_load_tfr(app_base_t *ctx, const char *filename, char *err_buf, int er
         fprintf(stderr, "%s: %s\n", __func__, err_buf);
         return -ENOSPC;
     }
-    for (reclist_item_t &item : items)
+    /* A channel that gives no answer ends the probes; the list still loads. */
+    for (reclist_item_t &item : items) {
         ingest_item_probe(ctx, &item);
+        if (ingest_channel_silent(ctx))
+            break;
+    }
     platform_lock_guard guard(&ctx->lock);
     for (reclist_item_t &item : items)
         if ((r = store_probed(ctx, &item)) != 0)

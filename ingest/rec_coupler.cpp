@@ -9,6 +9,7 @@
 #include <string>
 
 #include "client/strl.h"
+#include "client/veltrox_mark.h"
 #include "common/library/library_ops.h"
 #include "common/library/library_ui_select_item_dialog.h"
 #include "common/timecode.h"
@@ -251,7 +252,12 @@ void rec_coupler_stop(app_base_t *ctx)
 {
     fprintf(stderr, "%s: ctx=%p\n", __func__, (void *)ctx);
     segment_timer_remove(ctx);
-    each_channel(ctx, false, [](app_base_t *ch) { ingest_stop(ch); });
+    /* A channel that gives no answer ends the stop there. */
+    bool silent = false;
+    each_channel(ctx, false, [&](app_base_t *ch) {
+        if (!silent)
+            silent = ingest_stop(ch) < 0 && veltrox_unanswered();
+    });
     coupler_of(ctx).cued_mask = 0;
     ui_rec_coupler_show_state(ctx, REC_COUPLER_IDLE);
 }

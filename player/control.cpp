@@ -28,15 +28,17 @@ playlist_item_t *item_at(playout_t *app, int j)
 
 /* The channel starts at the material's own timecode when the first item
  * has one. */
-void cue_first(playout_t *app, player_t *player, int j)
+int cue_first(playout_t *app, player_t *player, int j)
 {
     char *url = player->srv.url;
     int timecode = item_at(app, j)->timecode;
-    if (timecode)
-        control_checked(app, player, "CuePlayWithData", veltrox_cue_play_with_data(url, timecode));
-    else
-        control_checked(app, player, "CuePlay", veltrox_cue_play(url));
-    control_checked(app, player, "Pause", veltrox_pause(url));
+    int r = timecode ? control_checked(app, player, "CuePlayWithData",
+                                       veltrox_cue_play_with_data(url, timecode))
+                     : control_checked(app, player, "CuePlay", veltrox_cue_play(url));
+    if (control_halts(r))
+        return r;
+    r = control_checked(app, player, "Pause", veltrox_pause(url));
+    return control_halts(r) ? r : 0;
 }
 
 int cue_item(playout_t *app, player_t *player, int j, int n)

@@ -8,12 +8,22 @@
 
 #include "client/veltrox.h"
 #include "client/veltrox_io.h"
+#include "common/srv/srv_silent.h"
 #include "common/ui_dlg.h"
 #include "playlist/control_status.h"
 #include "playlist/playlist_edit.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_transcode.h"
 #include "playlist/playout_window.h"
+
+/* The status line of a channel that gave no answer. */
+static void silent(playout_t *app, player_t *player)
+{
+    char name[16], text[128];
+    snprintf(name, sizeof(name), "Channel %c", 'A' + player->idx);
+    srv_silent_text(name, text, sizeof(text));
+    playout_set_status(app, text, 0);
+}
 
 int control_get_block_info(playout_t *app, int *idx, int *start, int *stop, player_t **player)
 {
@@ -30,17 +40,26 @@ int control_get_block_info(playout_t *app, int *idx, int *start, int *stop, play
     return *player ? 0 : -3;
 }
 
-/* The sequence goes on after a failed call: the server may still take the
- * rest, and the operator sees which step failed. */
+/* The sequence goes on after a call the server refused: it may still take
+ * the rest, and the operator sees which step failed. */
 int control_checked(playout_t *app, player_t *player, const char *method, int r)
 {
     if (r >= 0)
         return r;
     fprintf(stderr, "control_route: %s on [%s] failed, r=%d\n", method, player->srv.url, r);
+    if (control_halts(r)) {
+        silent(app, player);
+        return r;
+    }
     char text[128];
     snprintf(text, sizeof(text), "Channel %c: %s failed (%d)", 'A' + player->idx, method, r);
     playout_set_status(app, text, 0);
     return r;
+}
+
+int control_halts(int r)
+{
+    return r < 0 && veltrox_unanswered();
 }
 
 void control_release(playout_t *app)
@@ -68,7 +87,7 @@ void cue_failed(playout_t *app, player_t *player, int j, int r)
 }
 
 /* Sends the block from idx to its end and, in a loop block, on from its
- * start up to the row before idx. */
+ * start up to the row before idx. A channel that gives no answer ends it. */
 void cue_block(playout_t *app, player_t *player, const control_cue_t *cue, int idx, int start,
                int stop)
 {
@@ -77,8 +96,9 @@ void cue_block(playout_t *app, player_t *player, const control_cue_t *cue, int i
 
     for (int j = start; j <= stop; j++)
         *playout_field(playout_item(app, j), app->rec->int_idx) = -1;
-    control_checked(app, player, "CuePlay", veltrox_cue_play(url));
-    control_checked(app, player, "Pause", veltrox_pause(url));
+    if (control_halts(control_checked(app, player, "CuePlay", veltrox_cue_play(url))) ||
+        control_halts(control_checked(app, player, "Pause", veltrox_pause(url))))
+        return;
 
     std::vector<int> order(stop - start + 1);
     int count = playlist_transcode_order(idx, start, stop, loop, order.data());
@@ -87,13 +107,17 @@ void cue_block(playout_t *app, player_t *player, const control_cue_t *cue, int i
     for (int n = 0; n < count; n++) {
         int j = order[n];
         fprintf(stderr, "control_route: cue i = %d, j = %d\n", n, j);
-        if (n == 0 && cue->before_first)
-            cue->before_first(app, player, j);
+        if (n == 0 && cue->before_first && cue->before_first(app, player, j) < 0)
+            return;
 
         int r = cue->cue_item(app, player, j, n);
         void *item = playout_item(app, j);
         int *error = playout_field(item, app->rec->error);
-        if (r != 0) {
+        bool halted = control_halts(r);
+        if (halted) {
+            silent(app, player);
+            *error |= PLAYLIST_ITEM_ERROR_CUE;
+        } else if (r != 0) {
             cue_failed(app, player, j, r);
             *error |= PLAYLIST_ITEM_ERROR_CUE;
         } else {
@@ -104,6 +128,8 @@ void cue_block(playout_t *app, player_t *player, const control_cue_t *cue, int i
             app->view->draw_item_same_blocks(app, j);
         else
             app->view->draw_item(app, j);
+        if (halted)
+            return;
     }
 
     if (cued > 0) {
@@ -154,9 +180,12 @@ int control_route_command(playout_t *app, control_command_t command, const contr
     switch (command) {
     case CONTROL_CUE:
     case CONTROL_STOP:
-        control_checked(app, player, "Stop", veltrox_stop(url));
+        if (control_halts(control_checked(app, player, "Stop", veltrox_stop(url))))
+            break;
         player->playlist_length = -1;
-        control_checked(app, player, "PlaylistClear", veltrox_playlist_clear(url));
+        if (control_halts(
+                control_checked(app, player, "PlaylistClear", veltrox_playlist_clear(url))))
+            break;
         if (command == CONTROL_CUE)
             cue_block(app, player, cue, idx, start, stop);
         break;

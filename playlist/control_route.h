@@ -21,8 +21,9 @@ typedef enum control_command {
 /* A program's cue step. The channel has been stopped, cleared, cued and
  * paused; then for each item of the walk, in cue order: */
 typedef struct control_cue_desc {
-    /* Once, before the first item is sent (NULL: nothing). */
-    void (*before_first)(playout_t *app, player_t *player, int j);
+    /* Once, before the first item is sent (NULL: nothing); a negative
+     * result from a channel that gave no answer ends the cue. */
+    int (*before_first)(playout_t *app, player_t *player, int j);
     /* Sends item j, the n-th of the walk, to the channel's server playlist;
      * returns 0 when the channel took it. */
     int (*cue_item)(playout_t *app, player_t *player, int j, int n);
@@ -45,8 +46,12 @@ int control_route_command(playout_t *app, control_command_t command, const contr
 int control_route_button(playout_t *app, int button, int cue_button, const control_cue_t *cue);
 
 /* Shows a failed transport call (named by its server method) on the status
- * line and in the log; returns r. */
+ * line and in the log, or that the channel is not answering; returns r. */
 int control_checked(playout_t *app, player_t *player, const char *method, int r);
+
+/* Non-zero when r is the failure of a call the channel gave no answer to:
+ * the rest of the sequence is not sent. */
+int control_halts(int r);
 
 /* Stops the server client pool the program's control_init started. */
 void control_release(playout_t *app);

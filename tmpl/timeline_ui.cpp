@@ -9,6 +9,7 @@
 
 #include "client/veltrox_io.h"
 #include "client/veltrox_tmpl.h"
+#include "common/srv/srv_silent.h"
 #include "common/support.h"
 #include "common/timecode.h"
 #include "common/timeline_subclip.h"
@@ -264,6 +265,15 @@ void timeline_ui_layer_timing(veltrox_lib_tmpl_layer_t *layer, int dur)
     }
 }
 
+/* Tells the operator when the channel gave no answer to the call that
+ * returned r; non-zero then. */
+static int silent_at(instance_t *app, int r)
+{
+    char name[280];
+    snprintf(name, sizeof(name), "Channel %s", app->srv.host);
+    return srv_silent_check(app->ui[UI_WINDOW], name, r);
+}
+
 GtkWidget *timeline_ui_create(GtkWidget *parent, instance_t *app)
 {
     (void)parent;
@@ -308,25 +318,30 @@ int timeline_ui_reinsert(instance_t *app)
     char **keys = NULL, **values = NULL;
     int count = variables(app, &keys, &values);
 
-    veltrox_pause(url);
     veltrox_status_t status = {};
-    veltrox_getstatus(url, &status);
-    int pos = status.clip_pos;
-
     char empty[] = "";
-    veltrox_playlist_insert_template(url, 0, app->media_id, 0, timeline_ui_media_dur(app), n,
-                                     names, count, keys, values, empty);
+    /* A channel that gives no answer ends the re-insertion. */
+    bool silent = silent_at(app, veltrox_pause(url)) ||
+                  silent_at(app, veltrox_getstatus(url, &status)) ||
+                  silent_at(app, veltrox_playlist_insert_template(
+                                     url, 0, app->media_id, 0, timeline_ui_media_dur(app), n,
+                                     names, count, keys, values, empty));
     free_list(keys);
     free_list(values);
+    if (silent)
+        return -14;
+    int pos = status.clip_pos;
 
-    veltrox_playlist_seek_to(url, 0, pos);
+    if (silent_at(app, veltrox_playlist_seek_to(url, 0, pos)))
+        return -14;
     /* Everything behind the new head goes. A server that never refuses a
      * removal would hold the window for ever: one try more than the items
      * that were there before the insertion. */
     int tries = (status.playlist_count > 0 ? status.playlist_count : 0) + 1;
-    while (tries-- > 0 && veltrox_playlist_remove(url, 1) >= 0) {
+    int r = 0;
+    while (tries-- > 0 && (r = veltrox_playlist_remove(url, 1)) >= 0) {
     }
-    return 0;
+    return silent_at(app, r) ? -14 : 0;
 }
 
 void timeline_ui_relayout(instance_t *app, int f_reinsert)

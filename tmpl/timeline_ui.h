@@ -27,7 +27,8 @@ void timeline_ui_layer_timing(veltrox_lib_tmpl_layer_t *layer, int dur);
 GtkWidget *timeline_ui_create(GtkWidget *parent, instance_t *app);
 
 /* Rebuilds the channel's playlist item from the open pages and the metadata
- * pane, keeping the position; 0. */
+ * pane, keeping the position; 0, or -14 when the channel gave no answer (the
+ * operator is told, the rest is not sent). */
 int timeline_ui_reinsert(instance_t *app);
 
 /* Lays the timeline out for the selected layer of the current page,

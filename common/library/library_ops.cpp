@@ -1,5 +1,6 @@
 #include "common/library/library_ops.h"
 
+#include "common/srv/srv_silent.h"
 #include "common/ui_dlg.h"
 
 #include <libintl.h>
@@ -87,6 +88,13 @@ char *parent_full(const veltrox_lib_subclip_t &sub)
 
 } // namespace
 
+int library_silent(library_t *lib, int r)
+{
+    char name[280];
+    snprintf(name, sizeof(name), "Library %s", lib->host);
+    return srv_silent_check(lib->ui[LIBRARY_UI_SEARCH], name, r);
+}
+
 gboolean library_create_dir_srv(GtkWidget *widget, gpointer data)
 {
     library_t *lib = (library_t *)data;
@@ -106,6 +114,7 @@ gboolean library_create_dir_srv(GtkWidget *widget, gpointer data)
         return TRUE;
     r = veltrox_lib_create_dir(lib->url, path);
     fprintf(stderr, "creating: %s, r=%d\n", path, r);
+    library_silent(lib, r);
     return TRUE;
 }
 
@@ -126,7 +135,7 @@ gboolean library_rename_item_srv(GtkWidget *widget, gpointer data)
     if (!destination_ok(lib, library_path_replace_name(full, name, dst, sizeof(dst)), full, name))
         return TRUE;
     /* The server's answer comes back through the amend list, or not at all. */
-    veltrox_lib_rename_item(lib->url, (char *)full, dst);
+    library_silent(lib, veltrox_lib_rename_item(lib->url, (char *)full, dst));
     return TRUE;
 }
 
@@ -159,13 +168,18 @@ gboolean library_delete_items_srv(GtkWidget *widget, gpointer data)
     if (!ui_dialog_ok_cancel(gettext("Delete selected library items?")))
         return TRUE;
 
+    /* A library that gives no answer ends the deletions. */
     for (int k = 0; k < sel.items_cnt; k++) {
         int r = veltrox_lib_delete_item(lib->url, sel.items[k].full);
         fprintf(stderr, "deleting: %s, r=%d\n", sel.items[k].full, r);
+        if (library_silent(lib, r))
+            return TRUE;
     }
     for (int k = 0; k < sel.dirs_cnt; k++) {
         int r = veltrox_lib_delete_dir(lib->url, sel.dirs[k].full);
         fprintf(stderr, "deleting: %s, r=%d\n", sel.dirs[k].full, r);
+        if (library_silent(lib, r))
+            return TRUE;
         if (r == 0)
             library_drop_item(lib, sel.dirs[k].full);
     }
@@ -182,6 +196,8 @@ gboolean library_delete_items_srv(GtkWidget *widget, gpointer data)
             library_subclip_recollapse(lib, parent_full(s[k - 1]));
         int r = veltrox_lib_delete_subclip(lib->url, parent_full(s[k]), s[k].idx);
         fprintf(stderr, "deleting: %s[%d], r=%d\n", parent_full(s[k]), s[k].idx, r);
+        if (library_silent(lib, r))
+            return TRUE;
     }
     if (subs_cnt > 0)
         library_subclip_recollapse(lib, parent_full(s[subs_cnt - 1]));

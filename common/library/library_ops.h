@@ -11,6 +11,10 @@
 
 #include <stddef.h>
 
+/* Tells the operator when the library gave no answer to the call that
+ * returned r; non-zero then (the rest of the operation is not sent). */
+int library_silent(library_t *lib, int r);
+
 /* "clicked" handlers, connected by library_init on the filled slots; data
  * is the library_t. Each returns TRUE. The move asks for the destination in
  * a select-item dialog of the browser's own ("Select PATH"), made on first

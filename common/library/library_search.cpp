@@ -57,6 +57,7 @@ int library_search(library_t *lib, int idx, const char *key)
                         : veltrox_lib_search_item(url, idx, NULL, keyword, found);
     gdk_threads_enter();
 
+    library_silent(lib, r);
     if (r < 0)
         return r;
     lib->last_search = r;

@@ -3,6 +3,7 @@
 #include <glib.h>
 #include <stdio.h>
 
+#include "client/veltrox_mark.h"
 #include "common/library/library_stat.h"
 
 namespace {
@@ -10,6 +11,7 @@ namespace {
 void *library_stat_notify_proc(void *arg)
 {
     library_stat_thread_t *t = static_cast<library_stat_thread_t *>(arg);
+    veltrox_thread_polls();
     while (*t->f_exit == 0) {
         if (t->lib->host[0])
             library_stat_notify(t->lib, 0);

@@ -1,4 +1,7 @@
 #include "common/srv/srv.h"
+#include "client/veltrox_mark.h"
+#include "common/app_close.h"
+#include "common/ui_gtk_thread.h"
 #include "platform/platform_mutex.h"
 
 #include <errno.h>
@@ -14,6 +17,19 @@ static_assert(std::is_trivially_copyable<veltrox_status_t>::value,
               "the status record must copy and compare as plain bytes");
 
 namespace {
+
+/* A program that talks to servers: its GTK thread never waits on a server
+ * that stopped answering, and once it closes no call waits long, so the
+ * close ends within a few seconds. */
+const int close_call_grace_ms = 1500;
+
+void closing(void)
+{
+    veltrox_closing(close_call_grace_ms);
+}
+
+const bool hooks_set = (ui_gtk_thread_on_init(veltrox_thread_never_waits),
+                        app_close_on_request(closing), true);
 
 
 const long ns_per_s = 1000000000L;
@@ -87,6 +103,7 @@ void srv_status_dispatch(srv_t *srv, veltrox_status_t *status, int f_new)
 void *srv_thread_proc(void *arg)
 {
     srv_t *srv = static_cast<srv_t *>(arg);
+    veltrox_thread_polls();
 
     fprintf(stderr, "%s: started (host=%s), srv=%p\n", "srv_thread_proc", srv->host, (void *)srv);
 

@@ -1,6 +1,7 @@
 #include "common/srv/srv.h"
 
 #include "client/strl.h"
+#include "client/veltrox_mark.h"
 #include "client/veltrox_pool.h"
 #include "common/ui_g_idle_wrap.h"
 #include "common/ui_gtk_thread.h"
@@ -325,9 +326,9 @@ TEST_F(SrvTest, FailedPollGivesZeroedStatusAndTheSlowerRetry)
 }
 
 /* A server that takes the connection and never answers: a stop asked
- * during the poll returns within one time-out, and the poll fails like any
- * failed call, the channel offline. */
-TEST_F(SrvTest, HungServerGoesOfflineAndStopsWithinOneTimeOut)
+ * during the poll returns within one poll time-out, and the poll fails like
+ * any failed call, the channel offline and its server marked. */
+TEST_F(SrvTest, HungServerGoesOfflineAndStopsWithinOnePollTimeOut)
 {
     http_server hung;
     ASSERT_TRUE(hung.start());
@@ -346,8 +347,9 @@ TEST_F(SrvTest, HungServerGoesOfflineAndStopsWithinOneTimeOut)
         EXPECT_EQ(0, srv_stop(&srv));
     }
     long stop_ms = ms_between(begin, steady::now());
-    EXPECT_LE(stop_ms, VELTROX_CALL_TIMEOUT_MS + 500);
-    EXPECT_GE(stop_ms, VELTROX_CALL_TIMEOUT_MS - 1500) << "the poll was really held";
+    EXPECT_LE(stop_ms, VELTROX_POLL_TIMEOUT_MS + 500);
+    EXPECT_GE(stop_ms, VELTROX_POLL_TIMEOUT_MS - 1500) << "the poll was really held";
+    EXPECT_FALSE(veltrox_server_answering(url.c_str()));
 
     ASSERT_EQ(1u, log.snapshot().size());
     auto offline = log.snapshot()[0];

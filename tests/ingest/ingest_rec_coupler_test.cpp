@@ -1,3 +1,4 @@
+#include "client/veltrox_mark.h"
 #include "ingest/crashrecord.h"
 #include "ingest/rec_coupler.h"
 #include "ingest/ui_crashrecord.h"
@@ -7,6 +8,7 @@
 #include "tests/ingest/ingest_app_fixture.h"
 #include "tests/support/library_rows.h"
 #include "tests/support/screen_probe.h"
+#include "tests/support/stall_meter.h"
 
 #include <gtest/gtest.h>
 
@@ -317,6 +319,35 @@ TEST_F(RecCouplerTest, ScreenshotShowsTheCouplerBelowTheChannels)
     gdk_pixbuf_save(shot.get(), (testing::TempDir() + "ingest_rec_coupler.png").c_str(), "png",
                     NULL, NULL);
     ASSERT_TRUE(stop_all());
+}
+
+} // namespace
+
+namespace {
+
+/* STOP over two channels, the first of which takes connections and never
+ * answers: one call time-out, the second channel is not sent its stop, the
+ * operator is told; the next STOP costs no wait; the close is quick. */
+TEST_F(RecCouplerTest, HungChannelEndsTheStopAfterOneTimeOut)
+{
+    veltrox_call_timeout_set(1000);
+    start_coupler();
+    sim().hang();
+    stall_meter meter;
+    click(c().button_stop);
+    EXPECT_LE(meter.longest_ms(), 1000 + 500) << "one call time-out at most";
+    EXPECT_EQ(sim().calls("VeltroxIO.Stop").size(), 1u);
+    EXPECT_EQ(sim_b_.calls("VeltroxIO.Stop").size(), 0u) << "the stop ended at channel A";
+    EXPECT_EQ(silent_box_text(), "Channel A is not answering");
+
+    meter.reset();
+    click(c().button_stop);
+    EXPECT_LT(meter.longest_ms(), 100 + 150) << "the marked channel fails at once";
+    EXPECT_EQ(sim().calls("VeltroxIO.Stop").size(), 1u);
+
+    EXPECT_LT(gui_close_main_window(app_->window), 3000);
+    sim().resume();
+    veltrox_call_timeout_set(0);
 }
 
 } // namespace

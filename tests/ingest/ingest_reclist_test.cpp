@@ -5,7 +5,11 @@
 
 #include "common/timecode.h"
 #include "platform/platform_mutex.h"
+#include "client/veltrox_mark.h"
+#include "common/ui_gtk_thread.h"
+#include "tests/support/gui_harness.h"
 #include "tests/support/sim_fixture.h"
+#include "tests/support/stall_meter.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +18,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -391,6 +396,40 @@ TEST_F(IngestReclistTest, LibraryAmendReprobesTheItemsOfThatObject)
     EXPECT_EQ(sim().calls("VeltroxIO.LibBasenameItem").size(), before + 1) << "only that item";
     ingest_library_stat_notify(&app_->lib, NULL, 1, ctx_, NULL); /* the poll's own call */
     EXPECT_EQ(sim().calls("VeltroxIO.LibBasenameItem").size(), before + 1);
+}
+
+} // namespace
+
+namespace {
+
+/* Loading a list against a channel that takes connections and never
+ * answers: the first probe waits one call time-out, the rest are not sent,
+ * the list still loads and the operator is told; the next load probes
+ * nothing and costs no wait. */
+TEST_F(IngestReclistTest, HungChannelEndsTheProbesOfALoad)
+{
+    gui_harness_init();
+    ui_gtk_thread_init();
+    veltrox_call_timeout_set(1000);
+    std::string path = dir_.file("four.tfr");
+    std::ofstream(path) << "A1\n\tT\n\t\n\t\n\t\n\t\nA2\n\tT\n\t\n\t\n\t\n\t\n"
+                           "A3\n\tT\n\t\n\t\n\t\n\t\nA4\n\tT\n\t\n\t\n\t\n\t\n";
+    sim().hang();
+    char err[260] = "";
+    for (int load = 0; load < 2; load++) {
+        SCOPED_TRACE(load);
+        auto begin = std::chrono::steady_clock::now();
+        ASSERT_EQ(ingest_load_tfr(ctx_, path.c_str(), err, sizeof(err)), 0) << err;
+        long ms = (long)std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now() - begin)
+                      .count();
+        EXPECT_LE(ms, load ? 250 : 1500) << "one call time-out, then none";
+        EXPECT_EQ(sim().calls("VeltroxIO.LibBasenameItem").size(), 1u) << "one probe was sent";
+        EXPECT_EQ(ctx_->reclist.count, 4 * (load + 1));
+        EXPECT_EQ(silent_box_text(), "Channel A is not answering");
+    }
+    sim().resume();
+    veltrox_call_timeout_set(0);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <string.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -83,6 +84,34 @@ TEST_F(Control, PlainBlockCuedFromItsMiddle)
     EXPECT_EQ(app()->players.item[0].playlist_start, 0);
     EXPECT_EQ(app()->players.item[0].playlist_length, 3);
     EXPECT_EQ(sim().lock()->channel.count(), 2);
+}
+
+/* A step the channel refuses mid-cue (its fault or a negative result) is an
+ * answer: the rest of the cue is still sent. */
+TEST_F(Control, RefusedStepMidCueStillSendsTheRest)
+{
+    const struct {
+        const char *what;
+        std::function<void()> refuse;
+    } cases[] = {
+        {"fault", [&] { sim().fault("VeltroxIO.Pause", 3, "refused"); }},
+        {"negative result",
+         [&] { sim().reply_with("VeltroxIO.PlaylistClear", sim::st({{"result", sim::i4(-5)}})); }},
+        {"refused item", [&] { sim().fault("VeltroxIO.PlaylistInsertTemplate", 3, "refused"); }},
+    };
+    fill("[-]");
+    v->select({0});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        sim().clear_overrides();
+        sim().clear_calls();
+        c.refuse();
+        ASSERT_EQ(control_route(app(), BUTTON_PLAYER_CUE), 0);
+        EXPECT_EQ(commands(sim()),
+                  (std::vector<std::string>{"Stop", "PlaylistClear", "CuePlay", "Pause",
+                                            "PlaylistInsertTemplate", "PlaylistInsertTemplate",
+                                            "PlaylistInsertTemplate", "PlaylistLoop"}));
+    }
 }
 
 TEST_F(Control, LoopBlockWrapsToItsStart)

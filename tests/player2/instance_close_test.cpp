@@ -111,8 +111,8 @@ TEST_F(InstanceCloseTest, ChannelOnAClosedPortDoesNotHoldTheCloseUp)
 }
 
 /* A channel whose server takes the connection and never answers holds the
- * close up for one call time-out at most. */
-TEST_F(InstanceCloseTest, HungChannelClosesWithinOneTimeOut)
+ * close up for less than 3 s. */
+TEST_F(InstanceCloseTest, HungChannelClosesWithinThreeSeconds)
 {
     http_server hung;
     ASSERT_TRUE(hung.start());
@@ -125,7 +125,7 @@ TEST_F(InstanceCloseTest, HungChannelClosesWithinOneTimeOut)
     long ms = close_watched(&probe, VELTROX_CALL_TIMEOUT_MS + 5000);
     EXPECT_TRUE(probe.closing_seen);
     EXPECT_EQ(app_->f_exit, 2);
-    EXPECT_LT(ms, VELTROX_CALL_TIMEOUT_MS + 1000);
+    EXPECT_LT(ms, 3000);
 
     finish();
     EXPECT_TRUE(polling_stopped(sim(0)));

@@ -12,10 +12,15 @@
  * simulator gets SIGUSR1; --items FOLDER=N adds N clips to a folder;
  * --count prints how often each method was called when it ends.
  *
+ * --hang-after SECONDS makes the servers (only those of the ports named
+ * with --hang-port, when given) stop answering that long after start, as a
+ * hung process does, and --hang-for SECONDS has them answer again.
+ *
  *     veltrox-sim --port 9000 --port 9001 [--fps 25] [--log calls.txt]
  *                 [--record-end stop|duration]
  *                 [--delay VeltroxLib.LibThumbItem=500] [--hold METHOD]
  *                 [--items /news=10000] [--count]
+ *                 [--hang-after 30 [--hang-for 20] [--hang-port 9001]]
  */
 
 #include "tests/sim/sim_server.h"
@@ -23,6 +28,7 @@
 #include <errno.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -48,7 +54,8 @@ void usage()
     fprintf(stderr,
             "usage: veltrox-sim --port PORT [--port PORT ...] [--fps FPS] [--log FILE]\n"
             "                   [--record-end stop|duration]\n"
-            "                   [--delay METHOD=MS] [--hold METHOD] [--items FOLDER=N] [--count]\n");
+            "                   [--delay METHOD=MS] [--hold METHOD] [--items FOLDER=N] [--count]\n"
+            "                   [--hang-after SECONDS [--hang-for SECONDS] [--hang-port PORT ...]]\n");
 }
 
 /* "NAME=NUMBER": false unless both are there. */
@@ -261,6 +268,8 @@ int main(int argc, char **argv)
     std::vector<std::pair<std::string, long>> delays, items;
     std::vector<std::string> holds;
     bool count = false;
+    double hang_after = -1, hang_for = -1;
+    std::vector<int> hang_ports;
     for (int k = 1; k < argc; k++) {
         std::string name;
         long number = 0;
@@ -285,12 +294,18 @@ int main(int argc, char **argv)
             holds.push_back(argv[++k]);
         } else if (!strcmp(argv[k], "--count")) {
             count = true;
+        } else if (!strcmp(argv[k], "--hang-after") && k + 1 < argc) {
+            hang_after = atof(argv[++k]);
+        } else if (!strcmp(argv[k], "--hang-for") && k + 1 < argc) {
+            hang_for = atof(argv[++k]);
+        } else if (!strcmp(argv[k], "--hang-port") && k + 1 < argc) {
+            hang_ports.push_back(atoi(argv[++k]));
         } else {
             usage();
             return 1;
         }
     }
-    if (ports.empty() || fps <= 0) {
+    if (ports.empty() || fps <= 0 || (hang_after < 0 && (hang_for >= 0 || !hang_ports.empty()))) {
         usage();
         return 1;
     }
@@ -338,11 +353,31 @@ int main(int argc, char **argv)
     using clock = std::chrono::steady_clock;
     const auto tick = std::chrono::milliseconds(40); /* one PAL frame */
     auto last = clock::now();
+    const auto started = last;
+    bool hanging = false, resumed = false;
+    auto hangs = [&](const sim::server &srv) {
+        return hang_ports.empty() ||
+               std::find(hang_ports.begin(), hang_ports.end(), srv.port()) != hang_ports.end();
+    };
     while (!quit) {
         std::this_thread::sleep_for(tick);
         auto now = clock::now();
         double frames = std::chrono::duration<double>(now - last).count() * fps;
         last = now;
+        double up = std::chrono::duration<double>(now - started).count();
+        if (hang_after >= 0 && !hanging && up >= hang_after) {
+            hanging = true;
+            for (auto &srv : servers)
+                if (hangs(*srv))
+                    srv->hang();
+            fprintf(stderr, "veltrox-sim: not answering from now on\n");
+        }
+        if (hanging && !resumed && hang_for >= 0 && up >= hang_after + hang_for) {
+            resumed = true;
+            for (auto &srv : servers)
+                srv->resume();
+            fprintf(stderr, "veltrox-sim: answering again\n");
+        }
         for (auto &srv : servers)
             srv->advance(frames);
         if (release_holds.exchange(false))

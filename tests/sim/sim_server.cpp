@@ -310,16 +310,37 @@ void server::sleep_for(int ms)
     changed_.wait_for(g, std::chrono::milliseconds(ms), [this] { return stopping_.load(); });
 }
 
+void server::hang()
+{
+    std::lock_guard<std::mutex> g(mutex_);
+    hung_ = true;
+}
+
+void server::resume()
+{
+    {
+        std::lock_guard<std::mutex> g(mutex_);
+        hung_ = false;
+    }
+    changed_.notify_all();
+}
+
 reply server::dispatch(call c)
 {
     reply r;
     int delay_ms = 0;
     {
-        std::lock_guard<std::mutex> g(mutex_);
+        std::unique_lock<std::mutex> g(mutex_);
         log_.push_back(c);
         if (observer_)
             observer_(c);
         changed_.notify_all();
+        if (hung_) {
+            /* The caller has long given up by the time this ends. */
+            if (!c.udp)
+                changed_.wait(g, [this] { return !hung_ || stopping_.load(); });
+            return reply::fault(XMLRPC_INTERNAL_ERROR, "hung: the request was not served");
+        }
         const std::string &method = c.method;
         const std::vector<value> &params = c.params;
 

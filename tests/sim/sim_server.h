@@ -115,6 +115,13 @@ public:
     void clear_overrides(const std::string &method);
     void clear_overrides();
 
+    /* A hung server: connections are still taken and requests read, but
+     * nothing is answered or carried out (commands are only logged) until
+     * resume(). A request left waiting is then dropped unanswered. */
+    void hang();
+    void resume();
+    bool hung() const { return hung_; }
+
     /* The call log. */
     std::vector<call> calls() const;
     std::vector<call> calls(const std::string &method) const;
@@ -160,6 +167,7 @@ private:
     std::vector<call> log_;
     std::function<void(const call &)> observer_;
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> hung_{false};
     std::atomic<size_t> connections_{0};
 
     int port_ = 0;

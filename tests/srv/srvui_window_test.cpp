@@ -84,6 +84,24 @@ TEST_F(SrvuiWindowTest, QuitAsksAndJoinsTheThreads)
     EXPECT_EQ(calls("VeltroxIO.Stop").size(), 1u);
 }
 
+/* Quit with the channel taking connections and never answering: the exit
+ * Stop and the polls in flight give up soon, and the program ends within
+ * 3 s of the OK. */
+TEST_F(SrvuiWindowTest, QuitWithAHungChannelEndsWithinThreeSeconds)
+{
+    start();
+    sim().hang();
+    size_t polls = calls("VeltroxIO.GetStatus").size();
+    ASSERT_TRUE(gui_pump_until([&] { return calls("VeltroxIO.GetStatus").size() > polls; }, 5000))
+        << "a poll is held by the hung channel";
+    auto r = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK);
+    long ms = gui_close_main_window(app_->window);
+    ASSERT_TRUE(gui_responder_wait(r));
+    EXPECT_EQ(app_->f_exit, 2);
+    EXPECT_LT(ms, 3000);
+    sim().resume();
+}
+
 TEST_F(SrvuiWindowTest, ScreenshotWithRowsAndThumbnails)
 {
     start();

@@ -18,6 +18,9 @@ void sim_client_init()
 void SimTest::SetUp()
 {
     sim_client_init();
+    /* A port marked by an earlier test may come round again. */
+    veltrox_marks_clear();
+    veltrox_call_timeout_set(0);
     ASSERT_TRUE(sim_.start()) << "simulator did not start";
     url_ = sim_.url();
     hostport_ = sim_.hostport();

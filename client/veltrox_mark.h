@@ -1,0 +1,49 @@
+#ifndef VELTROX_MARK_H
+#define VELTROX_MARK_H
+
+/* Servers that stopped answering. A call that times out marks its server
+ * (the HOST:PORT of its URL) as not answering. Until one of that server's
+ * status polls succeeds again, a call to it from a thread that must never
+ * wait (the GTK thread, or any thread once the program closes) fails at once
+ * with the time-out's code and text, so a sequence of calls costs one
+ * time-out, not one per call. Status polls give up sooner than other calls,
+ * so a hung server shows offline soon. */
+
+#include <xmlrpc-c/base.h>
+
+/* How long a status poll waits for its answer. */
+#define VELTROX_POLL_TIMEOUT_MS 3000
+
+/* The calling thread's calls are status polls: they wait at most
+ * VELTROX_POLL_TIMEOUT_MS, still reach a marked server, and clear its mark
+ * when answered. */
+void veltrox_thread_polls(void);
+
+/* The calling thread must never wait on a marked server. */
+void veltrox_thread_never_waits(void);
+
+/* Non-zero when the calling thread's last server call got no answer: it
+ * timed out, was refused, reset or broken, or its server is marked. A
+ * server's own refusal (a fault or a negative result) is an answer. */
+int veltrox_unanswered(void);
+
+/* 0 while the server of `url` is marked as not answering, else 1. */
+int veltrox_server_answering(const char *url);
+
+/* The program closes: calls in progress or to come give up `grace_ms` from
+ * now, and calls to a marked server fail at once on every thread. */
+void veltrox_closing(int grace_ms);
+
+/* Test hooks: the time-out of calls other than polls (0: the default), and
+ * every mark and the closing state forgotten. */
+void veltrox_call_timeout_set(int timeout_ms);
+void veltrox_marks_clear(void);
+
+/* For the call layer. Before a call: non-zero (with the time-out's fault in
+ * envP) when the call must fail at once; otherwise the call's time-out in
+ * *timeout_ms. After it: what the exchange's transport did (curl's code, 0
+ * when the server answered) marks, clears or leaves the server's mark. */
+int veltrox_mark_refuses(xmlrpc_env *envP, const char *url, int *timeout_ms);
+void veltrox_mark_note(const char *url, int transport_failure, const xmlrpc_env *envP);
+
+#endif

@@ -1,0 +1,12 @@
+#ifndef INGEST_CHANNEL_SILENT_H
+#define INGEST_CHANNEL_SILENT_H
+
+/* An ingest channel that gave no answer to the last call on this thread:
+ * the operator is told in a box naming the channel. GTK thread. */
+
+#include "ingest/instance.h"
+
+/* Non-zero, with the box shown, when the last call got no answer. */
+int ingest_channel_silent(app_base_t *ctx);
+
+#endif

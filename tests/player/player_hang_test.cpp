@@ -1,0 +1,47 @@
+// VeltroxPlayerUI against a channel that takes connections and never answers.
+
+#include "client/veltrox_mark.h"
+#include "tests/player/player_window_fixture.h"
+#include "tests/playlist/playout_hang.h"
+
+namespace {
+
+class PlayerHang : public PlayerWindow {
+protected:
+    void SetUp() override
+    {
+        PlayerWindow::SetUp();
+        veltrox_marks_clear();
+        veltrox_call_timeout_set(playout_hang_call_timeout_ms);
+    }
+    void TearDown() override
+    {
+        for (size_t i = 0; i < sims_.size(); i++)
+            sim(i).resume();
+        PlayerWindow::TearDown();
+        veltrox_call_timeout_set(0);
+        veltrox_marks_clear();
+    }
+
+    /* A block of three clips on channel A. */
+    void start_with_block()
+    {
+        start();
+        ASSERT_FALSE(HasFatalFailure());
+        add("clips/one").type = PLAYLIST_ITEM_BLOCK_BEGIN;
+        add("clips/two").type = PLAYLIST_ITEM_BLOCK_BODY;
+        add("clips/three").type = PLAYLIST_ITEM_BLOCK_END;
+        draw();
+    }
+
+    GtkWidget *cue() { return app_->buttons[BUTTON_PLAYER_CUE]; }
+};
+
+TEST_F(PlayerHang, CueOfThreeStallsOnceThenFailsAtOnceAndCloseIsQuick)
+{
+    start_with_block();
+    playout_hang_cue_twice(app_, sim(0), GTK_WIDGET(view()), cue());
+    EXPECT_LT(close_and_wait(), 3000);
+}
+
+} // namespace

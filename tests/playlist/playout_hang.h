@@ -1,0 +1,75 @@
+#ifndef VELTROX_TESTS_PLAYLIST_PLAYOUT_HANG_H
+#define VELTROX_TESTS_PLAYLIST_PLAYOUT_HANG_H
+
+/* Either playout program's cue against channel A when it stops answering:
+ * the first cue stalls the GTK thread for one call time-out and sends
+ * nothing after the failed call; the next one fails at once; the status
+ * line names the channel. The test thread is the GTK thread; the block
+ * around row 0 is on channel A (the simulator `sim`). */
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "client/veltrox_mark.h"
+#include "playlist/playout.h"
+#include "tests/sim/sim_server.h"
+#include "tests/support/gui_harness.h"
+#include "tests/support/gui_rows.h"
+#include "tests/support/stall_meter.h"
+
+/* The call time-out the hang tests run with: short, so the suite stays
+ * quick; the product's own is 9 s. */
+const int playout_hang_call_timeout_ms = 1000;
+
+/* The channel commands the simulator saw, status polls left out. */
+inline std::vector<std::string> playout_hang_commands(sim::server &sim)
+{
+    std::vector<std::string> out;
+    for (const sim::call &c : sim.calls())
+        if (c.method.rfind("VeltroxIO.", 0) == 0 && c.method != "VeltroxIO.GetStatus")
+            out.push_back(c.method.substr(10));
+    return out;
+}
+
+inline void playout_hang_cue_twice(playout_t *app, sim::server &sim, GtkWidget *view,
+                                   GtkWidget *cue)
+{
+    gui_click_row(view, 0);
+    sim.hang();
+    sim.clear_calls();
+    stall_meter meter;
+
+    gui_click(cue);
+    long first = meter.longest_ms();
+    EXPECT_LE(first, playout_hang_call_timeout_ms + 500) << "one call time-out at most";
+    EXPECT_EQ(playout_hang_commands(sim), std::vector<std::string>{"Stop"})
+        << "nothing is sent after the call that got no answer";
+    EXPECT_EQ(std::string(gtk_label_get_text(GTK_LABEL(app->status_label))),
+              "Channel A is not answering");
+    EXPECT_FALSE(veltrox_server_answering(sim.url().c_str()));
+
+    gtk_label_set_text(GTK_LABEL(app->status_label), "");
+    meter.reset();
+    gui_click(cue);
+    EXPECT_LT(meter.longest_ms(), 100 + 150) << "the marked channel fails at once";
+    EXPECT_EQ(playout_hang_commands(sim), std::vector<std::string>{"Stop"});
+    EXPECT_EQ(std::string(gtk_label_get_text(GTK_LABEL(app->status_label))),
+              "Channel A is not answering");
+}
+
+/* Once the channel answers a status poll again its mark is gone, and the
+ * next cue goes out whole, without a restart. */
+inline void playout_hang_answers_again(sim::server &sim, GtkWidget *cue,
+                                       const std::vector<std::string> &whole_cue)
+{
+    sim.resume();
+    EXPECT_TRUE(gui_pump_until([&] { return veltrox_server_answering(sim.url().c_str()) != 0; },
+                               8000));
+    sim.clear_calls();
+    gui_click(cue);
+    EXPECT_EQ(playout_hang_commands(sim), whole_cue);
+}
+
+#endif

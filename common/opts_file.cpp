@@ -69,7 +69,13 @@ int opts_from_file(const char *filename, void *instance, opts_from_file_cb_t cb)
         fprintf(stderr, "%s: failed to open [%s]\n", "opts_from_file", filename);
         return 1;
     }
+    int r = opts_from_stream(f, filename, instance, cb);
+    fclose(f);
+    return r;
+}
 
+int opts_from_stream(FILE *f, const char *filename, void *instance, opts_from_file_cb_t cb)
+{
     /* Whole lines, however long: an argument is never split in two. */
     std::vector<std::string> args;
     args.emplace_back(filename);
@@ -81,7 +87,6 @@ int opts_from_file(const char *filename, void *instance, opts_from_file_cb_t cb)
             args.push_back(std::move(arg));
     }
     free(line);
-    fclose(f);
     if (args.size() < 2)
         return 0;
 

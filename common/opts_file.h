@@ -4,6 +4,7 @@
 /* Option files: the arguments of a command line, one per line. */
 
 #include <stddef.h>
+#include <stdio.h>
 
 /* The program's option parser, given an option file's arguments as a
  * command line (argv[0] is the file name). */
@@ -20,6 +21,9 @@ typedef int (*opts_from_file_cb_t)(int argc, char **argv, void *instance);
  * optind, optarg, opterr and optopt are put back after cb returns, and
  * nothing of getopt's state points into the file's freed arguments. */
 int opts_from_file(const char *filename, void *instance, opts_from_file_cb_t cb);
+/* The same read from a file already open, named filename (argv[0]); f
+ * stays open. */
+int opts_from_stream(FILE *f, const char *filename, void *instance, opts_from_file_cb_t cb);
 
 /* The arguments a program's parser leaves after its options (argv[first]
  * on) name option files: each is read in turn with opts_from_file. Option

@@ -1,51 +1,84 @@
 #include "fuzz/fuzz_file.h"
 
-#include <stdio.h>
 #include <stdlib.h>
-#include <unistd.h>
-
-#include <string>
+#include <string.h>
+#include <sys/types.h>
 
 namespace {
 
-const int slots = 4;
+struct reading {
+    const char *data;
+    size_t size, at;
+    bool open;
+    char buffer[BUFSIZ];
+} in;
 
-/* One private folder per process, removed at exit. */
-const std::string &folder()
+struct writing {
+    std::string text;
+    bool open;
+    char buffer[BUFSIZ];
+} out;
+
+ssize_t read_bytes(void *, char *buf, size_t size)
 {
-    static const std::string dir = [] {
-        char tmpl[] = "/tmp/veltrox-fuzz-XXXXXX";
-        if (!mkdtemp(tmpl))
-            abort();
-        std::string made = tmpl;
-        static std::string cleanup;
-        cleanup = made;
-        atexit([] {
-            for (int k = 0; k < slots; k++)
-                unlink((cleanup + "/" + std::to_string(k)).c_str());
-            rmdir(cleanup.c_str());
-        });
-        return made;
-    }();
-    return dir;
+    size_t n = in.size - in.at < size ? in.size - in.at : size;
+    memcpy(buf, in.data + in.at, n);
+    in.at += n;
+    return (ssize_t)n;
+}
+
+int close_read(void *)
+{
+    in.open = false;
+    return 0;
+}
+
+ssize_t write_bytes(void *, const char *buf, size_t size)
+{
+    out.text.append(buf, size);
+    return (ssize_t)size;
+}
+
+int close_write(void *)
+{
+    out.open = false;
+    return 0;
+}
+
+/* The stream on its kept buffer. */
+FILE *open_on(void *cookie, const char *mode, cookie_io_functions_t io, char *buffer)
+{
+    FILE *f = fopencookie(cookie, mode, io);
+    if (!f || setvbuf(f, buffer, _IOFBF, BUFSIZ) != 0)
+        abort();
+    return f;
 }
 
 } // namespace
 
-const char *fuzz_file_path(int slot)
+FILE *fuzz_file_read(const void *data, size_t size)
 {
-    static std::string paths[slots];
-    if (slot < 0 || slot >= slots)
+    if (in.open)
         abort();
-    paths[slot] = folder() + "/" + std::to_string(slot);
-    return paths[slot].c_str();
+    in.data = static_cast<const char *>(data);
+    in.size = size;
+    in.at = 0;
+    in.open = true;
+    return open_on(&in, "r", {read_bytes, NULL, NULL, close_read}, in.buffer);
 }
 
-const char *fuzz_file_write(int slot, const uint8_t *data, size_t size)
+FILE *fuzz_file_write()
 {
-    const char *path = fuzz_file_path(slot);
-    FILE *f = fopen(path, "wb");
-    if (!f || fwrite(data, 1, size, f) != size || fclose(f) != 0)
+    if (out.open)
         abort();
-    return path;
+    out.text.clear();
+    out.open = true;
+    return open_on(&out, "w", {NULL, write_bytes, NULL, close_write}, out.buffer);
+}
+
+const std::string &fuzz_file_text()
+{
+    if (out.open)
+        abort();
+    return out.text;
 }

@@ -7,14 +7,16 @@
 #include <stdlib.h>
 #include <string.h>
 
-static int check_args(int argc, char **argv, void *instance)
+static const char name[] = "fuzz.opts";
+
+static int check_args(int argc, char **argv, void *)
 {
-    const char *path = (const char *)instance;
-    if (argc < 1 || strcmp(argv[0], path) != 0)
+    if (argc < 2 || strcmp(argv[0], name) != 0)
         abort();
     for (int k = 1; k < argc; k++) {
         size_t n = strlen(argv[k]);
-        if (!n || argv[k][0] == '#' || strchr(argv[k], '\n'))
+        if (!n || argv[k][0] == '#' || strchr(argv[k], '\n') || strchr(" \t\r", argv[k][0]) ||
+            strchr(" \t\r", argv[k][n - 1]))
             abort();
     }
     return 7;
@@ -22,8 +24,9 @@ static int check_args(int argc, char **argv, void *instance)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const char *path = fuzz_file_write(0, data, size);
-    int r = opts_from_file(path, (void *)path, check_args);
+    FILE *f = fuzz_file_read(data, size);
+    int r = opts_from_stream(f, name, NULL, check_args);
+    fclose(f);
     if (r != 0 && r != 7)
         abort();
     return 0;

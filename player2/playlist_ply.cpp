@@ -44,6 +44,17 @@ int playlist_load_ply(playout_t *base, const char *filename, char *err_buf, size
         snprintf(err_buf, err_len, "Failed to open file [%s], error: %s", filename, strerror(err));
         return -err;
     }
+    int r = playlist_read_ply(base, f, filename, err_buf, err_len);
+    fclose(f);
+    return r;
+}
+
+int playlist_read_ply(playout_t *base, FILE *f, const char *filename, char *err_buf,
+                      size_t err_len)
+{
+    instance_t *app = instance_of(base);
+    if (err_len)
+        err_buf[0] = '\0';
 
     playlist_load_report_t report;
     std::vector<std::pair<veltroxbox_event_t *, int>> events; /* with their line numbers */
@@ -71,7 +82,6 @@ int playlist_load_ply(playout_t *base, const char *filename, char *err_buf, size
     int err = errno;
     // A read that stops short of the end is a failure, not a shorter playlist.
     bool failed = ferror(f);
-    fclose(f);
 
     if (failed) {
         for (auto &e : events)
@@ -99,10 +109,9 @@ int playlist_load_ply(playout_t *base, const char *filename, char *err_buf, size
 
 /* Save */
 
-/* Writes every item's line; returns 0, -12 without memory, or a negated
- * errno of the write. */
-static int write_items(instance_t *app, FILE *f)
+int playlist_write_ply(playout_t *base, FILE *f)
 {
+    instance_t *app = instance_of(base);
     for (int i = 0; i < app->playlist.count; i++) {
         const veltroxbox_event_t *e = app->playlist.item[i].event;
         char *text = veltroxbox_event_compose_string(e, NULL);
@@ -120,13 +129,12 @@ static int write_items(instance_t *app, FILE *f)
 
 static int write_items_cb(FILE *f, void *ctx)
 {
-    return write_items(static_cast<instance_t *>(ctx), f);
+    return playlist_write_ply(static_cast<playout_t *>(ctx), f);
 }
 
 int playlist_save_ply(playout_t *base, const char *filename, char *err_buf, size_t err_len)
 {
-    instance_t *app = instance_of(base);
-    int r = file_save(filename, write_items_cb, app);
+    int r = file_save(filename, write_items_cb, base);
     if (r == -12)
         snprintf(err_buf, err_len, "Not enough memory");
     else if (r < 0)

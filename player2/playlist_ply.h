@@ -7,6 +7,7 @@
  * Both return 0, or a negated errno with a message in err_buf. */
 
 #include <stddef.h>
+#include <stdio.h>
 
 struct playout_desc;
 
@@ -19,9 +20,16 @@ struct playout_desc;
 int playlist_load_ply(struct playout_desc *app, const char *filename, char *err_buf,
                       size_t err_len);
 
+/* The same load from a file already open (filename names it in err_buf);
+ * f stays open. */
+int playlist_read_ply(struct playout_desc *app, FILE *f, const char *filename, char *err_buf,
+                      size_t err_len);
+
 /* Writes every item. The file is written beside its final name and renamed
  * over it once complete, so a failed save leaves the previous file as it was. */
 int playlist_save_ply(struct playout_desc *app, const char *filename, char *err_buf,
                       size_t err_len);
+/* Writes every item's line to f: 0, -12 without memory, or a negated errno. */
+int playlist_write_ply(struct playout_desc *app, FILE *f);
 
 #endif

@@ -129,15 +129,20 @@ struct save_items {
 int write_items(FILE *f, void *ctx)
 {
     const save_items *s = static_cast<const save_items *>(ctx);
-    for (int i = 0; i < s->count; i++) {
-        int r = playlist_plt_write_item_ex(f, &s->items[i], s->flags);
+    return playlist_plt_write(f, s->items, s->count, s->flags);
+}
+
+} // namespace
+
+int playlist_plt_write(FILE *f, const playlist_plt_item_t *items, int count, int flags)
+{
+    for (int i = 0; i < count; i++) {
+        int r = playlist_plt_write_item_ex(f, &items[i], flags);
         if (r)
             return r;
     }
     return 0;
 }
-
-} // namespace
 
 int playlist_plt_save(const char *filename, const playlist_plt_item_t *items, int count,
                       char *err_buf, size_t err_len)

@@ -69,6 +69,9 @@ int playlist_plt_write_item(FILE *f, const playlist_plt_item_t *item);
 #define PLAYLIST_PLT_NO_TIMECODE 1
 int playlist_plt_write_item_ex(FILE *f, const playlist_plt_item_t *item, int flags);
 
+/* Writes count items' records to f in order: 0 or a negated errno. */
+int playlist_plt_write(FILE *f, const playlist_plt_item_t *items, int count, int flags);
+
 /* Saves count items through a temporary file renamed over filename; on
  * failure the system's text goes into err_buf and the old file stays.
  * Returns 0 or a negated errno. */

@@ -111,11 +111,21 @@ int playlist_load_plt(playout_t *app, const char *filename, char *err_buf, size_
         snprintf(err_buf, err_len, "Failed to open file [%s], error: %s", filename, strerror(err));
         return -err;
     }
+    int r = playlist_read_plt(app, f, filename, err_buf, err_len);
+    fclose(f);
+    return r;
+}
+
+int playlist_read_plt(playout_t *app, FILE *f, const char *filename, char *err_buf, size_t err_len)
+{
+    if (err_len)
+        err_buf[0] = '\0';
+    if (app->rec != &playlist_plt_record)
+        return -22;
 
     playlist_load_report_t report;
     load_state s{{}, &report};
     int r = playlist_plt_read(f, &report, keep_record, &s);
-    fclose(f);
     // A read that stops short of the end is a failure, not a shorter playlist.
     if (r < 0) {
         snprintf(err_buf, err_len, "Failed to read file [%s], error: %s", filename, strerror(-r));
@@ -147,6 +157,14 @@ int playlist_save_plt(playout_t *app, const char *filename, char *err_buf, size_
     // Only the GTK thread changes the set of items, and the save runs there.
     return playlist_plt_save(filename, reinterpret_cast<const playlist_plt_item_t *>(app->items),
                              app->list->count, err_buf, err_len);
+}
+
+int playlist_write_plt(playout_t *app, FILE *f)
+{
+    if (app->rec != &playlist_plt_record)
+        return -22;
+    return playlist_plt_write(f, reinterpret_cast<const playlist_plt_item_t *>(app->items),
+                              app->list->count, 0);
 }
 
 int playlist_load_plx(playout_t *app, const char *filename, char *err_buf, size_t err_len)

@@ -6,6 +6,7 @@
  * such items. The program names its rows with playout_view_of. */
 
 #include <stddef.h>
+#include <stdio.h>
 
 #include "playlist/playlist_plt.h"
 #include "playlist/playout.h"
@@ -28,9 +29,16 @@ template <> const playout_view_t *playout_view_of<playlist_plt_item_t>();
 int playlist_load_plt(struct playout_desc *app, const char *filename, char *err_buf,
                       size_t err_len);
 
+/* The same load from a file already open (filename names it in err_buf);
+ * f stays open. */
+int playlist_read_plt(struct playout_desc *app, FILE *f, const char *filename, char *err_buf,
+                      size_t err_len);
+
 /* Saves every item; 0, or the negated errno with the system's text. */
 int playlist_save_plt(struct playout_desc *app, const char *filename, char *err_buf,
                       size_t err_len);
+/* Writes every item's record to f: 0 or a negated errno. */
+int playlist_write_plt(struct playout_desc *app, FILE *f);
 
 /* The ".plx" format is offered but not written: both say "Method not
  * implemented" and return -1. */

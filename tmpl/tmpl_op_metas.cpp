@@ -32,7 +32,16 @@ int tmpl_op_metas_reload(instance_t *app)
     FILE *f = fopen(app->metalist_filename, "r");
     if (!f)
         return -2;
+    int r = tmpl_op_metas_read(app, f);
+    fclose(f);
+    return r;
+}
 
+int tmpl_op_metas_read(instance_t *app, FILE *f)
+{
+    GtkListStore *store = metas_store(app);
+    if (!store)
+        return -2;
     /* Whole lines, however long. */
     char *line = NULL;
     size_t cap = 0;
@@ -46,7 +55,6 @@ int tmpl_op_metas_reload(instance_t *app)
         append_pair(store, line, tab + 1);
     }
     free(line);
-    fclose(f);
     return 0;
 }
 
@@ -80,6 +88,12 @@ int tmpl_op_metas_save(instance_t *app)
         fprintf(stderr, "%s: failed to save [%s]: %s\n", __func__, app->metalist_filename,
                 veltrox_strerror(r));
     return r;
+}
+
+int tmpl_op_metas_write(instance_t *app, FILE *f)
+{
+    GtkListStore *store = metas_store(app);
+    return store ? write_pairs(f, store) : -2;
 }
 
 int tmpl_op_metas_new(instance_t *app)

@@ -7,6 +7,7 @@
  * after every change of the pane. GTK thread. */
 
 #include <gtk/gtk.h>
+#include <stdio.h>
 
 #include "tmpl/instance.h"
 
@@ -17,9 +18,14 @@ enum {
 
 /* Fills the pane from the file: -2 without a file name or file. */
 int tmpl_op_metas_reload(instance_t *app);
+/* Appends the pairs of a file already open: -2 without the pane. */
+int tmpl_op_metas_read(instance_t *app, FILE *f);
 /* Rewrites the file from the pane: -2 without a file name, else 0 or the
  * negated errno of the failed save. */
 int tmpl_op_metas_save(instance_t *app);
+/* Writes the pane's pairs to f: -2 without the pane, else 0 or a negated
+ * errno. */
+int tmpl_op_metas_write(instance_t *app, FILE *f);
 /* A "Foo"/"Bar" row, then a save. */
 int tmpl_op_metas_new(instance_t *app);
 /* Removes the selected row (-2 when none), then a save. */

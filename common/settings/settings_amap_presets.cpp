@@ -106,12 +106,17 @@ int setting_amap_add_preset(const char *name)
     return r;
 }
 
-static int write_user_presets(FILE *f, void *)
+int settings_amap_presets_write(FILE *f)
 {
     for (int i = SETTINGS_AMAP_PRESETS_BUILTIN; i < presets_count; i++)
         if (fprintf(f, "%s/%s\n", presets_list[i].map, presets_list[i].title) < 0)
             return errno ? -errno : -5;
     return 0;
+}
+
+static int write_user_presets(FILE *f, void *)
+{
+    return settings_amap_presets_write(f);
 }
 
 int setting_amap_save_presets(void)

@@ -46,6 +46,9 @@ int setting_amap_add_preset(const char *name);
  * -2 without a file, or a negated errno (the old file stays). */
 int setting_amap_save_presets(void);
 
+/* Writes the user presets, in table order, to f: 0 or a negated errno. */
+int settings_amap_presets_write(FILE *f);
+
 /* Tests only: back to the built-in entries and no file. */
 void settings_amap_presets_reset(void);
 

@@ -8,7 +8,6 @@
 #include <string.h>
 #include <unistd.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,25 @@ static void check_text(const char *text, size_t size)
 {
     if (!memchr(text, 0, size))
         abort();
+}
+
+/* The record as `new instance_t()` makes it. It is made once: its 25 MB
+ * cost far more to clear than an input to parse. Between inputs all of it
+ * is cleared but the sub-applications' record lists, most of its bytes,
+ * which options never touch. */
+static instance_t *fresh_record()
+{
+    static instance_t *app = new instance_t();
+    char *clear = reinterpret_cast<char *>(app);
+    for (app_ctx_t &ctx : app->apps_ctx) {
+        char *list = reinterpret_cast<char *>(&ctx.base.reclist);
+        if (ctx.base.reclist.count)
+            abort();
+        memset(clear, 0, (size_t)(list - clear));
+        clear = list + sizeof(ctx.base.reclist);
+    }
+    memset(clear, 0, (size_t)(reinterpret_cast<char *>(app + 1) - clear));
+    return app;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -38,11 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         argv.push_back(&s[0]);
     argv.push_back(NULL);
 
-    std::unique_ptr<instance_t> app(new instance_t());
+    static FILE *quiet = fopen("/dev/null", "w");
+    instance_t *app = fresh_record();
     FILE *saved = stderr;
-    stderr = fopen("/dev/null", "w");
-    instance_opt((int)args.size(), argv.data(), app.get());
-    fclose(stderr);
+    stderr = quiet;
+    instance_opt((int)args.size(), argv.data(), app);
     stderr = saved;
 
     if (app->apps_count < 0 || app->apps_count > INSTANCE_APPS_MAX)

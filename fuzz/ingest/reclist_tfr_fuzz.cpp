@@ -2,6 +2,7 @@
  * with terminated texts, and what is written from them reads back to the
  * same items and writes the very same text again. */
 
+#include "fuzz/fuzz_file.h"
 #include "ingest/reclist_tfr.h"
 
 #include <stdint.h>
@@ -23,11 +24,7 @@ int collect(void *cookie, reclist_item_t *item)
 std::vector<reclist_item_t> read_bytes(const void *data, size_t size)
 {
     std::vector<reclist_item_t> items;
-    if (!size)
-        return items;
-    FILE *f = fmemopen(const_cast<void *>(data), size, "r");
-    if (!f)
-        abort();
+    FILE *f = fuzz_file_read(data, size);
     if (reclist_tfr_read(f, collect, &items))
         abort();
     fclose(f);
@@ -36,15 +33,8 @@ std::vector<reclist_item_t> read_bytes(const void *data, size_t size)
 
 std::string write_items(const std::vector<reclist_item_t> &items)
 {
-    char *buf = NULL;
-    size_t len = 0;
-    FILE *f = open_memstream(&buf, &len);
-    if (!f || reclist_tfr_write(f, items.data(), (int)items.size()))
-        abort();
-    fclose(f);
-    std::string out(buf, len);
-    free(buf);
-    return out;
+    return fuzz_file_written(
+        [&items](FILE *f) { return reclist_tfr_write(f, items.data(), (int)items.size()); });
 }
 
 void check_texts(const reclist_item_t &item)

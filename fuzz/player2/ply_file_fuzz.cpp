@@ -1,5 +1,5 @@
-/* ".ply" playlist files: any file loads safely, and a saved playlist loads
- * back as the same items. */
+/* ".ply" playlist files: any file loads safely, and what is saved from it
+ * loads back as the same items and saves again to the very same text. */
 
 #include "events/veltroxbox_event.h"
 #include "fuzz/fuzz_file.h"
@@ -17,7 +17,9 @@
 
 namespace {
 
-/* An application record with only its playlist and locks. */
+/* An application record with only its playlist and locks, made once: the
+ * record costs more to make than an input to read. Each input starts it
+ * empty. */
 struct playlist_only {
     std::unique_ptr<instance_t> app{new instance_t()};
 
@@ -33,19 +35,20 @@ struct playlist_only {
         pthread_mutex_destroy(&app->playlist.lock);
     }
 
-    /* Each item's line as the writer writes it. */
-    std::string lines() const
+    void clear() { playlist_release(app.get()); }
+
+    /* Loads the bytes; the load's answer, its report in err. */
+    int load(const void *data, size_t size, char *err, size_t err_len)
     {
-        std::string out;
-        for (int i = 0; i < app->playlist.count; i++) {
-            const veltroxbox_event_t *e = app->playlist.item[i].event;
-            char *text = veltroxbox_event_compose_string(e, NULL);
-            if (!text)
-                abort();
-            out += std::string(text) + "\t" + e->dst + "\n";
-            free(text);
-        }
-        return out;
+        FILE *f = fuzz_file_read(data, size);
+        int r = playlist_read_ply(app.get(), f, "fuzz.ply", err, err_len);
+        fclose(f);
+        return r;
+    }
+
+    std::string saved()
+    {
+        return fuzz_file_written([this](FILE *f) { return playlist_write_ply(app.get(), f); });
     }
 };
 
@@ -53,19 +56,21 @@ struct playlist_only {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    static playlist_only first, second;
     char err[256];
-    playlist_only first;
-    if (playlist_load_ply(first.app.get(), fuzz_file_write(0, data, size), err, sizeof(err)))
+    first.clear();
+    if (first.load(data, size, err, sizeof(err)))
         abort(); /* a readable file always loads, skipping what is not an item */
+    std::string saved = first.saved();
 
-    const char *saved = fuzz_file_path(1);
-    if (playlist_save_ply(first.app.get(), saved, err, sizeof(err)))
+    second.clear();
+    if (second.load(saved.data(), saved.size(), err, sizeof(err)) || err[0])
+        abort(); /* a saved file loads whole */
+    if (second.app->playlist.count != first.app->playlist.count)
         abort();
-    playlist_only second;
-    if (playlist_load_ply(second.app.get(), saved, err, sizeof(err)))
+    if (second.saved() != saved)
         abort();
-    if (first.app->playlist.count != second.app->playlist.count ||
-        first.lines() != second.lines())
-        abort();
+    first.clear(); /* no event outlives its input */
+    second.clear();
     return 0;
 }

@@ -1,6 +1,6 @@
 /* The template builder's metadata list file: any file loads safely into the
- * pane's list, and a saved list loads back as the same pairs. The list needs
- * no display. */
+ * pane's list, and what is saved from it loads back as the same pairs and
+ * saves again to the very same text. The list needs no display. */
 
 #include "fuzz/fuzz_file.h"
 #include "tmpl/tmpl_op_metas.h"
@@ -13,22 +13,38 @@
 
 namespace {
 
-/* An application record with only the metadata pane's list. */
+/* An application record with only the metadata pane's list, made once
+ * (a list and its view cost more to make than an input to read); each
+ * input starts it empty. */
 struct metas_only {
     std::unique_ptr<instance_t> app{new instance_t()};
     GtkListStore *store = gtk_list_store_new(2, G_TYPE_STRING, G_TYPE_STRING);
 
-    explicit metas_only(const char *file)
+    metas_only()
     {
         GtkWidget *view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
         app->ui[UI_TMPL_METALIST] = GTK_WIDGET(g_object_ref_sink(view));
-        strncpy(app->metalist_filename, file, sizeof(app->metalist_filename) - 1);
     }
     ~metas_only()
     {
         gtk_widget_destroy(app->ui[UI_TMPL_METALIST]);
         g_object_unref(app->ui[UI_TMPL_METALIST]);
         g_object_unref(store);
+    }
+
+    void clear() { gtk_list_store_clear(store); }
+
+    int load(const void *data, size_t size)
+    {
+        FILE *f = fuzz_file_read(data, size);
+        int r = tmpl_op_metas_read(app.get(), f);
+        fclose(f);
+        return r;
+    }
+
+    std::string saved()
+    {
+        return fuzz_file_written([this](FILE *f) { return tmpl_op_metas_write(app.get(), f); });
     }
 
     std::string pairs()
@@ -58,16 +74,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }();
     (void)gtk;
 
-    metas_only first(fuzz_file_write(0, data, size));
-    if (tmpl_op_metas_reload(first.app.get()) != 0)
+    static metas_only first, second;
+    first.clear();
+    if (first.load(data, size) != 0)
         abort();
-    strncpy(first.app->metalist_filename, fuzz_file_path(1),
-            sizeof(first.app->metalist_filename) - 1);
-    if (tmpl_op_metas_save(first.app.get()) != 0)
-        abort();
+    std::string saved = first.saved();
 
-    metas_only second(fuzz_file_path(1));
-    if (tmpl_op_metas_reload(second.app.get()) != 0 || first.pairs() != second.pairs())
+    second.clear();
+    if (second.load(saved.data(), saved.size()) != 0 || first.pairs() != second.pairs())
+        abort();
+    if (second.saved() != saved)
         abort();
     return 0;
 }

@@ -113,6 +113,7 @@ int playlist_load_plt(playout_t *app, const char *filename, char *err_buf, size_
     }
 
     playlist_load_report_t report;
+    report.unit = "record";
     load_state s{{}, &report};
     int r = playlist_plt_read(f, &report, keep_record, &s);
     fclose(f);

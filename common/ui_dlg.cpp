@@ -20,14 +20,25 @@ static int ui_dlg_declined(gint response)
            response == GTK_RESPONSE_DELETE_EVENT;
 }
 
-void ui_show_error(GtkWidget *window, const char *title, const char *message)
+static void show_message(GtkWidget *window, GtkMessageType type, const char *title,
+                         const char *message)
 {
     GtkWidget *dialog = gtk_message_dialog_new(GTK_WINDOW(window), GTK_DIALOG_DESTROY_WITH_PARENT,
-                                               GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", message);
+                                               type, GTK_BUTTONS_OK, "%s", message);
     if (title)
         gtk_window_set_title(GTK_WINDOW(dialog), title);
     gtk_dialog_run(GTK_DIALOG(dialog));
     gtk_widget_destroy(dialog);
+}
+
+void ui_show_error(GtkWidget *window, const char *title, const char *message)
+{
+    show_message(window, GTK_MESSAGE_ERROR, title, message);
+}
+
+void ui_show_warning(GtkWidget *window, const char *title, const char *message)
+{
+    show_message(window, GTK_MESSAGE_WARNING, title, message);
 }
 
 int ui_dialog_ok_cancel(const char *msg)

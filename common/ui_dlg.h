@@ -15,6 +15,9 @@
  * returns when the operator has closed it. */
 void ui_show_error(GtkWidget *window, const char *title, const char *message);
 
+/* The same as a warning: for something done, though not all of it. */
+void ui_show_warning(GtkWidget *window, const char *title, const char *message);
+
 /* Returns 0 for Cancel, Reject or closing the window, else 1. */
 int ui_dialog_ok_cancel(const char *msg);
 

@@ -12,7 +12,7 @@ void playlist_item_add(instance_t *app, int after)
 {
     int idx = playlist_insert_position(app, after);
     int t;
-    if (!playlist_insert_check(app, idx, &t))
+    if (!playlist_insert_check(app, idx, &t) || !playlist_insert_room(app, 1))
         return;
     fprintf(stderr, "allowed insert into idx=%d\n", idx);
 

@@ -79,9 +79,11 @@ static int run_chooser(playout_t *app, const char *path, const ui_playlist_io_fu
         char err[1024] = "";
         r = save ? procs[row].save(app, name.c_str(), err, sizeof(err))
                  : procs[row].load(app, name.c_str(), err, sizeof(err));
-        /* A load that skipped lines reports them too. */
-        if (r != 0 || err[0])
+        /* A load that kept what it could read tells what it skipped. */
+        if (r != 0)
             ui_show_error(chooser, save ? "Playlist saving error" : "Playlist loading error", err);
+        else if (err[0])
+            ui_show_warning(chooser, "Playlist loaded in part", err);
         if (!save)
             app->view->draw(app);
         remember_folder(app, name);

@@ -80,16 +80,28 @@ int playlist_insert_position(playout_t *app, int after)
 
 /* Insert and delete */
 
+static void say_full(playout_t *app, int count)
+{
+    char text[128];
+    snprintf(text, sizeof(text), "Playlist full: cannot insert %d items (%d of %d used)", count,
+             app->list->count, PLAYLIST_MAX_ITEMS);
+    app->view->set_status(app, text);
+}
+
+int playlist_insert_room(playout_t *app, int count)
+{
+    if (count <= PLAYLIST_MAX_ITEMS - app->list->count)
+        return 1;
+    say_full(app, count);
+    return 0;
+}
+
 int playlist_insert_items(playout_t *app, int idx, const void *items, int count)
 {
     playlist_lock_guard lock(app);
     int r = playlist_model_insert(app, idx, items, count);
-    if (r == -28) {
-        char text[128];
-        snprintf(text, sizeof(text), "Playlist full: cannot insert %d items (%d of %d used)",
-                 count, app->list->count, PLAYLIST_MAX_ITEMS);
-        app->view->set_status(app, text);
-    }
+    if (r == -28)
+        say_full(app, count);
     if (r < 0)
         return r;
 

@@ -27,6 +27,11 @@ int playlist_get_first_selected_item_idx(struct playout_desc *app);
  * row, or after it with after set; 0 without a selection. */
 int playlist_insert_position(struct playout_desc *app, int after);
 
+/* 1 when count more items fit in the playlist; otherwise the status line
+ * says it is full and 0 is returned. For operations that ask the operator
+ * before they insert. */
+int playlist_insert_room(struct playout_desc *app, int count);
+
 /* Inserts clones of the count records at items before idx (the caller
  * keeps its own),
  * redraws and selects row idx. Returns 0 or the negative result of

@@ -49,9 +49,10 @@ void playlist_load_report_text(const playlist_load_report_t *r, char *buf, size_
     if (!skipped)
         return;
 
+    std::string unit = r->unit;
     std::string text = std::to_string(r->loaded) + (r->loaded == 1 ? " item" : " items") +
-                       " loaded, " + std::to_string(skipped) +
-                       (skipped == 1 ? " line" : " lines") + " skipped:\n";
+                       " loaded, " + std::to_string(skipped) + " " + unit +
+                       (skipped == 1 ? "" : "s") + " skipped:\n";
     for (int why = 0; why < PLAYLIST_SKIP_REASONS; why++) {
         const std::vector<int> &lines = r->skipped[why];
         if (lines.empty())
@@ -64,6 +65,6 @@ void playlist_load_report_text(const playlist_load_report_t *r, char *buf, size_
             text += ", ...";
         text += "\n";
     }
-    text += "Saving the playlist will drop the skipped lines from the file.";
+    text += "Saving the playlist will drop the skipped " + unit + "s from the file.";
     strlcpy_utf8(buf, text.c_str(), len);
 }

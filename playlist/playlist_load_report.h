@@ -27,6 +27,7 @@ enum playlist_skip_reason {
 
 typedef struct playlist_load_report_desc {
     int loaded = 0; /* items added to the playlist */
+    const char *unit = "line"; /* what the file holds an item in: "line", "record" */
     std::vector<int> skipped[PLAYLIST_SKIP_REASONS]; /* line numbers, from 1 */
 } playlist_load_report_t;
 
@@ -35,7 +36,7 @@ void playlist_load_report_skip(playlist_load_report_t *r, enum playlist_skip_rea
 /* Skipped lines in all. */
 int playlist_load_report_skipped(const playlist_load_report_t *r);
 
-/* The text of the error box, into buf; empty when nothing was skipped. */
+/* The text of the warning box, into buf; empty when nothing was skipped. */
 void playlist_load_report_text(const playlist_load_report_t *r, char *buf, size_t len);
 
 #endif

@@ -52,8 +52,7 @@ int playlist_plt_read(FILE *f, playlist_load_report_t *report,
     return 0;
 }
 
-/* Frames of a time field; a field without digits is no time, 0. */
-static int frames_of(const std::string &text)
+int playlist_plt_frames(const std::string &text)
 {
     int frames = tc_tc2frames(text.c_str());
     return frames < 0 ? 0 : frames;
@@ -72,14 +71,14 @@ void playlist_plt_item_from_record(const playlist_plt_record_t *rec, playlist_pl
     const std::string *f = rec->field;
     strlcpy_utf8(item->id, f[0].c_str(), sizeof(item->id));
     strlcpy_utf8(item->title, f[1].c_str(), sizeof(item->title));
-    item->in = frames_of(f[2]);
-    item->dur = frames_of(f[3]);
+    item->in = playlist_plt_frames(f[2]);
+    item->dur = playlist_plt_frames(f[3]);
     item->player = number_of(f[4], 1);
     item->type = number_of(f[5], 1024);
     strlcpy_utf8(item->overlay.name, f[6].c_str(), sizeof(item->overlay.name));
     strlcpy_utf8(item->overlay.pos, f[7].c_str(), sizeof(item->overlay.pos));
     strlcpy_utf8(item->amap, f[8].c_str(), sizeof(item->amap));
-    item->timecode = frames_of(f[9]);
+    item->timecode = playlist_plt_frames(f[9]);
 }
 
 /* Write */

@@ -60,6 +60,10 @@ int playlist_plt_read(FILE *f, playlist_load_report_t *report,
  * boundary, missing fields empty; a time field without digits reads 0. */
 void playlist_plt_item_from_record(const playlist_plt_record_t *rec, playlist_plt_item_t *item);
 
+/* Frames of a time field (in, dur, timecode); a field without digits is no
+ * time and reads 0, never -1. */
+int playlist_plt_frames(const std::string &text);
+
 /* Writes one item's ten lines; TAB, CR and LF in its texts are written as
  * spaces so that no field breaks the record. Returns 0 or a negated errno. */
 int playlist_plt_write_item(FILE *f, const playlist_plt_item_t *item);

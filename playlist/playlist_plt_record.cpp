@@ -124,6 +124,7 @@ int playlist_read_plt(playout_t *app, FILE *f, const char *filename, char *err_b
         return -22;
 
     playlist_load_report_t report;
+    report.unit = "record";
     load_state s{{}, &report};
     int r = playlist_plt_read(f, &report, keep_record, &s);
     // A read that stops short of the end is a failure, not a shorter playlist.

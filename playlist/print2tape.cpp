@@ -19,16 +19,25 @@
 #define _(text) gettext(text)
 
 const print2tape_durations_t print2tape_durations_default = {
-    100, 500, 10, 500 * 11, 2000, 100, 1000, 40, 2000, 5000, 2000, 1000,
+    100, 500, 10, 500 * 11, 2000, 100, 1000, 40, 5000, 2000, 1000,
 };
 
 namespace {
 
-/* Sleeps ms in short slices; returns non-zero when asked to abort. */
+long p2t_now_ms()
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
+}
+
+/* Sleeps ms in short slices, against the clock so that late wake-ups do not
+ * add up; returns non-zero when asked to abort. */
 int p2t_wait(print2tape_t *ctx, int ms)
 {
-    for (int left = ms; left > 0 && !ctx->fsm.f_abort.load(); left -= 10) {
-        int slice = left < 10 ? left : 10;
+    long end = p2t_now_ms() + ms;
+    for (long left = ms; left > 0 && !ctx->fsm.f_abort.load(); left = end - p2t_now_ms()) {
+        long slice = left < 10 ? left : 10;
         struct timespec ts = {0, slice * 1000000L};
         nanosleep(&ts, NULL);
     }
@@ -181,8 +190,6 @@ void print2tape_fsm_simple(print2tape_t *ctx)
         return;
     p2t_status(ctx, _("Recording..."));
     p2t_cmd(ctx, VTR_CMD_RECORD);
-    if (p2t_wait(ctx, ctx->t.record_settle_ms))
-        return;
     p2t_supervise(ctx, ctx->t.supervise_simple_ms);
 }
 

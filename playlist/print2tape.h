@@ -32,9 +32,8 @@ typedef struct print2tape_durations_desc {
     int poll_ms;             /* rewind and timecode polls */
     int tc_settle_ms;        /* after the timecode stood still */
     int frame_ms;            /* one frame of "--p2t-delay" */
-    int record_settle_ms;    /* after RECORD */
-    int supervise_edit_ms;   /* first pause of the supervision, edit mode */
-    int supervise_simple_ms; /* the same, simple mode */
+    int supervise_edit_ms;   /* first pause of the supervision, edit mode, from PLAY */
+    int supervise_simple_ms; /* the same, simple mode, from RECORD */
     int supervise_every_ms;  /* between two checks */
 } print2tape_durations_t;
 

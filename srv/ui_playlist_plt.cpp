@@ -38,9 +38,9 @@ int on_record(const playlist_plt_record_t *rec, void *p)
     if (rec->count > 1)
         strlcpy_utf8(c->title, rec->field[1].c_str(), sizeof(c->title));
     if (rec->count > 2)
-        c->mark_in = tc_tc2frames(rec->field[2].c_str());
+        c->mark_in = playlist_plt_frames(rec->field[2]);
     if (rec->count > 3)
-        c->duration = tc_tc2frames(rec->field[3].c_str());
+        c->duration = playlist_plt_frames(rec->field[3]);
     if (rec->count > 5)
         playlist_item_opts(c)->stop_mode = (int)(atol(rec->field[5].c_str()) - 1024);
     ctx->clips.push_back(c);

@@ -201,6 +201,23 @@ void visible_first(library_t *lib, library_load *load, GtkTreeIter *row)
     }
 }
 
+/* The listing's item k as a new row at the front of the row's children;
+ * the row owns its record from now on. */
+void insert_listed_item(library_t *lib, library_load *load, int k, GtkTreeIter *row,
+                        std::unordered_set<const void *> *fresh)
+{
+    GtkTreeStore *store = library_store(lib);
+    veltrox_lib_item_t *item = load->items[k];
+    memset(item->priv, 0, sizeof(item->priv));
+    GtkTreeIter it;
+    lib->loader->collation_keys[item] = std::move(load->item_keys[k]);
+    library_insert_item_row(lib, store, &it, row, 0, item);
+    if (item->subclips)
+        library_add_fake(store, &it);
+    fresh->insert(item);
+    load->items[k] = NULL;
+}
+
 /* An expansion: the row shows only its placeholder until now. */
 void apply_expand(library_t *lib, library_load *load, GtkTreeIter *row,
                   std::unordered_set<const void *> *fresh)
@@ -255,17 +272,8 @@ void apply_expand(library_t *lib, library_load *load, GtkTreeIter *row,
                     load->items_count);
         /* Each at the front, from the last: O(1) where an append walks every
          * sibling before it. The view sorts them once at the end. */
-        for (int k = load->items_count - 1; k >= 0; k--) {
-            veltrox_lib_item_t *item = load->items[k];
-            memset(item->priv, 0, sizeof(item->priv));
-            GtkTreeIter it;
-            loader->collation_keys[item] = std::move(load->item_keys[k]);
-            library_insert_item_row(lib, store, &it, row, 0, item);
-            if (item->subclips)
-                library_add_fake(store, &it);
-            fresh->insert(item);
-            load->items[k] = NULL;
-        }
+        for (int k = load->items_count - 1; k >= 0; k--)
+            insert_listed_item(lib, load, k, row, fresh);
         load->items_count = 0;
     }
 
@@ -398,14 +406,7 @@ void apply_reload(library_t *lib, library_load *load, GtkTreeIter *row,
                 }
                 continue; /* the listing's copy is freed with the load */
             }
-            memset(item->priv, 0, sizeof(item->priv));
-            GtkTreeIter it;
-            loader->collation_keys[item] = std::move(load->item_keys[k]);
-            library_insert_item_row(lib, store, &it, row, 0, item);
-            if (item->subclips)
-                library_add_fake(store, &it);
-            fresh->insert(item);
-            load->items[k] = NULL;
+            insert_listed_item(lib, load, k, row, fresh);
         }
         remove_rows(lib, old.items);
     }
@@ -630,27 +631,14 @@ void library_loader_visible_first(library_t *lib)
 void library_reload_open_dirs(library_t *lib)
 {
     GtkTreeModel *model = model_of(lib);
-    std::vector<void *> open;
     /* Folders only: an item row's expansion is its subclips. */
-    std::vector<GtkTreeIter> stack;
-    GtkTreeIter top;
-    if (gtk_tree_model_get_iter_first(model, &top))
-        stack.push_back(top);
-    while (!stack.empty()) {
-        GtkTreeIter cur = stack.back();
-        stack.pop_back();
-        GtkTreeIter next = cur;
-        if (gtk_tree_model_iter_next(model, &next))
-            stack.push_back(next);
+    std::vector<void *> open;
+    library_each_expanded_row(lib, [&](GtkTreeIter *row) {
         gpointer dir = NULL;
-        gtk_tree_model_get(model, &cur, LIBRARY_COLUMN_DIR_DATA, &dir, -1);
-        GtkTreeIter child;
-        if (!dir || !row_expanded(lib, &cur))
-            continue;
-        open.push_back(dir);
-        if (gtk_tree_model_iter_children(model, &child, &cur))
-            stack.push_back(child);
-    }
+        gtk_tree_model_get(model, row, LIBRARY_COLUMN_DIR_DATA, &dir, -1);
+        if (dir)
+            open.push_back(dir);
+    });
     for (void *rec : open) {
         GtkTreeIter row;
         if (library_row_of(lib, rec, &row))

@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include <functional>
 #include <string>
 
 /* A full path's components after the leading one that stands for the root:
@@ -159,13 +160,9 @@ int library_drop_item(library_t *lib, const char *path)
     return 0;
 }
 
-int library_subclip_recollapse(library_t *lib, char *src_full)
+void library_each_expanded_row(library_t *lib, const std::function<void(GtkTreeIter *)> &visit)
 {
     GtkTreeModel *model = GTK_TREE_MODEL(library_store(lib));
-    GtkTreeView *view = library_view(lib);
-
-    /* References first: collapsing changes the rows under the walk. */
-    std::vector<GtkTreeRowReference *> rows;
     std::vector<GtkTreeIter> stack;
     GtkTreeIter top;
     if (gtk_tree_model_get_iter_first(model, &top))
@@ -176,18 +173,31 @@ int library_subclip_recollapse(library_t *lib, char *src_full)
         GtkTreeIter next = cur, child;
         if (gtk_tree_model_iter_next(model, &next))
             stack.push_back(next);
-        if (!row_expanded(lib, &cur))
+        /* A row without children cannot be expanded: no path to look up. */
+        if (!gtk_tree_model_iter_has_child(model, &cur) || !row_expanded(lib, &cur))
             continue;
-        gpointer item = NULL;
-        gtk_tree_model_get(model, &cur, LIBRARY_COLUMN_ITEM_DATA, &item, -1);
-        if (item && !strcmp(((veltrox_lib_item_t *)item)->full, src_full)) {
-            GtkTreePath *p = gtk_tree_model_get_path(model, &cur);
-            rows.push_back(gtk_tree_row_reference_new(model, p));
-            gtk_tree_path_free(p);
-        }
+        visit(&cur);
         if (gtk_tree_model_iter_children(model, &child, &cur))
             stack.push_back(child);
     }
+}
+
+int library_subclip_recollapse(library_t *lib, char *src_full)
+{
+    GtkTreeModel *model = GTK_TREE_MODEL(library_store(lib));
+    GtkTreeView *view = library_view(lib);
+
+    /* References first: collapsing changes the rows under the walk. */
+    std::vector<GtkTreeRowReference *> rows;
+    library_each_expanded_row(lib, [&](GtkTreeIter *cur) {
+        gpointer item = NULL;
+        gtk_tree_model_get(model, cur, LIBRARY_COLUMN_ITEM_DATA, &item, -1);
+        if (item && !strcmp(((veltrox_lib_item_t *)item)->full, src_full)) {
+            GtkTreePath *p = gtk_tree_model_get_path(model, cur);
+            rows.push_back(gtk_tree_row_reference_new(model, p));
+            gtk_tree_path_free(p);
+        }
+    });
 
     for (GtkTreeRowReference *ref : rows) {
         GtkTreePath *p = gtk_tree_row_reference_get_path(ref);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -159,6 +160,8 @@ void library_load_start(library_t *lib, GtkTreeIter *row, int kind = LIBRARY_LOA
 void library_load_cancel(library_t *lib, void *row_rec);
 bool library_row_loading(library_t *lib, void *row_rec);
 void library_loader_close(library_t *lib);
+/* Every expanded row, depth first, skipping what collapsed rows hold. */
+void library_each_expanded_row(library_t *lib, const std::function<void(GtkTreeIter *)> &visit);
 /* The row of a record, when it is in the tree. */
 bool library_row_of(library_t *lib, const void *rec, GtkTreeIter *it);
 /* The thumbnails of the rows now in view are fetched next. */

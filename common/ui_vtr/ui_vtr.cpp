@@ -20,10 +20,9 @@ const char led_blank[] = "  :  :  :  ";
 const ui_button_desc_t eject_button = {1, "Eject tape", NULL, NULL, "eject_tape_button",
                                        vtr_eject_image};
 
-/* The bits the panel follows: the lamps' bits and every named bit, so the
- * status text follows each transport change. */
-const int panel_bits[] = {0x020, 0x001, 0x101, 0x280, 0x110, 0x804, 0x802, 0x820, 0x810,
-                          0x180, 0x120, 0x108, 0x104, 0x102, 0x220, 0x210, 0x208, 0x202, 0x840};
+/* The bits the panel follows: the lamps' bits and a few transport bits. A
+ * change of any other bit leaves the status text as it was. */
+const int panel_bits[] = {0x020, 0x001, 0x101, 0x280, 0x110, 0x804, 0x802, 0x820, 0x810};
 
 /* A lamp and its text in one row of box. */
 void lamp_row(GtkWidget *box, GtkWidget *lamp[2], const char *text, GtkWidget **plabel = NULL)

@@ -58,23 +58,33 @@ TEST_F(UiVtrTest, StartsOfflineWithAllLampsDark)
 
 TEST_F(UiVtrTest, StatusTextNamesTheSetBitsInTableOrder)
 {
+    /* The text is rebuilt only when a bit the panel follows changes: the
+     * lamps' bits, PLAY, EJECT, EOT, NEAR_EOT and 280. */
     const struct {
         std::vector<int> bits;
         const char *text;
     } cases[] = {
+        {{vtr_deck::BIT_STOP}, "ONLINE"}, /* stopped as it comes online: STOP is not followed */
         {{vtr_deck::BIT_PLAY, vtr_deck::BIT_JOG, 0x280}, "PLAY/JOG"},
-        {{vtr_deck::BIT_STOP}, "STOP"},
-        {{vtr_deck::BIT_REWIND}, "REWIND"}, /* a change between named bits */
+        {{vtr_deck::BIT_STOP}, "STOP"},   /* PLAY dropped */
+        {{vtr_deck::BIT_REWIND}, "STOP"}, /* only unfollowed bits changed */
         {{vtr_deck::BIT_STANDBY, vtr_deck::BIT_RECORD, vtr_deck::BIT_PLAY, 0x840}, "STANDBY/RECORD/PLAY/LOST_LOCK"},
+        {{vtr_deck::BIT_EJECT, vtr_deck::BIT_TAPE_OUT}, "EJECT/UNTHREADED"},
+        {{vtr_deck::BIT_TAPE_OUT, 0x810, 0x820}, "UNTHREADED/EOT/NEAR_EOT"},
     };
-    deck.set_bit(vtr_deck::BIT_STOP, false);
-    start_online();
-    for (const auto &c : cases) {
-        for (int b : {0x180, 0x120, 0x108, 0x102, 0x101, 0x210, 0x280, 0x840})
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); i++) {
+        const auto &c = cases[i];
+        for (int b : {0x180, 0x120, 0x110, 0x020, 0x108, 0x102, 0x101, 0x210, 0x280, 0x810, 0x820, 0x840})
             deck.set_bit(b, false);
         for (int b : c.bits)
             deck.set_bit(b, true);
-        EXPECT_TRUE(until([&] { return status() == c.text; })) << c.text << " shows " << status();
+        if (i == 0)
+            start_online();
+        /* The status bytes are read two at a time, five reads a round: a
+         * round on, the change has reached the panel or never will. */
+        int polls = deck.count("STATUS_SENSE") + 6;
+        EXPECT_TRUE(until([&] { return deck.count("STATUS_SENSE") >= polls && status() == c.text; }))
+            << c.text << " shows " << status();
     }
 }
 

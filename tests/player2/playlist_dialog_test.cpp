@@ -96,7 +96,7 @@ TEST_F(PlaylistDialog, CancelAndLoadError)
     EXPECT_NE(error->text.find("cannot read " + file), std::string::npos) << error->text;
 }
 
-/* A load that skipped lines keeps what it read and says so in one box. */
+/* A load that skipped lines keeps what it read and says so in one warning. */
 TEST_F(PlaylistDialog, LoadWithSkippedLinesShowsOneReport)
 {
     playlist_view v;
@@ -108,13 +108,16 @@ TEST_F(PlaylistDialog, LoadWithSkippedLinesShowsOneReport)
     fclose(f);
 
     std::shared_ptr<gui_responder> report;
+    GtkMessageType type = GTK_MESSAGE_OTHER;
     gui_chooser_answer pick(file, false, [&](GtkFileChooser *) {
-        report = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
+        report = gui_respond_to_next_dialog(
+            [&](GtkDialog *d) { g_object_get(d, "message-type", &type, NULL); }, GTK_RESPONSE_OK);
     });
     EXPECT_EQ(playlist_load(v.get()), 0);
     ASSERT_TRUE(report);
     EXPECT_TRUE(report->answered);
-    EXPECT_EQ(report->title, "Playlist loading error");
+    EXPECT_EQ(type, GTK_MESSAGE_WARNING);
+    EXPECT_EQ(report->title, "Playlist loaded in part");
     EXPECT_NE(report->text.find("2 items loaded, 1 line skipped:"), std::string::npos) << report->text;
     EXPECT_NE(report->text.find("line 2"), std::string::npos) << report->text;
     EXPECT_EQ(v.types(), "II");

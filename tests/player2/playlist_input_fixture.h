@@ -18,6 +18,41 @@
 #include "tests/sim/sim_server.h"
 #include "tests/support/sim_fixture.h"
 
+#include <string>
+#include <vector>
+
+/* Answers every dialog that shows up while it lives with Cancel, noting its
+ * title, so that a key that wrongly opens one cannot hang the test. A dialog
+ * is answered on the tick after the one that saw it mapped, once the work
+ * GTK queued for a new window has run. */
+struct dialog_watch {
+    std::vector<std::string> titles;
+    guint source;
+
+    dialog_watch() { source = g_timeout_add(20, tick, this); }
+    ~dialog_watch() { g_source_remove(source); }
+
+    static gboolean tick(gpointer data)
+    {
+        dialog_watch *self = static_cast<dialog_watch *>(data);
+        GList *tops = gtk_window_list_toplevels();
+        for (GList *l = tops; l; l = l->next) {
+            GtkWidget *w = GTK_WIDGET(l->data);
+            if (!GTK_IS_DIALOG(w) || !gtk_widget_get_mapped(w))
+                continue;
+            int seen = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(w), "dialog-watch-seen"));
+            g_object_set_data(G_OBJECT(w), "dialog-watch-seen", GINT_TO_POINTER(seen + 1));
+            if (seen == 1) {
+                const char *title = gtk_window_get_title(GTK_WINDOW(w));
+                self->titles.push_back(title ? title : "");
+                gtk_dialog_response(GTK_DIALOG(w), GTK_RESPONSE_CANCEL);
+            }
+        }
+        g_list_free(tops);
+        return TRUE;
+    }
+};
+
 struct playlist_input : playlist_view {
     sim::server sim;
 

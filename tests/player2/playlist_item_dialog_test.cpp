@@ -60,6 +60,19 @@ TEST(PlaylistItemDialog, InsertAddsTheDialogsEventAtTheInsertPosition)
     EXPECT_EQ(v.titles(), "0 Opening 1 2 3 ");
 }
 
+TEST(PlaylistItemDialog, InsertOnAFullPlaylistSaysSoWithoutTheDialog)
+{
+    playlist_input v;
+    v.fill(std::string(PLAYLIST_MAX_ITEMS, 'I'));
+    v.focus_select(1);
+    dialog_watch dialogs;
+    gui_send_key(v.view(), GDK_KEY_Insert);
+    gui_pump(100);
+    EXPECT_TRUE(dialogs.titles.empty());
+    EXPECT_EQ(v.status(), "Playlist full: cannot insert 1 items (1024 of 1024 used)");
+    EXPECT_EQ(v.app->playlist.count, PLAYLIST_MAX_ITEMS);
+}
+
 TEST(PlaylistItemDialog, EditKeysDoubleClickAndButtonEditTheSelectedItem)
 {
     playlist_input v;

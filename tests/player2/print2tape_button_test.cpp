@@ -38,7 +38,7 @@ TEST_F(Print2TapeButton, OpensTheDialogOnTheDeckAndClosesIt)
 
     /* Titled with the port, the panel comes online from the deck. */
     EXPECT_NE(std::string::npos, gui_widget_text(dlg).find(deck.path()));
-    EXPECT_TRUE(pump_until([&] { return gui_widget_text(dlg).find("STOP") != std::string::npos; }));
+    EXPECT_TRUE(pump_until([&] { return gui_widget_text(dlg).find("ONLINE") != std::string::npos; }));
 
     bool gone = false;
     g_signal_connect(dlg, "destroy", G_CALLBACK(+[](GtkWidget *, gpointer flag) {

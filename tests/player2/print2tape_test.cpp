@@ -33,7 +33,6 @@ const print2tape_durations_t quick = {
     20,  /* poll_ms */
     50,  /* tc_settle_ms */
     40,  /* frame_ms */
-    100, /* record_settle_ms */
     200, /* supervise_edit_ms */
     200, /* supervise_simple_ms */
     100, /* supervise_every_ms */
@@ -73,10 +72,10 @@ protected:
 
     instance_t *app() { return v->get(); }
 
-    void open(int delay = 0)
+    void open(int delay = 0, const print2tape_durations_t *durations = &quick)
     {
         app()->p2t.delay = delay;
-        p2t = instance_print2tape(app(), &quick);
+        p2t = instance_print2tape(app(), durations);
         ASSERT_NE(nullptr, p2t);
         gui_dialog_mark_answered(GTK_DIALOG(p2t->dlg)); /* not an answerable question */
         g_signal_connect(p2t->dlg, "destroy", G_CALLBACK(+[](GtkWidget *, gpointer flag) {
@@ -248,6 +247,40 @@ TEST_F(Print2Tape, SimpleSequenceRecordsDelayAfterPlayUntilTheRecordBitDrops)
     std::vector<std::string> after = deck.commands();
     EXPECT_EQ("STOP", after.back());
     EXPECT_TRUE(gtk_widget_get_sensitive(p2t->tc_entry));
+}
+
+TEST_F(Print2Tape, SimpleSequenceFirstChecksTheRecordThreeSecondsAfterRecord)
+{
+    /* Quick up to RECORD, the real pauses of the supervision after it. */
+    print2tape_durations_t t = quick;
+    t.supervise_simple_ms = print2tape_durations_default.supervise_simple_ms;
+    t.supervise_every_ms = print2tape_durations_default.supervise_every_ms;
+    open(0, &t);
+    ASSERT_TRUE(online());
+    v->select({0});
+    go("");
+    ASSERT_TRUE(gui_pump_until([&] { return deck.count("RECORD") > 0; }, 10000));
+    sim().clear_calls();
+    deck.set_bit(vtr_deck::BIT_RECORD, false);
+
+    /* The first check finds the deck not recording: block and deck stop. */
+    ASSERT_TRUE(gui_pump_until([&] { return deck.count("STOP") > 1; }, 10000));
+    EXPECT_LT(0u, sim_count("VeltroxIO.Stop"));
+    long recorded = -1, stopped = -1;
+    for (const vtr_deck::frame &f : deck.log()) {
+        if (f.name == "RECORD")
+            recorded = f.ms;
+        else if (f.name == "STOP" && recorded >= 0 && stopped < 0)
+            stopped = f.ms;
+    }
+    ASSERT_GE(recorded, 0);
+    ASSERT_GE(stopped, 0);
+    /* A wait of the sequence's own before the supervision's pause would put
+     * the check at 5 s or later. */
+    EXPECT_GE(stopped - recorded, 3000) << "2 s of pause, then 1 s to the first check";
+    EXPECT_LT(stopped - recorded, 4900);
+    EXPECT_EQ(0u, sim_count("VeltroxIO.GetStatus")) << "the deck is checked first";
+    ASSERT_TRUE(worker_finished());
 }
 
 TEST_F(Print2Tape, EditSequenceStartsTheBlockAtTheInPointAndCloseStopsAll)

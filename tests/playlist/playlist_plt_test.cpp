@@ -148,7 +148,8 @@ TEST_F(Plt, KeepsAtMost1023AndTellsWhy)
     ASSERT_EQ(load(content, &err), 0);
     EXPECT_EQ(a.app->playlist.count, 1023);
     EXPECT_EQ(a.item(1022).id, std::string("clip1022"));
-    EXPECT_NE(err.find("1023 items loaded, 77 lines skipped"), std::string::npos) << err;
+    EXPECT_NE(err.find("1023 items loaded, 77 records skipped:\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("drop the skipped records from the file."), std::string::npos) << err;
     EXPECT_NE(err.find("76 past the limit of 1024 items"), std::string::npos) << err;
     EXPECT_NE(err.find("1 the playlist was full: line 10231"), std::string::npos) << err;
 }

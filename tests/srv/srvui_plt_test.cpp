@@ -114,10 +114,8 @@ TEST_F(PltTest, PlayoutProgramFileCrlfAndLongTitles)
     std::vector<std::string> s = slots();
     ASSERT_EQ(s.size(), 2u);
     EXPECT_EQ(s[0], "0:/clips/c3.mxf 25 125 3 News");
-    /* Fields without digits read as the timecode reader reads them. */
-    int none = tc_tc2frames("");
-    EXPECT_EQ(s[1], "1:/clips/c4.mxf " + std::to_string(tc_tc2frames("bad")) + " " +
-                        std::to_string(none) + " 0 " + title);
+    /* An in or duration line without digits reads 0, as the playout program reads it. */
+    EXPECT_EQ(s[1], "1:/clips/c4.mxf 0 0 0 " + title);
 }
 
 TEST_F(PltTest, UnopenableFileChangesNothing)

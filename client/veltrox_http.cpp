@@ -25,15 +25,36 @@ namespace {
 /* A reply far above a status reply is not kept for the client's life. */
 const size_t reply_keep_max = 1024 * 1024;
 
+/* The body is kept up to one byte past the parse limit and no further: a
+ * peer that never stops sending fails the call there (curl stops the
+ * transfer) instead of filling memory. */
 size_t collect(char *data, size_t size, size_t count, void *cookie)
 {
     std::string *reply = static_cast<std::string *>(cookie);
+    size_t n = size * count, limit = xmlrpc_limit_get(XMLRPC_XML_SIZE_LIMIT_ID);
+    bool over = reply->size() + n > limit;
     try {
-        reply->append(data, size * count);
+        if (over) {
+            reply->reserve(limit + 1); /* no doubling past the limit */
+            reply->append(data, limit + 1 - reply->size());
+            return 0; /* curl fails the transfer */
+        }
+        reply->append(data, n);
     } catch (const std::bad_alloc &) {
-        return 0; /* curl fails the transfer */
+        return 0;
     }
-    return size * count;
+    return n;
+}
+
+/* The fault of a reply over the parse limit, as the parser words it. */
+void over_limit_fault(xmlrpc_env *envP, size_t limit)
+{
+    xmlrpc_env_set_fault_formatted(
+        envP, XMLRPC_LIMIT_EXCEEDED_ERROR,
+        "Unable to make sense of XML-RPC response from server.  XML-RPC response too large.  "
+        "Our limit is %zu characters.  We got %zu characters.  Use XMLRPC_TRACE_XML to see "
+        "for yourself",
+        limit, limit + 1);
 }
 
 std::atomic<long long> cut_deadline_ms{0};
@@ -158,6 +179,12 @@ void veltrox_http_post(xmlrpc_env *envP, veltrox_http_t *http, const char *url,
         r = curl_easy_setopt(http->curl, CURLOPT_POSTFIELDS, body);
     if (r == CURLE_OK)
         r = curl_easy_perform(http->curl);
+    size_t limit = xmlrpc_limit_get(XMLRPC_XML_SIZE_LIMIT_ID);
+    bool over = r == CURLE_WRITE_ERROR && http->reply.size() > limit;
+    if (over) {
+        std::string().swap(http->reply); /* not kept for the client's life */
+        r = CURLE_OK;
+    }
     http->last = r;
     if (r != CURLE_OK) {
         network_fault(envP, http, r);
@@ -169,6 +196,10 @@ void veltrox_http_post(xmlrpc_env *envP, veltrox_http_t *http, const char *url,
     if (status != 200) {
         xmlrpc_env_set_fault_formatted(envP, XMLRPC_NETWORK_ERROR,
                                        "HTTP response code is %ld, not 200", status);
+        return;
+    }
+    if (over) {
+        over_limit_fault(envP, limit);
         return;
     }
     *reply = http->reply.data();

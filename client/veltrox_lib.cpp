@@ -67,6 +67,12 @@ int veltrox_lib_list_items(char *url, char *path, veltrox_lib_item_t ***pitems)
 
 int veltrox_lib_meta_item(char *url, char *object, veltrox_lib_item_t **pitem)
 {
+    /* Its record could hold only a cut name, which names another object. */
+    if (strlen(object) >= sizeof((*pitem)->full)) {
+        fprintf(stderr, "veltrox_lib_meta_item: object name too long (%zu bytes)\n",
+                strlen(object));
+        return -36;
+    }
     xmlrpc_env_guard env;
     xmlrpc_value_guard reply(xmlrpc_client_callX(&env, url, "VeltroxLib.LibMetaItem", "(s)", object));
     if (env.failed()) {

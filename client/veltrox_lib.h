@@ -12,12 +12,15 @@
 
 typedef struct veltrox_lib_dir_desc {
     char name[260];
-    char full[260]; /* the listed path joined with name */
+    char full[260]; /* the listed path joined with name; empty when too_long */
+    int too_long;   /* the whole path does not fit full: shown, never acted on */
 } veltrox_lib_dir_t;
 
 typedef struct veltrox_lib_item_desc {
     char name[260];
-    char full[260]; /* the listed path joined with name, or the object asked for */
+    char full[260]; /* the listed path joined with name, or the object asked for;
+                       empty when too_long */
+    int too_long;   /* the whole path does not fit full: shown, never acted on */
     int64_t stat_ino;
     int64_t stat_size;
     int64_t stat_mtime;

@@ -50,14 +50,19 @@ void text_to_ratio(const char *s, char sep, int *num, int *den)
 }
 
 /* The parent path joined with a name: a "/" between them unless the path is
- * empty or already ends with one. */
-void join_path(char *full, size_t size, const char *path, const char *name)
+ * empty or already ends with one. A path that does not fit stays empty and
+ * marks the record: cut, it would name another object. */
+void join_path(char *full, size_t size, int *too_long, const char *path, const char *name)
 {
     std::string joined = path ? path : "";
     if (!joined.empty() && joined.back() != '/')
         joined += '/';
     joined += name;
-    strlcpy_utf8(full, joined.c_str(), size);
+    *too_long = joined.size() >= size;
+    if (*too_long)
+        fprintf(stderr, "veltrox_lib: path too long (%zu bytes): %.200s...\n", joined.size(),
+                joined.c_str());
+    strlcpy(full, *too_long ? "" : joined.c_str(), size);
 }
 
 /* ASCII letters compared as lower case whatever the locale; names equal so
@@ -262,7 +267,16 @@ veltrox_lib_item_t *item_from(xmlrpc_env *envP, xmlrpc_value *xitem, const char 
     veltrox_lib_item_t *item = nullptr;
     if (veltrox_lib_meta_item_decompose(envP, xitem, &item))
         return nullptr;
-    join_path(item->full, sizeof(item->full), path, item->name);
+    /* The name as sent: the record's copy may have been cut for display. */
+    heap_text name;
+    xmlrpc_decompose_value(envP, xitem, "{s:s,*}", "name", &name.s);
+    if (envP->fault_occurred) {
+        name.s = nullptr;
+        xmlrpc_env_clean(envP);
+        xmlrpc_env_init(envP);
+    }
+    join_path(item->full, sizeof(item->full), &item->too_long, path,
+              name.s ? name.s : item->name);
     return item;
 }
 
@@ -278,7 +292,7 @@ veltrox_lib_dir_t *dir_from(xmlrpc_env *envP, xmlrpc_value *xitem, const char *p
     veltrox_lib_dir_t *dir = (veltrox_lib_dir_t *)calloc(1, sizeof(*dir));
     if (dir) {
         strlcpy_utf8(dir->name, name.s, sizeof(dir->name));
-        join_path(dir->full, sizeof(dir->full), path, dir->name);
+        join_path(dir->full, sizeof(dir->full), &dir->too_long, path, name.s);
     }
     return dir;
 }
@@ -413,7 +427,8 @@ int veltrox_lib_meta_item_reply(xmlrpc_env *envP, xmlrpc_value *reply, const cha
     int r = veltrox_lib_meta_item_decompose(envP, xitem.get(), &item);
     if (r)
         return r;
-    strlcpy_utf8(item->full, object, sizeof(item->full));
+    item->too_long = strlen(object) >= sizeof(item->full);
+    strlcpy(item->full, item->too_long ? "" : object, sizeof(item->full));
     *pitem = item;
     return 0;
 }
@@ -440,7 +455,13 @@ int veltrox_lib_search_reply(const char *func, const char *method, xmlrpc_env *e
         VELTROX_LOG_DECODE_FAILED(func, envP);
         return -14;
     }
-    strlcpy_utf8(dst, item.s, 260);
+    /* A hit cut to fit would select another object. */
+    if (strlen(item.s) >= 260) {
+        fprintf(stderr, "%s: %s found a path too long (%zu bytes)\n", func, method,
+                strlen(item.s));
+        return -36;
+    }
+    strlcpy(dst, item.s, 260);
     return result;
 }
 
@@ -707,8 +728,12 @@ int veltrox_lib_state_iters(xmlrpc_env *envP, xmlrpc_value *xitem, void *cookie,
         VELTROX_LOG_READ_ITEM_FAILED("veltrox_lib_state_iters", envP);
         return 0;
     }
-    if (i < walk->room)
-        strlcpy_utf8(walk->state->amend_list_data[i], entry.s, sizeof(veltrox_lib_amend_entry_t));
+    /* An entry cut to fit would name another object: it is left empty. */
+    if (strlen(entry.s) >= sizeof(veltrox_lib_amend_entry_t))
+        fprintf(stderr, "veltrox_lib_state_iters: entry %d too long (%zu bytes), left out\n", i,
+                strlen(entry.s));
+    else if (i < walk->room)
+        strlcpy(walk->state->amend_list_data[i], entry.s, sizeof(veltrox_lib_amend_entry_t));
     return 0;
 }
 

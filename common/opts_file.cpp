@@ -130,6 +130,16 @@ int opts_parse(int argc, char **argv, const char *shortopts, const struct option
     return opts_from_files(argc, argv, optind, instance, file_cb);
 }
 
+int opts_path(char *path, size_t path_size, const char *value)
+{
+    if (strlen(value) >= path_size) {
+        fprintf(stderr, "ERROR: file name longer than %zu bytes\n", path_size - 1);
+        return OPTS_OPTION_UNKNOWN;
+    }
+    strlcpy(path, value, path_size);
+    return 0;
+}
+
 void opts_server_url(char *url, size_t url_size, const char *hostport)
 {
     snprintf(url, url_size, "http://%s/RPC2", hostport);

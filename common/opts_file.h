@@ -58,6 +58,10 @@ void opts_set_server(char *host, size_t host_size, char *url, size_t url_size,
 /* The url alone. */
 void opts_server_url(char *url, size_t url_size, const char *hostport);
 
+/* A file or device name into path: 0, or OPTS_OPTION_UNKNOWN (the usage)
+ * with a line when it does not fit, since cut it would name another file. */
+int opts_path(char *path, size_t path_size, const char *value);
+
 /* "--tc-mode": the mode of that name, or "Error! Failed to set
  * tc_mode=[NAME]" and the mode kept. */
 void opts_tc_mode(const char *name);

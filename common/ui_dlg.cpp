@@ -11,9 +11,6 @@
 #include <memory>
 #include <new>
 
-/* The texts of the input dialog land in a buffer of this size. */
-#define UI_DLG_INPUT_MAX 260
-
 static int ui_dlg_declined(gint response)
 {
     return response == GTK_RESPONSE_CANCEL || response == GTK_RESPONSE_REJECT ||
@@ -50,7 +47,7 @@ int ui_dialog_ok_cancel(const char *msg)
     return ui_dlg_declined(response) ? 0 : 1;
 }
 
-int ui_dialog_input_ex(const char *msg, int len, char *input, int flags)
+int ui_dialog_input_ex(const char *msg, int len, char *input, size_t size, int flags)
 {
     GtkWidget *dialog = gtk_dialog_new_with_buttons(msg, NULL, GTK_DIALOG_MODAL,
                                                     "gtk-ok", GTK_RESPONSE_ACCEPT,
@@ -71,16 +68,16 @@ int ui_dialog_input_ex(const char *msg, int len, char *input, int flags)
 
     int result = 0;
     if (!ui_dlg_declined(gtk_dialog_run(GTK_DIALOG(dialog)))) {
-        strlcpy_utf8(input, gtk_entry_get_text(GTK_ENTRY(entry)), UI_DLG_INPUT_MAX);
+        strlcpy_utf8(input, gtk_entry_get_text(GTK_ENTRY(entry)), size);
         result = 1;
     }
     gtk_widget_destroy(dialog);
     return result;
 }
 
-int ui_dialog_input(const char *msg, int len, char *input)
+int ui_dialog_input(const char *msg, int len, char *input, size_t size)
 {
-    return ui_dialog_input_ex(msg, len, input, 0);
+    return ui_dialog_input_ex(msg, len, input, size, 0);
 }
 
 /* The worker's side of a request: queue it and poll until the GTK thread
@@ -150,12 +147,13 @@ int ui_dialog_ok_cancel_async(const char *msg, ui_dialog_ok_cancel_desc *async)
     return r;
 }
 
-int ui_dialog_input_async(const char *msg, int len, char *input, ui_dialog_input_desc *async)
+int ui_dialog_input_async(const char *msg, int len, char *input, size_t size,
+                          ui_dialog_input_desc *async)
 {
     if (async) {
         g_warning("ui_dialog_input_async: async=%p", (void *)async);
         gdk_threads_enter();
-        async->result = ui_dialog_input_ex(async->msg, async->len, async->input, 0);
+        async->result = ui_dialog_input_ex(async->msg, async->len, async->input, async->size, 0);
         gdk_threads_leave();
         gdk_flushE();
         g_warning("ui_dialog_input_async: exited from ui_dialog_input_t");
@@ -165,7 +163,7 @@ int ui_dialog_input_async(const char *msg, int len, char *input, ui_dialog_input
     }
 
     if (ui_gtk_thread_is_current())
-        return ui_dialog_input_ex(msg, len, input, 0);
+        return ui_dialog_input_ex(msg, len, input, size, 0);
 
     std::unique_ptr<ui_dialog_input_desc> req(new (std::nothrow) ui_dialog_input_desc());
     if (!req)
@@ -173,6 +171,7 @@ int ui_dialog_input_async(const char *msg, int len, char *input, ui_dialog_input
     req->msg = msg;
     req->input = input;
     req->len = len;
+    req->size = size;
     g_warning("ui_dialog_input_async: ctx=%p", (void *)req.get());
     int r = ui_dlg_wait(req.get(), ui_dialog_input_async_idle);
     g_warning("ui_dialog_input_async: f_done = 1, r = %d", r);
@@ -193,6 +192,6 @@ gboolean ui_dialog_ok_cancel_async_idle(gpointer data)
 
 gboolean ui_dialog_input_async_idle(gpointer data)
 {
-    ui_dialog_input_async(NULL, 0, NULL, static_cast<ui_dialog_input_desc *>(data));
+    ui_dialog_input_async(NULL, 0, NULL, 0, static_cast<ui_dialog_input_desc *>(data));
     return FALSE;
 }

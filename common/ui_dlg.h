@@ -22,12 +22,12 @@ void ui_show_warning(GtkWidget *window, const char *title, const char *message);
 int ui_dialog_ok_cancel(const char *msg);
 
 /* msg is the window title (the only prompt). The entry holds at most len
- * characters and starts with input, a buffer of 260 bytes; flags non-zero
+ * characters and starts with input, a buffer of size bytes; flags non-zero
  * gives it the timecode completion, 0 the media-id filter. On OK the entry's
- * text lands in input and 1 is returned; otherwise input is untouched and 0
- * is returned. */
-int ui_dialog_input_ex(const char *msg, int len, char *input, int flags);
-int ui_dialog_input(const char *msg, int len, char *input);
+ * text lands in input (cut on a whole character to fit size) and 1 is
+ * returned; otherwise input is untouched and 0 is returned. */
+int ui_dialog_input_ex(const char *msg, int len, char *input, size_t size, int flags);
+int ui_dialog_input(const char *msg, int len, char *input, size_t size);
 
 /* Requests of the worker forms: made on the worker's heap, answered by an
  * idle callback on the GTK thread, freed by the worker. f_done is set after
@@ -50,6 +50,7 @@ struct ui_dialog_input_desc {
     const char *msg;
     char *input;
     int len;
+    size_t size; /* of input */
     std::atomic<int> f_done;
     int result;
 };
@@ -60,7 +61,8 @@ struct ui_dialog_input_desc {
 void ui_show_error_async(GtkWidget *window, const char *title, const char *message,
                          ui_show_error_async_desc *async);
 int ui_dialog_ok_cancel_async(const char *msg, ui_dialog_ok_cancel_desc *async);
-int ui_dialog_input_async(const char *msg, int len, char *input, ui_dialog_input_desc *async);
+int ui_dialog_input_async(const char *msg, int len, char *input, size_t size,
+                          ui_dialog_input_desc *async);
 
 /* The idle callbacks of the worker forms; data is the request. */
 gboolean ui_show_error_async_idle(gpointer data);

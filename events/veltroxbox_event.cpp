@@ -363,24 +363,52 @@ static int event_type_of(const char *field)
     return field[0] == ' ' ? 0 : (unsigned char)field[0];
 }
 
+/* The name of the first field the servers act on that does not fit its
+ * member, else NULL: cut, it would name another clip or template. Shown
+ * fields (start time, title) are cut to fit instead. */
+static const char *field_too_long(const char *const *f)
+{
+    static const struct {
+        int index;
+        const char *name;
+        size_t size;
+    } checked[] = {
+        {2, "mark in", sizeof(veltroxbox_event_t::mark_in)},
+        {3, "mark out", sizeof(veltroxbox_event_t::mark_out)},
+        {4, "duration", sizeof(veltroxbox_event_t::duration)},
+        {6, "media id", sizeof(veltroxbox_event_t::media_id)},
+        {8, "assets", sizeof(veltroxbox_event_t::assets)},
+        {9, "fixed time", sizeof(veltroxbox_event_t::fixed_time)},
+        {10, "tag", sizeof(veltroxbox_event_t::tag)},
+        {12, "audio map", sizeof(veltroxbox_event_t::audio_map)},
+        {13, "audio amp", sizeof(veltroxbox_event_t::audio_amp)},
+        {14, "aspect ratio", sizeof(veltroxbox_event_t::ar)},
+        {15, "channel", sizeof(veltroxbox_event_t::dst)},
+    };
+    for (const auto &c : checked)
+        if (strlen(f[c.index]) >= c.size)
+            return c.name;
+    return NULL;
+}
+
 static void store_fields(veltroxbox_event_t *e, const char *const *f)
 {
-    strlcpy_utf8(e->start_time, f[0], sizeof(e->start_time));
+    strlcpy_utf8(e->start_time, f[0], sizeof(veltroxbox_event_t::start_time));
     e->start_type = start_type_of(f[1]);
-    strlcpy_utf8(e->mark_in, f[2], sizeof(e->mark_in));
-    strlcpy_utf8(e->mark_out, f[3], sizeof(e->mark_out));
-    strlcpy_utf8(e->duration, f[4], sizeof(e->duration));
+    strlcpy_utf8(e->mark_in, f[2], sizeof(veltroxbox_event_t::mark_in));
+    strlcpy_utf8(e->mark_out, f[3], sizeof(veltroxbox_event_t::mark_out));
+    strlcpy_utf8(e->duration, f[4], sizeof(veltroxbox_event_t::duration));
     e->event_type = event_type_of(f[5]);
-    strlcpy_utf8(e->media_id, f[6], sizeof(e->media_id));
-    strlcpy_utf8(e->title, f[7], sizeof(e->title));
-    strlcpy_utf8(e->assets, f[8], sizeof(e->assets));
-    strlcpy_utf8(e->fixed_time, f[9], sizeof(e->fixed_time));
-    strlcpy_utf8(e->tag, f[10], sizeof(e->tag));
+    strlcpy_utf8(e->media_id, f[6], sizeof(veltroxbox_event_t::media_id));
+    strlcpy_utf8(e->title, f[7], sizeof(veltroxbox_event_t::title));
+    strlcpy_utf8(e->assets, f[8], sizeof(veltroxbox_event_t::assets));
+    strlcpy_utf8(e->fixed_time, f[9], sizeof(veltroxbox_event_t::fixed_time));
+    strlcpy_utf8(e->tag, f[10], sizeof(veltroxbox_event_t::tag));
     veltroxbox_event_parse_metadata(&e, f[11]);
-    strlcpy_utf8(e->audio_map, f[12], sizeof(e->audio_map));
-    strlcpy_utf8(e->audio_amp, f[13], sizeof(e->audio_amp));
-    strlcpy_utf8(e->ar, f[14], sizeof(e->ar));
-    strlcpy_utf8(e->dst, f[15], sizeof(e->dst));
+    strlcpy_utf8(e->audio_map, f[12], sizeof(veltroxbox_event_t::audio_map));
+    strlcpy_utf8(e->audio_amp, f[13], sizeof(veltroxbox_event_t::audio_amp));
+    strlcpy_utf8(e->ar, f[14], sizeof(veltroxbox_event_t::ar));
+    strlcpy_utf8(e->dst, f[15], sizeof(veltroxbox_event_t::dst));
 }
 
 veltroxbox_event_t *veltroxbox_event_create_from_string(const char *src, char *error_buf,
@@ -409,6 +437,12 @@ veltroxbox_event_t *veltroxbox_event_create_from_string(const char *src, char *e
         }
         if (!field_count_accepted(count))
             return NULL;
+        /* A caller that asks for the reason takes whole names or none. */
+        const char *name = error_lim ? field_too_long(field) : NULL;
+        if (name) {
+            snprintf(error_buf, error_lim, "%s too long", name);
+            return NULL;
+        }
 
         veltroxbox_event_t *e = veltroxbox_event_create();
         if (e)

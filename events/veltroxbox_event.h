@@ -90,7 +90,11 @@ char *veltroxbox_event_format_string(const veltroxbox_event_t *src, char *buf, s
 
 /* Reads one text-form line (without its line end) into a new event with one
  * reference; NULL when the line's field count is not one of 9, 12, 14, 15 or
- * 16. The error buffer is not written. */
+ * 16. Fields longer than their members are cut on a whole character, unless
+ * an error buffer is given: then a field the servers act on (media id,
+ * assets, times, tag, audio map and amp, aspect ratio, channel) that does
+ * not fit gives NULL with its name in the buffer ("media id too long"), and
+ * only shown fields are cut. The buffer is otherwise left alone. */
 veltroxbox_event_t *veltroxbox_event_create_from_string(const char *src, char *error_buf,
                                                         size_t error_lim);
 

@@ -91,7 +91,7 @@ naming name_recording(app_base_t *ctx)
         gen_new_name(last, id, sizeof(id));
         copy_locked(ctx, ctx->runtime.tmp, id, sizeof(ctx->runtime.tmp));
         if (!silent(ctx)) {
-            if (!ui_dialog_input_async(_("Input id to save"), CRASHRECORD_ID_MAX, id, NULL))
+            if (!ui_dialog_input_async(_("Input id to save"), CRASHRECORD_ID_MAX, id, sizeof(id), NULL))
                 return NAMING_DISCARD;
             if (!id[0])
                 continue;
@@ -235,7 +235,7 @@ int crashrecord_next(app_base_t *ctx, int silent_naming)
     if (!silent_naming) {
         char typed[260];
         strlcpy(typed, id, sizeof(typed));
-        if (ui_dialog_input(_("Input id to save"), CRASHRECORD_ID_MAX, typed) && typed[0])
+        if (ui_dialog_input(_("Input id to save"), CRASHRECORD_ID_MAX, typed, sizeof(typed)) && typed[0])
             strlcpy(id, typed, sizeof(id));
     }
 

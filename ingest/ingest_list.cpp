@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
 #include <vector>
 
 #include "client/strl.h"
@@ -305,6 +306,21 @@ void ingest_library_stat_notify(library_t *lib, veltrox_lib_state_t *state, int 
         G_IDLE_WRAP_RUN_reprobe_origin(ctx, entry + 1);
 }
 
+/* The items a load left out, for the operator: saved again, the file
+ * would lose them. */
+static void skipped_report(char *err_buf, int err_len, int loaded, const std::vector<int> &lines)
+{
+    std::string text = std::to_string(loaded) + _(" loaded, ") +
+                       std::to_string(lines.size()) +
+                       _(" skipped with an id or profile too long for its field: line");
+    for (size_t i = 0; i < lines.size() && i < 5; i++)
+        text += (i ? ", " : " ") + std::to_string(lines[i]);
+    if (lines.size() > 5)
+        text += ", ...";
+    text += _("\nSaving the list will drop the skipped items from the file.");
+    strlcpy_utf8(err_buf, text.c_str(), (size_t)err_len);
+}
+
 int ingest_load_tfr(app_base_t *ctx, const char *filename, char *err_buf, int err_len)
 {
     FILE *f = fopen(filename, "r");
@@ -312,7 +328,8 @@ int ingest_load_tfr(app_base_t *ctx, const char *filename, char *err_buf, int er
         return file_error(err_buf, err_len, -errno, "Failed to open file [%s], error: %s",
                           filename);
     std::vector<reclist_item_t> items;
-    int r = reclist_tfr_read(f, tfr_collect, &items);
+    std::vector<int> too_long;
+    int r = reclist_tfr_read(f, tfr_collect, &items, &too_long);
     fclose(f);
     if (r)
         return file_error(err_buf, err_len, r, "Failed to read file [%s], error: %s", filename);
@@ -340,6 +357,8 @@ int ingest_load_tfr(app_base_t *ctx, const char *filename, char *err_buf, int er
         if ((r = store_probed(ctx, &item)) != 0)
             break;
     reclist_sort(&ctx->reclist);
+    if (!r && !too_long.empty())
+        skipped_report(err_buf, err_len, (int)items.size(), too_long);
     return r;
 }
 

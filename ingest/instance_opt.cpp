@@ -194,7 +194,7 @@ int instance_option(int c, void *instance)
         if (!ctx)
             return ambiguous(option_name(c), "--add-ingest");
         if (c == OPT_VTR)
-            strlcpy(ctx->vtr.port, optarg, sizeof(ctx->vtr.port));
+            return opts_path(ctx->vtr.port, sizeof(ctx->vtr.port), optarg);
         else if (c == OPT_VTR_TITLE)
             strlcpy(ctx->vtr.title, optarg, sizeof(ctx->vtr.title));
         else if (c == OPT_VTR_DELAY)

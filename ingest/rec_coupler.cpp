@@ -118,7 +118,7 @@ void custom_tc_question(app_base_t *ctx)
         return;
     char text[260];
     strlcpy(text, c.custom_tc, sizeof(text));
-    if (ui_dialog_input_ex(_(UI_CRASHRECORD_TC_QUESTION), 260, text, 1)) {
+    if (ui_dialog_input_ex(_(UI_CRASHRECORD_TC_QUESTION), 260, text, sizeof(text), 1)) {
         char normalised[TC_TEXT_MAX];
         strlcpy(c.custom_tc, tc_frames2tc(tc_txt2frames2(text), normalised), sizeof(c.custom_tc));
     }

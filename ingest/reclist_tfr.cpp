@@ -25,8 +25,12 @@ int timecode_field(const char *text)
     return text[0] ? tc_tc2frames(text) : -1;
 }
 
-void set_field(reclist_item_t *item, int field, const char *text)
+/* False when a profile does not fit its field: cut, it would name another
+ * one. The tape, only compared here, is cut to fit. */
+bool set_field(reclist_item_t *item, int field, const char *text)
 {
+    if (field == FIELD_PROFILE && strlen(text) >= sizeof(item->profile))
+        return false;
     switch (field) {
     case FIELD_TAPE:
         cut_field(item->tape, text, sizeof(item->tape));
@@ -44,6 +48,7 @@ void set_field(reclist_item_t *item, int field, const char *text)
         item->tc = timecode_field(text);
         break;
     }
+    return true;
 }
 
 /* Cuts a line at its first LF, then at its first CR. */
@@ -55,28 +60,40 @@ void cut_line(char *line)
 
 } // namespace
 
-int reclist_tfr_read(FILE *f, reclist_tfr_item_cb cb, void *cookie)
+int reclist_tfr_read(FILE *f, reclist_tfr_item_cb cb, void *cookie, std::vector<int> *too_long)
 {
     reclist_item_t item;
     int next = FIELDS; /* the field the next TAB line gives; FIELDS: none */
+    int number = 0, id_line = 0;
+    bool fits = true; /* the item's texts fit their fields */
     char *line = NULL;
     size_t cap = 0;
     int r = 0;
     errno = 0;
     while (getline(&line, &cap, f) >= 0) {
+        number++;
         cut_line(line);
         if (!line[0] || line[0] == '#')
             continue;
         if (line[0] != '\t') {
             reclist_item_blank(&item);
+            fits = strlen(line) < sizeof(item.id);
             cut_field(item.id, line, sizeof(item.id));
+            id_line = number;
             next = FIELD_TAPE;
             continue;
         }
         if (next >= FIELDS)
             continue;
-        set_field(&item, next++, line + 1);
-        if (next == FIELDS && (r = cb(cookie, &item)) != 0)
+        fits = set_field(&item, next++, line + 1) && fits;
+        if (next < FIELDS)
+            continue;
+        if (!fits) {
+            if (too_long)
+                too_long->push_back(id_line);
+            continue;
+        }
+        if ((r = cb(cookie, &item)) != 0)
             break;
     }
     if (!r && ferror(f))

@@ -38,7 +38,7 @@ int custom_tc(app_base_t *ctx)
         return tc;
     }
     char text[260] = "00:00:00:00";
-    if (!ui_dialog_input_ex(_(UI_CRASHRECORD_TC_QUESTION), 128, text, 1))
+    if (!ui_dialog_input_ex(_(UI_CRASHRECORD_TC_QUESTION), 128, text, sizeof(text), 1))
         return -1;
     return tc_txt2frames2(text);
 }

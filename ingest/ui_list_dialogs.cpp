@@ -120,9 +120,9 @@ int ui_dialog_open(app_base_t *ctx)
         return -1;
     char err[260] = "";
     int r = ctx->procs.io[entry].load(ctx, name, err, sizeof(err));
-    if (r)
+    if (r || err[0]) /* a failure, or the items left out */
         ui_show_error(ctx->app->window, _("load error"), err);
-    else
+    if (!r)
         strlcpy(ctx->filename, name, sizeof(ctx->filename));
     ui_grid_redraw_all(ctx, 0);
     return r;

@@ -70,10 +70,14 @@ int playlist_read_ply(playout_t *base, FILE *f, const char *filename, char *err_
             playlist_load_report_skip(&report, PLAYLIST_SKIP_PAST_MAX, number);
             continue;
         }
-        veltroxbox_event_t *e = veltroxbox_event_create_from_string(in.line.c_str(), NULL, 0);
+        char why[64] = "";
+        veltroxbox_event_t *e =
+            veltroxbox_event_create_from_string(in.line.c_str(), why, sizeof(why));
         if (!e) {
-            playlist_load_report_skip(&report, in.ended ? PLAYLIST_SKIP_FIELDS
-                                                        : PLAYLIST_SKIP_TRUNCATED, number);
+            playlist_load_report_skip(&report, !in.ended  ? PLAYLIST_SKIP_TRUNCATED
+                                               : why[0] ? PLAYLIST_SKIP_FIELD_TOO_LONG
+                                                        : PLAYLIST_SKIP_FIELDS,
+                                      number);
             continue;
         }
         normalise(e);

@@ -35,6 +35,8 @@ static const char *reason_text(int why)
         return past_max;
     case PLAYLIST_SKIP_INCOMPLETE:
         return "an incomplete record";
+    case PLAYLIST_SKIP_FIELD_TOO_LONG:
+        return "with an id or name too long for its field";
     default:
         return "the playlist was full";
     }

@@ -16,6 +16,7 @@ enum playlist_skip_reason {
     PLAYLIST_SKIP_PAST_MAX,  /* past the item limit of one file */
     PLAYLIST_SKIP_FULL,      /* read, but the playlist had no room left */
     PLAYLIST_SKIP_INCOMPLETE, /* a record of several lines that lacks some */
+    PLAYLIST_SKIP_FIELD_TOO_LONG, /* a name the servers act on, longer than its field */
     PLAYLIST_SKIP_REASONS
 };
 

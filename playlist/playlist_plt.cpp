@@ -65,6 +65,15 @@ static int number_of(const std::string &text, long long base)
     return n < INT_MIN ? INT_MIN : n > INT_MAX ? INT_MAX : (int)n;
 }
 
+bool playlist_plt_record_fits(const playlist_plt_record_t *rec)
+{
+    static const int acted_on[] = {0, 6, 7, 8};
+    for (int i : acted_on)
+        if (i < rec->count && rec->field[i].size() >= PLAYLIST_PLT_TEXT)
+            return false;
+    return true;
+}
+
 void playlist_plt_item_from_record(const playlist_plt_record_t *rec, playlist_plt_item_t *item)
 {
     memset(item, 0, sizeof(*item));

@@ -56,6 +56,11 @@ typedef struct playlist_plt_record_desc {
 int playlist_plt_read(FILE *f, playlist_load_report_t *report,
                       int (*on_record)(const playlist_plt_record_t *rec, void *ctx), void *ctx);
 
+/* False when a field the servers act on (the id, the overlay's name and
+ * position, the audio map) is longer than its member: such a record is
+ * skipped, since cut it would name another object. */
+bool playlist_plt_record_fits(const playlist_plt_record_t *rec);
+
 /* The item of a record's fields: texts cut to 259 bytes on a character
  * boundary, missing fields empty; a time field without digits reads 0. */
 void playlist_plt_item_from_record(const playlist_plt_record_t *rec, playlist_plt_item_t *item);

@@ -87,6 +87,8 @@ int keep_record(const playlist_plt_record_t *rec, void *ctx)
     load_state *s = static_cast<load_state *>(ctx);
     if (rec->count < PLAYLIST_PLT_FIELDS)
         playlist_load_report_skip(s->report, PLAYLIST_SKIP_INCOMPLETE, rec->line);
+    else if (!playlist_plt_record_fits(rec))
+        playlist_load_report_skip(s->report, PLAYLIST_SKIP_FIELD_TOO_LONG, rec->line);
     else if (s->items.size() >= PLAYLIST_MAX_ITEMS)
         playlist_load_report_skip(s->report, PLAYLIST_SKIP_PAST_MAX, rec->line);
     else {

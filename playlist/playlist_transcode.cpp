@@ -133,7 +133,7 @@ int playlist_transcode_run(const playlist_transcode_host_t *host)
     }
 
     char name[260] = "";
-    if (!ui_dialog_input(_("Input name of destination file"), 259, name) || !name[0])
+    if (!ui_dialog_input(_("Input name of destination file"), 259, name, sizeof(name)) || !name[0])
         return 0;
 
     auto *req = (transcoder_request_t *)calloc(1, sizeof(transcoder_request_t));

@@ -117,8 +117,7 @@ int playout_option(int c, void *opt)
                    sizeof(o->preview->url), optarg);
         break;
     case OPT_P2T_PORT:
-        strlcpy(app->p2t.port, optarg, sizeof(app->p2t.port));
-        break;
+        return opts_path(app->p2t.port, sizeof(app->p2t.port), optarg);
     case OPT_P2T_DELAY: {
         /* A negative delay would start the recording before its frames. */
         long delay = atol(optarg);

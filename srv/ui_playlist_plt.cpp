@@ -23,6 +23,7 @@ namespace {
 struct load_ctx {
     instance_t *app;
     std::vector<veltrox_lib_subclip_t *> clips;
+    playlist_load_report_t *report;
 };
 
 /* One record: a clip when the library knows its path, its fields taken as
@@ -32,6 +33,10 @@ int on_record(const playlist_plt_record_t *rec, void *p)
     load_ctx *ctx = static_cast<load_ctx *>(p);
     if (ctx->clips.size() >= PLAYLIST_RELS_MAX)
         return 0; /* the table holds no more */
+    if (!playlist_plt_record_fits(rec)) {
+        playlist_load_report_skip(ctx->report, PLAYLIST_SKIP_FIELD_TOO_LONG, rec->line);
+        return 0;
+    }
     veltrox_lib_subclip_t *c = playlist_item_clip_new(ctx->app, rec->field[0].c_str());
     if (!c)
         return 0;
@@ -99,10 +104,12 @@ int _playlist_load_plt(instance_t *app, const char *filename, char *err, int err
                  strerror(e));
         return -e;
     }
-    load_ctx ctx = {app, {}};
     playlist_load_report_t report = {};
+    load_ctx ctx = {app, {}, &report};
     playlist_plt_read(f, &report, on_record, &ctx);
     fclose(f);
+    report.loaded = (int)ctx.clips.size();
+    playlist_load_report_text(&report, err, (size_t)err_len);
     if (!ctx.clips.empty()) {
         srvui_lock_guard guard(app);
         ui_playlist_rels_insert_clips(app, ui_playlist_rels_after_last(app), ctx.clips.data(),
@@ -152,7 +159,7 @@ int ui_playlist_open(instance_t *app)
         char filename[INSTANCE_TEXT_SIZE], err[INSTANCE_TEXT_SIZE] = "";
         ui_playlist_plt_complete(chosen.c_str(), filename, sizeof(filename));
         r = _playlist_load_plt(app, filename, err, sizeof(err));
-        if (r)
+        if (r || err[0]) /* a failure, or the lines left out */
             ui_show_error(dialog, gettext("Playlist loading error"), err);
         ui_playlist_rels_redraw(app);
         remember_folder(app, chosen.c_str());

@@ -55,8 +55,7 @@ int instance_option(int c, void *instance)
         strlcpy(app->media_dur, optarg, sizeof(app->media_dur));
         break;
     case OPT_METALIST_FILENAME:
-        strlcpy(app->metalist_filename, optarg, sizeof(app->metalist_filename));
-        break;
+        return opts_path(app->metalist_filename, sizeof(app->metalist_filename), optarg);
     case OPT_HIDE_CONSOLE:
         app->f_hide_console = 1;
         break;

@@ -76,7 +76,7 @@ static gchar *selected_name(instance_t *app)
 int tmpl_op_list_add(instance_t *app)
 {
     char name[260] = "";
-    if (!ui_dialog_input(_("Enter template name to create:"), 260, name) || !name[0])
+    if (!ui_dialog_input(_("Enter template name to create:"), 260, name, sizeof(name)) || !name[0])
         return 0;
 
     int r = veltrox_lib_tmpl_add(app->lib_url, name);
@@ -114,7 +114,7 @@ static int second_name_op(instance_t *app, const char *question, two_names_call_
     char dst[260];
     strlcpy(dst, src, sizeof(dst));
     int r = 0;
-    if (ui_dialog_input(_(question), 260, dst) && dst[0]) {
+    if (ui_dialog_input(_(question), 260, dst, sizeof(dst)) && dst[0]) {
         r = call(app->lib_url, src, dst);
         if (r < 0)
             show_refusal(title, format, r);
@@ -212,7 +212,7 @@ static int selected_layer(tmpl_ctx_t *ctx)
 int tmpl_op_layer_new(tmpl_ctx_t *ctx, int is_text)
 {
     char comment[260] = "";
-    if (!ui_dialog_input(_("Enter layer comment:"), 260, comment) || !comment[0])
+    if (!ui_dialog_input(_("Enter layer comment:"), 260, comment, sizeof(comment)) || !comment[0])
         return 0;
 
     int r = veltrox_lib_tmpl_template_new_layer(ctx->runtime, comment, is_text);
@@ -233,7 +233,7 @@ int tmpl_op_layer_rename(tmpl_ctx_t *ctx)
     veltrox_lib_tmpl_layer_t *layer = ctx->runtime->layers[idx];
     char comment[260] = "";
     strlcpy(comment, layer->comment ? layer->comment : "", sizeof(comment));
-    if (!ui_dialog_input(_("Enter new layer comment:"), 260, comment) || !comment[0])
+    if (!ui_dialog_input(_("Enter new layer comment:"), 260, comment, sizeof(comment)) || !comment[0])
         return 0;
 
     free(layer->comment);

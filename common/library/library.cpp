@@ -87,8 +87,17 @@ static void on_scrolled(GtkAdjustment *adj, gpointer data)
 static void on_row_expanded(GtkTreeView *view, GtkTreeIter *it, GtkTreePath *path, gpointer data)
 {
     library_t *lib = (library_t *)data;
-    if (!lib->loader->refilling)
-        library_load_start(lib, it);
+    if (lib->loader->refilling)
+        return;
+    gpointer dir = NULL;
+    gtk_tree_model_get(gtk_tree_view_get_model(view), it, LIBRARY_COLUMN_DIR_DATA, &dir, -1);
+    const char *too_long = library_too_long_name((veltrox_lib_dir_t *)dir, NULL, NULL);
+    if (too_long) {
+        gtk_tree_view_collapse_row(view, path);
+        library_too_long_box(lib, too_long);
+        return;
+    }
+    library_load_start(lib, it);
 }
 
 static void on_row_collapsed(GtkTreeView *view, GtkTreeIter *it, GtkTreePath *path, gpointer data)
@@ -118,6 +127,12 @@ static void on_row_activated(GtkTreeView *view, GtkTreePath *path, GtkTreeViewCo
             gtk_tree_view_collapse_row(view, path);
         else
             gtk_tree_view_expand_row(view, path, FALSE);
+        return;
+    }
+    const char *too_long = library_too_long_name(NULL, (veltrox_lib_item_t *)item,
+                                                 (veltrox_lib_subclip_t *)sub);
+    if (too_long) {
+        library_too_long_box(lib, too_long);
         return;
     }
     if ((item || sub) && lib->row_activated_cb.proc)

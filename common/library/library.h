@@ -165,10 +165,14 @@ int library_subclip_recollapse(library_t *lib, char *src_full);
 
 /* Copies of the selected rows' records in selection order (NULL and 0 when
  * none), in one block the caller frees. Item copies share the rows'
- * private slots; subclip copies point at parent copies in the same block. */
+ * private slots; subclip copies point at parent copies in the same block.
+ * Rows whose path was too long for their record are never among them. */
 veltrox_lib_item_t *library_get_selected_items(library_t *lib, int *count);
 veltrox_lib_dir_t *library_get_selected_dirs(library_t *lib, int *count);
 veltrox_lib_subclip_t *library_get_selected_subclips(library_t *lib, int *count);
+/* True, after an error box naming it, when a selected row's path was too
+ * long for its record: every operation on the selection is refused then. */
+bool library_selection_refused(library_t *lib);
 
 /* A new pixbuf reference in *ppixbuf: 0, or -1 when the call or the decoding
  * failed. */
@@ -176,6 +180,9 @@ int library_thumb_item(library_t *lib, char *src, char *scale_type, int scale_wi
                        int scale_height, GdkPixbuf **ppixbuf);
 int library_thumb_overlay(library_t *lib, char *src, GdkPixbuf **ppixbuf);
 int library_thumb_from_data(void *data, int size, GdkPixbuf **ppixbuf);
+/* Decoded to fit width x height when it is larger (0 for either: as it
+ * is); a picture declaring more than 4096 pixels a side is refused, -1. */
+int library_thumb_decode(const void *data, int size, int width, int height, GdkPixbuf **ppixbuf);
 
 /* The drag target of the rows: per selected row the addresses of its folder,
  * item and subclip records (24 bytes), valid until the drag ends. */

@@ -6,6 +6,8 @@
 gboolean library_move_items_srv(GtkWidget *widget, gpointer data)
 {
     library_t *lib = (library_t *)data;
+    if (library_selection_refused(lib))
+        return TRUE;
     if (!lib->select_item_dialog.ctx) {
         if (library_ui_select_item_dialog_create(&lib->select_item_dialog.ctx, NULL, "Select PATH",
                                                  lib->url) < 0)

@@ -59,7 +59,7 @@ GtkWidget *toplevel_of(library_t *lib)
  * name would be taken as a path step (told with an error box). */
 bool ask_name(library_t *lib, const char *question, char *name, size_t size)
 {
-    if (!ui_dialog_input(gettext(question), (int)size - 1, name))
+    if (!ui_dialog_input(gettext(question), (int)size - 1, name, size))
         return false;
     _fix_chars_paths(name);
     if (library_name_usable(name))
@@ -98,6 +98,8 @@ int library_silent(library_t *lib, int r)
 gboolean library_create_dir_srv(GtkWidget *widget, gpointer data)
 {
     library_t *lib = (library_t *)data;
+    if (library_selection_refused(lib))
+        return TRUE;
     selection sel(lib);
     bool beside = sel.items_cnt == 1 && sel.dirs_cnt == 0;
     bool inside = sel.items_cnt == 0 && sel.dirs_cnt == 1;
@@ -121,6 +123,8 @@ gboolean library_create_dir_srv(GtkWidget *widget, gpointer data)
 gboolean library_rename_item_srv(GtkWidget *widget, gpointer data)
 {
     library_t *lib = (library_t *)data;
+    if (library_selection_refused(lib))
+        return TRUE;
     selection sel(lib);
     const char *old_name = NULL;
     const char *full = sel.one_full(&old_name);
@@ -161,6 +165,8 @@ void library_move_items_into(library_t *lib, const char *folder, const veltrox_l
 gboolean library_delete_items_srv(GtkWidget *widget, gpointer data)
 {
     library_t *lib = (library_t *)data;
+    if (library_selection_refused(lib))
+        return TRUE;
     selection sel(lib);
     int subs_cnt = 0;
     std::unique_ptr<veltrox_lib_subclip_t, decltype(&free)> subs(

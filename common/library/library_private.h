@@ -129,6 +129,7 @@ struct library_loader {
     double last_apply_ms = 0;
     int thumbs_done = 0;
     std::vector<char> drag_payload;
+    std::string drag_refused; /* the name of a dragged row that may not travel */
 };
 
 GtkTreeView *library_view(library_t *lib);
@@ -151,6 +152,15 @@ void library_free_row_records(library_t *lib, GtkTreeModel *model, GtkTreeIter *
 void library_remove_children(library_t *lib, GtkTreeStore *store, GtkTreeIter *parent);
 /* The row's own record (folder, item or subclip), for the loader's keys. */
 void *library_row_record(GtkTreeModel *model, GtkTreeIter *it);
+
+/* Rows whose path did not fit their record: the name of the first such
+ * selected row, or of the row's own record (NULL when usable), and the box
+ * that names it. Nothing is ever sent for such a row. */
+const char *library_too_long_name(const veltrox_lib_dir_t *dir, const veltrox_lib_item_t *item,
+                                  const veltrox_lib_subclip_t *sub);
+void library_too_long_box(library_t *lib, const char *name);
+/* The title shown for a row's name. */
+std::string library_row_title(const char *name, bool too_long);
 
 /* Loading. start: an expansion or a reload of the row; a reload asked
  * while the row's listing is on its way runs after it. cancel: the row's

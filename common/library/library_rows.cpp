@@ -34,9 +34,10 @@ void library_insert_dir_row(library_t *lib, GtkTreeStore *store, GtkTreeIter *it
                             GtkTreeIter *parent, int position, veltrox_lib_dir_t *dir,
                             const char *title, const char *dur)
 {
+    std::string shown = library_row_title(title, dir->too_long);
     gtk_tree_store_insert_with_values(
         store, it, parent, position, LIBRARY_COLUMN_THUMB, lib->icons[LIBRARY_ICON_DIR],
-        LIBRARY_COLUMN_TITLE, title, LIBRARY_COLUMN_DUR, dur, LIBRARY_COLUMN_FRAME, "",
+        LIBRARY_COLUMN_TITLE, shown.c_str(), LIBRARY_COLUMN_DUR, dur, LIBRARY_COLUMN_FRAME, "",
         LIBRARY_COLUMN_AUDIO, "", LIBRARY_COLUMN_ITEM_DATA, NULL, LIBRARY_COLUMN_DIR_DATA, dir,
         LIBRARY_COLUMN_SUBCLIP_DATA, NULL, LIBRARY_COLUMN_BG_COLOR, FALSE,
         LIBRARY_COLUMN_BG_COLOR_V, "red", -1);
@@ -71,9 +72,10 @@ void library_insert_item_row(library_t *lib, GtkTreeStore *store, GtkTreeIter *i
 {
     item_cells c(item);
     GdkPixbuf *thumb = (GdkPixbuf *)item->priv[0];
+    std::string shown = library_row_title(item->name, item->too_long);
     gtk_tree_store_insert_with_values(
         store, it, parent, position, LIBRARY_COLUMN_THUMB,
-        thumb ? thumb : lib->icons[LIBRARY_ICON_CLIP], LIBRARY_COLUMN_TITLE, item->name,
+        thumb ? thumb : lib->icons[LIBRARY_ICON_CLIP], LIBRARY_COLUMN_TITLE, shown.c_str(),
         LIBRARY_COLUMN_DUR, c.dur, LIBRARY_COLUMN_TIMECODE, item->timecode, LIBRARY_COLUMN_FRAME,
         c.frame, LIBRARY_COLUMN_AUDIO, c.audio, LIBRARY_COLUMN_DATE, c.date,
         LIBRARY_COLUMN_ITEM_DATA, item, LIBRARY_COLUMN_DIR_DATA, NULL, LIBRARY_COLUMN_SUBCLIP_DATA,
@@ -86,9 +88,10 @@ void library_set_item_row(library_t *lib, GtkTreeStore *store, GtkTreeIter *it,
 {
     item_cells c(item);
     GdkPixbuf *thumb = (GdkPixbuf *)item->priv[0];
+    std::string shown = library_row_title(item->name, item->too_long);
     gtk_tree_store_set(store, it, LIBRARY_COLUMN_THUMB,
                        thumb ? thumb : lib->icons[LIBRARY_ICON_CLIP], LIBRARY_COLUMN_TITLE,
-                       item->name, LIBRARY_COLUMN_DUR, c.dur, LIBRARY_COLUMN_TIMECODE,
+                       shown.c_str(), LIBRARY_COLUMN_DUR, c.dur, LIBRARY_COLUMN_TIMECODE,
                        item->timecode, LIBRARY_COLUMN_FRAME, c.frame, LIBRARY_COLUMN_AUDIO,
                        c.audio, LIBRARY_COLUMN_DATE, c.date, -1);
 }

@@ -1,5 +1,9 @@
 #include "common/library/library_private.h"
 
+#include "common/ui_dlg.h"
+
+#include <libintl.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -19,7 +23,61 @@ static std::vector<GtkTreeIter> selected_rows(library_t *lib)
     return rows;
 }
 
-/* The records of one column of the selected rows. */
+const char *library_too_long_name(const veltrox_lib_dir_t *dir, const veltrox_lib_item_t *item,
+                                  const veltrox_lib_subclip_t *sub)
+{
+    if (dir && dir->too_long)
+        return dir->name;
+    if (item && item->too_long)
+        return item->name;
+    if (sub && sub->parent && sub->parent->too_long)
+        return sub->parent->name;
+    return NULL;
+}
+
+void library_too_long_box(library_t *lib, const char *name)
+{
+    fprintf(stderr, "library: path of [%s] too long, refused\n", name);
+    GtkWidget *view = lib->ui[LIBRARY_UI_CLIPS_TREE];
+    GtkWidget *top = view ? gtk_widget_get_toplevel(view) : NULL;
+    std::string text = std::string(gettext("The path of this object is too long to be used:")) +
+                       "\n" + name;
+    ui_show_error(top && gtk_widget_is_toplevel(top) ? top : NULL, gettext("Library"),
+                  text.c_str());
+}
+
+std::string library_row_title(const char *name, bool too_long)
+{
+    return too_long ? std::string(name) + " " + gettext("(path too long)") : name;
+}
+
+/* The name of the first selected row whose path is too long, else NULL. */
+static const char *selected_too_long(library_t *lib)
+{
+    GtkTreeModel *model = GTK_TREE_MODEL(library_store(lib));
+    for (GtkTreeIter &it : selected_rows(lib)) {
+        gpointer dir = NULL, item = NULL, sub = NULL;
+        gtk_tree_model_get(model, &it, LIBRARY_COLUMN_DIR_DATA, &dir, LIBRARY_COLUMN_ITEM_DATA,
+                           &item, LIBRARY_COLUMN_SUBCLIP_DATA, &sub, -1);
+        const char *name = library_too_long_name((veltrox_lib_dir_t *)dir,
+                                                 (veltrox_lib_item_t *)item,
+                                                 (veltrox_lib_subclip_t *)sub);
+        if (name)
+            return name;
+    }
+    return NULL;
+}
+
+bool library_selection_refused(library_t *lib)
+{
+    const char *name = selected_too_long(lib);
+    if (name)
+        library_too_long_box(lib, name);
+    return name != NULL;
+}
+
+/* The records of one column of the selected rows, those of rows too long to
+ * be acted on left out. */
 static std::vector<void *> selected_records(library_t *lib, int column)
 {
     std::vector<void *> recs;
@@ -27,7 +85,12 @@ static std::vector<void *> selected_records(library_t *lib, int column)
     for (GtkTreeIter &it : selected_rows(lib)) {
         gpointer rec = NULL;
         gtk_tree_model_get(model, &it, column, &rec, -1);
-        if (rec)
+        bool too_long =
+            rec && library_too_long_name(
+                       column == LIBRARY_COLUMN_DIR_DATA ? (veltrox_lib_dir_t *)rec : NULL,
+                       column == LIBRARY_COLUMN_ITEM_DATA ? (veltrox_lib_item_t *)rec : NULL,
+                       column == LIBRARY_COLUMN_SUBCLIP_DATA ? (veltrox_lib_subclip_t *)rec : NULL);
+        if (rec && !too_long)
             recs.push_back(rec);
     }
     return recs;
@@ -197,6 +260,12 @@ static void on_drag_begin(GtkWidget *w, GdkDragContext *ctx, gpointer data)
     end_hold(lib->loader);
 
     drag_forget(lib->loader);
+    /* A row that may not travel keeps the whole drag empty; the box comes
+     * when the drag has ended. */
+    const char *refused = selected_too_long(lib);
+    lib->loader->drag_refused = refused ? refused : "";
+    if (refused)
+        return;
     GtkTreeModel *model = GTK_TREE_MODEL(library_store(lib));
     for (GtkTreeIter &it : selected_rows(lib)) {
         gpointer dir = NULL, item = NULL, sub = NULL;
@@ -235,10 +304,14 @@ static void on_drag_data_get(GtkWidget *w, GdkDragContext *ctx, GtkSelectionData
 static void on_drag_end(GtkWidget *w, GdkDragContext *ctx, gpointer data)
 {
     library_t *lib = (library_t *)data;
-    if (lib->loader) {
-        end_hold(lib->loader);
-        drag_forget(lib->loader);
-    }
+    if (!lib->loader)
+        return;
+    end_hold(lib->loader);
+    drag_forget(lib->loader);
+    std::string refused;
+    refused.swap(lib->loader->drag_refused);
+    if (!refused.empty())
+        library_too_long_box(lib, refused.c_str());
 }
 
 void library_dnd_attach(library_t *lib)

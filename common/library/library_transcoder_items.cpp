@@ -180,6 +180,8 @@ int library_transcoder_items_dlg(library_t *lib, veltrox_lib_item_t *items, int 
 
 void library_transcoder_item(GtkWidget *button, library_t *lib)
 {
+    if (library_selection_refused(lib))
+        return;
     int items_cnt = 0, subclips_cnt = 0;
     veltrox_lib_item_t *items = library_get_selected_items(lib, &items_cnt);
     veltrox_lib_subclip_t *subclips = library_get_selected_subclips(lib, &subclips_cnt);
@@ -237,6 +239,8 @@ static int audionorm_dlg(double *v)
 
 void library_audionorm_item(GtkWidget *button, library_t *lib)
 {
+    if (library_selection_refused(lib))
+        return;
     double v = 0;
     if (!audionorm_dlg(&v))
         return;

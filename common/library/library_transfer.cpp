@@ -121,6 +121,8 @@ int library_transfer_targets(char *url, veltrox_filetransfer_target_t **ptargets
 
 gboolean library_transfer_export(GtkWidget *button, library_t *lib)
 {
+    if (library_selection_refused(lib))
+        return TRUE;
     veltrox_filetransfer_target_t *targets = NULL;
     int targets_cnt = library_transfer_targets(lib->url, &targets);
 

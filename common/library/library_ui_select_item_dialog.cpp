@@ -98,6 +98,8 @@ int library_ui_select_item_dialog_run(void *p, char *item_select, int *p_paths_c
     if (r == GTK_RESPONSE_DELETE_EVENT || r == GTK_RESPONSE_CANCEL || r == GTK_RESPONSE_REJECT ||
         r == GTK_RESPONSE_NONE)
         return 0;
+    if (library_selection_refused(&ctx->lib))
+        return 0;
 
     int total = 0;
     if (p_items_cnt && p_items_list) {

@@ -35,7 +35,7 @@ static void on_new(GtkMenuItem *item, gpointer data)
     static const char fn[] = "settings_amap_presets_new";
     settings_amap_ui_t *ctx = static_cast<settings_amap_ui_t *>(data);
     char title[260] = "";
-    if (!ui_dialog_input(_("Enter name of new preset:"), sizeof(title) - 1, title) || !*title)
+    if (!ui_dialog_input(_("Enter name of new preset:"), sizeof(title) - 1, title, sizeof(title)) || !*title)
         return;
 
     char map[SETTINGS_AMAP_DSTS + 1];
@@ -74,7 +74,7 @@ static void on_rename(GtkMenuItem *item, gpointer data)
         return;
     char title[260];
     g_strlcpy(title, p->title, sizeof(title));
-    if (!ui_dialog_input(_("Enter name of new preset:"), sizeof(title) - 1, title) || !*title)
+    if (!ui_dialog_input(_("Enter name of new preset:"), sizeof(title) - 1, title, sizeof(title)) || !*title)
         return;
     if (settings_amap_presets_set_title(idx, title) == 0)
         refill_and_save(ctx);

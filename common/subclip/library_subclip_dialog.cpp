@@ -56,6 +56,8 @@ int library_subclip_dialog(library_t *lib)
         ui_show_error(window, _("NO WAY TO PREVIEW"), _("No available player for preview"));
         return -22;
     }
+    if (library_selection_refused(lib))
+        return -36;
     int items_cnt = 0, subs_cnt = 0;
     veltrox_lib_item_t *items = library_get_selected_items(lib, &items_cnt);
     veltrox_lib_subclip_t *subs = library_get_selected_subclips(lib, &subs_cnt);

@@ -8,6 +8,9 @@
 #include "tests/support/sim_fixture.h"
 
 #include <curl/curl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -124,6 +127,63 @@ TEST(VeltroxHttp, CallsCarryTheHeadersTheServersAlwaysSaw)
         EXPECT_EQ(head.find("Expect"), std::string::npos) << head;
     }
     EXPECT_NE(heads[1].find("Content-Length: 2097152\r\n"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+/* A field of /proc/self/status in KiB, -1 when missing. */
+long status_kib(const char *field)
+{
+    FILE *f = fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    char line[256];
+    long v = -1;
+    size_t n = strlen(field);
+    while (fgets(line, sizeof(line), f))
+        if (!strncmp(line, field, n) && line[n] == ':')
+            v = atol(line + n + 1);
+    fclose(f);
+    return v;
+}
+
+TEST(VeltroxHttp, AnEndlessReplyFailsAtTheParseLimit)
+{
+    sim_client_init();
+    http_server http;
+    ASSERT_TRUE(http.start());
+    http.respond_endless(200);
+
+    /* A lower limit than the programs' 64 MiB, so a loaded machine streams
+     * past it well within the call's time-out; the same code reads it. */
+    const size_t programs_limit = xmlrpc_limit_get(XMLRPC_XML_SIZE_LIMIT_ID);
+    const size_t limit = 4u * 1024 * 1024;
+    xmlrpc_limit_set(XMLRPC_XML_SIZE_LIMIT_ID, limit);
+    /* The peak is measured from here (the kernel resets it on "5"). */
+    FILE *refs = fopen("/proc/self/clear_refs", "w");
+    bool peak_reset = refs && fputs("5", refs) >= 0;
+    if (refs)
+        peak_reset = fclose(refs) == 0 && peak_reset;
+    long before = status_kib("VmRSS");
+
+    call_outcome out = call(http.base_url() + "/RPC2");
+    EXPECT_EQ(out.code, XMLRPC_LIMIT_EXCEEDED_ERROR);
+    EXPECT_EQ(out.text, "Unable to make sense of XML-RPC response from server.  XML-RPC response "
+                        "too large.  Our limit is " +
+                            std::to_string(limit) + " characters.  We got " +
+                            std::to_string(limit + 1) +
+                            " characters.  Use XMLRPC_TRACE_XML to see for yourself");
+    if (peak_reset) {
+        long grown = status_kib("VmHWM") - before;
+        EXPECT_LT(grown, (long)(limit / 1024) + 24 * 1024) << "KiB over the resident size";
+    }
+    xmlrpc_limit_set(XMLRPC_XML_SIZE_LIMIT_ID, programs_limit);
+
+    http.respond(200, "<methodResponse><params><param><value><i4>5</i4></value></param>"
+                      "</params></methodResponse>");
+    EXPECT_EQ(call(http.base_url() + "/RPC2").text, "") << "the client works on";
 }
 
 } // namespace

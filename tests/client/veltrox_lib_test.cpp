@@ -402,6 +402,61 @@ TEST_F(Lib, FullPathsJoinTheListedPath)
     }
 }
 
+/* A path that does not fit its record is never cut into another name: the
+ * record is marked and its path left empty; calls for such a path are not
+ * sent at all. */
+TEST_F(Lib, PathsTooLongForTheRecordsAreMarkedNeverCut)
+{
+    const std::string folder = "/" + std::string(240, 'f');
+    const std::string at_limit = folder + "/keep_this_clip_ok"; /* 259 bytes */
+    {
+        auto w = sim().lock();
+        w->library.add_item(at_limit);
+        w->library.add_item(at_limit + "_DELETE_ME");
+        w->library.add_folder(folder + "/dir_at_the_limit_");
+        w->library.add_folder(folder + "/dir_at_the_limit__");
+    }
+    const struct {
+        std::string name;
+        std::string full; /* "" when too long */
+    } items[] = {{"keep_this_clip_ok", at_limit}, {"keep_this_clip_ok_DELETE_ME", ""}},
+      dirs[] = {{"dir_at_the_limit__", ""}, {"dir_at_the_limit_", folder + "/dir_at_the_limit_"}};
+
+    veltrox_lib_item_t **listed = nullptr;
+    ASSERT_EQ(veltrox_lib_list_items(url(), text(folder.c_str()), &listed), 2);
+    for (int k = 0; k < 2; k++) {
+        SCOPED_TRACE(items[k].name);
+        EXPECT_EQ(listed[k]->name, items[k].name);
+        EXPECT_EQ(listed[k]->full, items[k].full);
+        EXPECT_EQ(listed[k]->too_long, items[k].full.empty());
+    }
+    free_records(listed, 2);
+    veltrox_lib_dir_t **folders = nullptr;
+    ASSERT_EQ(veltrox_lib_list_dirs(url(), text(folder.c_str()), &folders), 2);
+    for (int k = 0; k < 2; k++) {
+        SCOPED_TRACE(dirs[k].name);
+        EXPECT_EQ(folders[k]->name, dirs[k].name);
+        EXPECT_EQ(folders[k]->full, dirs[k].full);
+        EXPECT_EQ(folders[k]->too_long, dirs[k].full.empty());
+    }
+    free_records(folders, 2);
+
+    /* Asked for by a name that does not fit, nothing is sent. */
+    sim().clear_calls();
+    veltrox_lib_item_t *meta = nullptr;
+    EXPECT_EQ(veltrox_lib_meta_item(url(), text((at_limit + "_DELETE_ME").c_str()), &meta), -36);
+    EXPECT_EQ(meta, nullptr);
+    EXPECT_TRUE(sim().calls("VeltroxLib.LibMetaItem").empty());
+    ASSERT_EQ(veltrox_lib_meta_item(url(), text(at_limit.c_str()), &meta), 0);
+    EXPECT_EQ(meta->full, at_limit);
+    free(meta);
+
+    /* A search hit that does not fit is no hit. */
+    char dst[260] = "x";
+    EXPECT_EQ(veltrox_lib_search_item(url(), -1, nullptr, text("DELETE_ME"), dst), -36);
+    EXPECT_STREQ(dst, "");
+}
+
 /* The metadata decoder over one struct: the complete set of members with
  * some replaced or removed. */
 struct decoder_case {

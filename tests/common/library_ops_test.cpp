@@ -663,3 +663,121 @@ TEST_F(LibraryOps, TheTreeFollowsEachOperationOnTheNextPoll)
 }
 
 } // namespace
+
+namespace {
+
+/* A folder whose path leaves room for a 17-byte name and no more: its
+ * "keep_this_clip_ok" ends exactly at the records' 259 bytes, a longer name
+ * sharing those bytes does not fit. */
+const std::string deep_folder = "/" + std::string(240, 'f');
+const std::string at_limit = deep_folder + "/keep_this_clip_ok";
+const std::string over_limit = at_limit + "_DELETE_ME";
+
+class LibraryTooLong : public LibraryOps {
+protected:
+    void SetUp() override
+    {
+        LibraryOps::SetUp();
+        auto w = sim().lock();
+        w->library.add_item(at_limit, 1);
+        w->library.add_item(over_limit, 1);
+        w->library.add_folder(over_limit + "_folder");
+    }
+
+    /* Selects the child of the deep folder whose NAME cell reads title. */
+    void select_titled(const std::string &title)
+    {
+        GtkTreeIter parent, child;
+        ASSERT_TRUE(library_rows_find(view(), deep_folder, &parent));
+        if (!library_rows_expanded(view(), &parent))
+            ASSERT_TRUE(library_rows_expand(view(), &parent));
+        bool found = false;
+        for (bool more = gtk_tree_model_iter_children(model(), &child, &parent); more;
+             more = gtk_tree_model_iter_next(model(), &child)) {
+            gchar *text = NULL;
+            gtk_tree_model_get(model(), &child, LIBRARY_COLUMN_TITLE, &text, -1);
+            found = text && title == text;
+            g_free(text);
+            if (found)
+                break;
+        }
+        ASSERT_TRUE(found) << title;
+        GtkTreeSelection *sel = gtk_tree_view_get_selection(view());
+        gtk_tree_selection_unselect_all(sel);
+        gtk_tree_selection_select_iter(sel, &child);
+    }
+};
+
+TEST_F(LibraryTooLong, ARowWhosePathDoesNotFitIsShownMarkedAndNeverActedOn)
+{
+    open();
+    GtkTreeIter parent;
+    ASSERT_TRUE(library_rows_find(view(), deep_folder, &parent));
+    ASSERT_TRUE(library_rows_expand(view(), &parent));
+    EXPECT_EQ(library_rows_child_titles(model(), &parent),
+              (std::vector<std::string>{"keep_this_clip_ok_DELETE_ME_folder (path too long)",
+                                        "keep_this_clip_ok",
+                                        "keep_this_clip_ok_DELETE_ME (path too long)"}));
+
+    const char *acting[] = {"VeltroxLib.LibDeleteItem", "VeltroxLib.LibDeleteDir",
+                            "VeltroxLib.LibRenameItem", "VeltroxLib.LibCreateDir",
+                            "VeltroxLib.LibListItems", "VeltroxLib.LibListDirs"};
+    const struct {
+        const char *what;
+        const char *title;
+        int slot; /* -1: activated with a double click's signal */
+    } cases[] = {
+        {"delete", "keep_this_clip_ok_DELETE_ME (path too long)", LIBRARY_UI_BUTTON_DELETE_ITEMS},
+        {"rename", "keep_this_clip_ok_DELETE_ME (path too long)", LIBRARY_UI_BUTTON_RENAME_ITEM},
+        {"move", "keep_this_clip_ok_DELETE_ME (path too long)", LIBRARY_UI_BUTTON_MOVE_ITEMS},
+        {"create beside", "keep_this_clip_ok_DELETE_ME (path too long)",
+         LIBRARY_UI_BUTTON_CREATE_DIR},
+        {"create inside", "keep_this_clip_ok_DELETE_ME_folder (path too long)",
+         LIBRARY_UI_BUTTON_CREATE_DIR},
+        {"delete folder", "keep_this_clip_ok_DELETE_ME_folder (path too long)",
+         LIBRARY_UI_BUTTON_DELETE_ITEMS},
+        {"cue", "keep_this_clip_ok_DELETE_ME (path too long)", -1},
+        {"open folder", "keep_this_clip_ok_DELETE_ME_folder (path too long)", -1},
+    };
+    int activated = 0;
+    lib_.row_activated_cb.proc = [](library_t *, veltrox_lib_item_t *, veltrox_lib_subclip_t *,
+                                    void *data) { ++*(int *)data; };
+    lib_.row_activated_cb.data = &activated;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        select_titled(c.title);
+        sim().clear_calls();
+        stderr_capture err;
+        auto box = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK);
+        if (c.slot >= 0) {
+            click(c.slot);
+        } else {
+            GList *rows = gtk_tree_selection_get_selected_rows(
+                gtk_tree_view_get_selection(view()), NULL);
+            ASSERT_TRUE(rows);
+            gtk_tree_view_row_activated(view(), (GtkTreePath *)rows->data,
+                                        gtk_tree_view_get_column(view(), 0));
+            g_list_free_full(rows, (GDestroyNotify)gtk_tree_path_free);
+        }
+        ASSERT_TRUE(gui_responder_wait(box));
+        EXPECT_EQ(box->title, "Library");
+        EXPECT_NE(box->text.find("keep_this_clip_ok_DELETE_ME"), std::string::npos) << box->text;
+        gui_pump(50);
+        for (const char *method : acting)
+            EXPECT_TRUE(calls(method).empty()) << method;
+        EXPECT_NE(err.take().find("too long, refused"), std::string::npos);
+    }
+    EXPECT_EQ(activated, 0);
+
+    /* The name that just fits is acted on, and only it. */
+    sim().clear_calls();
+    select_titled("keep_this_clip_ok");
+    click_answering(LIBRARY_UI_BUTTON_DELETE_ITEMS, nullptr, GTK_RESPONSE_OK);
+    EXPECT_EQ(sent("VeltroxLib.LibDeleteItem"),
+              std::vector<std::string>{"string:\"" + at_limit + "\""});
+    auto w = sim().lock();
+    EXPECT_EQ(w->library.find_item(at_limit), nullptr);
+    EXPECT_NE(w->library.find_item(over_limit), nullptr);
+}
+
+} // namespace

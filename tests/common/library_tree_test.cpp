@@ -6,6 +6,7 @@
 #include "tests/support/library_rows.h"
 #include "tests/support/sim_fixture.h"
 #include "tests/support/stderr_capture.h"
+#include "tests/sim/sim_png.h"
 
 #include <gtest/gtest.h>
 
@@ -53,13 +54,22 @@ protected:
 
     void TearDown() override
     {
+        close();
+        SimTest::TearDown();
+    }
+
+    /* The pane gone, ready for another open(). */
+    void close()
+    {
         if (inited_)
             library_release(&lib_);
+        inited_ = false;
         library_icons_release(&lib_);
         if (window_)
             gtk_widget_destroy(window_);
+        window_ = NULL;
         gui_drain();
-        SimTest::TearDown();
+        lib_ = {};
     }
 
     void open(bool no_thumbs = false)
@@ -432,25 +442,71 @@ TEST_F(LibraryTree, ThumbnailsFollowTheOption)
     g_object_unref(thumb);
 }
 
-TEST_F(LibraryTree, ABadThumbnailLeavesTheClipIconWithItsLine)
+TEST_F(LibraryTree, AThumbnailThatCannotBeShownLeavesTheClipIconWithItsLine)
 {
-    sim().reply_with("VeltroxLib.LibThumbItem",
-                     sim::st({{"result", sim::i4(0)}, {"thumb", sim::b64("not a picture")}}));
-    open();
-    stderr_capture err;
-    GtkTreeIter it;
-    ASSERT_TRUE(row("/clips/news.mxf", &it));
-    std::string lines;
-    EXPECT_TRUE(gui_pump_until([&] {
-        lines += err.take();
-        return lines.find("library_thumb_item: library_thumb_from_data failed, r=-1, "
-                          "src=[/clips/news.mxf]") != std::string::npos;
-    }, 10000));
-    gui_pump(100);
-    GdkPixbuf *thumb = NULL;
-    gtk_tree_model_get(model(), &it, LIBRARY_COLUMN_THUMB, &thumb, -1);
-    EXPECT_EQ(thumb, lib_.icons[LIBRARY_ICON_CLIP]);
-    g_object_unref(thumb);
+    const struct {
+        const char *what;
+        std::string picture;
+        const char *line; /* the decoder's own, before the usual failed-thumbnail line */
+    } cases[] = {
+        {"not a picture", "not a picture", "library_thumb_from_data: gdk_pixbuf_loader_"},
+        {"a small file declaring 8000 x 8000", sim::png_solid(8000, 8000, 0, 0, 0),
+         "library_thumb_from_data: picture of 8000x8000 refused\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        sim().reply_with("VeltroxLib.LibThumbItem",
+                         sim::st({{"result", sim::i4(0)}, {"thumb", sim::b64(c.picture)}}));
+        open();
+        stderr_capture err;
+        GtkTreeIter it;
+        ASSERT_TRUE(row("/clips/news.mxf", &it));
+        std::string text;
+        EXPECT_TRUE(gui_pump_until([&] {
+            text += err.take();
+            return text.find("library_thumb_item: library_thumb_from_data failed, r=-1, "
+                             "src=[/clips/news.mxf]") != std::string::npos;
+        }, 10000)) << text;
+        gui_pump(100);
+        GdkPixbuf *thumb = NULL;
+        gtk_tree_model_get(model(), &it, LIBRARY_COLUMN_THUMB, &thumb, -1);
+        EXPECT_EQ(thumb, lib_.icons[LIBRARY_ICON_CLIP]);
+        g_object_unref(thumb);
+        EXPECT_NE(text.find(c.line), std::string::npos) << text;
+        close();
+    }
+}
+
+/* Pictures larger than the box asked for arrive scaled into it, aspect kept;
+ * smaller ones as they are. */
+TEST(LibraryThumb, APictureIsDecodedNoLargerThanAsked)
+{
+    const struct {
+        int w, h, box_w, box_h, want_w, want_h;
+    } cases[] = {
+        {400, 200, 32, 32, 32, 16},
+        {200, 400, 32, 32, 16, 32},
+        {20, 10, 32, 32, 20, 10},
+        {4096, 4096, 0, 0, 4096, 4096},
+        {4097, 1, 32, 32, 0, 0},
+        {1, 4097, 0, 0, 0, 0},
+    };
+    for (const auto &c : cases) {
+        std::string png = sim::png_solid(c.w, c.h, 0, 0, 0);
+        GdkPixbuf *pixbuf = NULL;
+        int r = library_thumb_decode(png.data(), (int)png.size(), c.box_w, c.box_h, &pixbuf);
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        if (!c.want_w) {
+            EXPECT_EQ(r, -1);
+            EXPECT_EQ(pixbuf, nullptr);
+            continue;
+        }
+        ASSERT_EQ(r, 0);
+        ASSERT_NE(pixbuf, nullptr);
+        EXPECT_EQ(gdk_pixbuf_get_width(pixbuf), c.want_w);
+        EXPECT_EQ(gdk_pixbuf_get_height(pixbuf), c.want_h);
+        g_object_unref(pixbuf);
+    }
 }
 
 TEST_F(LibraryTree, TheWindowStaysLiveWhileAFolderLoads)

@@ -11,6 +11,7 @@
 #include <string.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -141,7 +142,7 @@ TEST_F(Dialogs, InputCopiesTheEntryOnlyWhenAccepted)
             c.response);
         {
             hang_guard guard("the input dialog", 8000);
-            EXPECT_EQ(ui_dialog_input("Rename clip", 64, input), c.expected);
+            EXPECT_EQ(ui_dialog_input("Rename clip", 64, input, sizeof(input)), c.expected);
         }
         EXPECT_TRUE(r->answered);
         EXPECT_EQ(r->title, "Rename clip");
@@ -173,7 +174,7 @@ TEST_F(Dialogs, InputReturnAcceptsAndFlagsChooseTheFilter)
             gui_no_response);
         {
             hang_guard guard("the input dialog's Return key", 8000);
-            EXPECT_EQ(ui_dialog_input_ex("Mark in", 32, input, c.flags), 1);
+            EXPECT_EQ(ui_dialog_input_ex("Mark in", 32, input, sizeof(input), c.flags), 1);
         }
         EXPECT_TRUE(r->answered);
         EXPECT_STREQ(input, c.result);
@@ -182,13 +183,19 @@ TEST_F(Dialogs, InputReturnAcceptsAndFlagsChooseTheFilter)
 
 TEST_F(Dialogs, InputNeverWritesPastItsBuffer)
 {
-    char input[260] = "";
-    std::string longer(400, 'x');
-    auto r = gui_respond_to_next_dialog(
-        [&](GtkDialog *d) { gui_dialog_set_entry(d, longer.c_str()); }, GTK_RESPONSE_ACCEPT);
-    EXPECT_EQ(ui_dialog_input("Title", 1000, input), 1);
-    EXPECT_TRUE(r->answered);
-    EXPECT_EQ(strlen(input), 259u);
+    /* The caller's size holds, whatever the entry's length: a buffer
+     * smaller than the usual 260 bytes is never overrun (a heap block, so
+     * the sanitizer sees its end). */
+    for (size_t size : {260u, 16u}) {
+        SCOPED_TRACE(size);
+        std::unique_ptr<char[]> input(new char[size]());
+        std::string longer(400, 'x');
+        auto r = gui_respond_to_next_dialog(
+            [&](GtkDialog *d) { gui_dialog_set_entry(d, longer.c_str()); }, GTK_RESPONSE_ACCEPT);
+        EXPECT_EQ(ui_dialog_input("Title", 1000, input.get(), size), 1);
+        EXPECT_TRUE(r->answered);
+        EXPECT_EQ(strlen(input.get()), size - 1);
+    }
 }
 
 /* A cut inside a two-byte character would leave half of it behind. */
@@ -200,7 +207,7 @@ TEST_F(Dialogs, InputCutEndsOnAWholeCharacter)
         accents += "\xc3\xa9";
     auto r = gui_respond_to_next_dialog(
         [&](GtkDialog *d) { gui_dialog_set_entry(d, accents.c_str()); }, GTK_RESPONSE_ACCEPT);
-    EXPECT_EQ(ui_dialog_input("Title", 1000, input), 1);
+    EXPECT_EQ(ui_dialog_input("Title", 1000, input, sizeof(input)), 1);
     EXPECT_TRUE(r->answered);
     EXPECT_EQ(strlen(input), 258u);
     EXPECT_TRUE(g_utf8_validate(input, -1, NULL));
@@ -262,7 +269,7 @@ TEST_F(Dialogs, WorkerInputLandsInTheCallersBuffer)
     std::atomic<int> answer{-1};
     auto r = gui_respond_to_next_dialog(
         [](GtkDialog *d) { gui_dialog_set_entry(d, "Tape 7"); }, GTK_RESPONSE_ACCEPT);
-    asking_worker w([&] { answer = ui_dialog_input_async("Tape name", 32, input, NULL); });
+    asking_worker w([&] { answer = ui_dialog_input_async("Tape name", 32, input, sizeof(input), NULL); });
 
     ASSERT_TRUE(w.finish());
     EXPECT_TRUE(r->answered);
@@ -297,7 +304,7 @@ TEST_F(Dialogs, WorkerFormsOnTheGtkThreadShowTheDialogDirectly)
     char input[260] = "";
     auto r2 = gui_respond_to_next_dialog([](GtkDialog *d) { gui_dialog_set_entry(d, "A01"); },
                                          GTK_RESPONSE_ACCEPT);
-    EXPECT_EQ(ui_dialog_input_async("Reel", 16, input, NULL), 1);
+    EXPECT_EQ(ui_dialog_input_async("Reel", 16, input, sizeof(input), NULL), 1);
     EXPECT_STREQ(input, "A01");
 
     auto r3 = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK);

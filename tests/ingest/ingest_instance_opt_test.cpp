@@ -78,6 +78,14 @@ const parser_case parser_cases[] = {
     {"IoTitleFirst", {"--io-title=T"}, 1, ambiguous("io-title", "--add-ingest or --add-schedule"),
      nullptr},
     {"VtrFirst", {"--vtr=/dev/ttyS0"}, 1, ambiguous("vtr", "--add-ingest"), nullptr},
+    /* A device name is taken whole or refused, never cut into another. */
+    {"VtrAtTheLimit", {"--add-ingest=A", "--vtr=/" + std::string(258, 'v')}, 0, "",
+     [](const instance_t *app) {
+         EXPECT_EQ(app->apps_ctx[0].vtr.port, "/" + std::string(258, 'v'));
+     }},
+    {"VtrOneByteOver", {"--add-ingest=A", "--vtr=/" + std::string(259, 'v')}, 1,
+     "ERROR: file name longer than 259 bytes\nERROR: Incorrect argument!\n",
+     [](const instance_t *app) { EXPECT_STREQ(app->apps_ctx[0].vtr.port, ""); }},
     {"VtrTitleAfterSchedule", with_add_schedule("--vtr-title=T"), 1,
      ambiguous("vtr-title", "--add-ingest"), nullptr},
     {"VtrDelayAfterSchedule", with_add_schedule("--vtr-delay=3"), 1,

@@ -101,17 +101,48 @@ TEST(ReclistTfrRead, Table)
     std::vector<reclist_item_t> cut = read_text(cases[4].text);
     EXPECT_EQ(strlen(cut[0].tape), 259u);
 
-    /* An id line of full length stays one id, not an id and a bogus item. */
-    std::vector<reclist_item_t> long_id =
-        read_text(std::string(400, 'I') + "\n\tT\n\t\n\t\n\t\n\t\n");
-    ASSERT_EQ(long_id.size(), 1u);
-    EXPECT_EQ(strlen(long_id[0].id), 259u);
-
-    /* Bytes that are no UTF-8 at all are cut on bytes, never to nothing. */
+    /* A tape of bytes that are no UTF-8 at all is cut on bytes, never to
+     * nothing. */
     std::vector<reclist_item_t> raw =
-        read_text(std::string(300, '\xbf') + "\n\tT\n\t\n\t\n\t\n\t\n");
+        read_text("R\n\t" + std::string(300, '\xbf') + "\n\t\n\t\n\t\n\t\n");
     ASSERT_EQ(raw.size(), 1u);
-    EXPECT_EQ(strlen(raw[0].id), 259u);
+    EXPECT_EQ(strlen(raw[0].tape), 259u);
+}
+
+/* Ids and profiles are read whole or the item is skipped and its id line
+ * told: cut, they would name another recording or profile. */
+TEST(ReclistTfrRead, NamesTooLongForTheirFieldsAreSkippedNeverCut)
+{
+    auto item = [](const std::string &id, const std::string &profile = "P") {
+        return id + "\n\tT\n\t\n\t\n\t" + profile + "\n\t\n";
+    };
+    const std::string at_limit(259, 'I'), shared(259, 'S');
+    const struct {
+        const char *what;
+        std::string text;
+        std::vector<std::string> ids;
+        std::vector<int> skipped;
+    } cases[] = {
+        {"id at the limit", item(at_limit), {at_limit}, {}},
+        {"id one byte over", item(at_limit + "I") + item("B"), {"B"}, {1}},
+        {"id far over, one line", item(std::string(400, 'I')) + item("C"), {"C"}, {1}},
+        {"profile one byte over", item("D", std::string(260, 'p')) + item("E"), {"E"}, {1}},
+        {"two ids sharing their first 259 bytes",
+         item(shared + "_keep") + item(shared + "_DELETE_ME") + item(shared), {shared}, {1, 7}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<reclist_item_t> items;
+        std::vector<int> skipped;
+        FILE *f = fmemopen(const_cast<char *>(c.text.data()), c.text.size(), "r");
+        ASSERT_EQ(reclist_tfr_read(f, collect, &items, &skipped), 0);
+        fclose(f);
+        std::vector<std::string> ids;
+        for (const reclist_item_t &i : items)
+            ids.push_back(i.id);
+        EXPECT_EQ(ids, c.ids);
+        EXPECT_EQ(skipped, c.skipped);
+    }
 }
 
 TEST(ReclistTfrWrite, WritesLfAndEmptyUnsetTimecodes)
@@ -304,6 +335,17 @@ TEST_F(IngestReclistTest, FileWrittenAndReadBackIntoAnEmptyList)
     /* A second load appends. */
     ASSERT_EQ(ingest_load_tfr(ctx_, path.c_str(), err, sizeof(err)), 0) << err;
     EXPECT_EQ(ctx_->reclist.count, 6);
+}
+
+TEST_F(IngestReclistTest, ALoadTellsTheItemsSkippedAsTooLong)
+{
+    std::string path = dir_.write("long.tfr", std::string(260, 'I') + "\n\tT\n\t\n\t\n\t\n\t\n" +
+                                                  "OK\n\tT\n\t\n\t\n\t\n\t\n");
+    char err[260] = "";
+    ASSERT_EQ(ingest_load_tfr(ctx_, path.c_str(), err, sizeof(err)), 0);
+    EXPECT_EQ(ids_of(ctx_->reclist), std::vector<std::string>{"OK"});
+    EXPECT_STREQ(err, "1 loaded, 1 skipped with an id or profile too long for its field: line 1\n"
+                      "Saving the list will drop the skipped items from the file.");
 }
 
 TEST_F(IngestReclistTest, FileErrorsChangeNothing)

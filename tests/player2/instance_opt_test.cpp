@@ -118,6 +118,12 @@ const parser_case parser_cases[] = {
          EXPECT_EQ(app->p2t.delay, 0);
          EXPECT_STREQ(app->p2t.port, "/dev/ttyS0");
      }},
+    /* A file name is taken whole or refused, never cut into another. */
+    {"PrintToTapePortAtTheLimit", {"--p2t-port=/" + std::string(258, 'p')}, 0, "",
+     [](const instance_t *app) { EXPECT_EQ(app->p2t.port, "/" + std::string(258, 'p')); }},
+    {"PrintToTapePortOneByteOver", {"--p2t-port=/" + std::string(259, 'p')}, 1,
+     "ERROR: file name longer than 259 bytes\nERROR: Incorrect argument!\n",
+     [](const instance_t *app) { EXPECT_STREQ(app->p2t.port, ""); }},
     {"PrintToTapeDelay", {"--p2t-delay=12"}, 0, "",
      [](const instance_t *app) { EXPECT_EQ(app->p2t.delay, 12); }},
     {"InvalidTimecodeModeGoesOn", {"--tc-mode=secam", "--io=h:1"}, 0,

@@ -196,6 +196,50 @@ TEST_F(PlyFile, LoadReportsTheSkippedLines)
     }
 }
 
+/* Names the servers act on are loaded whole or not at all: cut, a media id
+ * or an asset would name another clip. Shown texts are cut to fit. */
+TEST_F(PlyFile, NamesTooLongForTheirFieldsAreSkippedNeverCut)
+{
+    const std::string at_limit(259, 'm'), shared(259, 's');
+    auto line = [](const std::string &id, const std::string &title, const std::string &assets) {
+        return "00:00:00:00\tI\t\t\t00:00:01:00\t \t" + id + "\t" + title + "\t" + assets + "\n";
+    };
+    const std::string skipped = "1 with an id or name too long for its field: line";
+    const struct {
+        const char *what;
+        std::string text;
+        std::string ids;    /* the media ids loaded, joined by "|" */
+        std::string report; /* its reason line, "" none */
+    } cases[] = {
+        {"id at the limit", line(at_limit, "t", "a"), at_limit, ""},
+        {"id one byte over", line(at_limit + "m", "t", "a") + line("short", "t", "a"), "short",
+         skipped + " 1\n"},
+        {"assets one byte over", line("a", "t", std::string(260, 'x')) + line("b", "t", "a"), "b",
+         skipped + " 1\n"},
+        {"two ids sharing their first 259 bytes",
+         line(shared + "_keep", "t", "") + line(shared + "_DELETE_ME", "t", "") + line(shared, "t", ""),
+         shared, "2 with an id or name too long for its field: lines 1, 2\n"},
+        {"a long title is cut", line("c", std::string(300, 'T'), "a"), "c", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(path("n.ply"), c.text);
+        playlist_app p;
+        ASSERT_EQ(playlist_load_ply(p.get(), path("n.ply").c_str(), err, sizeof(err)), 0);
+        std::string ids;
+        for (int i = 0; i < p.app->playlist.count; i++) {
+            const veltroxbox_event_t *e = p.app->playlist.item[i].event;
+            ids += (i ? "|" : "") + std::string(e->media_id);
+            EXPECT_LE(strlen(e->title), 259u);
+        }
+        EXPECT_EQ(ids, c.ids);
+        if (c.report.empty())
+            EXPECT_STREQ(err, "");
+        else
+            EXPECT_NE(std::string(err).find(c.report), std::string::npos) << err;
+    }
+}
+
 TEST_F(PlyFile, OpenFailureIsReported)
 {
     playlist_app p;

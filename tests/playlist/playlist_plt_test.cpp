@@ -94,6 +94,18 @@ TEST_F(Plt, ReaderTable)
         {"CRLF line ends", record("a", "t", "\r\n") + record("b", "t", "\r\n"), {"a", "b"}, ""},
         {"NUL inside a line ends its text only", record("a", std::string("t\0x", 3)) + record("b"),
          {"a", "b"}, ""},
+        /* Names the servers act on load whole or not at all. */
+        {"id at the limit", record(std::string(259, 'i')), {std::string(259, 'i')}, ""},
+        {"id one byte over", record(std::string(260, 'i')) + record("b"), {"b"},
+         "1 with an id or name too long for its field: line 1\n"},
+        {"two ids sharing their first 259 bytes",
+         record(std::string(259, 's') + "_keep") + record(std::string(259, 's') + "_DELETE_ME") +
+             record(std::string(259, 's')),
+         {std::string(259, 's')}, "2 with an id or name too long for its field: lines 1, 11\n"},
+        {"overlay name one byte over",
+         record("a").replace(record("a").find("\t\n"), 2, "\t" + std::string(260, 'o') + "\n") +
+             record("b"),
+         {"b"}, "1 with an id or name too long for its field: line 1\n"},
     };
     for (const reader_case &c : cases) {
         flat_app fresh(4);
@@ -176,9 +188,9 @@ TEST_F(Plt, LongFieldsSurviveAndBreakingCharactersDoNot)
     EXPECT_STREQ(back.item(1).title, "one two three");
     EXPECT_STREQ(back.item(1).amap, "1 0");
 
-    // A longer id in a file is cut to the record's 259 characters.
+    // A longer id in a file is skipped, never cut into another name.
     ASSERT_EQ(load(record(std::string(300, 'x'))), 0);
-    EXPECT_EQ(std::string(a.item(2).id), std::string(259, 'x'));
+    EXPECT_EQ(a.app->playlist.count, 2);
 }
 
 TEST_F(Plt, FileErrors)

@@ -2,8 +2,6 @@
 
 #include <zlib.h>
 
-#include <vector>
-
 namespace sim {
 
 namespace {
@@ -27,20 +25,30 @@ void put_chunk(std::string &out, const char type[5], const std::string &data)
 
 std::string png_solid(int width, int height, uint8_t r, uint8_t g, uint8_t b)
 {
-    /* Each scanline: filter type 0, then the pixels. */
-    std::string raw;
-    raw.reserve((size_t)height * (1 + (size_t)width * 3));
-    for (int y = 0; y < height; y++) {
-        raw += '\0';
-        for (int x = 0; x < width; x++) {
-            raw += (char)r;
-            raw += (char)g;
-            raw += (char)b;
-        }
+    /* Each scanline: filter type 0, then the pixels. The lines are deflated
+     * one at a time, so a huge picture costs only its packed size. */
+    std::string line(1 + (size_t)width * 3, '\0');
+    for (int x = 0; x < width; x++) {
+        line[1 + 3 * (size_t)x] = (char)r;
+        line[2 + 3 * (size_t)x] = (char)g;
+        line[3 + 3 * (size_t)x] = (char)b;
     }
-    std::vector<Bytef> packed(compressBound((uLong)raw.size()));
-    uLongf packed_len = (uLongf)packed.size();
-    compress(packed.data(), &packed_len, (const Bytef *)raw.data(), (uLong)raw.size());
+    std::string packed;
+    z_stream z = {};
+    deflateInit(&z, Z_DEFAULT_COMPRESSION);
+    Bytef out[65536];
+    for (int y = 0; y <= height; y++) {
+        z.next_in = (Bytef *)line.data();
+        z.avail_in = y < height ? (uInt)line.size() : 0;
+        int flush = y < height ? Z_NO_FLUSH : Z_FINISH;
+        do {
+            z.next_out = out;
+            z.avail_out = sizeof(out);
+            deflate(&z, flush);
+            packed.append((const char *)out, sizeof(out) - z.avail_out);
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
 
     std::string header;
     put_u32(header, (uint32_t)width);
@@ -49,7 +57,7 @@ std::string png_solid(int width, int height, uint8_t r, uint8_t g, uint8_t b)
 
     std::string png("\x89PNG\r\n\x1a\n", 8);
     put_chunk(png, "IHDR", header);
-    put_chunk(png, "IDAT", std::string((const char *)packed.data(), packed_len));
+    put_chunk(png, "IDAT", packed);
     put_chunk(png, "IEND", "");
     return png;
 }

@@ -58,6 +58,16 @@ void http_server::respond(int status, const std::string &body, int delay_ms)
     status_ = status;
     body_ = body;
     delay_ms_ = delay_ms;
+    endless_ = false;
+}
+
+void http_server::respond_endless(int status)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    status_ = status;
+    body_.clear();
+    delay_ms_ = 0;
+    endless_ = true;
 }
 
 std::vector<std::string> http_server::request_lines() const
@@ -131,10 +141,27 @@ void http_server::answer(int fd)
     changed_.notify_all();
     int status = status_;
     std::string body = body_;
+    bool endless = endless_;
     changed_.wait_for(guard, std::chrono::milliseconds(delay_ms_), [this] { return stopping_.load(); });
     guard.unlock();
     if (stopping_)
         return;
+
+    if (endless) {
+        std::string head = "HTTP/1.1 " + std::to_string(status) + " " + reason_of(status) +
+                           "\r\nContent-Type: text/xml\r\nConnection: close\r\n\r\n";
+        std::string chunk(64 * 1024, 'x');
+        if (send(fd, head.data(), head.size(), MSG_NOSIGNAL) <= 0)
+            return;
+        while (!stopping_) {
+            pollfd p = {fd, POLLOUT, 0};
+            if (poll(&p, 1, 50) < 0 || (p.revents & (POLLERR | POLLHUP)))
+                return;
+            if ((p.revents & POLLOUT) && send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL) <= 0)
+                return;
+        }
+        return;
+    }
 
     std::string reply = "HTTP/1.1 " + std::to_string(status) + " " + reason_of(status) +
                         "\r\nContent-Type: text/plain\r\nContent-Length: " +

@@ -37,6 +37,9 @@ public:
     /* The answer to every following request; delay_ms passes before the
      * answer starts (stop() cuts it short). The default is 200 with no body. */
     void respond(int status, const std::string &body, int delay_ms = 0);
+    /* The answer to every following request: a body without an end, sent
+     * until the client closes the connection (or stop()). */
+    void respond_endless(int status);
 
     /* The request lines received, in order, without their line ends. */
     std::vector<std::string> request_lines() const;
@@ -54,6 +57,7 @@ private:
     int status_ = 200;
     std::string body_;
     int delay_ms_ = 0;
+    bool endless_ = false;
     std::vector<std::string> requests_;
     std::vector<std::string> heads_;
 

@@ -300,6 +300,17 @@ TEST(TmplOptions, OptionFilesAndRefusals)
     command_line with_missing("VeltroxTmplUI", {missing});
     EXPECT_NE(instance_opt(with_missing.argc(), with_missing.argv(), &app), 0);
     unlink(file.c_str());
+
+    /* The metadata list's file name is taken whole or refused, never cut
+     * into another file's name. */
+    const std::string at_limit = "/" + std::string(258, 'm');
+    command_line fits("VeltroxTmplUI", {"--metalist-filename=" + at_limit});
+    EXPECT_EQ(instance_opt(fits.argc(), fits.argv(), &app), 0);
+    EXPECT_EQ(app.metalist_filename, at_limit);
+    instance_t over = {};
+    command_line too_long("VeltroxTmplUI", {"--metalist-filename=" + at_limit + "m"});
+    EXPECT_NE(instance_opt(too_long.argc(), too_long.argv(), &over), 0);
+    EXPECT_STREQ(over.metalist_filename, "");
 }
 
 TEST(TmplMain, HelpPrintsTheUsageAndEndsWithZero)

@@ -23,6 +23,8 @@ namespace {
 struct load_ctx {
     instance_t *app;
     std::vector<veltrox_lib_subclip_t *> clips;
+    std::vector<int> lines;   /* of each clip's record, for the load report */
+    std::vector<int> no_room; /* records read past a table's worth of clips */
 };
 
 /* One record: a clip when the library knows its path, its fields taken as
@@ -30,8 +32,10 @@ struct load_ctx {
 int on_record(const playlist_plt_record_t *rec, void *p)
 {
     load_ctx *ctx = static_cast<load_ctx *>(p);
-    if (ctx->clips.size() >= PLAYLIST_RELS_MAX)
-        return 0; /* the table holds no more */
+    if (ctx->clips.size() >= PLAYLIST_RELS_MAX) {
+        ctx->no_room.push_back(rec->line); /* the table holds no more */
+        return 0;
+    }
     veltrox_lib_subclip_t *c = playlist_item_clip_new(ctx->app, rec->field[0].c_str());
     if (!c)
         return 0;
@@ -44,6 +48,7 @@ int on_record(const playlist_plt_record_t *rec, void *p)
     if (rec->count > 5)
         playlist_item_opts(c)->stop_mode = (int)(atol(rec->field[5].c_str()) - 1024);
     ctx->clips.push_back(c);
+    ctx->lines.push_back(rec->line);
     return 0;
 }
 
@@ -99,17 +104,27 @@ int _playlist_load_plt(instance_t *app, const char *filename, char *err, int err
                  strerror(e));
         return -e;
     }
-    load_ctx ctx = {app, {}};
+    load_ctx ctx = {app, {}, {}, {}};
     playlist_load_report_t report = {};
     playlist_plt_read(f, &report, on_record, &ctx);
     fclose(f);
     if (!ctx.clips.empty()) {
         srvui_lock_guard guard(app);
-        ui_playlist_rels_insert_clips(app, ui_playlist_rels_after_last(app), ctx.clips.data(),
-                                      (int)ctx.clips.size());
+        int n = (int)ctx.clips.size(), dropped = 0;
+        ui_playlist_rels_insert_clips(app, ui_playlist_rels_after_last(app), ctx.clips.data(), n,
+                                      &dropped);
+        /* Behind the last used slot only empty slots are pushed: what fell
+         * off the end are the file's last clips. */
+        for (int i = n - dropped; i < n; i++)
+            playlist_load_report_skip(&report, PLAYLIST_SKIP_FULL, ctx.lines[i]);
+        report.loaded = n - dropped;
         ui_playlist_rels_append(app, NULL, 1);
         ui_playlist_rels_redraw(app);
     }
+    for (int line : ctx.no_room)
+        playlist_load_report_skip(&report, PLAYLIST_SKIP_FULL, line);
+    /* What did not fit is told, as the playout programs tell it. */
+    playlist_load_report_text(&report, err, (size_t)err_len);
     return 0;
 }
 
@@ -149,10 +164,11 @@ int ui_playlist_open(instance_t *app)
     std::string chosen = run_dialog(dialog);
     int r = -1;
     if (!chosen.empty()) {
-        char filename[INSTANCE_TEXT_SIZE], err[INSTANCE_TEXT_SIZE] = "";
+        char filename[INSTANCE_TEXT_SIZE], err[1024] = "";
         ui_playlist_plt_complete(chosen.c_str(), filename, sizeof(filename));
         r = _playlist_load_plt(app, filename, err, sizeof(err));
-        if (r)
+        /* A load that dropped records reports them too. */
+        if (r || err[0])
             ui_show_error(dialog, gettext("Playlist loading error"), err);
         ui_playlist_rels_redraw(app);
         remember_folder(app, chosen.c_str());

@@ -41,9 +41,11 @@ protected:
     }
     int open()
     {
-        char err[260] = "";
+        char err[1024] = "";
         stderr_capture quiet;
-        return _playlist_load_plt(app, file_.c_str(), err, sizeof(err));
+        int r = _playlist_load_plt(app, file_.c_str(), err, sizeof(err));
+        report_ = err;
+        return r;
     }
 
     /* The slots' clips as "slot:path in dur stop title". */
@@ -63,6 +65,7 @@ protected:
     }
 
     std::string file_;
+    std::string report_; /* the error text of the last open() */
 };
 
 TEST_F(PltTest, SaveWritesStopModesAndTheFirstChannel)
@@ -132,6 +135,48 @@ TEST_F(PltTest, UnopenableFileChangesNothing)
     r = _playlist_save_plt(app, "/nonexistent/dir/x.plt", err, sizeof(err));
     EXPECT_EQ(r, -ENOENT);
     EXPECT_STREQ(err, "No such file or directory");
+}
+
+/* Records that find no slot are counted with their lines, as the playout
+ * programs report a load; records that all fit leave the report empty. */
+TEST_F(PltTest, RecordsThatFindNoSlotAreReported)
+{
+    auto records = [&](int n) {
+        std::string body;
+        for (int i = 0; i < n; i++)
+            body += media(i % 10) + "\n";
+        write(body);
+    };
+    records(3);
+    ASSERT_EQ(open(), 0);
+    EXPECT_EQ(report_, "");
+
+    /* More records than the table has slots: the file's last ones. */
+    records(130);
+    ASSERT_EQ(open(), 0);
+    EXPECT_EQ(slots().size(), 128u);
+    EXPECT_NE(report_.find("125 items loaded, 5 lines skipped:"), std::string::npos) << report_;
+    EXPECT_NE(report_.find("5 the playlist was full: lines 126, 127, 128, 129, 130"),
+              std::string::npos)
+        << report_;
+
+    /* Behind a clip in slot 126 one record fits; a full table takes none. */
+    {
+        srvui_lock_guard guard(app);
+        for (auto &rel : app->playlist_rels) {
+            playlist_item_clip_free(rel.c);
+            rel.c = NULL;
+        }
+        app->playlist_rels[126].c = make_clip(0);
+    }
+    records(3);
+    ASSERT_EQ(open(), 0);
+    EXPECT_NE(report_.find("1 item loaded, 2 lines skipped:"), std::string::npos) << report_;
+    EXPECT_NE(report_.find("lines 2, 3"), std::string::npos) << report_;
+    records(1);
+    ASSERT_EQ(open(), 0);
+    EXPECT_NE(report_.find("0 items loaded, 1 line skipped:"), std::string::npos) << report_;
+    EXPECT_EQ(slots().size(), 2u);
 }
 
 TEST(SrvuiPltName, CompletionKeepsTheExtensionInAnyCase)

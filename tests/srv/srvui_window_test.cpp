@@ -114,11 +114,13 @@ TEST_F(SrvuiWindowTest, ScreenshotWithRowsAndThumbnails)
 
 namespace {
 
-/* Answers the next library selection with these rows. */
-std::shared_ptr<gui_responder> choose(std::vector<std::string> fulls)
+/* Answers the next library selection with these rows; then() runs before
+ * the choice is taken. */
+std::shared_ptr<gui_responder> choose(std::vector<std::string> fulls,
+                                      std::function<void()> then = nullptr)
 {
     return gui_respond_to_next_dialog(
-        [fulls](GtkDialog *d) {
+        [fulls, then](GtkDialog *d) {
             GtkTreeView *view = GTK_TREE_VIEW(gui_find_widget(GTK_WIDGET(d), GTK_TYPE_TREE_VIEW));
             GtkTreeSelection *sel = gtk_tree_view_get_selection(view);
             gtk_tree_selection_unselect_all(sel);
@@ -127,6 +129,8 @@ std::shared_ptr<gui_responder> choose(std::vector<std::string> fulls)
                 ASSERT_TRUE(library_rows_find(view, f, &it)) << f;
                 gtk_tree_selection_select_iter(sel, &it);
             }
+            if (then)
+                then();
             gtk_button_clicked(GTK_BUTTON(gui_find_button(GTK_WIDGET(d), "_OK")));
         },
         gui_no_response, 20000);
@@ -215,6 +219,49 @@ TEST_F(SrvuiWindowTest, SaveAndOpenDialogs)
         ASSERT_NE(app_->playlist_rels[3].c, nullptr);
         EXPECT_STREQ(app_->playlist_rels[3].c->parent->full, "/clips/c1.mxf");
     }
+    setenv("HOME", old_home.c_str(), 1);
+}
+
+} // namespace
+
+namespace {
+
+/* Clips that find no slot are told: a text playlist past the table's end,
+ * then a library choice into the full table. */
+TEST_F(SrvuiWindowTest, ClipsThatFindNoSlotAreToldInABox)
+{
+    temp_dir home("srvui_full");
+    std::string old_home = getenv("HOME") ? getenv("HOME") : "";
+    setenv("HOME", home.path().c_str(), 1);
+    std::string file = home.file("long.plt");
+    {
+        std::ofstream out(file);
+        for (int i = 0; i < 130; i++)
+            out << "/clips/c" << i % 10 << ".mxf\n";
+    }
+    start();
+    std::shared_ptr<gui_responder> report;
+    {
+        gui_chooser_answer a(file, false, [&](GtkFileChooser *) {
+            report = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK, 30000);
+        });
+        gui_click(app_->uis[0][UI_ITEM_RIGHT_TOOLBAR_BUTTON_OPEN_PLAYLIST]);
+        EXPECT_TRUE(a.accepted);
+    }
+    ASSERT_TRUE(report && gui_responder_wait(report, 30000));
+    EXPECT_EQ(report->title, "Playlist loading error");
+    EXPECT_NE(report->text.find("128 items loaded, 2 lines skipped:"), std::string::npos)
+        << report->text;
+    EXPECT_NE(report->text.find("lines 129, 130"), std::string::npos) << report->text;
+
+    std::shared_ptr<gui_responder> full;
+    auto r = choose({"/clips/c7.mxf"},
+                    [&] { full = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK, 20000); });
+    gui_click(app_->uis[0][UI_ITEM_RIGHT_TOOLBAR_BUTTON_ADD_ITEM]);
+    ASSERT_TRUE(gui_responder_wait(r, 20000));
+    ASSERT_TRUE(full && gui_responder_wait(full, 20000));
+    EXPECT_EQ(full->title, "Playlist is full");
+    EXPECT_NE(full->text.find("Clips dropped: 1"), std::string::npos) << full->text;
     setenv("HOME", old_home.c_str(), 1);
 }
 

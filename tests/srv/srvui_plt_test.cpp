@@ -2,7 +2,10 @@
 
 #include "common/timecode.h"
 #include "tests/srv/srvui_fixture.h"
+#include "tests/support/gui_file_chooser.h"
+#include "tests/support/gui_harness.h"
 #include "tests/support/stderr_capture.h"
+#include "tests/support/temp_dir.h"
 
 #include <unistd.h>
 
@@ -177,6 +180,36 @@ TEST_F(PltTest, RecordsThatFindNoSlotAreReported)
     ASSERT_EQ(open(), 0);
     EXPECT_NE(report_.find("0 items loaded, 1 line skipped:"), std::string::npos) << report_;
     EXPECT_EQ(slots().size(), 2u);
+}
+
+/* The open dialog shows the load report over itself. */
+TEST_F(PltTest, TheOpenDialogShowsWhatFoundNoSlot)
+{
+    gui_harness_init();
+    temp_dir home("srvui_plt_home");
+    std::string old_home = getenv("HOME") ? getenv("HOME") : "";
+    setenv("HOME", home.path().c_str(), 1);
+    {
+        srvui_lock_guard guard(app);
+        for (int j = 0; j < PLAYLIST_RELS_MAX; j++)
+            app->playlist_rels[j].c = make_clip(j % 10);
+    }
+    std::string file = home.file("more.plt");
+    std::ofstream(file) << media(1) << "\n" << media(2) << "\n";
+    std::shared_ptr<gui_responder> report;
+    {
+        gui_chooser_answer a(file, false, [&](GtkFileChooser *) {
+            report = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK, 20000);
+        });
+        stderr_capture quiet;
+        EXPECT_EQ(ui_playlist_open(app), 0);
+        EXPECT_TRUE(a.accepted);
+    }
+    ASSERT_TRUE(report && gui_responder_wait(report, 20000));
+    EXPECT_EQ(report->title, "Playlist loading error");
+    EXPECT_NE(report->text.find("0 items loaded, 2 lines skipped:"), std::string::npos)
+        << report->text;
+    setenv("HOME", old_home.c_str(), 1);
 }
 
 TEST(SrvuiPltName, CompletionKeepsTheExtensionInAnyCase)

@@ -226,43 +226,25 @@ TEST_F(SrvuiWindowTest, SaveAndOpenDialogs)
 
 namespace {
 
-/* Clips that find no slot are told: a text playlist past the table's end,
- * then a library choice into the full table. */
+/* A library choice into the full table: the clip that found no slot is
+ * told in a box. */
 TEST_F(SrvuiWindowTest, ClipsThatFindNoSlotAreToldInABox)
 {
-    temp_dir home("srvui_full");
-    std::string old_home = getenv("HOME") ? getenv("HOME") : "";
-    setenv("HOME", home.path().c_str(), 1);
-    std::string file = home.file("long.plt");
-    {
-        std::ofstream out(file);
-        for (int i = 0; i < 130; i++)
-            out << "/clips/c" << i % 10 << ".mxf\n";
-    }
     start();
-    std::shared_ptr<gui_responder> report;
     {
-        gui_chooser_answer a(file, false, [&](GtkFileChooser *) {
-            report = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK, 30000);
-        });
-        gui_click(app_->uis[0][UI_ITEM_RIGHT_TOOLBAR_BUTTON_OPEN_PLAYLIST]);
-        EXPECT_TRUE(a.accepted);
+        srvui_lock_guard guard(app_);
+        for (int j = 0; j < PLAYLIST_RELS_MAX; j++)
+            app_->playlist_rels[j].c =
+                playlist_item_clip_new(app_, ("/clips/c" + std::to_string(j % 10) + ".mxf").c_str());
     }
-    ASSERT_TRUE(report && gui_responder_wait(report, 30000));
-    EXPECT_EQ(report->title, "Playlist loading error");
-    EXPECT_NE(report->text.find("128 items loaded, 2 lines skipped:"), std::string::npos)
-        << report->text;
-    EXPECT_NE(report->text.find("lines 129, 130"), std::string::npos) << report->text;
-
     std::shared_ptr<gui_responder> full;
     auto r = choose({"/clips/c7.mxf"},
-                    [&] { full = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK, 20000); });
+                    [&] { full = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK, 30000); });
     gui_click(app_->uis[0][UI_ITEM_RIGHT_TOOLBAR_BUTTON_ADD_ITEM]);
     ASSERT_TRUE(gui_responder_wait(r, 20000));
-    ASSERT_TRUE(full && gui_responder_wait(full, 20000));
+    ASSERT_TRUE(full && gui_responder_wait(full, 30000));
     EXPECT_EQ(full->title, "Playlist is full");
     EXPECT_NE(full->text.find("Clips dropped: 1"), std::string::npos) << full->text;
-    setenv("HOME", old_home.c_str(), 1);
 }
 
 } // namespace

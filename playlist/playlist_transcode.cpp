@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/strl.h"
+#include "client/veltrox_strerror.h"
 #include "common/library/library_transcoder.h"
 #include "common/library/library_transcoder_items.h"
 #include "common/ui_dlg.h"
@@ -153,6 +154,13 @@ int playlist_transcode_run(const playlist_transcode_host_t *host)
         r = veltrox_filetranscoder_request_add(app->lib.url, req);
         fprintf(stderr, "%s: veltrox_filetranscoder_request_add=%d\n", "playlist_transcode", r);
         library_transcoder_list_reload(&app->lib);
+        if (r < 0) {
+            /* Else the operator waits for a file that never comes. */
+            char text[512];
+            snprintf(text, sizeof(text), _("The transcode request failed (%d: %s)"),
+                     r, veltrox_strerror(r));
+            ui_show_error(NULL, "ERROR", text);
+        }
     }
     free(req);
     return r;

@@ -23,6 +23,8 @@ namespace {
 struct load_ctx {
     instance_t *app;
     std::vector<veltrox_lib_subclip_t *> clips;
+    std::vector<int> lines;   /* of each clip's record, for the load report */
+    std::vector<int> no_room; /* records read past a table's worth of clips */
     playlist_load_report_t *report;
 };
 
@@ -31,8 +33,10 @@ struct load_ctx {
 int on_record(const playlist_plt_record_t *rec, void *p)
 {
     load_ctx *ctx = static_cast<load_ctx *>(p);
-    if (ctx->clips.size() >= PLAYLIST_RELS_MAX)
-        return 0; /* the table holds no more */
+    if (ctx->clips.size() >= PLAYLIST_RELS_MAX) {
+        ctx->no_room.push_back(rec->line); /* the table holds no more */
+        return 0;
+    }
     if (!playlist_plt_record_fits(rec)) {
         playlist_load_report_skip(ctx->report, PLAYLIST_SKIP_FIELD_TOO_LONG, rec->line);
         return 0;
@@ -49,6 +53,7 @@ int on_record(const playlist_plt_record_t *rec, void *p)
     if (rec->count > 5)
         playlist_item_opts(c)->stop_mode = (int)(atol(rec->field[5].c_str()) - 1024);
     ctx->clips.push_back(c);
+    ctx->lines.push_back(rec->line);
     return 0;
 }
 
@@ -105,18 +110,26 @@ int _playlist_load_plt(instance_t *app, const char *filename, char *err, int err
         return -e;
     }
     playlist_load_report_t report = {};
-    load_ctx ctx = {app, {}, &report};
+    load_ctx ctx = {app, {}, {}, {}, &report};
     playlist_plt_read(f, &report, on_record, &ctx);
     fclose(f);
-    report.loaded = (int)ctx.clips.size();
-    playlist_load_report_text(&report, err, (size_t)err_len);
     if (!ctx.clips.empty()) {
         srvui_lock_guard guard(app);
-        ui_playlist_rels_insert_clips(app, ui_playlist_rels_after_last(app), ctx.clips.data(),
-                                      (int)ctx.clips.size());
+        int n = (int)ctx.clips.size(), dropped = 0;
+        ui_playlist_rels_insert_clips(app, ui_playlist_rels_after_last(app), ctx.clips.data(), n,
+                                      &dropped);
+        /* Behind the last used slot only empty slots are pushed: what fell
+         * off the end are the file's last clips. */
+        for (int i = n - dropped; i < n; i++)
+            playlist_load_report_skip(&report, PLAYLIST_SKIP_FULL, ctx.lines[i]);
+        report.loaded = n - dropped;
         ui_playlist_rels_append(app, NULL, 1);
         ui_playlist_rels_redraw(app);
     }
+    for (int line : ctx.no_room)
+        playlist_load_report_skip(&report, PLAYLIST_SKIP_FULL, line);
+    /* What did not fit is told, as the playout programs tell it. */
+    playlist_load_report_text(&report, err, (size_t)err_len);
     return 0;
 }
 
@@ -156,10 +169,11 @@ int ui_playlist_open(instance_t *app)
     std::string chosen = run_dialog(dialog);
     int r = -1;
     if (!chosen.empty()) {
-        char filename[INSTANCE_TEXT_SIZE], err[INSTANCE_TEXT_SIZE] = "";
+        char filename[INSTANCE_TEXT_SIZE], err[1024] = "";
         ui_playlist_plt_complete(chosen.c_str(), filename, sizeof(filename));
         r = _playlist_load_plt(app, filename, err, sizeof(err));
-        if (r || err[0]) /* a failure, or the lines left out */
+        /* A load that dropped records reports them too. */
+        if (r || err[0])
             ui_show_error(dialog, gettext("Playlist loading error"), err);
         ui_playlist_rels_redraw(app);
         remember_folder(app, chosen.c_str());

@@ -9,7 +9,8 @@
 
 #include <deque>
 
-int ui_playlist_rels_insert_clips(instance_t *app, int idx, veltrox_lib_subclip_t **list, int n)
+int ui_playlist_rels_insert_clips(instance_t *app, int idx, veltrox_lib_subclip_t **list, int n,
+                                  int *dropped)
 {
     srvui_lock_guard guard(app);
     std::deque<veltrox_lib_subclip_t *> pending(list, list + (n > 0 ? n : 0));
@@ -26,8 +27,13 @@ int ui_playlist_rels_insert_clips(instance_t *app, int idx, veltrox_lib_subclip_
         }
     }
     /* Whatever fell off the end of the table, or found no room. */
-    for (veltrox_lib_subclip_t *c : pending)
+    int lost = 0;
+    for (veltrox_lib_subclip_t *c : pending) {
+        lost += c != NULL;
         playlist_item_clip_free(c);
+    }
+    if (dropped)
+        *dropped = lost;
     return 0;
 }
 

@@ -9,8 +9,10 @@
 
 /* Inserts n clips at slot idx: the first into idx when it is empty, the rest
  * behind it, pushing the following slots down; clips pushed past the last
- * slot, and all of them when idx is 128, are freed. Returns 0. */
-int ui_playlist_rels_insert_clips(instance_t *app, int idx, veltrox_lib_subclip_t **list, int n);
+ * slot, and all of them when idx is 128, are freed and counted in *dropped
+ * (when given). Returns 0. */
+int ui_playlist_rels_insert_clips(instance_t *app, int idx, veltrox_lib_subclip_t **list, int n,
+                                  int *dropped = NULL);
 /* Frees the slot's clip, or closes the gap when the slot is empty. Returns 0,
  * -22 for an index outside the table. */
 int ui_playlist_rels_remove_clip(instance_t *app, int idx);

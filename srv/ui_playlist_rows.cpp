@@ -1,5 +1,6 @@
 #include "srv/ui_playlist_rows.h"
 
+#include <libintl.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "common/library/library_ui_select_item_dialog.h"
+#include "common/ui_dlg.h"
 #include "srv/control.h"
 #include "srv/playlist_item.h"
 #include "srv/srvui_lock.h"
@@ -81,6 +83,15 @@ std::vector<std::string> selection_paths(instance_t *app, int use_dirs, char **d
     return paths;
 }
 
+/* The operator learns what did not fit before a save makes it final. */
+void tell_dropped(instance_t *app, int dropped)
+{
+    char text[256];
+    snprintf(text, sizeof(text), gettext("Clips dropped: %d (the playlist holds no more than %d)"),
+             dropped, PLAYLIST_RELS_MAX);
+    ui_show_error(app->window, gettext("Playlist is full"), text);
+}
+
 } // namespace
 
 int ui_playlist_item_dialog(instance_t *app, GtkWidget *row, int use_dirs)
@@ -109,19 +120,25 @@ int ui_playlist_item_dialog(instance_t *app, GtkWidget *row, int use_dirs)
             selection_paths(app, use_dirs, dirs, dirs_cnt, items, items_cnt);
         std::vector<veltrox_lib_subclip_t *> clips;
         /* No more than the table holds: the rest would be pushed off its end. */
-        for (size_t i = 0; i < paths.size() && clips.size() < PLAYLIST_RELS_MAX; i++) {
+        size_t i = 0;
+        for (; i < paths.size() && clips.size() < PLAYLIST_RELS_MAX; i++) {
             veltrox_lib_subclip_t *c = playlist_item_clip_new(app, paths[i].c_str());
             if (!c)
                 continue;
             fprintf(stderr, "[%5d] %s\n", (int)i, paths[i].c_str());
             clips.push_back(c);
         }
+        int dropped = (int)(paths.size() - i);
         if (!clips.empty()) {
             srvui_lock_guard guard(app);
-            ui_playlist_rels_insert_clips(app, idx, clips.data(), (int)clips.size());
+            int pushed_off = 0;
+            ui_playlist_rels_insert_clips(app, idx, clips.data(), (int)clips.size(), &pushed_off);
+            dropped += pushed_off;
             ui_playlist_rels_append(app, NULL, 1);
             ui_playlist_rels_redraw(app);
         }
+        if (dropped > 0)
+            tell_dropped(app, dropped);
     }
     library_ui_select_item_dialog_list_destroy(&dirs);
     library_ui_select_item_dialog_list_destroy(&items);

@@ -132,3 +132,27 @@ TEST_F(PlayerTranscode, NothingRenderedOrNoNameSubmitsNothing)
     EXPECT_EQ(render_calls().size(), 4u);
     EXPECT_TRUE(queued().empty());
 }
+
+/* A request the transcoder refuses: the operator is told, not only the log. */
+TEST_F(PlayerTranscode, ARefusedRequestIsToldToTheOperator)
+{
+    block({"a"});
+    renders();
+    sim(0).reply_with("VeltroxFileTranscoder.RequestAdd", sim::st({{"result", sim::i4(-28)}}));
+    std::shared_ptr<gui_responder> name_r, error;
+    auto settings = gui_respond_to_next_dialog(
+        [&](GtkDialog *) {
+            name_r = gui_respond_to_next_dialog(
+                [&](GtkDialog *n) {
+                    gui_dialog_set_entry(n, "full");
+                    error = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK, 10000, false);
+                },
+                GTK_RESPONSE_ACCEPT, 10000);
+        },
+        GTK_RESPONSE_ACCEPT);
+    EXPECT_EQ(playlist_transcode(app_), -28);
+    ASSERT_TRUE(name_r && name_r->answered);
+    ASSERT_TRUE(error && error->answered) << "no box told of the refusal";
+    EXPECT_NE(error->text.find("The transcode request failed (-28"), std::string::npos)
+        << error->text;
+}

@@ -225,6 +225,22 @@ TEST_F(PlaylistTranscode, FailedRendersAreLeftOutAndAllFailingSendsNothing)
     EXPECT_EQ(queued().size(), 1u);
 }
 
+TEST_F(PlaylistTranscode, ARefusedRequestIsToldToTheOperator)
+{
+    renders();
+    sim().reply_with("VeltroxFileTranscoder.RequestAdd", sim::st({{"result", sim::i4(-28)}}));
+    fill("I");
+    v->select({0});
+    std::shared_ptr<gui_responder> error;
+    int r = run(nullptr, "full", [&](GtkDialog *) {
+        error = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK, 10000, false);
+    }, GTK_RESPONSE_REJECT);
+    EXPECT_EQ(r, -28);
+    ASSERT_TRUE(error && error->answered) << "no box told of the refusal";
+    EXPECT_NE(error->text.find("The transcode request failed (-28"), std::string::npos)
+        << error->text;
+}
+
 TEST_F(PlaylistTranscode, OverLongSourceListIsRefusedNotCut)
 {
     /* A rendered name holds up to 259 characters: 17 of them pass 4095. */

@@ -2,7 +2,10 @@
 
 #include "common/timecode.h"
 #include "tests/srv/srvui_fixture.h"
+#include "tests/support/gui_file_chooser.h"
+#include "tests/support/gui_harness.h"
 #include "tests/support/stderr_capture.h"
+#include "tests/support/temp_dir.h"
 
 #include <unistd.h>
 
@@ -41,9 +44,11 @@ protected:
     }
     int open()
     {
-        char err[260] = "";
+        char err[1024] = "";
         stderr_capture quiet;
-        return _playlist_load_plt(app, file_.c_str(), err, sizeof(err));
+        int r = _playlist_load_plt(app, file_.c_str(), err, sizeof(err));
+        report_ = err;
+        return r;
     }
 
     /* The slots' clips as "slot:path in dur stop title". */
@@ -63,6 +68,7 @@ protected:
     }
 
     std::string file_;
+    std::string report_; /* the error text of the last open() */
 };
 
 TEST_F(PltTest, SaveWritesStopModesAndTheFirstChannel)
@@ -130,6 +136,78 @@ TEST_F(PltTest, UnopenableFileChangesNothing)
     r = _playlist_save_plt(app, "/nonexistent/dir/x.plt", err, sizeof(err));
     EXPECT_EQ(r, -ENOENT);
     EXPECT_STREQ(err, "No such file or directory");
+}
+
+/* Records that find no slot are counted with their lines, as the playout
+ * programs report a load; records that all fit leave the report empty. */
+TEST_F(PltTest, RecordsThatFindNoSlotAreReported)
+{
+    auto records = [&](int n) {
+        std::string body;
+        for (int i = 0; i < n; i++)
+            body += media(i % 10) + "\n";
+        write(body);
+    };
+    records(3);
+    ASSERT_EQ(open(), 0);
+    EXPECT_EQ(report_, "");
+
+    /* More records than the table has slots: the file's last ones. */
+    records(130);
+    ASSERT_EQ(open(), 0);
+    EXPECT_EQ(slots().size(), 128u);
+    EXPECT_NE(report_.find("125 items loaded, 5 lines skipped:"), std::string::npos) << report_;
+    EXPECT_NE(report_.find("5 the playlist was full: lines 126, 127, 128, 129, 130"),
+              std::string::npos)
+        << report_;
+
+    /* Behind a clip in slot 126 one record fits; a full table takes none. */
+    {
+        srvui_lock_guard guard(app);
+        for (auto &rel : app->playlist_rels) {
+            playlist_item_clip_free(rel.c);
+            rel.c = NULL;
+        }
+        app->playlist_rels[126].c = make_clip(0);
+    }
+    records(3);
+    ASSERT_EQ(open(), 0);
+    EXPECT_NE(report_.find("1 item loaded, 2 lines skipped:"), std::string::npos) << report_;
+    EXPECT_NE(report_.find("lines 2, 3"), std::string::npos) << report_;
+    records(1);
+    ASSERT_EQ(open(), 0);
+    EXPECT_NE(report_.find("0 items loaded, 1 line skipped:"), std::string::npos) << report_;
+    EXPECT_EQ(slots().size(), 2u);
+}
+
+/* The open dialog shows the load report over itself. */
+TEST_F(PltTest, TheOpenDialogShowsWhatFoundNoSlot)
+{
+    gui_harness_init();
+    temp_dir home("srvui_plt_home");
+    std::string old_home = getenv("HOME") ? getenv("HOME") : "";
+    setenv("HOME", home.path().c_str(), 1);
+    {
+        srvui_lock_guard guard(app);
+        for (int j = 0; j < PLAYLIST_RELS_MAX; j++)
+            app->playlist_rels[j].c = make_clip(j % 10);
+    }
+    std::string file = home.file("more.plt");
+    std::ofstream(file) << media(1) << "\n" << media(2) << "\n";
+    std::shared_ptr<gui_responder> report;
+    {
+        gui_chooser_answer a(file, false, [&](GtkFileChooser *) {
+            report = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK, 20000);
+        });
+        stderr_capture quiet;
+        EXPECT_EQ(ui_playlist_open(app), 0);
+        EXPECT_TRUE(a.accepted);
+    }
+    ASSERT_TRUE(report && gui_responder_wait(report, 20000));
+    EXPECT_EQ(report->title, "Playlist loading error");
+    EXPECT_NE(report->text.find("0 items loaded, 2 lines skipped:"), std::string::npos)
+        << report->text;
+    setenv("HOME", old_home.c_str(), 1);
 }
 
 TEST(SrvuiPltName, CompletionKeepsTheExtensionInAnyCase)

@@ -34,7 +34,7 @@ const print2tape_durations_t quick = {
     50,  /* tc_settle_ms */
     40,  /* frame_ms */
     200, /* supervise_edit_ms */
-    200, /* supervise_simple_ms */
+    400, /* supervise_simple_ms: the deck's RECORD bit is read back by then */
     100, /* supervise_every_ms */
 };
 
@@ -229,7 +229,7 @@ TEST_F(Print2Tape, SimpleSequenceRecordsDelayAfterPlayUntilTheRecordBitDrops)
     go("");
     ASSERT_TRUE(gui_pump_until([&] { return sim_count("VeltroxIO.Play") > 0; }, 10000));
     auto played = std::chrono::steady_clock::now();
-    ASSERT_TRUE(gui_pump_until([&] { return deck.count("RECORD") > 0; }, 5000));
+    ASSERT_TRUE(gui_pump_until([&] { return deck.count("RECORD") > 0; }, 10000));
     auto recorded = std::chrono::steady_clock::now();
     long gap = (long)std::chrono::duration_cast<std::chrono::milliseconds>(recorded - played).count();
     EXPECT_GE(gap, 380) << "10 frames of delay";

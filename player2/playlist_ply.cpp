@@ -35,7 +35,6 @@ static void normalise(veltroxbox_event_t *e)
 
 int playlist_load_ply(playout_t *base, const char *filename, char *err_buf, size_t err_len)
 {
-    instance_t *app = instance_of(base);
     if (err_len)
         err_buf[0] = '\0';
     FILE *f = fopen(filename, "r");

@@ -83,6 +83,21 @@ TEST_F(OptsFile, BlankAndCommentLinesCallNoParser)
     EXPECT_TRUE(log_.calls.empty());
 }
 
+// A file already open reads as a named one, the name given as argv[0], and
+// stays open for its owner.
+TEST_F(OptsFile, OpenFileReadsAsANamedOne)
+{
+    char text[] = "  --a=1 \r\n# no\n\n--b\n";
+    FILE *f = fmemopen(text, strlen(text), "r");
+    ASSERT_NE(nullptr, f);
+    log_.result = 5;
+    EXPECT_EQ(5, opts_from_stream(f, "given.opts", &log_, record_args));
+    EXPECT_EQ(EOF, fgetc(f));
+    EXPECT_EQ(0, fclose(f));
+    ASSERT_EQ(1u, log_.calls.size());
+    EXPECT_EQ((std::vector<std::string>{"given.opts", "--a=1", "--b"}), log_.calls[0]);
+}
+
 TEST_F(OptsFile, EachLineIsOneArgumentWithoutOuterBlanks)
 {
     std::string path = write("one.opts", " \t--channel=A\t \r\n"

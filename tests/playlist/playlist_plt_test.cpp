@@ -244,3 +244,30 @@ TEST_F(Plt, StrayTypesAndChannels)
 }
 
 } // namespace
+
+// An open file loads as a named one does, and stays open for its owner; the
+// items write to an open file as the save writes them.
+TEST_F(Plt, OpenFilesReadAndWriteAsNamedOnes)
+{
+    std::string text = record("clips/a") + "stray\n" + record("clips/b");
+    FILE *in = fmemopen(&text[0], text.size(), "r");
+    ASSERT_NE(in, nullptr);
+    char err[512];
+    ASSERT_EQ(playlist_read_plt(a.get(), in, "given.plt", err, sizeof(err)), 0);
+    EXPECT_EQ(fgetc(in), EOF);
+    EXPECT_EQ(fclose(in), 0);
+    EXPECT_EQ(ids(), (std::vector<std::string>{"clips/a", "clips/b"}));
+    EXPECT_NE(std::string(err).find("11"), std::string::npos) << err;
+
+    char *buf = NULL;
+    size_t len = 0;
+    FILE *out = open_memstream(&buf, &len);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(playlist_write_plt(a.get(), out), 0);
+    fclose(out);
+    std::string file = dir.file("same.plt");
+    ASSERT_EQ(playlist_save_plt(a.get(), file.c_str(), err, sizeof(err)), 0) << err;
+    EXPECT_EQ(std::string(buf, len), slurp(file));
+    EXPECT_EQ(std::string(buf, len), record("clips/a", "t") + record("clips/b", "t"));
+    free(buf);
+}

@@ -84,10 +84,12 @@ GtkWidget *channels_fit_screen(GtkWidget *window, GtkWidget *paned, GtkWidget *c
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_AUTOMATIC,
                                    GTK_POLICY_NEVER);
     gtk_scrolled_window_add_with_viewport(GTK_SCROLLED_WINDOW(scrolled), channels);
-    gtk_viewport_set_shadow_type(GTK_VIEWPORT(gtk_bin_get_child(GTK_BIN(scrolled))),
-                                 GTK_SHADOW_NONE);
+    GtkWidget *viewport = gtk_bin_get_child(GTK_BIN(scrolled));
+    gtk_viewport_set_shadow_type(GTK_VIEWPORT(viewport), GTK_SHADOW_NONE);
     gtk_widget_set_size_request(scrolled, room > 100 ? room : 100, -1);
-    gtk_widget_show_all(scrolled);
+    /* Not all: the panels keep the widgets they hide. */
+    gtk_widget_show(viewport);
+    gtk_widget_show(scrolled);
     return scrolled;
 }
 

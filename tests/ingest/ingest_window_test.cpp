@@ -118,6 +118,9 @@ TEST_F(IngestWindowTest, ChannelsWiderThanTheScreenScrollSideways)
         GtkWidget *last = app_->apps_ctx[c.channels - 1].base.window;
         GtkWidget *scrolled = gtk_widget_get_ancestor(first, GTK_TYPE_SCROLLED_WINDOW);
         EXPECT_EQ(scrolled != nullptr, c.scrolls) << c.channels;
+        /* The panels' hidden widgets stay hidden. */
+        EXPECT_FALSE(gtk_widget_get_visible(panel(0)->tc_switch[1])) << c.channels;
+        EXPECT_FALSE(gtk_widget_get_visible(panel(0)->ctl_bnt[CTL_BTN_STOP])) << c.channels;
         if (scrolled) {
             EXPECT_TRUE(gtk_widget_is_ancestor(scrolled, app_->apps_notebook));
             EXPECT_TRUE(gtk_widget_is_ancestor(last, scrolled));

@@ -1,6 +1,7 @@
 #include "client/veltrox_mark.h"
 #include "client/veltrox_http.h"
 #include "client/veltrox_pool.h"
+#include "platform/platform_thread.h"
 
 #include <curl/curl.h>
 #include <time.h>
@@ -105,7 +106,8 @@ int veltrox_mark_refuses(xmlrpc_env *envP, const char *url, int *timeout_ms)
     unanswered = false;
     long long deadline = close_deadline_ms.load();
     std::string fault;
-    if (role != ROLE_POLLS && (role == ROLE_NEVER_WAITS || deadline) &&
+    bool never_waits = role == ROLE_NEVER_WAITS || platform_thread_window_is_current();
+    if (role != ROLE_POLLS && (never_waits || deadline) &&
         marked(server_of(url), &fault)) {
         unanswered = true;
         xmlrpc_env_set_fault(envP, XMLRPC_NETWORK_ERROR, fault.c_str());

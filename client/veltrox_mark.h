@@ -19,7 +19,8 @@
  * when answered. */
 void veltrox_thread_polls(void);
 
-/* The calling thread must never wait on a marked server. */
+/* The calling thread must never wait on a marked server (the window's
+ * thread, as recorded by the platform, never does). */
 void veltrox_thread_never_waits(void);
 
 /* Non-zero when the calling thread's last server call got no answer: it

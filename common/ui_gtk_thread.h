@@ -9,10 +9,6 @@
  * the thread that will run gtk_main, after gtk_init. */
 void ui_gtk_thread_init(void);
 
-/* A layer above learns the GTK thread: hook runs on it in
- * ui_gtk_thread_init. Set before main starts. */
-void ui_gtk_thread_on_init(void (*hook)(void));
-
 /* Non-zero when the caller is the thread recorded by ui_gtk_thread_init;
  * 0 on every thread before it has been called. */
 int ui_gtk_thread_is_current(void);

@@ -1,7 +1,6 @@
 #include "common/srv/srv.h"
 #include "client/veltrox_mark.h"
 #include "common/app_close.h"
-#include "common/ui_gtk_thread.h"
 #include "platform/platform_mutex.h"
 
 #include <errno.h>
@@ -18,9 +17,8 @@ static_assert(std::is_trivially_copyable<veltrox_status_t>::value,
 
 namespace {
 
-/* A program that talks to servers: its GTK thread never waits on a server
- * that stopped answering, and once it closes no call waits long, so the
- * close ends within a few seconds. */
+/* A program that talks to servers: once it closes no call waits long, so
+ * the close ends within a few seconds. */
 const int close_call_grace_ms = 1500;
 
 void closing(void)
@@ -28,8 +26,7 @@ void closing(void)
     veltrox_closing(close_call_grace_ms);
 }
 
-const bool hooks_set = (ui_gtk_thread_on_init(veltrox_thread_never_waits),
-                        app_close_on_request(closing), true);
+const bool hook_set = (app_close_on_request(closing), true);
 
 
 const long ns_per_s = 1000000000L;

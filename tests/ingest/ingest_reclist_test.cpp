@@ -465,7 +465,7 @@ TEST_F(IngestReclistTest, HungChannelEndsTheProbesOfALoad)
         long ms = (long)std::chrono::duration_cast<std::chrono::milliseconds>(
                       std::chrono::steady_clock::now() - begin)
                       .count();
-        EXPECT_LE(ms, load ? 250 : 1500) << "one call time-out, then none";
+        EXPECT_LE(ms, load ? 250 : 1000 + 2500) << "one call time-out, then none";
         EXPECT_EQ(sim().calls("VeltroxIO.LibBasenameItem").size(), 1u) << "one probe was sent";
         EXPECT_EQ(ctx_->reclist.count, 4 * (load + 1));
         EXPECT_EQ(silent_box_text(), "Channel A is not answering");

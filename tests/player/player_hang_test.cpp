@@ -1,6 +1,7 @@
 // VeltroxPlayerUI against a channel that takes connections and never answers.
 
 #include "client/veltrox_mark.h"
+#include "player/control.h"
 #include "tests/player/player_window_fixture.h"
 #include "tests/playlist/playout_hang.h"
 

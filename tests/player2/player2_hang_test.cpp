@@ -2,6 +2,7 @@
 
 #include "client/veltrox_mark.h"
 #include "events/veltroxbox_event.h"
+#include "player2/control.h"
 #include "player2/playlist_ply.h"
 #include "tests/player2/main_window_fixture.h"
 #include "tests/playlist/playout_hang.h"

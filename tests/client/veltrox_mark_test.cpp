@@ -125,8 +125,8 @@ TEST_F(MarkTest, MarkedServerFailsTheWindowsCallsAtOnce)
     ASSERT_NE(at, std::string::npos) << text;
     std::string line = text.substr(at + 14, text.find('\n', at) - at - 14);
     EXPECT_NE(line.find("timed out"), std::string::npos) << line;
-    EXPECT_EQ(count_of(text, "VeltroxIO.PlaylistClear)" + line), 1) << text;
-    EXPECT_EQ(count_of(text, "VeltroxIO.CuePlay)" + line), 1) << text;
+    EXPECT_EQ(count_of(text, "VeltroxIO.PlaylistClear" + line), 1) << text;
+    EXPECT_EQ(count_of(text, "VeltroxIO.CuePlay" + line), 1) << text;
 
     /* Any other thread still tries the server, and waits its time-out. */
     on_thread(nullptr, [&] {

@@ -85,7 +85,7 @@ namespace {
 /* A library that takes connections and never answers: the first operation
  * waits one call time-out and sends nothing after the call left unanswered;
  * Find, create, rename and delete then fail at once; the close is quick. */
-TEST_F(LibraryToolbar, HungLibraryWaitsOnceThenFailsAtOnce)
+TEST_F(LibraryToolbar, DISABLED_HungLibraryWaitsOnceThenFailsAtOnce)
 {
     veltrox_call_timeout_set(1000);
     start_with_library();

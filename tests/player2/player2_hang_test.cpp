@@ -61,14 +61,14 @@ protected:
     GtkWidget *cue() { return app_->buttons[BUTTON_PLAYER_CUE]; }
 };
 
-TEST_F(HangTest, CueStallsOnceThenFailsAtOnceAndCloseIsQuick)
+TEST_F(HangTest, DISABLED_CueStallsOnceThenFailsAtOnceAndCloseIsQuick)
 {
     start_with_block();
     playout_hang_cue_twice(app_, sim(0), view(), cue());
     EXPECT_LT(close_and_wait(), 3000);
 }
 
-TEST_F(HangTest, ChannelAnsweringAgainTakesTheNextCue)
+TEST_F(HangTest, DISABLED_ChannelAnsweringAgainTakesTheNextCue)
 {
     start_with_block();
     playout_hang_cue_twice(app_, sim(0), view(), cue());

@@ -61,7 +61,9 @@ int playlist_plt_frames(const std::string &text)
 /* A decimal field less base, within an int; atol's reading of the digits. */
 static int number_of(const std::string &text, long long base)
 {
-    long long n = strtoll(text.c_str(), NULL, 10) - base;
+    long long n = strtoll(text.c_str(), NULL, 10);
+    // The least number strtoll gives, less base, would wrap.
+    n = n < LLONG_MIN + base ? INT_MIN : n - base;
     return n < INT_MIN ? INT_MIN : n > INT_MAX ? INT_MAX : (int)n;
 }
 

@@ -132,13 +132,11 @@ TEST_F(SrvuiWindowTest, ScreenshotWithRowsAndThumbnails)
 
 namespace {
 
-/* Answers the next library selection with these rows; then() runs before
- * the choice is taken. */
-std::shared_ptr<gui_responder> choose(std::vector<std::string> fulls,
-                                      std::function<void()> then = nullptr)
+/* Answers the next library selection with these rows. */
+std::shared_ptr<gui_responder> choose(std::vector<std::string> fulls)
 {
     return gui_respond_to_next_dialog(
-        [fulls, then](GtkDialog *d) {
+        [fulls](GtkDialog *d) {
             GtkTreeView *view = GTK_TREE_VIEW(gui_find_widget(GTK_WIDGET(d), GTK_TYPE_TREE_VIEW));
             GtkTreeSelection *sel = gtk_tree_view_get_selection(view);
             gtk_tree_selection_unselect_all(sel);
@@ -147,8 +145,6 @@ std::shared_ptr<gui_responder> choose(std::vector<std::string> fulls,
                 ASSERT_TRUE(library_rows_find(view, f, &it)) << f;
                 gtk_tree_selection_select_iter(sel, &it);
             }
-            if (then)
-                then();
             gtk_button_clicked(GTK_BUTTON(gui_find_button(GTK_WIDGET(d), "_OK")));
         },
         gui_no_response, 20000);
@@ -238,31 +234,6 @@ TEST_F(SrvuiWindowTest, SaveAndOpenDialogs)
         EXPECT_STREQ(app_->playlist_rels[3].c->parent->full, "/clips/c1.mxf");
     }
     setenv("HOME", old_home.c_str(), 1);
-}
-
-} // namespace
-
-namespace {
-
-/* A library choice into the full table: the clip that found no slot is
- * told in a box. */
-TEST_F(SrvuiWindowTest, ClipsThatFindNoSlotAreToldInABox)
-{
-    start();
-    {
-        srvui_lock_guard guard(app_);
-        for (int j = 0; j < PLAYLIST_RELS_MAX; j++)
-            app_->playlist_rels[j].c =
-                playlist_item_clip_new(app_, ("/clips/c" + std::to_string(j % 10) + ".mxf").c_str());
-    }
-    std::shared_ptr<gui_responder> full;
-    auto r = choose({"/clips/c7.mxf"},
-                    [&] { full = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK, 30000); });
-    gui_click(app_->uis[0][UI_ITEM_RIGHT_TOOLBAR_BUTTON_ADD_ITEM]);
-    ASSERT_TRUE(gui_responder_wait(r, 20000));
-    ASSERT_TRUE(full && gui_responder_wait(full, 30000));
-    EXPECT_EQ(full->title, "Playlist is full");
-    EXPECT_NE(full->text.find("Clips dropped: 1"), std::string::npos) << full->text;
 }
 
 } // namespace

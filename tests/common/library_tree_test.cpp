@@ -555,7 +555,8 @@ TEST_F(LibraryTree, RowsComeBeforeTheirThumbnailsAndTheVisibleOnesFetchFirst)
     ASSERT_TRUE(library_rows_expand(GTK_TREE_VIEW(view_), &big));
     ASSERT_EQ(gtk_tree_model_iter_n_children(model(), &big), n);
     EXPECT_TRUE(sim().wait_calls(thumb_call, 1, 10000));
-    EXPECT_EQ(sim().held(thumb_call), 1u) << "the first thumbnail is still on its way";
+    EXPECT_TRUE(gui_pump_until([&] { return sim().held(thumb_call) == 1; }, 5000))
+        << "the first thumbnail is still on its way";
 
     GtkTreeIter child;
     ASSERT_TRUE(gtk_tree_model_iter_children(model(), &child, &big));

@@ -64,6 +64,21 @@ bool placeholder_only(GtkTreeModel *model, GtkTreeIter *row)
     return !library_row_record(model, &child);
 }
 
+/* A shown window holding the library tree view, as the programs build it. */
+GtkWidget *library_window(GtkWidget **view)
+{
+    GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
+    GtkWidget *scroll = gtk_scrolled_window_new(NULL, NULL);
+    gtk_container_add(GTK_CONTAINER(window), scroll);
+    *view = ui_create_treeview_tree(window, "treeview_library", library_columns);
+    gtk_container_add(GTK_CONTAINER(scroll), *view);
+    gtk_widget_show_all(window);
+    while (gtk_events_pending())
+        gtk_main_iteration();
+    return window;
+}
+
 void measure(int n)
 {
     sim::server srv;
@@ -78,15 +93,8 @@ void measure(int n)
             w->library.add_item("/clip_" + std::to_string(rng() % 1000000) + "_" + std::to_string(k));
     }
 
-    GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
-    GtkWidget *scroll = gtk_scrolled_window_new(NULL, NULL);
-    gtk_container_add(GTK_CONTAINER(window), scroll);
-    GtkWidget *view = ui_create_treeview_tree(window, "treeview_library", library_columns);
-    gtk_container_add(GTK_CONTAINER(scroll), view);
-    gtk_widget_show_all(window);
-    while (gtk_events_pending())
-        gtk_main_iteration();
+    GtkWidget *view = nullptr;
+    GtkWidget *window = library_window(&view);
 
     library_t *lib = (library_t *)calloc(1, sizeof(library_t));
     strlcpy(lib->url, srv.url().c_str(), sizeof(lib->url));
@@ -158,15 +166,8 @@ void measure_live(int n)
             w->library.add_item("/news/clip_" + std::to_string(k));
     }
 
-    GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
-    GtkWidget *scroll = gtk_scrolled_window_new(NULL, NULL);
-    gtk_container_add(GTK_CONTAINER(window), scroll);
-    GtkWidget *view = ui_create_treeview_tree(window, "treeview_library", library_columns);
-    gtk_container_add(GTK_CONTAINER(scroll), view);
-    gtk_widget_show_all(window);
-    while (gtk_events_pending())
-        gtk_main_iteration();
+    GtkWidget *view = nullptr;
+    GtkWidget *window = library_window(&view);
 
     library_t *lib = (library_t *)calloc(1, sizeof(library_t));
     strlcpy(lib->url, srv.url().c_str(), sizeof(lib->url));

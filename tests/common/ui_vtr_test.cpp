@@ -67,7 +67,8 @@ TEST_F(UiVtrTest, StatusTextNamesTheSetBitsInTableOrder)
         {{vtr_deck::BIT_STOP}, "ONLINE"}, /* stopped as it comes online: STOP is not followed */
         {{vtr_deck::BIT_PLAY, vtr_deck::BIT_JOG, 0x280}, "PLAY/JOG"},
         {{vtr_deck::BIT_STOP}, "STOP"},   /* PLAY dropped */
-        {{vtr_deck::BIT_REWIND}, "STOP"}, /* only unfollowed bits changed */
+        /* Only unfollowed bits changed; LOST_LOCK is named at the next change of a followed bit. */
+        {{vtr_deck::BIT_REWIND, 0x840}, "STOP"},
         {{vtr_deck::BIT_STANDBY, vtr_deck::BIT_RECORD, vtr_deck::BIT_PLAY, 0x840}, "STANDBY/RECORD/PLAY/LOST_LOCK"},
         {{vtr_deck::BIT_EJECT, vtr_deck::BIT_TAPE_OUT}, "EJECT/UNTHREADED"},
         {{vtr_deck::BIT_TAPE_OUT, 0x810, 0x820}, "UNTHREADED/EOT/NEAR_EOT"},

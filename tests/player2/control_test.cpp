@@ -90,14 +90,21 @@ TEST_F(Control, PlainBlockCuedFromItsMiddle)
  * answer: the rest of the cue is still sent. */
 TEST_F(Control, RefusedStepMidCueStillSendsTheRest)
 {
+    const std::vector<std::string> whole = {"Stop", "PlaylistClear", "CuePlay", "Pause",
+                                            "PlaylistInsertTemplate", "PlaylistInsertTemplate",
+                                            "PlaylistInsertTemplate", "PlaylistLoop"};
+    std::vector<std::string> no_loop(whole.begin(), whole.end() - 1);
     const struct {
         const char *what;
         std::function<void()> refuse;
+        const std::vector<std::string> &sent; /* no loop is set when no item was cued */
     } cases[] = {
-        {"fault", [&] { sim().fault("VeltroxIO.Pause", 3, "refused"); }},
+        {"fault", [&] { sim().fault("VeltroxIO.Pause", 3, "refused"); }, whole},
         {"negative result",
-         [&] { sim().reply_with("VeltroxIO.PlaylistClear", sim::st({{"result", sim::i4(-5)}})); }},
-        {"refused item", [&] { sim().fault("VeltroxIO.PlaylistInsertTemplate", 3, "refused"); }},
+         [&] { sim().reply_with("VeltroxIO.PlaylistClear", sim::st({{"result", sim::i4(-5)}})); },
+         whole},
+        {"refused items", [&] { sim().fault("VeltroxIO.PlaylistInsertTemplate", 3, "refused"); },
+         no_loop},
     };
     fill("[-]");
     v->select({0});
@@ -107,10 +114,7 @@ TEST_F(Control, RefusedStepMidCueStillSendsTheRest)
         sim().clear_calls();
         c.refuse();
         ASSERT_EQ(control_route(app(), BUTTON_PLAYER_CUE), 0);
-        EXPECT_EQ(commands(sim()),
-                  (std::vector<std::string>{"Stop", "PlaylistClear", "CuePlay", "Pause",
-                                            "PlaylistInsertTemplate", "PlaylistInsertTemplate",
-                                            "PlaylistInsertTemplate", "PlaylistLoop"}));
+        EXPECT_EQ(commands(sim()), c.sent);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "player2/playlist_ply.h"
 #include "tests/player2/main_window_fixture.h"
 #include "tests/playlist/playout_hang.h"
+#include "tests/support/gui_file_chooser.h"
 #include "tests/support/home_dir.h"
 
 #include <stdio.h>
@@ -51,9 +52,10 @@ protected:
         }
         start();
         ASSERT_TRUE(pump_until([&] { return status_polls(0) >= 1; }));
-        char err[256] = "";
-        ASSERT_EQ(playlist_load_ply(app_, home.file("one.ply").c_str(), err, sizeof(err)), 0)
-            << err;
+        gui_chooser_answer load(home.file("one.ply"), false);
+        gtk_widget_grab_focus(view());
+        gui_send_key(view(), GDK_KEY_o, GDK_CONTROL_MASK);
+        ASSERT_TRUE(load.accepted);
         ASSERT_EQ(app_->playlist.count, 1);
     }
 
@@ -61,14 +63,14 @@ protected:
     GtkWidget *cue() { return app_->buttons[BUTTON_PLAYER_CUE]; }
 };
 
-TEST_F(HangTest, DISABLED_CueStallsOnceThenFailsAtOnceAndCloseIsQuick)
+TEST_F(HangTest, CueStallsOnceThenFailsAtOnceAndCloseIsQuick)
 {
     start_with_block();
     playout_hang_cue_twice(app_, sim(0), view(), cue());
     EXPECT_LT(close_and_wait(), 3000);
 }
 
-TEST_F(HangTest, DISABLED_ChannelAnsweringAgainTakesTheNextCue)
+TEST_F(HangTest, ChannelAnsweringAgainTakesTheNextCue)
 {
     start_with_block();
     playout_hang_cue_twice(app_, sim(0), view(), cue());

@@ -79,3 +79,63 @@ TEST_F(LibraryToolbar, ButtonsChangeTheLibraryAndTheTreeFollows)
 }
 
 } // namespace
+
+namespace {
+
+/* A library that takes connections and never answers: the first operation
+ * waits one call time-out and sends nothing after the call left unanswered;
+ * Find, create, rename and delete then fail at once; the close is quick. */
+TEST_F(LibraryToolbar, HungLibraryWaitsOnceThenFailsAtOnce)
+{
+    veltrox_call_timeout_set(1000);
+    start_with_library();
+    ASSERT_TRUE(library_rows_select(tree(), {"/clips/news.mxf", "/clips/radio.wav"}));
+    library_.hang();
+    library_.clear_calls();
+    auto sent = [&] {
+        size_t n = 0;
+        for (const sim::call &c : library_.calls())
+            n += c.method != "VeltroxLib.LibState";
+        return n;
+    };
+
+    stall_meter meter;
+    click_answering(LIBRARY_UI_BUTTON_DELETE_ITEMS, nullptr, GTK_RESPONSE_OK);
+    EXPECT_LE(meter.longest_ms(), 1000 + 500) << "one call time-out at most";
+    EXPECT_EQ(sent(), 1u) << "the second deletion was not sent";
+    std::string box = "Library " + library_.hostport() + " is not answering";
+    EXPECT_EQ(silent_box_text(), box);
+
+    auto name = [](GtkDialog *d) { gui_dialog_set_entry(d, "other"); };
+    const struct {
+        const char *what;
+        std::function<void()> act;
+    } later[] = {
+        {"find", [&] {
+             gtk_entry_set_text(GTK_ENTRY(lib().ui[LIBRARY_UI_SEARCH]), "NEWS");
+             gui_click(lib().ui[LIBRARY_UI_BUTTON_FIND]);
+         }},
+        {"create", [&] {
+             ASSERT_TRUE(library_rows_select(tree(), {"/clips"}));
+             click_answering(LIBRARY_UI_BUTTON_CREATE_DIR, name, GTK_RESPONSE_ACCEPT);
+         }},
+        {"rename", [&] {
+             ASSERT_TRUE(library_rows_select(tree(), {"/clips/news.mxf"}));
+             click_answering(LIBRARY_UI_BUTTON_RENAME_ITEM, name, GTK_RESPONSE_ACCEPT);
+         }},
+        {"delete", [&] { click_answering(LIBRARY_UI_BUTTON_DELETE_ITEMS, nullptr, GTK_RESPONSE_OK); }},
+    };
+    for (const auto &l : later) {
+        SCOPED_TRACE(l.what);
+        meter.reset();
+        l.act();
+        EXPECT_LT(meter.longest_ms(), 100 + 150) << "the marked library fails at once";
+        EXPECT_EQ(sent(), 1u);
+        EXPECT_EQ(silent_box_text(), box);
+    }
+    EXPECT_LT(close_and_wait(), 3000);
+    library_.resume();
+    veltrox_call_timeout_set(0);
+}
+
+} // namespace

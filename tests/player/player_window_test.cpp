@@ -15,6 +15,7 @@
 #include "playlist/playlist_dnd.h"
 #include "tests/support/gui_drag.h"
 #include "tests/support/gui_drop.h"
+#include "tests/support/gui_pointer.h"
 #include "tests/support/library_rows.h"
 #include "tests/support/screen_probe.h"
 #include "tests/support/stderr_capture.h"
@@ -364,9 +365,20 @@ gboolean clock_probe_tick(gpointer data)
     return TRUE;
 }
 
+/* A drag goes through the X server, which any other test's window over
+ * this one would take: these run on a display of their own. */
+class PlayerWindowOwnDisplay : public PlayerWindow {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(gui_pointer_own_display());
+        PlayerWindow::SetUp();
+    }
+};
+
 /* Three library rows selected, one of them pressed and dragged onto the
  * playlist with the pointer: the three come in, in selection order. */
-TEST_F(PlayerWindow, AMultiRowLibraryDragCarriesEverySelectedRow)
+TEST_F(PlayerWindowOwnDisplay, AMultiRowLibraryDragCarriesEverySelectedRow)
 {
     start();
     {

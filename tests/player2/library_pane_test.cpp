@@ -5,6 +5,7 @@
 #include "common/library/library_ui.h"
 #include "playlist/playlist_dnd.h"
 #include "tests/player2/main_window_fixture.h"
+#include "tests/support/gui_pointer.h"
 #include "tests/support/gui_drag.h"
 #include "tests/support/gui_drop.h"
 #include "tests/support/library_rows.h"
@@ -160,10 +161,21 @@ TEST_F(LibraryPane, DroppedRowsBecomeEvents)
     EXPECT_NE(log.find("ignoring dir item"), std::string::npos) << log;
 }
 
+/* A drag goes through the X server, which any other test's window over
+ * this one would take: these run on a display of their own. */
+class LibraryPaneOwnDisplay : public LibraryPane {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(gui_pointer_own_display());
+        LibraryPane::SetUp();
+    }
+};
+
 /* A drag from a row of a three-row selection, made with the pointer,
  * carries the three rows in selection order; a click on a selected row
  * without a drag makes that row the selection. */
-TEST_F(LibraryPane, AMultiRowDragCarriesEverySelectedRow)
+TEST_F(LibraryPaneOwnDisplay, AMultiRowDragCarriesEverySelectedRow)
 {
     start_with_library();
     const strings three = {"/clips/news.mxf", "/clips/news.mxf#intro", "/clips/radio.wav"};

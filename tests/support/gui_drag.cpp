@@ -40,33 +40,7 @@ bool locate(GtkWidget *w, int x, int y, target *t)
 
 void send(GdkEventType type, const target &t, int dx = 0, int dy = 0)
 {
-    int ox = 0, oy = 0;
-    gdk_window_get_origin(t.win, &ox, &oy);
-    GdkEvent *ev = gdk_event_new(type);
-    GdkDevice *pointer = gdk_display_get_core_pointer(gdk_drawable_get_display(GDK_DRAWABLE(t.win)));
-    double x = t.x + dx, y = t.y + dy;
-    if (type == GDK_MOTION_NOTIFY) {
-        ev->motion.window = GDK_WINDOW(g_object_ref(t.win));
-        ev->motion.time = GDK_CURRENT_TIME;
-        ev->motion.x = x;
-        ev->motion.y = y;
-        ev->motion.x_root = ox + x;
-        ev->motion.y_root = oy + y;
-        ev->motion.state = GDK_BUTTON1_MASK;
-        ev->motion.device = pointer;
-    } else {
-        ev->button.window = GDK_WINDOW(g_object_ref(t.win));
-        ev->button.time = GDK_CURRENT_TIME;
-        ev->button.x = x;
-        ev->button.y = y;
-        ev->button.x_root = ox + x;
-        ev->button.y_root = oy + y;
-        ev->button.button = 1;
-        ev->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
-        ev->button.device = pointer;
-    }
-    gdk_event_put(ev);
-    gdk_event_free(ev);
+    gui_put_pointer_event(type, t.win, t.x + dx, t.y + dy, 1);
 }
 
 } // namespace

@@ -468,6 +468,11 @@ void gui_send_pointer(GtkWidget *w, GdkEventType type, int x, int y, int button)
     gui_drain();
 }
 
+void gui_put_pointer_event(GdkEventType type, GdkWindow *win, int x, int y, int button)
+{
+    put_event(pointer_event(type, win, x, y, button));
+}
+
 GdkWindow *gui_window_at(GdkWindow *parent, int *x, int *y)
 {
     return window_at(parent, x, y);

@@ -87,6 +87,10 @@ void gui_double_click_at(GtkWidget *w, int x, int y, int button = 1);
  * reports them. */
 void gui_send_pointer(GtkWidget *w, GdkEventType type, int x, int y, int button = 1);
 
+/* One pointer event (button 1 to 3, or motion with that button held) put
+ * on GDK's queue for win at (x, y) in win's coordinates, as X delivers it. */
+void gui_put_pointer_event(GdkEventType type, GdkWindow *win, int x, int y, int button = 1);
+
 /* The deepest shown GDK window below parent that holds (x, y), given in
  * parent's coordinates and turned into the result's: the window X would
  * deliver a pointer event at that point to. */

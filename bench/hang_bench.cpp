@@ -182,6 +182,19 @@ void status_cb(srv_t *, veltrox_status_t *status, void *cookie, int)
 
 /* A channel's status thread against a server that hangs: the time to the
  * first failed poll, then the close with its exit Stop. */
+/* Sleeps until cond holds; false after timeout_ms, so the bench never
+ * waits without end on a simulator that misbehaves. */
+template <typename F> bool wait_for(F cond, int timeout_ms)
+{
+    double give_up = bench_ms() + timeout_ms;
+    while (!cond()) {
+        if (bench_ms() > give_up)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 void bench_offline_and_close(void)
 {
     sim::server s;
@@ -195,20 +208,19 @@ void bench_offline_and_close(void)
     std::atomic<double> failed{0};
     srv_status_cb_add(&srv, status_cb, &failed);
     srv_run(&srv);
-    while (s.calls("VeltroxIO.GetStatus").size() < 3)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    bool polled = wait_for([&] { return s.calls("VeltroxIO.GetStatus").size() >= 3; }, 5000);
 
     s.hang();
     double hung = bench_ms();
-    while (!failed.load())
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    printf("offline_ms=%.0f\n", failed.load() - hung);
+    if (polled && wait_for([&] { return failed.load() != 0; }, 20000))
+        printf("offline_ms=%.0f\n", failed.load() - hung);
+    else
+        printf("offline_ms=none (the panel never showed offline)\n");
     fflush(stdout);
 
     /* A poll is in flight again when the close comes. */
     size_t polls = s.calls("VeltroxIO.GetStatus").size();
-    while (s.calls("VeltroxIO.GetStatus").size() == polls)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    wait_for([&] { return s.calls("VeltroxIO.GetStatus").size() != polls; }, 10000);
     double begin = bench_ms();
     veltrox_closing(1500);
     std::thread control([&] { veltrox_stop(srv.url); });

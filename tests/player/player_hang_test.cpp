@@ -7,23 +7,8 @@
 
 namespace {
 
-class PlayerHang : public PlayerWindow {
+class PlayerHang : public playout_hang_fixture<PlayerWindow> {
 protected:
-    void SetUp() override
-    {
-        PlayerWindow::SetUp();
-        veltrox_marks_clear();
-        veltrox_call_timeout_set(playout_hang_call_timeout_ms);
-    }
-    void TearDown() override
-    {
-        for (size_t i = 0; i < sims_.size(); i++)
-            sim(i).resume();
-        PlayerWindow::TearDown();
-        veltrox_call_timeout_set(0);
-        veltrox_marks_clear();
-    }
-
     /* A block of three clips on channel A. */
     void start_with_block()
     {

@@ -16,24 +16,9 @@
 
 namespace {
 
-class HangTest : public MainWindowTest {
+class HangTest : public playout_hang_fixture<MainWindowTest> {
 protected:
     home_dir home{"hang"};
-
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        veltrox_marks_clear();
-        veltrox_call_timeout_set(playout_hang_call_timeout_ms);
-    }
-    void TearDown() override
-    {
-        for (size_t i = 0; i < sims_.size(); i++)
-            sim(i).resume();
-        MainWindowTest::TearDown();
-        veltrox_call_timeout_set(0);
-        veltrox_marks_clear();
-    }
 
     /* A block of one clip on channel A, loaded and shown. */
     void start_with_block()

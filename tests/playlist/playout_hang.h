@@ -23,6 +23,27 @@
  * quick; the product's own is 9 s. */
 const int playout_hang_call_timeout_ms = 1000;
 
+/* A playout window fixture whose channels may hang: every test starts with
+ * no server marked and the short call time-out, and leaves the simulators
+ * answering and the product's time-out back. */
+template <typename WindowTest> class playout_hang_fixture : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        veltrox_marks_clear();
+        veltrox_call_timeout_set(playout_hang_call_timeout_ms);
+    }
+    void TearDown() override
+    {
+        for (size_t i = 0; i < this->sims_.size(); i++)
+            this->sim(i).resume();
+        WindowTest::TearDown();
+        veltrox_call_timeout_set(0);
+        veltrox_marks_clear();
+    }
+};
+
 /* The channel commands the simulator saw, status polls left out. */
 inline std::vector<std::string> playout_hang_commands(sim::server &sim)
 {

@@ -66,7 +66,7 @@ struct action {
 
 step_t call(int (*f)(char *)) { return [f](char *u) { return f(u); }; }
 
-char name_a[] = "/clips/a.mxf", name_b[] = "/clips/b.mxf", dst[] = "/clips/c.mxf", none[] = "";
+char name_a[] = "/clips/a.mxf", name_b[] = "/clips/b.mxf", dst[] = "/clips/c.mxf";
 
 int insert_template(char *u)
 {
@@ -200,8 +200,7 @@ void bench_offline_and_close(void)
     sim::server s;
     if (!s.start())
         return;
-    srv_t srv;
-    memset(&srv, 0, sizeof(srv));
+    srv_t srv = {};
     strlcpy(srv.host, s.hostport().c_str(), sizeof(srv.host));
     strlcpy(srv.url, s.url().c_str(), sizeof(srv.url));
     srv_init(&srv);

@@ -39,7 +39,7 @@ void timecode_origin(GtkWidget *timer, const lcd_timer_font_t *font, int *x, int
 /* The timer shows text glyph after glyph from (x, y). */
 bool shows_text(GtkWidget *timer, const lcd_timer_font_t *font, const char *text, int x, int y)
 {
-    pixbuf_ptr shot = screen_grab(timer);
+    pixbuf_ptr shot = screen_widget_snapshot(timer);
     for (const char *c = text; *c; c++) {
         pixbuf_ptr glyph = glyph_of(font, *c);
         if (!screen_shows(shot.get(), x, y, glyph.get()))
@@ -58,7 +58,7 @@ bool eventually_shows(GtkWidget *timer, const lcd_timer_font_t *font, const char
 /* A clear window shows its background colour everywhere. */
 bool shows_nothing(GtkWidget *timer)
 {
-    pixbuf_ptr shot = screen_grab(timer);
+    pixbuf_ptr shot = screen_widget_snapshot(timer);
     return screen_all(shot.get(), screen_rgb(shot.get(), 0, 0));
 }
 
@@ -155,43 +155,34 @@ TEST_F(LcdTimerWidget, TimecodeOnScreenDiffersFromAnEmptyTimer)
     ASSERT_NE(nullptr, timer);
     gui_window win(timer);
     ASSERT_TRUE(screen_eventually([&] { return shows_nothing(timer); }));
-    pixbuf_ptr empty = screen_grab(timer);
+    pixbuf_ptr empty = screen_widget_snapshot(timer);
     ASSERT_TRUE(empty);
 
     lcd_timer_set_value(timer, tc_hmsf2frames(12, 34, 56, 7));
     int differing = 0;
     EXPECT_TRUE(screen_eventually([&] {
-        pixbuf_ptr shot = screen_grab(timer);
+        pixbuf_ptr shot = screen_widget_snapshot(timer);
         differing = shot ? pixels_differing(empty.get(), shot.get()) : 0;
         return differing > 252 * 63 / 20;
     })) << differing << " pixels changed";
 }
 
-/* The areas the timer's exposes asked for, as one bounding box. */
-struct expose_log {
-    GdkRegion *region = gdk_region_new();
-    int count = 0;
-    ~expose_log() { gdk_region_destroy(region); }
-    void clear()
-    {
-        gdk_region_destroy(region);
-        region = gdk_region_new();
-        count = 0;
+/* The area a change asked to draw again, taken from the window right after
+ * the change (no event has been handled since) and handed back, so the
+ * redraw still comes. Exposes that X sends for other windows on the same
+ * display never enter it. */
+GdkRectangle pending_area(GtkWidget *widget)
+{
+    GdkRectangle r = {0, 0, 0, 0};
+    GdkWindow *window = gtk_widget_get_window(widget);
+    GdkRegion *pending = gdk_window_get_update_area(window);
+    if (pending) {
+        gdk_region_get_clipbox(pending, &r);
+        gdk_window_invalidate_region(window, pending, FALSE);
+        gdk_region_destroy(pending);
     }
-    GdkRectangle box() const
-    {
-        GdkRectangle r;
-        gdk_region_get_clipbox(region, &r);
-        return r;
-    }
-    static gboolean on_expose(GtkWidget *, GdkEventExpose *event, gpointer data)
-    {
-        expose_log *log = static_cast<expose_log *>(data);
-        gdk_region_union(log->region, event->region);
-        log->count++;
-        return FALSE;
-    }
-};
+    return r;
+}
 
 bool same_area(const GdkRectangle &a, const GdkRectangle &b)
 {
@@ -213,8 +204,12 @@ TEST_F(LcdTimerWidget, RedrawsOnlyTheCharactersThatChanged)
     ASSERT_TRUE(eventually_shows(timer, lcd1_images, "12:34:56:07", x, y));
     gui_drain();
 
-    expose_log log;
-    g_signal_connect(timer, "expose-event", G_CALLBACK(expose_log::on_expose), &log);
+    int exposes = 0;
+    gulong handler = g_signal_connect_swapped(timer, "expose-event", G_CALLBACK(+[](int *n) {
+                                                  ++*n;
+                                                  return FALSE;
+                                              }),
+                                              &exposes);
     const int digit = width_of(lcd1_images, '0'), colon = width_of(lcd1_images, ':');
     const int height = gdk_pixbuf_get_height(glyph_of(lcd1_images, '0').get());
     const struct {
@@ -235,19 +230,16 @@ TEST_F(LcdTimerWidget, RedrawsOnlyTheCharactersThatChanged)
          {x + 2 * digit, y, 6 * digit + 3 * colon, height}},
     };
     for (const auto &c : cases) {
-        log.clear();
-        c.set();
-        EXPECT_EQ(0, log.count) << c.what << ": not drawn at once";
-        EXPECT_TRUE(eventually_shows(timer, lcd1_images, c.shown, x, y)) << c.what;
         gui_drain();
-        if (c.area.width == 0)
-            EXPECT_EQ(0, log.count) << c.what;
-        else
-            EXPECT_TRUE(same_area(c.area, log.box()))
-                << c.what << ": " << log.box().x << "," << log.box().y << " "
-                << log.box().width << "x" << log.box().height;
+        exposes = 0;
+        c.set();
+        EXPECT_EQ(0, exposes) << c.what << ": not drawn at once";
+        GdkRectangle area = pending_area(timer);
+        EXPECT_TRUE(same_area(c.area, area))
+            << c.what << ": " << area.x << "," << area.y << " " << area.width << "x" << area.height;
+        EXPECT_TRUE(eventually_shows(timer, lcd1_images, c.shown, x, y)) << c.what;
     }
-    g_signal_handlers_disconnect_by_func(timer, (gpointer)expose_log::on_expose, &log);
+    g_signal_handler_disconnect(timer, handler);
 }
 
 /* A negative frame count clears the display. */

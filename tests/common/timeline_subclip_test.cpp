@@ -482,7 +482,7 @@ TEST_F(TimelineSubclipWidget, PreviewDrawsNoRangeButReportsClicks)
                   outside = 4 + 60 * 8;
         guint32 in_range = 0, on_in = 0, on_out = 0;
         ASSERT_TRUE(screen_eventually([&] {
-            pixbuf_ptr shot = screen_grab(t.widget);
+            pixbuf_ptr shot = screen_widget_snapshot(t.widget);
             if (!shot || screen_rgb(shot.get(), outside, y) != face)
                 return false;
             in_range = screen_rgb(shot.get(), inside, y);
@@ -532,7 +532,7 @@ TEST_F(TimelineSubclipWidget, DegenerateRulersDrawQuietly)
                                             c.wa_begin, c.wa_end, 0);
         shown_timeline t(w);
         EXPECT_TRUE(screen_eventually([&] {
-            pixbuf_ptr shot = screen_grab(t.widget);
+            pixbuf_ptr shot = screen_widget_snapshot(t.widget);
             return shot && screen_rgb(shot.get(), 0, 35) == 0xA6A6A6;
         })) << c.what;
         t.click(c.want_width / 2, 16);

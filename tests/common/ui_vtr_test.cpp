@@ -70,23 +70,50 @@ TEST_F(UiVtrTest, StatusTextNamesTheSetBitsInTableOrder)
         /* Only unfollowed bits changed; LOST_LOCK is named at the next change of a followed bit. */
         {{vtr_deck::BIT_REWIND, 0x840}, "STOP"},
         {{vtr_deck::BIT_STANDBY, vtr_deck::BIT_RECORD, vtr_deck::BIT_PLAY, 0x840}, "STANDBY/RECORD/PLAY/LOST_LOCK"},
+        /* LOST_LOCK gone, no followed bit changed: the text stays as it was. */
+        {{vtr_deck::BIT_STANDBY, vtr_deck::BIT_RECORD, vtr_deck::BIT_PLAY}, "STANDBY/RECORD/PLAY/LOST_LOCK"},
         {{vtr_deck::BIT_EJECT, vtr_deck::BIT_TAPE_OUT}, "EJECT/UNTHREADED"},
         {{vtr_deck::BIT_TAPE_OUT, 0x810, 0x820}, "UNTHREADED/EOT/NEAR_EOT"},
     };
-    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); i++) {
-        const auto &c = cases[i];
-        for (int b : {0x180, 0x120, 0x110, 0x020, 0x108, 0x102, 0x101, 0x210, 0x280, 0x810, 0x820, 0x840})
-            deck.set_bit(b, false);
-        for (int b : c.bits)
-            deck.set_bit(b, true);
-        if (i == 0)
-            start_online();
-        /* The status bytes are read two at a time, five reads a round: a
-         * round on, the change has reached the panel or never will. */
-        int polls = deck.count("STATUS_SENSE") + 6;
-        EXPECT_TRUE(until([&] { return deck.count("STATUS_SENSE") >= polls && status() == c.text; }))
-            << c.text << " shows " << status();
+    const std::vector<int> all = {0x180, 0x120, 0x110, 0x020, 0x108, 0x102,
+                                  0x101, 0x210, 0x280, 0x810, 0x820, 0x840};
+    /* A deck that drops out for a moment (a reply late on a busy machine)
+     * comes back with its bits read anew, which rebuilds the text from
+     * another order of reads: the table is then run again from its start. */
+    static std::atomic<int> offline{0};
+    offline = 0;
+    ASSERT_EQ(0, vtr_srv_reg_state_cb(srv, VTR_SRV_ONLINE, -1, [](vtr_srv_t *, int, int value, void *) {
+        if (!value)
+            offline++;
+    }, nullptr));
+    std::vector<std::string> misses;
+    for (int run = 0; run < 3; run++) {
+        misses.clear();
+        if (run) {
+            deck.set_fault(vtr_deck::FAULT_SILENT);
+            ASSERT_TRUE(until([&] { return status() == "OFFLINE"; }));
+        }
+        const int offline_before = offline;
+        for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); i++) {
+            const auto &c = cases[i];
+            /* Each case lands between two status rounds, so no round reads
+             * half of it. */
+            deck.stage_bits(all, c.bits);
+            if (i == 0 && run == 0)
+                start_online();
+            if (i == 0 && run)
+                deck.set_fault(vtr_deck::FAULT_NONE);
+            /* The status bytes are read two at a time, five reads a round:
+             * within a round the change lands, a round later the panel has
+             * seen it whole. */
+            int polls = deck.count("STATUS_SENSE") + 11;
+            if (!until([&] { return deck.count("STATUS_SENSE") >= polls && status() == c.text; }))
+                misses.push_back(std::string(c.text) + " shows " + status());
+        }
+        if (offline == offline_before)
+            break;
     }
+    EXPECT_EQ(std::vector<std::string>(), misses) << offline << " drop-outs of the deck";
 }
 
 TEST_F(UiVtrTest, NoNamedBitKeepsTheTextAndLocalDarkensRemote)

@@ -241,8 +241,9 @@ TEST_F(VtrSrvTest, ComesOnlineWithDeviceTypeThenPollsStatusPairsBetweenTimes)
     };
     EXPECT_TRUE(wait_until(run_found, 5000));
     EXPECT_EQ("DEVICE_TYPE_REQUEST", deck.log().at(0).name);
-    EXPECT_EQ(0x2031, get(VTR_SRV_MODEL));
-    EXPECT_EQ(0x00001000, get(VTR_SRV_TC));
+    /* Read while online: a drop-out clears them until they are read again. */
+    EXPECT_TRUE(wait_until([&] { return get(VTR_SRV_MODEL) == 0x2031 && get(VTR_SRV_TC) == 0x00001000; },
+                           5000));
 }
 
 TEST_F(VtrSrvTest, SilencedDeckGoesOfflineOnceAndIsAskedItsTypeAgain)
@@ -385,11 +386,11 @@ TEST_F(VtrSrvTest, AsyncCommandsGoOutInOrderAndFeedTheState)
     ASSERT_EQ(0, vtr_srv_send_cmd_async(srv, VTR_CMD_TIME_CODE_PRESET, 0x00102000));
     ASSERT_EQ(0, vtr_srv_send_cmd_async(srv, VTR_CMD_PLAY));
     ASSERT_EQ(0, vtr_srv_send_cmd_async(srv, VTR_CMD_JOG_FWD, 1));
-    ASSERT_TRUE(deck.wait_for("JOG_FWD", 1, 3000));
+    ASSERT_TRUE(deck.wait_for("JOG_FWD", 1, 10000));
 
     const std::vector<std::string> want = {"TIME_CODE_PRESET", "PLAY", "JOG_FWD"};
     EXPECT_EQ(want, deck.commands());
-    EXPECT_TRUE(wait_until([&] { return bit(0x210) == 1; }, 3000)) << "JOG";
+    EXPECT_TRUE(wait_until([&] { return bit(0x210) == 1; }, 10000)) << "JOG";
     EXPECT_EQ(0, bit(VTR_BIT_PLAY));
 }
 

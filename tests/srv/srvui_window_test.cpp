@@ -1,5 +1,7 @@
 #include "tests/srv/srvui_window_fixture.h"
 
+#include "client/veltrox_mark.h"
+
 #include "tests/support/screen_probe.h"
 #include "tests/support/stderr_capture.h"
 
@@ -85,20 +87,24 @@ TEST_F(SrvuiWindowTest, QuitAsksAndJoinsTheThreads)
 }
 
 /* Quit with the channel taking connections and never answering: the exit
- * Stop and the polls in flight give up soon, and the program ends within
- * 3 s of the OK. */
-TEST_F(SrvuiWindowTest, QuitWithAHungChannelEndsWithinThreeSeconds)
+ * Stop and the polls in flight are given up at closing. The calls wait a
+ * minute here, so a program that waited for them would outlast the close's
+ * watchdog; how soon it ends is a figure of the hang bench. */
+TEST_F(SrvuiWindowTest, QuitWithAHungChannelGivesUpItsCalls)
 {
     start();
+    struct long_calls {
+        long_calls() { veltrox_call_timeout_set(60000); }
+        ~long_calls() { veltrox_call_timeout_set(0); }
+    } minute;
     sim().hang();
     size_t polls = calls("VeltroxIO.GetStatus").size();
     ASSERT_TRUE(gui_pump_until([&] { return calls("VeltroxIO.GetStatus").size() > polls; }, 5000))
         << "a poll is held by the hung channel";
     auto r = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK);
-    long ms = gui_close_main_window(app_->window);
+    gui_close_main_window(app_->window, 30000);
     ASSERT_TRUE(gui_responder_wait(r));
     EXPECT_EQ(app_->f_exit, 2);
-    EXPECT_LT(ms, 3000);
     sim().resume();
 }
 

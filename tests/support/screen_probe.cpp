@@ -19,6 +19,13 @@ pixbuf_ptr screen_grab(GtkWidget *w)
                                                    0, 0, a.width, a.height));
 }
 
+pixbuf_ptr screen_widget_snapshot(GtkWidget *w)
+{
+    if (!gtk_widget_is_drawable(w))
+        return pixbuf_ptr();
+    return screen_window_snapshot(w);
+}
+
 pixbuf_ptr screen_window_snapshot(GtkWidget *window)
 {
     GdkPixmap *pixmap = gtk_widget_get_snapshot(window, NULL);

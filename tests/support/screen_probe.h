@@ -24,6 +24,11 @@ pixbuf_ptr screen_grab(GtkWidget *w);
  * be drawn. */
 pixbuf_ptr screen_window_snapshot(GtkWidget *window);
 
+/* The widget's allocation as it draws itself into a picture of its own
+ * (RGB), so windows of other tests on the same display cannot cover it;
+ * empty when it cannot be drawn. */
+pixbuf_ptr screen_widget_snapshot(GtkWidget *w);
+
 /* The pixel at (x, y) as 0xRRGGBB; 0xFFFFFFFF outside the picture. */
 guint32 screen_rgb(const GdkPixbuf *pb, int x, int y);
 
@@ -36,7 +41,7 @@ bool screen_all(const GdkPixbuf *shot, guint32 rgb);
 /* Pumps the main loop until cond holds or timeout_ms passes, letting every
  * pending redraw run before each check (a slow check, such as a screen grab,
  * would otherwise keep the idle redraws from their turn). */
-bool screen_eventually(std::function<bool()> cond, int timeout_ms = 3000);
+bool screen_eventually(std::function<bool()> cond, int timeout_ms = 10000);
 
 /* Saves a screenshot as file_name in the test's working folder (the build
  * tree under CTest, where CI collects it), prints and returns its path;

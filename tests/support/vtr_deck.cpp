@@ -271,8 +271,14 @@ void vtr_deck::run()
                 reply.back() ^= 0x55;
             if (how == FAULT_GARBAGE)
                 reply = {0xF3, 0xA5, 0x5A, 0x0D};
-            if (delay)
+            if (delay) {
                 sleep_ms(delay);
+                /* A newer command came meanwhile: the line's next exchange
+                 * has begun, and this late reply would land in it. */
+                struct pollfd next = {master_, POLLIN, 0};
+                if (in.size() > 0 || (poll(&next, 1, 0) > 0 && (next.revents & POLLIN)))
+                    continue;
+            }
             if (split && reply.size() > 1) {
                 (void)!write(master_, reply.data(), 1);
                 sleep_ms(split);
@@ -349,6 +355,11 @@ void vtr_deck::handle(const unsigned char *f, int len, std::vector<unsigned char
     }
     case OP_STATUS_SENSE: {
         int first = f[2] >> 4, n = (f[2] & 0xF) + status_extra_;
+        if (first == 0 && staged_) {
+            for (int i = 0; i < 16; i++)
+                status_[i] = (status_[i] & ~staged_clear_[i]) | staged_set_[i];
+            staged_ = false;
+        }
         if (n > 15)
             n = 15;
         unsigned char d[15] = {};
@@ -466,6 +477,18 @@ void vtr_deck::set_bit(int b, bool on)
         status_[byte] |= b & 0xFF;
     else
         status_[byte] &= ~b & 0xFF;
+}
+
+void vtr_deck::stage_bits(const std::vector<int> &clear, const std::vector<int> &set)
+{
+    deck_lock guard(&lock_);
+    for (int i = 0; i < 16; i++)
+        staged_clear_[i] = staged_set_[i] = 0;
+    for (int b : clear)
+        staged_clear_[(b >> 8) & 0xF] |= b & 0xFF;
+    for (int b : set)
+        staged_set_[(b >> 8) & 0xF] |= b & 0xFF;
+    staged_ = true;
 }
 
 bool vtr_deck::bit(int b)

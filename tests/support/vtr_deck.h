@@ -14,8 +14,9 @@
  * rest it knows, NACK for what it does not. Every frame it receives is
  * logged with the time and the deck's timecode at its arrival.
  *
- * Faults for the reply path: silence, a delay, replies written in two
- * pieces, a bad checksum, garbage, a status reply announcing extra bytes,
+ * Faults for the reply path: silence, a delay (a late reply that a newer
+ * command has overtaken is dropped, never answered into the next
+ * exchange), replies written in two pieces, a bad checksum, garbage, a status reply announcing extra bytes,
  * and hanging up the line. */
 
 #include <pthread.h>
@@ -61,6 +62,10 @@ public:
 
     void set_model(int model);
     void set_bit(int b, bool on);
+    /* Clears every bit of `clear`, then sets those of `set`, all at once when
+     * the next status round begins (the sense of byte 0): the code under
+     * test never reads half of the change in one round. */
+    void stage_bits(const std::vector<int> &clear, const std::vector<int> &set);
     bool bit(int b);
     /* The timecode as BCD 0xHHMMSSFF. */
     void set_tc(int bcd);
@@ -110,6 +115,9 @@ private:
     long epoch_ms_ = 0;
 
     unsigned char status_[16] = {};
+    bool staged_ = false;
+    unsigned char staged_clear_[16] = {};
+    unsigned char staged_set_[16] = {};
     int model_ = 0xF0E0;
     long tc_frames_ = 0;
     long tc_at_ms_ = 0;

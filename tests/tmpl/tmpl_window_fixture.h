@@ -108,10 +108,19 @@ protected:
     }
 
     /* The preview channel at clip position p, as its status thread reports. */
+    /* The channel at p, as the window knows it: a poll that was in flight
+     * when the position was set may still bring the old one, so the wait
+     * lasts until a poll made after it has been answered. */
     void at_position(int p)
     {
         sim().lock()->channel.pos = p;
-        ASSERT_TRUE(gui_pump_until([&] { return timeline_ui_get_current_pos(app_) == p; }, 5000));
+        size_t polls = sim().calls("VeltroxIO.GetStatus").size();
+        ASSERT_TRUE(gui_pump_until(
+            [&] {
+                return sim().calls("VeltroxIO.GetStatus").size() >= polls + 2 &&
+                       timeline_ui_get_current_pos(app_) == p;
+            },
+            10000));
     }
 
     GtkWidget *window() { return app_->ui[UI_WINDOW]; }

@@ -463,7 +463,7 @@ TEST_P(SchedulePanelModeTest, PlanItemsGoThroughTheDialogUnchanged)
             EXPECT_EQ(cell(0, 0, SCHDREC_PLAN_COLUMN_TC), whole(c.tc));
 
             std::string shown_dur, shown_tc;
-            bool tc_visible = false;
+            bool tc_visible = false, accepted = false;
             size_t adds = calls("VeltroxSched.SchedAddItem").size();
             select_row(0, 0);
             click_with_dialog(
@@ -479,8 +479,14 @@ TEST_P(SchedulePanelModeTest, PlanItemsGoThroughTheDialogUnchanged)
                         gtk_combo_box_set_active(sel, SCHDREC_MARK_OUT_STOP);
                     if (how == TO_STOP_AND_BACK)
                         gtk_combo_box_set_active(sel, SCHDREC_MARK_OUT_DURATION);
+                    /* A dialog that would stay open is cancelled, not left. */
+                    reclist_item_t probe = {};
+                    probe.priv = p;
+                    accepted = ui_schdrec_finish_item(ctx_, GTK_WIDGET(d), NULL, &probe) == 0;
+                    gtk_dialog_response(d, accepted ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_REJECT);
                 },
-                GTK_RESPONSE_ACCEPT);
+                gui_no_response);
+            ASSERT_TRUE(accepted) << "the dialog took the item as it was";
             EXPECT_EQ(shown_dur, whole(dur));
             EXPECT_EQ(shown_tc, whole(c.tc));
             EXPECT_EQ(tc_visible, c.tc >= 0);

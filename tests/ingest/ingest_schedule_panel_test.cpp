@@ -621,7 +621,8 @@ TEST_F(SchedulePanelTest, AHungServiceShowsOfflineAfterOnePollTimeOut)
     EXPECT_TRUE(state_is("OFFLINE", 2 * VELTROX_POLL_TIMEOUT_MS + 4000))
         << "still " << label(ui_->state);
     EXPECT_FALSE(gtk_widget_get_visible(ui_->rows[0]));
-    gui_close_main_window(app_->window);
+    /* The state thread gives up its poll when the program closes. */
+    EXPECT_LT(gui_close_main_window(app_->window), VELTROX_POLL_TIMEOUT_MS);
     sim().resume();
     veltrox_call_timeout_set(0);
 }

@@ -10,6 +10,7 @@
 #include "client/strl.h"
 #include "client/veltrox_io.h"
 #include "client/veltrox_lib.h"
+#include "client/veltrox_mark.h"
 #include "common/subclip/subclip_calc.h"
 #include "common/subclip/subclip_dialog.h"
 #include "common/ui_dlg.h"
@@ -41,6 +42,9 @@ void logs_free(veltrox_sched_log_t **list, int count)
 void *schdrec_state_update_proc(void *arg)
 {
     app_base_t *ctx = static_cast<app_base_t *>(arg);
+    /* A status poll: a hung service shows OFFLINE after the poll time-out,
+     * not the much longer one of other calls. */
+    veltrox_thread_polls();
     while (!ctx->app->f_exit) {
         veltrox_sched_state_t s;
         int r = veltrox_sched_get_state(service_url(ctx), &s);
@@ -93,7 +97,7 @@ void schdrec_item_to_service(veltrox_sched_item_t *s, const reclist_item_t *item
     memset(s, 0, sizeof(*s));
     s->enabled = item->sel;
     s->duration = schdrec_frames2sec(item->dur);
-    s->start_time = schdrec_frames2sec(item->start_time);
+    s->start_time = schdrec_start2sec(item->start_time);
     s->tc = item->tc;
     strlcpy(s->title, item->title, sizeof(s->title));
     strlcpy(s->path, item->path, sizeof(s->path));
@@ -118,7 +122,7 @@ int schdrec_init(app_base_t *ctx)
     p->item_ui_draw = ui_schdrec_draw_item;
     p->item_ui_finish = ui_schdrec_finish_item;
     p->item_default = schdrec_item_default;
-    p->item_save = schdrec_item_save;
+    p->item_save = ui_schdrec_item_save;
     p->items_delete = schdrec_items_delete;
     p->library_stat_notify = schdrec_library_stat_notify;
     p->items_ui_selected = ui_schdrec_selected_items_idxs;
@@ -232,6 +236,7 @@ int schdrec_items_delete(app_base_t *ctx, const int *idxs, int cnt)
 int schdrec_item_default(app_base_t *ctx, reclist_item_t *item)
 {
     item->idx = -1;
+    item->tc = -1; /* no custom timecode: 0 is one */
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "ingest/schdrec_texts.h"
 
 #include <inttypes.h>
+#include <limits.h>
 #include <libintl.h>
 #include <math.h>
 #include <stdio.h>
@@ -42,6 +43,14 @@ int schdrec_frames2sec(int frames)
     return frames < 0 ? -1 : (int)lround(tc_frames2sec(frames));
 }
 
+int schdrec_start2sec(int frames)
+{
+    if (frames < 0)
+        return -1;
+    int sec = schdrec_frames2sec(schdrec_day_wrap(frames));
+    return sec >= 86400 ? 86399 : sec;
+}
+
 int schdrec_day_frames(void)
 {
     return tc_sec2frames(86400);
@@ -65,18 +74,35 @@ char *schdrec_tc_text(int frames, char *buf, size_t size)
     return buf;
 }
 
+char *schdrec_whole_tc_text(int frames, char *buf, size_t size)
+{
+    char tc[TC_TEXT_MAX];
+    tc_frames2tc(frames, tc);
+    strlcpy(buf, tc, size);
+    return buf;
+}
+
+int schdrec_stop_of(int start, int dur)
+{
+    int64_t day = schdrec_day_frames();
+    int64_t stop = ((int64_t)start + dur) % day;
+    return (int)(stop < 0 ? stop + day : stop);
+}
+
 int schdrec_dur_from_stop(int start, int stop)
 {
-    int dur = stop - start;
-    return dur < 0 ? dur + schdrec_day_frames() : dur;
+    int64_t dur = (int64_t)stop - start;
+    if (dur < 0)
+        dur += schdrec_day_frames();
+    return dur > INT_MAX ? INT_MAX : dur < INT_MIN ? INT_MIN : (int)dur;
 }
 
 char *schdrec_start_stop_text(int start, int dur, char *buf, size_t size)
 {
     char s[TC_TEXT_MAX], d[TC_TEXT_MAX], e[TC_TEXT_MAX];
     schdrec_tc_text(start, s, sizeof(s));
-    schdrec_tc_text(dur, d, sizeof(d));
-    schdrec_tc_text(start >= 0 && dur >= 0 ? start + dur : -1, e, sizeof(e));
+    schdrec_whole_tc_text(dur, d, sizeof(d));
+    schdrec_tc_text(start >= 0 && dur >= 0 ? schdrec_stop_of(start, dur) : -1, e, sizeof(e));
     snprintf(buf, size, "%s\n[%s]\n%s", s, d, e);
     return buf;
 }

@@ -17,10 +17,15 @@ enum schdrec_mask_kind {
 };
 
 /* The service's seconds and our frames, rounded both ways so a value
- * survives an edit in every mode (3600 s in NTSC stays 3600 s). A negative
- * value stays -1 (none). */
+ * survives an edit in every mode (3600 s in NTSC stays 3600 s; truncating
+ * would make it 3599 s). A negative value stays -1 (none). */
 int schdrec_sec2frames(int sec);
 int schdrec_frames2sec(int frames);
+
+/* A start as seconds of the day: brought into the day, rounded, and never
+ * 86400 (the last half second of the day rounds down to 86399). -1 for a
+ * negative start. */
+int schdrec_start2sec(int frames);
 
 /* 24 hours in frames. */
 int schdrec_day_frames(void);
@@ -28,14 +33,23 @@ int schdrec_day_frames(void);
 /* frames modulo 24 hours (negative ones brought up into the day). */
 int schdrec_day_wrap(int frames);
 
-/* Timecode text of frames modulo 24 hours; empty for a negative value. */
+/* Timecode text of frames modulo 24 hours (a time of day); empty for a
+ * negative value. */
 char *schdrec_tc_text(int frames, char *buf, size_t size);
+
+/* Timecode text of the whole value (a duration or a custom timecode: 25 h
+ * stays 25:00:00:00); empty for a negative value. */
+char *schdrec_whole_tc_text(int frames, char *buf, size_t size);
+
+/* The stop time of day of a start and a duration, without overflow. */
+int schdrec_stop_of(int start, int dur);
 
 /* The duration from a start and a stop time of day: an earlier stop is on
  * the next day. */
 int schdrec_dur_from_stop(int start, int stop);
 
-/* The plan's "start\n[dur]\nstop" text; stop = start + dur modulo 24 h. */
+/* The plan's "start\n[dur]\nstop" text: the whole duration, the start and
+ * stop (start + dur) as times of day. */
 char *schdrec_start_stop_text(int start, int dur, char *buf, size_t size);
 
 /* The set bits' names, one per line (translated names for weekdays and

@@ -9,6 +9,7 @@
 
 #include "common/settings/settings.h"
 #include "common/timecode.h"
+#include "common/ui_dlg.h"
 #include "common/ui_tools.h"
 #include "ingest/schdrec.h"
 #include "ingest/schdrec_texts.h"
@@ -306,6 +307,20 @@ void ui_schdrec_item_set(app_base_t *ctx, GtkListStore *store, GtkTreeIter *iter
         plan_row(ctx, store, iter, &ctx->reclist.items[idx]);
     else if (grid == 1 && idx >= 0 && idx < s->logs.count)
         log_row(ctx, store, iter, s->logs.list[idx], idx);
+}
+
+int ui_schdrec_item_save(app_base_t *ctx, reclist_item_t *item)
+{
+    int r = schdrec_item_save(ctx, item);
+    if (r < 0) {
+        char text[256];
+        snprintf(text, sizeof(text),
+                 _("The schedule service did not save the item (error %d): the plan is left as "
+                   "it was"),
+                 r);
+        ui_show_error(ctx->app->window, _("Edit item"), text);
+    }
+    return r;
 }
 
 int ui_schdrec_grid_rows(app_base_t *ctx, int grid)

@@ -64,6 +64,11 @@ void ui_schdrec_ctl_update(app_base_t *ctx, veltrox_sched_state_t *s);
 /* Fills a plan row (grid 0) or a log row (grid 1) of item or log idx. */
 void ui_schdrec_item_set(app_base_t *ctx, GtkListStore *store, GtkTreeIter *iter, int idx,
                          int grid);
+/* Saves the item through the service (procedure item_save); when the
+ * service does not take it, tells the operator that the plan is left as it
+ * was. The save's result. */
+int ui_schdrec_item_save(app_base_t *ctx, reclist_item_t *item);
+
 /* Rows of a grid: the plan's items or the log's records. */
 int ui_schdrec_grid_rows(app_base_t *ctx, int grid);
 

@@ -38,10 +38,14 @@ int entry_frames(GtkWidget *entry)
 
 bool entry_empty(GtkWidget *entry) { return !gtk_entry_get_text(GTK_ENTRY(entry))[0]; }
 
-void entry_set_tc(GtkWidget *entry, int frames)
+const char *entry_get(GtkWidget *entry) { return gtk_entry_get_text(GTK_ENTRY(entry)); }
+
+/* A time of day (f_day) or a whole value. */
+void entry_set_tc(GtkWidget *entry, int frames, bool f_day)
 {
     char tc[TC_TEXT_MAX];
-    gtk_entry_set_text(GTK_ENTRY(entry), schdrec_tc_text(frames, tc, sizeof(tc)));
+    gtk_entry_set_text(GTK_ENTRY(entry), f_day ? schdrec_tc_text(frames, tc, sizeof(tc))
+                                               : schdrec_whole_tc_text(frames, tc, sizeof(tc)));
 }
 
 GtkWidget *text_entry(int max, const char *text)
@@ -53,12 +57,40 @@ GtkWidget *text_entry(int max, const char *text)
     return e;
 }
 
-GtkWidget *tc_entry(int frames)
+GtkWidget *tc_entry(int frames, bool f_day)
 {
     GtkWidget *e = text_entry(TC_TEXT_MAX - 1, "");
     ui_attach_tc_completition(e);
-    entry_set_tc(e, frames);
+    entry_set_tc(e, frames, f_day);
     return e;
+}
+
+/* Shows dur in the duration/stop-time entry in the sense sel: a duration
+ * whole, a stop time as a time of day, remembered with its whole duration. */
+void mark_out_show(ui_schdrec_item_dialog_t *d, int sel, int start, int dur)
+{
+    if (sel != SCHDREC_MARK_OUT_STOP) {
+        entry_set_tc(d->stop_time, dur, false);
+        return;
+    }
+    entry_set_tc(d->stop_time, schdrec_stop_of(start, dur), true);
+    d->held_dur = dur;
+    strlcpy(d->held_start, entry_get(d->start_time), sizeof(d->held_start));
+    strlcpy(d->held_stop, entry_get(d->stop_time), sizeof(d->held_stop));
+}
+
+/* The duration the entry holds in the sense sel. A stop time left as shown,
+ * after an unchanged start, is the whole duration it was shown for (24 h
+ * and more included); any other is the next such time of day. */
+int mark_out_read(const ui_schdrec_item_dialog_t *d, int sel, int start)
+{
+    int v = entry_frames(d->stop_time);
+    if (sel != SCHDREC_MARK_OUT_STOP)
+        return v;
+    if (d->held_dur > 0 && !strcmp(entry_get(d->start_time), d->held_start) &&
+        !strcmp(entry_get(d->stop_time), d->held_stop))
+        return d->held_dur;
+    return schdrec_dur_from_stop(start, v);
 }
 
 void row(GtkWidget *table, int r, GtkWidget *label, GtkWidget *content)
@@ -120,15 +152,15 @@ void on_mark_out_changed(GtkComboBox *combo, gpointer data)
     if (entry_empty(d->stop_time))
         return;
     int start = entry_frames(d->start_time);
-    int v = entry_frames(d->stop_time);
-    int dur = sel == SCHDREC_MARK_OUT_STOP ? v : v - start;
+    int dur = mark_out_read(
+        d, sel == SCHDREC_MARK_OUT_STOP ? SCHDREC_MARK_OUT_DURATION : SCHDREC_MARK_OUT_STOP, start);
     if (dur < 0)
         dur += schdrec_day_frames();
     if (dur < 0) {
         gtk_entry_set_text(GTK_ENTRY(d->stop_time), "");
         return;
     }
-    entry_set_tc(d->stop_time, sel == SCHDREC_MARK_OUT_STOP ? start + dur : dur);
+    mark_out_show(d, sel, start, dur);
 }
 
 void on_path_browse(GtkButton *button, gpointer data)
@@ -228,24 +260,23 @@ int ui_schdrec_draw_item(app_base_t *ctx, GtkWidget *dlg, GtkWidget *box, reclis
     gtk_table_attach(GTK_TABLE(d->table), logo, 0, 1, 0, 11, GTK_FILL, GTK_FILL, 8, 8);
 
     int r = 0;
-    d->start_time = tc_entry(item->start_time);
+    d->start_time = tc_entry(item->start_time, true);
     row(d->table, r++, label("Start time:"), d->start_time);
 
     d->mark_out_sel = gtk_combo_box_new_text();
     gtk_combo_box_append_text(GTK_COMBO_BOX(d->mark_out_sel), _("Duration:"));
     gtk_combo_box_append_text(GTK_COMBO_BOX(d->mark_out_sel), _("Stop time:"));
     gtk_combo_box_set_active(GTK_COMBO_BOX(d->mark_out_sel), mark_out_sel_last);
-    d->stop_time = tc_entry(-1);
+    d->stop_time = tc_entry(-1, false);
     if (item->dur >= 0)
-        entry_set_tc(d->stop_time, mark_out_sel_last == SCHDREC_MARK_OUT_STOP
-                                       ? item->start_time + item->dur
-                                       : item->dur);
+        mark_out_show(d, mark_out_sel_last, item->start_time, item->dur);
     gtk_table_attach(GTK_TABLE(d->table), d->mark_out_sel, 1, 2, r, r + 1, GTK_FILL, GTK_FILL, 4,
                      2);
     row(d->table, r++, NULL, d->stop_time);
     g_signal_connect(d->mark_out_sel, "changed", G_CALLBACK(on_mark_out_changed), d);
 
-    d->tc = tc_entry(item->tc > 0 ? item->tc : -1);
+    d->tc_shown = item->tc >= 0;
+    d->tc = tc_entry(item->tc, false);
     GtkWidget *tc_label = label("CUSTOM TC:");
     row(d->table, r++, tc_label, d->tc);
 
@@ -277,7 +308,7 @@ int ui_schdrec_draw_item(app_base_t *ctx, GtkWidget *dlg, GtkWidget *box, reclis
     row(d->table, r++, label("Transfer:"), d->transfers);
 
     gtk_widget_show_all(d->table);
-    if (item->tc <= 0) { /* kept, hidden and empty, for the read-back */
+    if (!d->tc_shown) { /* kept, hidden and empty; the read-back keeps the item's */
         gtk_widget_hide(tc_label);
         gtk_widget_hide(d->tc);
     }
@@ -295,13 +326,15 @@ int ui_schdrec_finish_item(app_base_t *ctx, GtkWidget *dlg, GtkWidget *box, recl
     if (entry_empty(d->stop_time))
         return invalid(d->stop_time);
     int start = entry_frames(d->start_time);
-    int v = entry_frames(d->stop_time);
-    int dur = gtk_combo_box_get_active(GTK_COMBO_BOX(d->mark_out_sel)) == SCHDREC_MARK_OUT_STOP
-                  ? schdrec_dur_from_stop(start, v)
-                  : v;
+    /* The service counts starts in seconds of one day. */
+    if (start < 0 || start >= schdrec_day_frames())
+        return invalid(d->start_time);
+    int dur =
+        mark_out_read(d, gtk_combo_box_get_active(GTK_COMBO_BOX(d->mark_out_sel)), start);
     if (dur < 0)
         dur += schdrec_day_frames();
-    if (dur <= 0)
+    /* It goes out in whole seconds: less than half of one would be none. */
+    if (dur <= 0 || schdrec_frames2sec(dur) <= 0)
         return invalid(d->stop_time);
 
     entry_text(d->title, item->title, sizeof(item->title));
@@ -309,7 +342,8 @@ int ui_schdrec_finish_item(app_base_t *ctx, GtkWidget *dlg, GtkWidget *box, recl
     entry_text(d->prefix, item->prefix, sizeof(item->prefix));
     item->start_time = start;
     item->dur = dur;
-    item->tc = entry_empty(d->tc) ? -1 : entry_frames(d->tc);
+    if (d->tc_shown)
+        item->tc = entry_empty(d->tc) ? -1 : entry_frames(d->tc);
     item->schd[2] = checks_mask(d->weekday, 7);
     item->schd[3] = checks_mask(d->day, 31);
     item->schd[4] = checks_mask(d->month, 12);

@@ -6,6 +6,7 @@
  * profile and transfer target. GTK thread. */
 
 #include "client/veltrox_filetransfer.h"
+#include "common/timecode.h"
 #include "ingest/instance.h"
 
 #define SCHDREC_TRANSFER_TARGETS_MAX 100
@@ -28,13 +29,19 @@ typedef struct ui_schdrec_item_dialog_desc {
     int trg_cnt;
     int origin_entry; /* index of "<ORIGIN>" in profiles, -1 none */
     GtkWidget *mark_out_sel;
+    int tc_shown; /* the item has a custom timecode (0 is one), its row shows */
+    /* A stop time cannot tell whole days: the whole duration it was last
+     * shown for, with the start and stop texts it was shown with. */
+    int held_dur;
+    char held_start[TC_TEXT_MAX], held_stop[TC_TEXT_MAX];
 } ui_schdrec_item_dialog_t;
 
 /* Fills the dialog's content area box from item (procedure item_ui_draw). */
 int ui_schdrec_draw_item(app_base_t *ctx, GtkWidget *dlg, GtkWidget *box, reclist_item_t *item);
 
 /* Reads the dialog back into item (procedure item_ui_finish): 0 accepted;
- * 1 not valid, the focus on the empty or zero field. */
+ * 1 not valid, the focus on the field: an empty one, a start that is not a
+ * time of day, a duration that is not at least one second. */
 int ui_schdrec_finish_item(app_base_t *ctx, GtkWidget *dlg, GtkWidget *box,
                            reclist_item_t *item);
 

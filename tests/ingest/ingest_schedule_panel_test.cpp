@@ -1,9 +1,11 @@
 #include "ingest/instance.h"
+#include "ingest/schdrec_texts.h"
 #include "ingest/schdrec.h"
 #include "ingest/ui_schdrec.h"
 #include "ingest/ui_schdrec_item.h"
 
 #include "client/strl.h"
+#include "client/veltrox_mark.h"
 #include "common/timecode.h"
 #include "tests/ingest/ingest_app_fixture.h"
 #include "tests/support/gui_harness.h"
@@ -392,6 +394,237 @@ TEST_F(SchedulePanelTest, SelectUnselectAndDeleteWorkOnTheSelectedRows)
     gui_send_key(ctx_->grid[0], GDK_KEY_space);
     ASSERT_TRUE(gui_pump_until([&] { return flag(0, 0, SCHDREC_PLAN_COLUMN_SEL) != was; }, 3000));
     EXPECT_EQ(sim().lock()->schedule.items[0].enabled, was ? 0 : 1);
+}
+
+/* The same panel in each timecode mode: 25, 29.97 (non-drop and drop
+ * frame) and 50 fps. */
+class SchedulePanelModeTest : public SchedulePanelTest,
+                              public ::testing::WithParamInterface<tc_modes_t> {
+protected:
+    void SetUp() override
+    {
+        SchedulePanelTest::SetUp();
+        tc_setmode(GetParam());
+    }
+    void TearDown() override
+    {
+        SchedulePanelTest::TearDown();
+        tc_setmode(TC_PAL);
+    }
+
+    /* The service's plan is this one item, reloaded into the grid. */
+    void plan(const sim::sched_item &i)
+    {
+        {
+            auto w = sim().lock();
+            w->schedule.items.clear();
+            w->schedule.add(i, w->now());
+        }
+        ASSERT_EQ(ui_schdrec_reload_plan(ctx_), 1);
+    }
+
+    static std::string whole(int frames)
+    {
+        char tc[TC_TEXT_MAX];
+        return tc_frames2tc(frames, tc);
+    }
+    static std::string text(GtkWidget *entry) { return gtk_entry_get_text(GTK_ENTRY(entry)); }
+};
+
+/* Each plan item goes through the edit dialog with OK and nothing typed:
+ * shown as it is, as a duration, switched to a stop time, or switched there
+ * and back; the service gets what the item held. */
+TEST_P(SchedulePanelModeTest, PlanItemsGoThroughTheDialogUnchanged)
+{
+    start();
+    const struct {
+        const char *what;
+        int start_time, duration, tc;
+    } cases[] = {
+        {"24 h", 3600, 86400, -1},
+        {"25 h, custom timecode 0", 3600, 90000, 0},
+        {"ends past midnight, custom timecode", 23 * 3600, 2 * 3600, 1234},
+        {"last second of the day", 86399, 60, -1},
+        {"one second from midnight", 0, 1, 0},
+    };
+    enum { AS_SHOWN, TO_STOP, TO_STOP_AND_BACK };
+    for (const auto &c : cases)
+        for (int how : {AS_SHOWN, TO_STOP, TO_STOP_AND_BACK}) {
+            SCOPED_TRACE(std::string(c.what) + ", variant " + std::to_string(how));
+            sim::sched_item i = item("news");
+            i.start_time = c.start_time;
+            i.duration = c.duration;
+            i.tc = c.tc;
+            ASSERT_NO_FATAL_FAILURE(plan(i));
+            const int dur = tc_sec2frames(c.duration);
+            EXPECT_NE(cell(0, 0, SCHDREC_PLAN_COLUMN_START_STOP).find("[" + whole(dur) + "]"),
+                      std::string::npos)
+                << cell(0, 0, SCHDREC_PLAN_COLUMN_START_STOP);
+            EXPECT_EQ(cell(0, 0, SCHDREC_PLAN_COLUMN_TC), whole(c.tc));
+
+            std::string shown_dur, shown_tc;
+            bool tc_visible = false, accepted = false;
+            size_t adds = calls("VeltroxSched.SchedAddItem").size();
+            select_row(0, 0);
+            click_with_dialog(
+                BUTTON_LIST_ITEM_EDIT,
+                [&](GtkDialog *d) {
+                    ui_schdrec_item_dialog_t *p = dlg_of(d);
+                    GtkComboBox *sel = GTK_COMBO_BOX(p->mark_out_sel);
+                    gtk_combo_box_set_active(sel, SCHDREC_MARK_OUT_DURATION);
+                    shown_dur = text(p->stop_time);
+                    shown_tc = text(p->tc);
+                    tc_visible = gtk_widget_get_visible(p->tc);
+                    if (how != AS_SHOWN)
+                        gtk_combo_box_set_active(sel, SCHDREC_MARK_OUT_STOP);
+                    if (how == TO_STOP_AND_BACK)
+                        gtk_combo_box_set_active(sel, SCHDREC_MARK_OUT_DURATION);
+                    /* A dialog that would stay open is cancelled, not left. */
+                    reclist_item_t probe = {};
+                    probe.priv = p;
+                    accepted = ui_schdrec_finish_item(ctx_, GTK_WIDGET(d), NULL, &probe) == 0;
+                    gtk_dialog_response(d, accepted ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_REJECT);
+                },
+                gui_no_response);
+            ASSERT_TRUE(accepted) << "the dialog took the item as it was";
+            EXPECT_EQ(shown_dur, whole(dur));
+            EXPECT_EQ(shown_tc, whole(c.tc));
+            EXPECT_EQ(tc_visible, c.tc >= 0);
+
+            std::vector<sim::call> sent = calls("VeltroxSched.SchedAddItem");
+            ASSERT_EQ(sent.size(), adds + 1);
+            EXPECT_EQ(sent.back().params[13].i, c.start_time) << "start_time";
+            EXPECT_EQ(sent.back().params[7].i, c.duration) << "duration";
+            EXPECT_EQ(sent.back().params[8].i, c.tc) << "tc";
+            ASSERT_EQ(service_items().size(), 1u) << "the edit replaced the item";
+        }
+    tc_setmode(TC_PAL);
+}
+
+/* Typed times: a start is a time of day and a duration at least a second
+ * once in seconds; what is not stays in the dialog with the focus on it. */
+TEST_P(SchedulePanelModeTest, TypedTimesAreKeptWithinTheirRange)
+{
+    start();
+    const int day = schdrec_day_frames();
+    const struct {
+        const char *what;
+        std::string start, dur;
+        int sent_start, sent_dur; /* -1: refused */
+        bool focus_on_start;
+    } cases[] = {
+        {"the day's last frame", whole(day - 1), "01:00:00:00", 86399,
+         schdrec_frames2sec(tc_tc2frames("01:00:00:00")), false},
+        {"midnight", "00:00:00:00", "00:00:01:00", 0, 1, false},
+        {"a start a day on", whole(day), "01:00:00:00", -1, -1, true},
+        {"a start of 25 h", "25:00:00:00", "01:00:00:00", -1, -1, true},
+        {"a duration of one frame", "10:00:00:00", "00:00:00:01", -1, -1, false},
+        {"a typed duration of 30 h", "10:00:00:00", "30:00:00:00", -2,
+         schdrec_frames2sec(tc_tc2frames("30:00:00:00")), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        size_t adds = calls("VeltroxSched.SchedAddItem").size();
+        int finished = -1;
+        bool focus_start = false, focus_stop = false;
+        click_with_dialog(
+            BUTTON_LIST_ITEM_ADD,
+            [&](GtkDialog *d) {
+                ui_schdrec_item_dialog_t *p = dlg_of(d);
+                gtk_combo_box_set_active(GTK_COMBO_BOX(p->mark_out_sel), SCHDREC_MARK_OUT_DURATION);
+                gtk_entry_set_text(GTK_ENTRY(p->start_time), c.start.c_str());
+                gtk_entry_set_text(GTK_ENTRY(p->stop_time), c.dur.c_str());
+                gtk_entry_set_text(GTK_ENTRY(p->title), "typed");
+                if (c.sent_dur != -1)
+                    return; /* OK answers it */
+                reclist_item_t probe = {};
+                probe.priv = p;
+                finished = ui_schdrec_finish_item(ctx_, GTK_WIDGET(d), NULL, &probe);
+                focus_start = gtk_window_get_focus(GTK_WINDOW(d)) == p->start_time;
+                focus_stop = gtk_window_get_focus(GTK_WINDOW(d)) == p->stop_time;
+                gtk_dialog_response(d, GTK_RESPONSE_REJECT);
+            },
+            c.sent_dur == -1 ? gui_no_response : GTK_RESPONSE_ACCEPT);
+        std::vector<sim::call> sent = calls("VeltroxSched.SchedAddItem");
+        if (c.sent_dur == -1) {
+            EXPECT_EQ(finished, 1) << "not valid";
+            EXPECT_EQ(focus_start, c.focus_on_start);
+            EXPECT_EQ(focus_stop, !c.focus_on_start);
+            EXPECT_EQ(sent.size(), adds);
+            continue;
+        }
+        ASSERT_EQ(sent.size(), adds + 1);
+        if (c.sent_start >= 0) {
+            EXPECT_EQ(sent.back().params[13].i, c.sent_start);
+        }
+        EXPECT_EQ(sent.back().params[7].i, c.sent_dur);
+        EXPECT_EQ(sent.back().params[8].i, -1) << "no custom timecode";
+    }
+    if (GetParam() == TC_PAL) {
+        EXPECT_EQ(calls("VeltroxSched.SchedAddItem").back().params[7].i, 30 * 3600);
+    }
+    tc_setmode(TC_PAL);
+}
+
+std::string mode_name(const ::testing::TestParamInfo<tc_modes_t> &info)
+{
+    static const char *const names[] = {"Pal", "Fps50", "Ntsc", "NtscDf"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SchedulePanelModeTest,
+                         ::testing::Values(TC_PAL, TC_NTSC, TC_NTSC_DF, TC_50), mode_name);
+
+/* The service refuses the new or edited item: the operator is told and the
+ * old item stays. */
+TEST_F(SchedulePanelTest, ARefusedPlanChangeIsShownAndTheOldItemStays)
+{
+    int id = add(item("news"));
+    sim().lock()->schedule.add_status = -13;
+    start();
+    for (int button : {BUTTON_LIST_ITEM_EDIT, BUTTON_LIST_ITEM_ADD}) {
+        SCOPED_TRACE(button == BUTTON_LIST_ITEM_ADD ? "add" : "edit");
+        select_row(0, 0);
+        std::shared_ptr<gui_responder> told;
+        click_with_dialog(
+            button,
+            [&](GtkDialog *d) {
+                ui_schdrec_item_dialog_t *p = dlg_of(d);
+                gtk_entry_set_text(GTK_ENTRY(p->title), "changed");
+                gtk_entry_set_text(GTK_ENTRY(p->start_time), "10:00:00:00");
+                gtk_entry_set_text(GTK_ENTRY(p->stop_time), "01:00:00:00");
+                told = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK);
+            },
+            GTK_RESPONSE_ACCEPT);
+        ASSERT_TRUE(told && gui_responder_wait(told));
+        EXPECT_EQ(told->title, "Edit item");
+        EXPECT_NE(told->text.find("did not save the item (error -13)"), std::string::npos)
+            << told->text;
+        EXPECT_NE(told->text.find("the plan is left as it was"), std::string::npos);
+        ASSERT_EQ(service_items().size(), 1u);
+        EXPECT_EQ(service_items()[0].id, id);
+        EXPECT_EQ(service_items()[0].title, "news");
+        EXPECT_EQ(cell(0, 0, SCHDREC_PLAN_COLUMN_TITLE), "news");
+    }
+    EXPECT_TRUE(calls("VeltroxSched.SchedDeleteItem").empty());
+}
+
+/* A service that takes the call and never answers shows OFFLINE after one
+ * status poll's time-out, long before other calls would give up. */
+TEST_F(SchedulePanelTest, AHungServiceShowsOfflineAfterOnePollTimeOut)
+{
+    veltrox_call_timeout_set(60000);
+    start();
+    ASSERT_TRUE(state_is("IDLE"));
+    sim().hang();
+    /* A poll under way waits its time-out, the next one as long again. */
+    EXPECT_TRUE(state_is("OFFLINE", 2 * VELTROX_POLL_TIMEOUT_MS + 4000))
+        << "still " << label(ui_->state);
+    EXPECT_FALSE(gtk_widget_get_visible(ui_->rows[0]));
+    /* The state thread gives up its poll when the program closes. */
+    EXPECT_LT(gui_close_main_window(app_->window), VELTROX_POLL_TIMEOUT_MS);
+    sim().resume();
+    veltrox_call_timeout_set(0);
 }
 
 TEST_F(SchedulePanelTest, Screenshot)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits.h>
 #include <string.h>
 
 #include <string>
@@ -53,13 +54,56 @@ TEST(ScheduleTexts, TimesWrapAtMidnight)
     const int hour = 90000, day = 24 * hour;
     EXPECT_EQ(tc_text(day + 25), "00:00:01:00");
     EXPECT_EQ(tc_text(-1), "");
+    /* Start and stop are times of day; the duration is shown whole. */
+    const struct {
+        int start, dur;
+        const char *text;
+    } plan[] = {
+        {23 * hour, 2 * hour, "23:00:00:00\n[02:00:00:00]\n01:00:00:00"},
+        {hour, day, "01:00:00:00\n[24:00:00:00]\n01:00:00:00"},
+        {hour, day + hour, "01:00:00:00\n[25:00:00:00]\n02:00:00:00"},
+        {hour, INT_MAX, "01:00:00:00\n[23860:55:45:22]\n05:55:45:22"},
+        {hour, -1, "01:00:00:00\n[]\n"},
+    };
     char buf[128];
-    EXPECT_STREQ(schdrec_start_stop_text(23 * hour, 2 * hour, buf, sizeof(buf)),
-                 "23:00:00:00\n[02:00:00:00]\n01:00:00:00");
+    for (const auto &c : plan)
+        EXPECT_STREQ(schdrec_start_stop_text(c.start, c.dur, buf, sizeof(buf)), c.text);
     /* An earlier stop is on the next day; an equal one gives nothing. */
     EXPECT_EQ(schdrec_dur_from_stop(23 * hour, hour), 2 * hour);
     EXPECT_EQ(schdrec_dur_from_stop(hour, 3 * hour), 2 * hour);
     EXPECT_EQ(schdrec_dur_from_stop(hour, hour), 0);
+}
+
+TEST(ScheduleTexts, StartsGoOutAsSecondsOfTheDay)
+{
+    const struct {
+        tc_modes_t mode;
+        const char *tc; /* typed start */
+        int sec;
+    } cases[] = {
+        {TC_PAL, "23:59:59:12", 86399}, /* rounded down */
+        {TC_PAL, "23:59:59:13", 86399}, /* would round to the next day */
+        {TC_PAL, "23:59:59:24", 86399},
+        {TC_PAL, "00:00:00:12", 0},
+        {TC_PAL, "00:00:00:13", 1},
+        {TC_PAL, "25:00:00:00", 3600}, /* brought into the day */
+        {TC_50, "23:59:59:49", 86399},
+        {TC_NTSC, "01:00:00:00", 3604}, /* counted at 30, run at 29.97 */
+        {TC_NTSC_DF, "01:00:00:00", 3600},
+        {TC_NTSC_DF, "23:59:59:29", 86399},
+    };
+    for (const auto &c : cases) {
+        tc_mode_guard mode(c.mode);
+        EXPECT_EQ(schdrec_start2sec(tc_tc2frames(c.tc)), c.sec) << c.mode << " " << c.tc;
+    }
+    EXPECT_EQ(schdrec_start2sec(-1), -1);
+    /* Every second of the day comes back as itself. */
+    for (tc_modes_t m : {TC_PAL, TC_50, TC_NTSC, TC_NTSC_DF}) {
+        tc_mode_guard mode(m);
+        for (int sec = 0; sec < 86400; sec += 7)
+            ASSERT_EQ(schdrec_start2sec(schdrec_sec2frames(sec)), sec) << m;
+        EXPECT_EQ(schdrec_start2sec(schdrec_sec2frames(86399)), 86399) << m;
+    }
 }
 
 TEST(ScheduleTexts, MaskTextsNameTheSetBitsOnly)
@@ -254,6 +298,7 @@ TEST_F(ScheduleModelTest, NewItemsAddAndDeletesRemove)
     reclist_item_t fresh = {};
     schdrec_item_default(ctx_, &fresh);
     EXPECT_EQ(fresh.idx, -1);
+    EXPECT_EQ(fresh.tc, -1) << "no custom timecode; 0 would be one";
     fresh.dur = 25 * 60;
     fresh.sel = 1;
     strlcpy(fresh.title, "fresh", sizeof(fresh.title));

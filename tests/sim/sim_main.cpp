@@ -53,7 +53,7 @@ void usage()
 {
     fprintf(stderr,
             "usage: veltrox-sim --port PORT [--port PORT ...] [--fps FPS] [--log FILE]\n"
-            "                   [--record-end stop|duration]\n"
+            "                   [--record-end stop|duration] [--sched-add-status STATUS]\n"
             "                   [--delay METHOD=MS] [--hold METHOD] [--items FOLDER=N] [--count]\n"
             "                   [--hang-after SECONDS [--hang-for SECONDS] [--hang-port PORT ...]]\n");
 }
@@ -265,6 +265,7 @@ int main(int argc, char **argv)
     double fps = 25;
     const char *log_path = nullptr;
     bool ends_at_dur = false;
+    int sched_add_status = 0;
     std::vector<std::pair<std::string, long>> delays, items;
     std::vector<std::string> holds;
     bool count = false;
@@ -282,6 +283,8 @@ int main(int argc, char **argv)
         } else if (!strcmp(argv[k], "--record-end") && k + 1 < argc &&
                    (!strcmp(argv[k + 1], "stop") || !strcmp(argv[k + 1], "duration"))) {
             ends_at_dur = !strcmp(argv[++k], "duration");
+        } else if (!strcmp(argv[k], "--sched-add-status") && k + 1 < argc) {
+            sched_add_status = atoi(argv[++k]);
         } else if (!strcmp(argv[k], "--delay") && k + 1 < argc &&
                    name_number(argv[k + 1], &name, &number)) {
             delays.emplace_back(name, number);
@@ -329,6 +332,7 @@ int main(int argc, char **argv)
         }
         fill_default_world(*srv, fps);
         srv->lock()->channel.rec_ends_at_dur = ends_at_dur;
+        srv->lock()->schedule.add_status = sched_add_status;
         {
             auto w = srv->lock();
             for (const auto &f : items) {

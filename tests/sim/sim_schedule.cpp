@@ -182,6 +182,8 @@ void schedule_install(server &srv)
         i.start_time = (int)p[13].i;
         i.transfer = p[14].s;
         i.prefix = p[15].s;
+        if (w.schedule.add_status)
+            return reply::status(w.schedule.add_status);
         if (i.duration <= 0)
             return reply::status(-22);
         w.schedule.add(std::move(i), w.now());

@@ -21,7 +21,8 @@
  *   are left out of an item when empty. An unknown id gives -2; a duration
  *   of 0 or less -22.
  * - With `down` set every method answers a fault, as a service that is not
- *   there. */
+ *   there. With `add_status` set "SchedAddItem" answers it and plans
+ *   nothing, as a service that refuses the plan change. */
 
 #include "tests/sim/sim_value.h"
 
@@ -66,6 +67,7 @@ struct schedule {
     bool down = false;
     int next_id = 1;
     int end_status = 0; /* non-zero: the log status of recordings that run out */
+    int add_status = 0; /* non-zero: the status of every "SchedAddItem", which adds nothing */
 
     /* The recording in progress. */
     bool recording = false;

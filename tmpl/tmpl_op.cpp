@@ -38,6 +38,8 @@ static void show_refusal(const char *title, const char *format, int r)
  * as not answering; non-zero then. */
 static int library_silent_at(instance_t *app, int r)
 {
+    if (!app->lib_url[0])
+        return 0; /* no library was named: there is none to wait for */
     /* "Library HOST:PORT", from "http://HOST:PORT/RPC2". */
     const char *host = strstr(app->lib_url, "://");
     host = host ? host + 3 : app->lib_url;

@@ -78,10 +78,14 @@ TEST_F(TmplHangTest, OpeningTemplatesStallsOnceThenFailsAtOnceAndCloseIsQuick)
     EXPECT_LT(gui_close_main_window(window()), 3000);
 }
 
+/* An open while the library hangs costs one time-out and says so; the next
+ * one is refused at once and says so too; after the mark's interval an
+ * open reaches the library, answering again, and opens the template whole. */
 TEST_F(TmplHangTest, LibraryAnsweringAgainOpensTheNextTemplateWhole)
 {
     add_template("first", {std::string("comment: a\n") + keys});
-    add_template("second", {std::string("comment: b\n") + keys, std::string("comment: c\n") + keys});
+    add_template("second",
+                 {std::string("comment: b\n") + keys, std::string("comment: c\n") + keys});
     veltrox_mark_expiry_set(2000);
     start(false, {"--io=" + channel.hostport(), "--media-id=preview clip",
                   "--media-dur=00:00:10:00"});

@@ -18,13 +18,19 @@ enum thread_role { ROLE_PLAIN, ROLE_POLLS, ROLE_NEVER_WAITS };
 thread_local thread_role role = ROLE_PLAIN;
 thread_local bool unanswered = false;
 
-/* The marked servers, each with the fault its time-out left, which every
- * call refused in its place repeats. */
+/* A marked server: the fault its time-out left, which every call refused in
+ * its place repeats, and when it was last left unanswered or tried again. */
+struct mark {
+    std::string fault;
+    long long since_ms;
+};
+
 std::mutex marks_lock;
-std::map<std::string, std::string> marks;
+std::map<std::string, mark> marks;
 std::atomic<int> mark_count{0}; /* lets calls skip the lock while none is marked */
 
 std::atomic<int> call_timeout_ms{0};
+std::atomic<int> expiry_ms{0};
 std::atomic<long long> close_deadline_ms{0};
 
 long long monotonic_ms(void)
@@ -44,8 +50,19 @@ std::string server_of(const char *url)
     return s.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
 }
 
-/* The fault of the server's time-out when it is marked. */
-bool marked(const std::string &server, std::string *fault)
+bool marked(const std::string &server)
+{
+    if (!mark_count.load())
+        return false;
+    std::lock_guard<std::mutex> guard(marks_lock);
+    return marks.find(server) != marks.end();
+}
+
+/* True, with the fault of the server's time-out, when a call to the marked
+ * server must fail at once: always while closing, else until the mark
+ * expires. The call that finds it expired is tried, and the mark's clock
+ * starts again, so one call per interval waits on a server still hung. */
+bool refused_by_mark(const std::string &server, bool closing, std::string *fault)
 {
     if (!mark_count.load())
         return false;
@@ -53,8 +70,13 @@ bool marked(const std::string &server, std::string *fault)
     auto it = marks.find(server);
     if (it == marks.end())
         return false;
-    if (fault)
-        *fault = it->second;
+    long long now = monotonic_ms();
+    int expiry = expiry_ms.load();
+    if (!closing && now - it->second.since_ms >= (expiry ? expiry : VELTROX_MARK_EXPIRY_MS)) {
+        it->second.since_ms = now;
+        return false;
+    }
+    *fault = it->second.fault;
     return true;
 }
 
@@ -77,7 +99,7 @@ int veltrox_unanswered(void)
 
 int veltrox_server_answering(const char *url)
 {
-    return !marked(server_of(url), NULL);
+    return !marked(server_of(url));
 }
 
 void veltrox_closing(int grace_ms)
@@ -90,6 +112,11 @@ void veltrox_closing(int grace_ms)
 void veltrox_call_timeout_set(int timeout_ms)
 {
     call_timeout_ms.store(timeout_ms > 0 ? timeout_ms : 0);
+}
+
+void veltrox_mark_expiry_set(int ms)
+{
+    expiry_ms.store(ms > 0 ? ms : 0);
 }
 
 void veltrox_marks_clear(void)
@@ -108,7 +135,7 @@ int veltrox_mark_refuses(xmlrpc_env *envP, const char *url, int *timeout_ms)
     std::string fault;
     bool never_waits = role == ROLE_NEVER_WAITS || platform_thread_window_is_current();
     if (role != ROLE_POLLS && (never_waits || deadline) &&
-        marked(server_of(url), &fault)) {
+        refused_by_mark(server_of(url), deadline != 0, &fault)) {
         unanswered = true;
         xmlrpc_env_set_fault(envP, XMLRPC_NETWORK_ERROR, fault.c_str());
         return 1;
@@ -131,9 +158,9 @@ void veltrox_mark_note(const char *url, int transport_failure, const xmlrpc_env 
     unanswered = transport_failure != 0;
     if (transport_failure == CURLE_OPERATION_TIMEDOUT) {
         std::lock_guard<std::mutex> guard(marks_lock);
-        marks[server_of(url)] = envP->fault_occurred ? envP->fault_string : "";
+        marks[server_of(url)] = {envP->fault_occurred ? envP->fault_string : "", monotonic_ms()};
         mark_count.store((int)marks.size());
-    } else if (!transport_failure && marked(server_of(url), NULL)) {
+    } else if (!transport_failure && marked(server_of(url))) {
         std::lock_guard<std::mutex> guard(marks_lock);
         marks.erase(server_of(url));
         mark_count.store((int)marks.size());

@@ -2,17 +2,24 @@
 #define VELTROX_MARK_H
 
 /* Servers that stopped answering. A call that times out marks its server
- * (the HOST:PORT of its URL) as not answering. Until one of that server's
- * status polls succeeds again, a call to it from a thread that must never
- * wait (the GTK thread, or any thread once the program closes) fails at once
- * with the time-out's code and text, so a sequence of calls costs one
- * time-out, not one per call. Status polls give up sooner than other calls,
- * so a hung server shows offline soon. */
+ * (the HOST:PORT of its URL) as not answering. Until a call to that server
+ * is answered again, a call to it from a thread that must never wait (the
+ * GTK thread, or any thread once the program closes) fails at once with the
+ * time-out's code and text, so a sequence of calls costs one time-out, not
+ * one per call. A mark expires: VELTROX_MARK_EXPIRY_MS after the server was
+ * last left unanswered, the next call from such a thread is tried again, so
+ * a server that nothing polls is reached once it answers. Status polls give
+ * up sooner than other calls, so a hung server shows offline soon. */
 
 #include <xmlrpc-c/base.h>
 
 /* How long a status poll waits for its answer. */
 #define VELTROX_POLL_TIMEOUT_MS 3000
+
+/* How long a mark refuses calls before the next one is tried. A polled
+ * server that stays hung is left unanswered again every poll time-out and
+ * pause (about 4 s), so its mark never expires while it hangs. */
+#define VELTROX_MARK_EXPIRY_MS 10000
 
 /* The calling thread's calls are status polls: they wait at most
  * VELTROX_POLL_TIMEOUT_MS, still reach a marked server, and clear its mark
@@ -35,9 +42,10 @@ int veltrox_server_answering(const char *url);
  * now, and calls to a marked server fail at once on every thread. */
 void veltrox_closing(int grace_ms);
 
-/* Test hooks: the time-out of calls other than polls (0: the default), and
- * every mark and the closing state forgotten. */
+/* Test hooks: the time-out of calls other than polls and the expiry of a
+ * mark (0: the defaults), and every mark and the closing state forgotten. */
 void veltrox_call_timeout_set(int timeout_ms);
+void veltrox_mark_expiry_set(int expiry_ms);
 void veltrox_marks_clear(void);
 
 /* For the call layer. Before a call: non-zero (with the time-out's fault in

@@ -8,22 +8,13 @@
 
 #include "client/veltrox.h"
 #include "client/veltrox_io.h"
-#include "common/srv/srv_silent.h"
 #include "common/ui_dlg.h"
+#include "playlist/control_silent.h"
 #include "playlist/control_status.h"
 #include "playlist/playlist_edit.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_transcode.h"
 #include "playlist/playout_window.h"
-
-/* The status line of a channel that gave no answer. */
-static void silent(playout_t *app, player_t *player)
-{
-    char name[16], text[128];
-    snprintf(name, sizeof(name), "Channel %c", 'A' + player->idx);
-    srv_silent_text(name, text, sizeof(text));
-    playout_set_status(app, text, 0);
-}
 
 int control_get_block_info(playout_t *app, int *idx, int *start, int *stop, player_t **player)
 {
@@ -48,7 +39,7 @@ int control_checked(playout_t *app, player_t *player, const char *method, int r)
         return r;
     fprintf(stderr, "control_route: %s on [%s] failed, r=%d\n", method, player->srv.url, r);
     if (control_halts(r)) {
-        silent(app, player);
+        control_silent_show(app, player);
         return r;
     }
     char text[128];
@@ -115,7 +106,7 @@ void cue_block(playout_t *app, player_t *player, const control_cue_t *cue, int i
         int *error = playout_field(item, app->rec->error);
         bool halted = control_halts(r);
         if (halted) {
-            silent(app, player);
+            control_silent_show(app, player);
             *error |= PLAYLIST_ITEM_ERROR_CUE;
         } else if (r != 0) {
             cue_failed(app, player, j, r);

@@ -87,6 +87,10 @@ typedef struct player_desc {
     void *prev_redraw_ref;
 
     srv_settings_t *settings; /* the channel settings panel */
+
+    /* The status line tells that this channel is not answering, until the
+     * channel answers a poll again. */
+    std::atomic<int> f_silent_line;
 } player_t;
 
 /* The playlist's bookkeeping; the items themselves are the program's. */

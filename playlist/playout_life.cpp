@@ -9,6 +9,7 @@
 #include "platform/platform_mutex.h"
 #include "platform/platform_net.h"
 #include "playlist/control_route.h"
+#include "playlist/control_silent.h"
 #include "playlist/control_status.h"
 #include "playlist/playlist_model.h"
 #include "playlist/ui_channel.h"
@@ -41,6 +42,7 @@ void playout_life_run_channels(playout_t *app, srv_t *preview)
         srv_status_cb_add(&player->srv, ui_update_player, player);
         srv_status_cb_add(&player->srv, ui_update_play_label, player);
         control_status_attach(player);
+        control_silent_attach(player);
         srv_run(&player->srv);
     }
     if (preview->host[0]) {

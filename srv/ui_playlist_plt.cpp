@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "client/strl.h"
+#include "client/veltrox_mark.h"
+#include "common/srv/srv_silent.h"
 #include "common/timecode.h"
 #include "common/ui_dlg.h"
 #include "playlist/playlist_plt.h"
@@ -26,6 +28,7 @@ struct load_ctx {
     std::vector<int> lines;   /* of each clip's record, for the load report */
     std::vector<int> no_room; /* records read past a table's worth of clips */
     playlist_load_report_t *report;
+    bool silent; /* the library gave no answer: the load ends there */
 };
 
 /* One record: a clip when the library knows its path, its fields taken as
@@ -42,6 +45,11 @@ int on_record(const playlist_plt_record_t *rec, void *p)
         return 0;
     }
     veltrox_lib_subclip_t *c = playlist_item_clip_new(ctx->app, rec->field[0].c_str());
+    if (!c && veltrox_unanswered()) {
+        /* The rest would fail as well, and the rows would be lost. */
+        ctx->silent = true;
+        return 1;
+    }
     if (!c)
         return 0;
     if (rec->count > 1)
@@ -110,9 +118,19 @@ int _playlist_load_plt(instance_t *app, const char *filename, char *err, int err
         return -e;
     }
     playlist_load_report_t report = {};
-    load_ctx ctx = {app, {}, {}, {}, &report};
+    load_ctx ctx = {app, {}, {}, {}, &report, false};
     playlist_plt_read(f, &report, on_record, &ctx);
     fclose(f);
+    if (ctx.silent) {
+        /* Nothing of the file is taken, so opening it again loads it whole. */
+        for (veltrox_lib_subclip_t *c : ctx.clips)
+            playlist_item_clip_free(c);
+        char name[INSTANCE_TEXT_SIZE + 16];
+        snprintf(name, sizeof(name), "Library %s", app->srv.host);
+        srv_silent_text(name, err, (size_t)err_len);
+        fprintf(stderr, "%s\n", err);
+        return -14;
+    }
     if (!ctx.clips.empty()) {
         srvui_lock_guard guard(app);
         int n = (int)ctx.clips.size(), dropped = 0;

@@ -12,7 +12,9 @@
 /* Adds the clips of filename's records (as many fields as each record has;
  * paths the library does not know are skipped) after the last used slot.
  * 0, with the load report in err (empty when every clip found a slot), or a
- * negated errno with "Failed to open file [%s], error: %s" in err. */
+ * negated errno with "Failed to open file [%s], error: %s" in err. When the
+ * library gives no answer, nothing is added: -14 with "Library HOST:PORT is
+ * not answering" in err. */
 int _playlist_load_plt(instance_t *app, const char *filename, char *err, int err_len);
 
 /* Writes every clip (path, title, in, dur, "1", stop mode + 1024, four

@@ -8,6 +8,7 @@
 #include "client/strl.h"
 #include "client/veltrox_tmpl.h"
 #include "client/veltrox_strerror.h"
+#include "common/srv/srv_silent.h"
 #include "common/ui_dlg.h"
 #include "tmpl/timeline_ui.h"
 #include "tmpl/tmpl_op_fonts.h"
@@ -32,12 +33,29 @@ static void show_refusal(const char *title, const char *format, int r)
     ui_show_error(NULL, _(title), message);
 }
 
+/* Tells the operator when the library gave no answer to the call that
+ * returned r, also when the call was refused because the library is marked
+ * as not answering; non-zero then. */
+static int library_silent_at(instance_t *app, int r)
+{
+    if (!app->lib_url[0])
+        return 0; /* no library was named: there is none to wait for */
+    /* "Library HOST:PORT", from "http://HOST:PORT/RPC2". */
+    const char *host = strstr(app->lib_url, "://");
+    host = host ? host + 3 : app->lib_url;
+    const char *end = strchr(host, '/');
+    char name[300];
+    snprintf(name, sizeof(name), "Library %.*s", (int)(end ? end - host : strlen(host)), host);
+    return srv_silent_check(app->ui[UI_WINDOW], name, r);
+}
+
 /* Template list */
 
 int tmpl_op_list_reload(instance_t *app)
 {
     char **names = NULL;
     int r = veltrox_lib_list_templates(app->lib_url, &names);
+    library_silent_at(app, r);
 
     /* Off its view while it is refilled, so the view does not redraw per row. */
     GtkTreeView *view = GTK_TREE_VIEW(app->ui[UI_TMPL_LIST]);
@@ -156,6 +174,7 @@ int tmpl_ui_load(instance_t *app)
     int r = veltrox_lib_tmpl_get(app->lib_url, name, &texts);
     g_log(NULL, G_LOG_LEVEL_MESSAGE, "%s: veltrox_lib_tmpl_get(%s)=%d, list=%p", __func__, name,
           r, (void *)texts);
+    library_silent_at(app, r);
 
     if (r >= 0) {
         GtkWidget *page = tmpl_ui_body_create(app, name, texts);

@@ -51,6 +51,7 @@ protected:
         sim().resume();
         veltrox_marks_clear();
         veltrox_call_timeout_set(0);
+        veltrox_mark_expiry_set(0);
         SimTest::TearDown();
     }
 
@@ -66,6 +67,33 @@ protected:
             EXPECT_LT(ms, call_timeout_ms + 2000);
         });
         ASSERT_FALSE(veltrox_server_answering(url()));
+    }
+
+    /* The window's thread calls Pause every 20 ms until one call reaches the
+     * server; every call before it must fail at once. */
+    struct tried {
+        int result = 0;
+        int refused = 0;
+        steady::time_point at; /* when the call that reached began */
+    };
+    tried pause_until_tried()
+    {
+        tried t;
+        size_t before = sim().calls("VeltroxIO.Pause").size();
+        on_thread(veltrox_thread_never_waits, [&] {
+            for (;;) {
+                t.at = steady::now();
+                long ms = ms_of([&] { t.result = veltrox_pause(url()); });
+                if (sim().calls("VeltroxIO.Pause").size() > before)
+                    return;
+                EXPECT_EQ(t.result, -14);
+                EXPECT_TRUE(veltrox_unanswered());
+                EXPECT_LT(ms, 100) << "a refused call fails at once";
+                t.refused++;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        return t;
     }
 };
 
@@ -158,6 +186,40 @@ TEST_F(MarkTest, AnsweredPollClearsTheMark)
         veltrox_status_t st;
         EXPECT_EQ(veltrox_getstatus(url(), &st), 0);
     });
+    EXPECT_TRUE(veltrox_server_answering(url()));
+    on_thread(veltrox_thread_never_waits, [&] {
+        EXPECT_EQ(veltrox_stop(url()), 0);
+        EXPECT_FALSE(veltrox_unanswered());
+    });
+}
+
+/* A mark that nothing clears expires: the window's calls fail at once for
+ * its interval, then the next one is tried; a server still hung costs that
+ * one call a time-out and is marked anew, and once it answers, the next
+ * try after the interval clears the mark. */
+TEST_F(MarkTest, MarkExpiresAndTheNextCallIsTriedAgain)
+{
+    const int expiry_ms = 1500;
+    veltrox_mark_expiry_set(expiry_ms);
+    hang_and_time_out();
+    steady::time_point marked = steady::now();
+
+    tried t = pause_until_tried();
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(t.at - marked).count(),
+              expiry_ms - 300);
+    EXPECT_GT(t.refused, 0);
+    EXPECT_EQ(t.result, -14) << "still hung: the try timed out";
+    EXPECT_FALSE(veltrox_server_answering(url()));
+    EXPECT_EQ(sim().calls("VeltroxIO.Pause").size(), 1u);
+
+    sim().resume();
+    marked = steady::now();
+    t = pause_until_tried();
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(t.at - marked).count(),
+              expiry_ms - 300)
+        << "the timed-out try started the interval again";
+    EXPECT_GT(t.refused, 0);
+    EXPECT_EQ(t.result, 0);
     EXPECT_TRUE(veltrox_server_answering(url()));
     on_thread(veltrox_thread_never_waits, [&] {
         EXPECT_EQ(veltrox_stop(url()), 0);

@@ -30,4 +30,14 @@ TEST_F(PlayerHang, CueOfThreeStallsOnceThenFailsAtOnceAndCloseIsQuick)
     EXPECT_LT(close_and_wait(), 3000);
 }
 
+TEST_F(PlayerHang, ChannelAnsweringAgainClearsTheLineAndTakesTheNextCue)
+{
+    start_with_block();
+    playout_hang_cue_twice(app_, sim(0), GTK_WIDGET(view()), cue());
+    playout_hang_answers_again(app_, sim(0), cue(),
+                               {"Stop", "PlaylistClear", "CuePlay", "Pause", "CuePlay", "Pause",
+                                "PlaylistAppend2", "PlaylistAppend2", "PlaylistAppend2",
+                                "PlaylistLoop"});
+}
+
 } // namespace

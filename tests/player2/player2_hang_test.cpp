@@ -59,7 +59,7 @@ TEST_F(HangTest, ChannelAnsweringAgainTakesTheNextCue)
 {
     start_with_block();
     playout_hang_cue_twice(app_, sim(0), view(), cue());
-    playout_hang_answers_again(sim(0), cue(),
+    playout_hang_answers_again(app_, sim(0), cue(),
                                {"Stop", "PlaylistClear", "CuePlay", "Pause",
                                 "PlaylistInsertTemplate", "PlaylistLoop"});
 }

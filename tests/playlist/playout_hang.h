@@ -80,17 +80,30 @@ inline void playout_hang_cue_twice(playout_t *app, sim::server &sim, GtkWidget *
               "Channel A is not answering");
 }
 
-/* Once the channel answers a status poll again its mark is gone, and the
- * next cue goes out whole, without a restart. */
-inline void playout_hang_answers_again(sim::server &sim, GtkWidget *cue,
+/* Once the channel answers a status poll again its mark is gone, and with
+ * it the status line's "not answering"; the next cue goes out whole,
+ * without a restart. A later text on the line is not the poll's to clear. */
+inline void playout_hang_answers_again(playout_t *app, sim::server &sim, GtkWidget *cue,
                                        const std::vector<std::string> &whole_cue)
 {
+    GtkLabel *line = GTK_LABEL(app->status_label);
+    ASSERT_EQ(std::string(gtk_label_get_text(line)), "Channel A is not answering");
     sim.resume();
     EXPECT_TRUE(gui_pump_until([&] { return veltrox_server_answering(sim.url().c_str()) != 0; },
                                8000));
+    EXPECT_TRUE(gui_pump_until([&] { return std::string(gtk_label_get_text(line)).empty(); },
+                               5000))
+        << gtk_label_get_text(line);
     sim.clear_calls();
     gui_click(cue);
     EXPECT_EQ(playout_hang_commands(sim), whole_cue);
+    EXPECT_EQ(std::string(gtk_label_get_text(line)), "");
+
+    gtk_label_set_text(line, "Channel A: Play failed (-5)");
+    size_t polls = sim.calls("VeltroxIO.GetStatus").size();
+    EXPECT_TRUE(gui_pump_until([&] { return sim.calls("VeltroxIO.GetStatus").size() > polls + 2; },
+                               5000));
+    EXPECT_EQ(std::string(gtk_label_get_text(line)), "Channel A: Play failed (-5)");
 }
 
 #endif

@@ -1,9 +1,12 @@
 #include "tests/srv/srvui_window_fixture.h"
 
 #include "client/veltrox_mark.h"
-
+#include "tests/support/gui_file_chooser.h"
 #include "tests/support/screen_probe.h"
 #include "tests/support/stderr_capture.h"
+#include "tests/support/temp_dir.h"
+
+#include <stdlib.h>
 
 namespace {
 
@@ -106,6 +109,65 @@ TEST_F(SrvuiWindowTest, QuitWithAHungChannelGivesUpItsCalls)
     ASSERT_TRUE(gui_responder_wait(r));
     EXPECT_EQ(app_->f_exit, 2);
     sim().resume();
+}
+
+/* A text playlist opened while the library hangs: the operator is told,
+ * the rows shown before stay as they were and nothing of the file is taken;
+ * once the library answers, opening the same file loads every row. */
+TEST_F(SrvuiWindowTest, TextPlaylistOpenedWhileTheLibraryHangsLosesNothing)
+{
+    temp_dir home("srvui_hang_home");
+    std::string old_home = getenv("HOME") ? getenv("HOME") : "";
+    setenv("HOME", home.path().c_str(), 1);
+    veltrox_call_timeout_set(1000);
+    start();
+    load(2);
+    auto paths = [&] {
+        std::vector<std::string> out;
+        srvui_lock_guard guard(app_);
+        for (const auto &rel : app_->playlist_rels)
+            if (rel.c)
+                out.push_back(rel.c->parent->full);
+        return out;
+    };
+    const std::vector<std::string> before = paths();
+    ASSERT_EQ(before, (std::vector<std::string>{"/clips/c0.mxf", "/clips/c1.mxf"}));
+    std::string file = home.write("four.plt", "/clips/c5.mxf\n/clips/c6.mxf\n/clips/c7.mxf\n"
+                                              "/clips/c8.mxf\n");
+
+    sim().hang();
+    size_t asked = calls("VeltroxLib.LibMetaItem").size();
+    std::shared_ptr<gui_responder> told;
+    {
+        gui_chooser_answer a(file, false, [&](GtkFileChooser *) {
+            told = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK, 20000);
+        });
+        stderr_capture quiet;
+        EXPECT_EQ(ui_playlist_open(app_), -14);
+        EXPECT_TRUE(a.accepted);
+    }
+    ASSERT_TRUE(told && gui_responder_wait(told, 20000));
+    EXPECT_EQ(told->title, "Playlist loading error");
+    EXPECT_NE(told->text.find("Library " + std::string(hostport()) + " is not answering"),
+              std::string::npos)
+        << told->text;
+    EXPECT_LE(calls("VeltroxLib.LibMetaItem").size(), asked + 1)
+        << "nothing is asked after the call that got no answer";
+    EXPECT_EQ(paths(), before);
+
+    sim().resume();
+    ASSERT_TRUE(gui_pump_until([&] { return veltrox_server_answering(url()) != 0; }, 10000));
+    char err[1024] = "";
+    {
+        stderr_capture quiet;
+        EXPECT_EQ(_playlist_load_plt(app_, file.c_str(), err, sizeof(err)), 0);
+    }
+    EXPECT_STREQ(err, "");
+    EXPECT_EQ(paths(), (std::vector<std::string>{"/clips/c0.mxf", "/clips/c1.mxf", "/clips/c5.mxf",
+                                                 "/clips/c6.mxf", "/clips/c7.mxf",
+                                                 "/clips/c8.mxf"}));
+    veltrox_call_timeout_set(0);
+    setenv("HOME", old_home.c_str(), 1);
 }
 
 TEST_F(SrvuiWindowTest, ScreenshotWithRowsAndThumbnails)

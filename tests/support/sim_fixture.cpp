@@ -21,6 +21,7 @@ void SimTest::SetUp()
     /* A port marked by an earlier test may come round again. */
     veltrox_marks_clear();
     veltrox_call_timeout_set(0);
+    veltrox_mark_expiry_set(0);
     ASSERT_TRUE(sim_.start()) << "simulator did not start";
     url_ = sim_.url();
     hostport_ = sim_.hostport();

@@ -64,3 +64,15 @@ std::string silent_box_text()
     g_list_free(all);
     return text;
 }
+
+void silent_box_close()
+{
+    GList *all = gtk_window_list_toplevels();
+    for (GList *l = all; l; l = l->next) {
+        GtkWindow *w = GTK_WINDOW(l->data);
+        const char *title = gtk_window_get_title(w);
+        if (GTK_IS_MESSAGE_DIALOG(w) && title && std::string(title) == "Not answering")
+            gtk_dialog_response(GTK_DIALOG(w), GTK_RESPONSE_CLOSE);
+    }
+    g_list_free(all);
+}

@@ -42,4 +42,7 @@ private:
  * over from then on. */
 std::string silent_box_text();
 
+/* Closes the "Not answering" box when it is up, as the operator would. */
+void silent_box_close();
+
 #endif

@@ -1,5 +1,7 @@
 /* The live preview against a channel that takes connections and never
- * answers: re-inserting the preview ends at the first call left unanswered. */
+ * answers: re-inserting the preview ends at the first call left unanswered.
+ * The library hung, then answering again: nothing polls it, so its mark
+ * expires and the next open reaches it. */
 
 #include "client/veltrox_mark.h"
 #include "tests/support/stall_meter.h"
@@ -22,9 +24,23 @@ protected:
     void TearDown() override
     {
         channel.resume();
+        sim().resume();
         TmplWindowTest::TearDown();
         channel.stop();
         veltrox_call_timeout_set(0);
+        veltrox_mark_expiry_set(0);
+    }
+
+    int pages() { return gtk_notebook_get_n_pages(GTK_NOTEBOOK(app_->ui[UI_NOTEBOOK])); }
+
+    /* Return on `name` in the list; true when a page opened for it. */
+    bool try_open(const std::string &name)
+    {
+        select_template(name);
+        int before = pages();
+        gui_send_key(list(), GDK_Return);
+        gui_pump(50);
+        return pages() == before + 1;
     }
 
     size_t channel_commands()
@@ -60,6 +76,55 @@ TEST_F(TmplHangTest, OpeningTemplatesStallsOnceThenFailsAtOnceAndCloseIsQuick)
     EXPECT_EQ(silent_box_text(), box);
 
     EXPECT_LT(gui_close_main_window(window()), 3000);
+}
+
+/* An open while the library hangs costs one time-out and says so; the next
+ * one is refused at once and says so too; after the mark's interval an
+ * open reaches the library, answering again, and opens the template whole. */
+TEST_F(TmplHangTest, LibraryAnsweringAgainOpensTheNextTemplateWhole)
+{
+    add_template("first", {std::string("comment: a\n") + keys});
+    add_template("second",
+                 {std::string("comment: b\n") + keys, std::string("comment: c\n") + keys});
+    veltrox_mark_expiry_set(2000);
+    start(false, {"--io=" + channel.hostport(), "--media-id=preview clip",
+                  "--media-dur=00:00:10:00"});
+    ASSERT_EQ(names(), (std::vector<std::string>{"first", "second"}));
+    const std::string box = "Library " + std::string(hostport()) + " is not answering";
+
+    sim().hang();
+    stall_meter meter;
+    EXPECT_FALSE(try_open("first"));
+    EXPECT_LE(meter.longest_ms(), call_timeout_ms + 500) << "one call time-out at most";
+    EXPECT_EQ(silent_box_text(), box);
+    EXPECT_EQ(calls("VeltroxLib.LibTemplateGet").size(), 1u);
+
+    /* Refused because of the mark: at once, without a call, and said. */
+    silent_box_close();
+    meter.reset();
+    EXPECT_FALSE(try_open("second"));
+    EXPECT_LT(meter.longest_ms(), 100 + 150);
+    EXPECT_EQ(silent_box_text(), box);
+    EXPECT_EQ(calls("VeltroxLib.LibTemplateGet").size(), 1u);
+
+    /* Answering again: an open after the mark's interval reaches it. */
+    sim().resume();
+    channel.clear_calls();
+    ASSERT_TRUE(gui_pump_until([&] { return try_open("second"); }, 15000));
+    EXPECT_EQ(calls("VeltroxLib.LibTemplateGet").size(), 2u);
+    EXPECT_TRUE(veltrox_server_answering(url()));
+    ASSERT_EQ(pages(), 1);
+    tmpl_ctx_t *ctx = tmpl_ui_body_ctx(
+        gtk_notebook_get_nth_page(GTK_NOTEBOOK(app_->ui[UI_NOTEBOOK]), 0));
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(column_texts(ctx->ui[UI_LAYER_LIST], 1), (std::vector<std::string>{"b", "c"}));
+    /* The preview was inserted again with the opened template. */
+    std::vector<sim::call> inserts = channel.calls("VeltroxIO.PlaylistInsertTemplate");
+    ASSERT_FALSE(inserts.empty());
+    std::string sent;
+    for (const sim::value &v : inserts.back().params)
+        sent += v.repr();
+    EXPECT_NE(sent.find("\"second\""), std::string::npos) << sent;
 }
 
 } // namespace

@@ -455,6 +455,44 @@ TEST_F(Lib, PathsTooLongForTheRecordsAreMarkedNeverCut)
     char dst[260] = "x";
     EXPECT_EQ(veltrox_lib_search_item(url(), -1, nullptr, text("DELETE_ME"), dst), -36);
     EXPECT_STREQ(dst, "");
+
+    /* A basename reply that does not fit fails whole: no output holds a cut
+     * name (which here would be the clip at the limit). */
+    const std::string id = "take_1";
+    const std::string deep = folder + "/keep_this_clip_ok_" + id + ".mxf";
+    sim().lock()->library.add_item(deep);
+    sim().lock()->library.id_objects[id] = deep;
+    const struct {
+        const char *what;
+        std::function<int(char *abs, char *local, int *shm)> call;
+    } basenames[] = {
+        {"channel's id of a deep object",
+         [&](char *abs, char *local, int *shm) {
+             return veltrox_io_basename_item(url(), text(id.c_str()), abs, local, shm);
+         }},
+        {"library's item with an extension past the limit",
+         [&](char *abs, char *local, int *shm) {
+             return veltrox_lib_basename_item(url(), text(at_limit.c_str()), text(".wav"), abs,
+                                              local, shm);
+         }},
+    };
+    for (const auto &b : basenames) {
+        SCOPED_TRACE(b.what);
+        char abs[260] = "x", local[260] = "x";
+        int shm = 7;
+        stderr_capture err;
+        EXPECT_EQ(b.call(abs, local, &shm), -36);
+        EXPECT_STREQ(abs, "");
+        EXPECT_STREQ(local, "");
+        EXPECT_EQ(shm, -1);
+        EXPECT_NE(err.take().find("veltrox_basename_item: object name too long"), std::string::npos);
+    }
+    /* The library's own item at the limit still resolves whole. */
+    char local[260] = "";
+    EXPECT_EQ(veltrox_lib_basename_item(url(), text(at_limit.c_str()), nullptr, nullptr, local,
+                                        nullptr),
+              0);
+    EXPECT_EQ(local, at_limit);
 }
 
 /* The metadata decoder over one struct: the complete set of members with

@@ -822,8 +822,10 @@ int veltrox_basename_item_reply(xmlrpc_env *envP, xmlrpc_value *reply, char *fil
         fprintf(stderr, "veltrox_basename_item: decompose value failed: %s (%d)\n",
                 envP->fault_string, envP->fault_code);
     }
-    /* A name cut to fit would be another object: the whole reply is refused. */
-    const bool too_long = !failed && (strlen(value.s) >= 260 || strlen(object.s) >= 260);
+    /* A name cut to fit would be another object: a reply with one the
+     * caller asked for is refused whole. */
+    const bool too_long = !failed && ((filename_abs && strlen(value.s) >= 260) ||
+                                      (filename_local && strlen(object.s) >= 260));
     if (too_long)
         fprintf(stderr, "veltrox_basename_item: object name too long (%zu, %zu bytes): %.200s...\n",
                 strlen(value.s), strlen(object.s), object.s);

@@ -487,12 +487,21 @@ TEST_F(Lib, PathsTooLongForTheRecordsAreMarkedNeverCut)
         EXPECT_EQ(shm, -1);
         EXPECT_NE(err.take().find("veltrox_basename_item: object name too long"), std::string::npos);
     }
-    /* The library's own item at the limit still resolves whole. */
-    char local[260] = "";
+    /* The item at the limit resolves whole to its object name; its media
+     * file name, longer, is refused when asked for and not otherwise. */
+    char local[260] = "", abs[260] = "x";
     EXPECT_EQ(veltrox_lib_basename_item(url(), text(at_limit.c_str()), nullptr, nullptr, local,
                                         nullptr),
               0);
     EXPECT_EQ(local, at_limit);
+    {
+        stderr_capture quiet;
+        EXPECT_EQ(veltrox_lib_basename_item(url(), text(at_limit.c_str()), nullptr, abs, local,
+                                            nullptr),
+                  -36);
+    }
+    EXPECT_STREQ(abs, "");
+    EXPECT_STREQ(local, "");
 }
 
 /* The metadata decoder over one struct: the complete set of members with
@@ -826,8 +835,10 @@ TEST(LibSimProgram, ServesTheLibraryAndLogsEveryCall)
     std::string hostport = closed_hostport();
     std::string port = hostport.substr(hostport.rfind(':') + 1);
 
+    const std::string deep = "/" + std::string(240, 'f') + "/keep_this_clip_ok_take_1.mxf";
     child_process sim_program;
-    ASSERT_TRUE(sim_program.start({VELTROX_SIM_EXE, "--port", port, "--log", log},
+    ASSERT_TRUE(sim_program.start({VELTROX_SIM_EXE, "--port", port, "--log", log, "--id-object",
+                                   "take_1=" + deep},
                                   {"ASAN_OPTIONS=detect_leaks=0"}));
     std::string url = "http://" + hostport + "/RPC2";
     veltrox_lib_dir_t **dirs = nullptr;
@@ -844,6 +855,14 @@ TEST(LibSimProgram, ServesTheLibraryAndLogsEveryCall)
     n = veltrox_lib_list_items2(url.data(), text("/clips"), &items, 0, 2);
     EXPECT_EQ(n, 2);
     free_records(items, n);
+    /* The id of an object whose name does not fit the client's field. */
+    char local[260] = "x";
+    {
+        stderr_capture quiet;
+        EXPECT_EQ(veltrox_io_basename_item(url.data(), text("take_1"), nullptr, local, nullptr),
+                  -36);
+    }
+    EXPECT_STREQ(local, "");
     sim_program.kill();
 
     std::ifstream in(log);

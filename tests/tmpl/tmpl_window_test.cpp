@@ -196,7 +196,9 @@ TEST_F(TmplWindowTest, RefusedSaveKeepsTheChangeAndSaysSo)
  * edit can store an empty template over the one it holds. */
 TEST_F(TmplWindowTest, RefusedGetOpensNoPageAndSaysSo)
 {
-    add_template("held", {std::string("comment: a\n") + keys, std::string("comment: b\n") + keys});
+    const std::vector<std::string> held = {std::string("comment: a\n") + keys,
+                                           std::string("comment: b\n") + keys};
+    add_template("held", held);
     start();
     sim().reply_with("VeltroxLib.LibTemplateGet",
                      sim::st({{"result", sim::i4(-13)}, {"list", sim::arr({})}}));
@@ -214,7 +216,7 @@ TEST_F(TmplWindowTest, RefusedGetOpensNoPageAndSaysSo)
     EXPECT_EQ(gtk_notebook_get_n_pages(notebook), pages);
     EXPECT_EQ(sim().calls("VeltroxLib.LibTemplateGet").size(), 1u);
     EXPECT_TRUE(sim().calls("VeltroxLib.LibTemplateSet").empty());
-    EXPECT_EQ(stored_comments("held"), std::vector<std::string>({"a", "b"}));
+    EXPECT_EQ(sim().lock()->templates.store["held"].layers, held);
 }
 
 TEST_F(TmplWindowTest, MetadataPaneFollowsItsFile)

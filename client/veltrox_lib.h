@@ -131,7 +131,9 @@ int veltrox_lib_delete_dir(char *url, char *name);
 int veltrox_lib_create_dir(char *url, char *name);
 int veltrox_lib_rename_item(char *url, char *src, char *dst);
 
-/* The files behind an overlay or an item (260 each; outputs may be NULL). */
+/* The files behind an overlay or an item (260 each; outputs may be NULL).
+ * A name asked for that does not fit is never cut: -36 (ENAMETOOLONG), all
+ * outputs empty. */
 int veltrox_lib_basename_overlay(char *url, char *name, char *filename);
 int veltrox_lib_basename_item(char *url, char *object, char *ext, char *filename_abs,
                               char *filename_local, int *cache_shm_id);

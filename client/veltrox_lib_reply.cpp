@@ -816,17 +816,27 @@ int veltrox_basename_item_reply(xmlrpc_env *envP, xmlrpc_value *reply, char *fil
     xmlrpc_int64 shm = -1;
     xmlrpc_decompose_value(envP, reply, "{s:i,s:s,s:s,s:I,*}", "result", &result, "value",
                            &value.s, "object", &object.s, "cache_shm_id", &shm);
-    if (envP->fault_occurred) {
+    const bool failed = envP->fault_occurred;
+    if (failed) {
         value.s = object.s = nullptr;
         fprintf(stderr, "veltrox_basename_item: decompose value failed: %s (%d)\n",
                 envP->fault_string, envP->fault_code);
+    }
+    /* A name cut to fit would be another object: a reply with one the
+     * caller asked for is refused whole. */
+    const bool too_long = !failed && ((filename_abs && strlen(value.s) >= 260) ||
+                                      (filename_local && strlen(object.s) >= 260));
+    if (too_long)
+        fprintf(stderr, "veltrox_basename_item: object name too long (%zu, %zu bytes): %.200s...\n",
+                strlen(value.s), strlen(object.s), object.s);
+    if (failed || too_long) {
         if (filename_abs)
             filename_abs[0] = 0;
         if (filename_local)
             filename_local[0] = 0;
         if (cache_shm_id)
             *cache_shm_id = -1;
-        return -14;
+        return failed ? -14 : -36;
     }
     if (filename_abs)
         strlcpy_utf8(filename_abs, value.s, 260);
@@ -847,6 +857,13 @@ int veltrox_lib_basename_overlay_reply(xmlrpc_env *envP, xmlrpc_value *reply, ch
         fprintf(stderr, "veltrox_lib_basename_overlay: decompose value failed: %s (%d)\n",
                 envP->fault_string, envP->fault_code);
         return -14;
+    }
+    if (strlen(value.s) >= 260) {
+        fprintf(stderr, "veltrox_lib_basename_overlay: file name too long (%zu bytes): %.200s...\n",
+                strlen(value.s), value.s);
+        if (filename)
+            filename[0] = 0;
+        return -36;
     }
     if (filename)
         strlcpy_utf8(filename, value.s, 260);

@@ -42,10 +42,12 @@ static int veltrox_lib_tmpl_get_layers(xmlrpc_env *envP, xmlrpc_value *xitem, vo
     return 0;
 }
 
-/* Appends to the caller's list from a reply: "result" read for its shape,
- * then each element of "list" through `item`. */
+/* Appends to the caller's list from a reply: "result" read for its shape
+ * (with `refusals`, a negative one is returned and nothing appended), then
+ * each element of "list" through `item`. */
 static int tmpl_list_decode(const char *func, const char *method, xmlrpc_env *envP,
-                            xmlrpc_value *reply, char ***plist, parse_custom_list_item_cb item)
+                            xmlrpc_value *reply, char ***plist, parse_custom_list_item_cb item,
+                            bool refusals = false)
 {
     veltrox_list_tail tail;
     if (veltrox_list_open(plist, &tail))
@@ -56,6 +58,10 @@ static int tmpl_list_decode(const char *func, const char *method, xmlrpc_env *en
     if (envP->fault_occurred) {
         VELTROX_LOG_STATUS_DECODE_FAILED(func, method, envP);
         return -14;
+    }
+    if (refusals && result < 0) {
+        VELTROX_LOG_RETURN(func, method, result);
+        return result;
     }
     return parse_custom_list(func, envP, reply, "list", item, &tail);
 }
@@ -82,8 +88,10 @@ static int tmpl_list_call(const char *func, char *url, const char *method, char 
 int veltrox_lib_tmpl_get_decode(xmlrpc_env *envP, xmlrpc_value *reply, const char *method,
                                 char ***plist)
 {
+    /* A refused template is no template without layers: an editor that took
+     * it for one would store its next change over every layer it holds. */
     return tmpl_list_decode("veltrox_lib_tmpl_get", method, envP, reply, plist,
-                            veltrox_lib_tmpl_get_layers);
+                            veltrox_lib_tmpl_get_layers, true);
 }
 
 int veltrox_lib_tmpl_get(char *url, char *name, char ***plist)

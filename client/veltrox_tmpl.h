@@ -17,7 +17,7 @@ int veltrox_lib_list_templates(char *url, char ***plist);
 int veltrox_lib_list_template_vars(char *url, char *tmpl, char ***plist);
 
 /* Appends the layer texts of template `name`. Returns the number of layers
- * appended, or -14; the server's "result" is not tested. */
+ * appended, -14, or the server's negative "result" (nothing appended). */
 int veltrox_lib_tmpl_get(char *url, char *name, char ***plist);
 
 /* Stores the NULL-terminated layer texts as template `name`'s layers (a NULL

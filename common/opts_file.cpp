@@ -140,16 +140,40 @@ int opts_path(char *path, size_t path_size, const char *value)
     return 0;
 }
 
-void opts_server_url(char *url, size_t url_size, const char *hostport)
+static const char server_url_form[] = "http://%s/RPC2";
+
+static bool server_url_fits(size_t url_size, const char *hostport)
 {
-    snprintf(url, url_size, "http://%s/RPC2", hostport);
+    /* The form's text without its "%s". */
+    size_t len = strlen(hostport) + sizeof(server_url_form) - 3;
+    if (len < url_size)
+        return true;
+    fprintf(stderr, "ERROR: server address longer than %zu bytes [%.64s...]\n",
+            url_size - (sizeof(server_url_form) - 3) - 1, hostport);
+    return false;
 }
 
-void opts_set_server(char *host, size_t host_size, char *url, size_t url_size,
-                     const char *hostport)
+int opts_server_url(char *url, size_t url_size, const char *hostport)
 {
+    if (!server_url_fits(url_size, hostport))
+        return OPTS_OPTION_UNKNOWN;
+    snprintf(url, url_size, server_url_form, hostport);
+    return 0;
+}
+
+int opts_set_server(char *host, size_t host_size, char *url, size_t url_size,
+                    const char *hostport)
+{
+    if (!server_url_fits(url_size, hostport))
+        return OPTS_OPTION_UNKNOWN;
+    if (strlen(hostport) >= host_size) {
+        fprintf(stderr, "ERROR: server address longer than %zu bytes [%.64s...]\n",
+                host_size - 1, hostport);
+        return OPTS_OPTION_UNKNOWN;
+    }
     strlcpy(host, hostport, host_size);
-    opts_server_url(url, url_size, host);
+    snprintf(url, url_size, server_url_form, hostport);
+    return 0;
 }
 
 void opts_tc_mode(const char *name)

@@ -51,12 +51,13 @@ int opts_parse(int argc, char **argv, const char *shortopts, const struct option
 
 /* Option values the programs read alike. */
 
-/* A server named as HOST:PORT: host holds it, url "http://HOST:PORT/RPC2"
- * (from host as kept, so both are cut alike). */
-void opts_set_server(char *host, size_t host_size, char *url, size_t url_size,
-                     const char *hostport);
-/* The url alone. */
-void opts_server_url(char *url, size_t url_size, const char *hostport);
+/* A server named as HOST:PORT: host holds it, url "http://HOST:PORT/RPC2".
+ * 0, or OPTS_OPTION_UNKNOWN (the usage) with a line and neither field
+ * changed when either does not fit: cut, it would name another server. */
+int opts_set_server(char *host, size_t host_size, char *url, size_t url_size,
+                    const char *hostport);
+/* The url alone, refused alike. */
+int opts_server_url(char *url, size_t url_size, const char *hostport);
 
 /* A file or device name into path: 0, or OPTS_OPTION_UNKNOWN (the usage)
  * with a line when it does not fit, since cut it would name another file. */

@@ -1,8 +1,11 @@
 #include "ingest/crashrecord.h"
 
+#include <errno.h>
 #include <libintl.h>
 #include <stdio.h>
 #include <unistd.h>
+
+#include <string>
 
 #include "client/strl.h"
 #include "client/veltrox_io.h"
@@ -12,6 +15,7 @@
 #include "common/ui_g_idle_wrap.h"
 #include "ingest/app_worker.h"
 #include "ingest/crashrecord_name.h"
+#include "ingest/ingest_list.h"
 #include "ingest/ui_srv.h"
 #include "platform/platform_mutex.h"
 
@@ -113,7 +117,11 @@ naming name_recording(app_base_t *ctx)
             copy_locked(ctx, ctx->runtime.last, id, sizeof(ctx->runtime.last));
             return NAMING_DONE;
         }
-        if (ctx->app->f_exit == 0 && ui_dialog_ok_cancel_async(_("Failed to rename. Retry?"), NULL))
+        /* An id whose object name does not fit is named: no retry of it can work. */
+        std::string question = _("Failed to rename. Retry?");
+        if (r == -ENAMETOOLONG)
+            question = ingest_item_too_long_text(id) + "\n" + question;
+        if (ctx->app->f_exit == 0 && ui_dialog_ok_cancel_async(question.c_str(), NULL))
             continue;
         /* Giving up the name is not giving up the recording. */
         copy_locked(ctx, ctx->runtime.last, id, sizeof(ctx->runtime.last));

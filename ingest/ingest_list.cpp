@@ -156,6 +156,8 @@ int ingest_item_probe(app_base_t *ctx, reclist_item_t *item)
     if (r) {
         if (r == -EINVAL)
             item->flags |= RECLIST_FLAG_INVAL;
+        else if (r == -ENAMETOOLONG)
+            item->flags |= RECLIST_FLAG_TOO_LONG;
         return item->flags != old;
     }
     item->flags |= RECLIST_FLAG_EXIST;
@@ -218,18 +220,36 @@ int ingest_items_cleanup(app_base_t *ctx)
     if (worker_runs(ctx))
         return -EBUSY;
     std::vector<int> rows = selected_rows(ctx);
-    platform_lock_guard guard(&ctx->lock);
-    for (int idx : rows) {
-        if (!valid(ctx, idx))
-            continue;
-        reclist_item_t *item = &ctx->reclist.items[idx];
-        if (!(item->flags & RECLIST_FLAG_EXIST))
-            continue;
-        int r = veltrox_lib_delete_item(ctx->srv.ctx.url, item->origin);
-        if (r)
-            fprintf(stderr, "%s: veltrox_lib_delete_item(%s)=%d\n", __func__, item->origin, r);
+    std::string refused;
+    {
+        platform_lock_guard guard(&ctx->lock);
+        for (int idx : rows) {
+            if (!valid(ctx, idx))
+                continue;
+            reclist_item_t *item = &ctx->reclist.items[idx];
+            if (item->flags & RECLIST_FLAG_TOO_LONG)
+                refused += ingest_item_too_long_text(item->id) + "\n";
+            if (!(item->flags & RECLIST_FLAG_EXIST))
+                continue;
+            int r = veltrox_lib_delete_item(ctx->srv.ctx.url, item->origin);
+            if (r)
+                fprintf(stderr, "%s: veltrox_lib_delete_item(%s)=%d\n", __func__, item->origin, r);
+        }
     }
-    return 0;
+    if (refused.empty())
+        return 0;
+    refused.pop_back();
+    ui_show_error(ctx->app->window, _("Cleanup"), refused.c_str());
+    return -ENAMETOOLONG;
+}
+
+std::string ingest_item_too_long_text(const char *id)
+{
+    std::string text = _("Item [%s] not handled: its object name on the server is too long");
+    size_t at = text.find("%s");
+    if (at != std::string::npos)
+        text.replace(at, 2, id);
+    return text;
 }
 
 int ingest_item_selection(app_base_t *ctx, int t)

@@ -8,6 +8,8 @@
 
 #include "ingest/instance.h"
 
+#include <string>
+
 /* Fills the procedure table and marks the sub-application idle. */
 int ingest_init(app_base_t *ctx);
 
@@ -25,7 +27,13 @@ void ingest_items_sort(app_base_t *ctx);
 
 /* -16 while a worker of the sub-application runs. */
 int ingest_items_delete(app_base_t *ctx, const int *idxs, int cnt);
+/* Deletes the recordings of the selected items the probe found; a
+ * selected item whose object name did not fit is named in an error box
+ * and -36 returned (the others are still deleted). */
 int ingest_items_cleanup(app_base_t *ctx);
+/* "Item [ID] not handled: ...": the line that names an item whose object
+ * name did not fit (RECLIST_FLAG_TOO_LONG), translated. */
+std::string ingest_item_too_long_text(const char *id);
 
 /* Queue marks of the selected rows: t 1 set, 0 clear, -1 toggle. Returns
  * the number of selected rows. */

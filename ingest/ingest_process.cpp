@@ -7,6 +7,8 @@
 #include <string.h>
 #include <time.h>
 
+#include <string>
+
 #include "client/strl.h"
 #include "client/veltrox.h"
 #include "common/library/library_ops.h"
@@ -244,6 +246,12 @@ int st_wait_for_preroll(item_run &r)
 int st_cleanup_item(item_run &r)
 {
     ingest_item_probe(r.ctx, &r.item);
+    if (r.item.flags & RECLIST_FLAG_TOO_LONG) {
+        /* No name to delete or cue under: a cut one would be another object. */
+        fprintf(stderr, "ingest_proc: [%s] object name too long, item not recorded\n", r.item.id);
+        std::string question = ingest_item_too_long_text(r.item.id) + " " + _("Continue?");
+        return ui_dialog_ok_cancel_async(question.c_str(), NULL) ? IPS_END : IPS_EXIT;
+    }
     if (r.item.origin[0])
         veltrox_lib_delete_item(url(r), r.item.origin); /* none there: fine */
     return IPS_RUN_VTR;

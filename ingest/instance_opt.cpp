@@ -157,9 +157,8 @@ int instance_option(int c, void *instance)
         app->f_debug++;
         break;
     case OPT_LIB:
-        opts_set_server(app->lib.host, sizeof(app->lib.host), app->lib.url, sizeof(app->lib.url),
-                   optarg);
-        break;
+        return opts_set_server(app->lib.host, sizeof(app->lib.host), app->lib.url,
+                               sizeof(app->lib.url), optarg);
     case OPT_ADD_INGEST: {
         app_ctx_t *ctx = add_app(app, APP_TYPE_INGEST, optarg);
         if (!ctx)
@@ -178,7 +177,8 @@ int instance_option(int c, void *instance)
             return ambiguous(option_name(c), "--add-ingest or --add-schedule");
         srv_t *srv = &ctx->base.srv.ctx;
         if (c == OPT_IO)
-            opts_set_server(srv->host, sizeof(srv->host), srv->url, sizeof(srv->url), optarg);
+            return opts_set_server(srv->host, sizeof(srv->host), srv->url, sizeof(srv->url),
+                                   optarg);
         else
             strlcpy(srv->title, optarg, sizeof(srv->title));
         break;
@@ -215,16 +215,15 @@ int instance_option(int c, void *instance)
         if (!ctx)
             return ambiguous(option_name(c), "--add-schedule");
         if (c == OPT_SERVICE)
-            opts_set_server(ctx->service.host, sizeof(ctx->service.host), ctx->service.url,
-                       sizeof(ctx->service.url), optarg);
+            return opts_set_server(ctx->service.host, sizeof(ctx->service.host),
+                                   ctx->service.url, sizeof(ctx->service.url), optarg);
         else
             ctx->dur_step = instance_opt_number(optarg);
         break;
     }
     case OPT_IO_PREVIEW:
-        opts_set_server(app->preview.host, sizeof(app->preview.host), app->preview.url,
-                   sizeof(app->preview.url), optarg);
-        break;
+        return opts_set_server(app->preview.host, sizeof(app->preview.host), app->preview.url,
+                               sizeof(app->preview.url), optarg);
     case OPT_PROFILE_NAME:
         if (app->profiles_cnt < INSTANCE_PROFILES_MAX) {
             instance_profile_t *p = &app->profiles_data[app->profiles_cnt++];

@@ -17,6 +17,7 @@ enum reclist_flags {
     RECLIST_FLAG_EXIST = 2,  /* the object exists in the library */
     RECLIST_FLAG_EXACT = 4,  /* the object's duration equals dur */
     RECLIST_FLAG_INVAL = 8,  /* the server refuses the id */
+    RECLIST_FLAG_TOO_LONG = 16, /* the id's object name does not fit origin: never acted on */
 };
 
 typedef struct reclist_item {

@@ -137,7 +137,7 @@ void entry_text(GtkWidget *entry, char *dst, size_t size)
 
 void ui_ingest_row_colors(int flags, int *bg, int *fg)
 {
-    int base = flags & RECLIST_FLAG_INVAL   ? ROW_COLOR_BG_INVAL
+    int base = flags & (RECLIST_FLAG_INVAL | RECLIST_FLAG_TOO_LONG) ? ROW_COLOR_BG_INVAL
                : flags & RECLIST_FLAG_EXACT ? ROW_COLOR_BG_EXACT
                : flags & RECLIST_FLAG_EXIST ? ROW_COLOR_BG_EXIST
                                             : ROW_COLOR_BG_OTHER;

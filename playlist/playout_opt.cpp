@@ -55,7 +55,8 @@ const struct option playout_long_options[] = {
 
 static_assert(OPT_WINDOW_TITLE < PLAYOUT_OPT_PROGRAM, "the program's option ids come after these");
 
-/* Adds a channel in the next free slot; 1 when all four are taken. */
+/* Adds a channel in the next free slot; 1 when all four are taken,
+ * OPTS_OPTION_UNKNOWN when its address does not fit. */
 int add_player(playout_t *app, const char *hostport)
 {
     if (app->players.count >= PLAYOUT_PLAYERS_MAX) {
@@ -64,8 +65,9 @@ int add_player(playout_t *app, const char *hostport)
         return 1;
     }
     player_t *player = &app->players.item[app->players.count];
-    opts_set_server(player->srv.host, sizeof(player->srv.host), player->srv.url,
-               sizeof(player->srv.url), hostport);
+    if (opts_set_server(player->srv.host, sizeof(player->srv.host), player->srv.url,
+                        sizeof(player->srv.url), hostport))
+        return OPTS_OPTION_UNKNOWN;
     player->idx = app->players.count;
     player->app = app;
     app->players.count++;
@@ -100,22 +102,18 @@ int playout_option(int c, void *opt)
         opts_tc_mode(optarg);
         break;
     case OPT_LIB:
-        opts_set_server(app->lib.host, sizeof(app->lib.host), app->lib.url, sizeof(app->lib.url),
-                   optarg);
-        break;
+        return opts_set_server(app->lib.host, sizeof(app->lib.host), app->lib.url,
+                               sizeof(app->lib.url), optarg);
     case OPT_IO:
-        if (add_player(app, optarg))
-            return 1;
-        break;
+        return add_player(app, optarg);
     case OPT_IO_TITLE:
         if (app->players.count)
             strlcpy_utf8(app->players.item[app->players.count - 1].title, optarg,
                      sizeof(app->players.item[0].title));
         break;
     case OPT_IO_PREVIEW:
-        opts_set_server(o->preview->host, sizeof(o->preview->host), o->preview->url,
-                   sizeof(o->preview->url), optarg);
-        break;
+        return opts_set_server(o->preview->host, sizeof(o->preview->host), o->preview->url,
+                               sizeof(o->preview->url), optarg);
     case OPT_P2T_PORT:
         return opts_path(app->p2t.port, sizeof(app->p2t.port), optarg);
     case OPT_P2T_DELAY: {

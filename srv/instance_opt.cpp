@@ -24,9 +24,9 @@ const struct option long_options[] = {
     {NULL, 0, NULL, 0},
 };
 
-void connection_set(srv_t *srv, const char *hostport)
+int connection_set(srv_t *srv, const char *hostport)
 {
-    opts_set_server(srv->host, sizeof(srv->host), srv->url, sizeof(srv->url), hostport);
+    return opts_set_server(srv->host, sizeof(srv->host), srv->url, sizeof(srv->url), hostport);
 }
 
 /* One option of the command line or of an option file. */
@@ -35,11 +35,9 @@ int instance_option(int c, void *instance)
     instance_t *app = static_cast<instance_t *>(instance);
     switch (c) {
     case OPT_IO:
-        connection_set(&app->srv, optarg);
-        break;
+        return connection_set(&app->srv, optarg);
     case OPT_IO_PREVIEW:
-        connection_set(&app->preview, optarg);
-        break;
+        return connection_set(&app->preview, optarg);
     case OPT_SHOW_CONSOLE:
         app->f_show_console = 1;
         break;

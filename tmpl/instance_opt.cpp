@@ -42,12 +42,10 @@ int instance_option(int c, void *instance)
         opts_tc_mode(optarg);
         break;
     case OPT_LIB:
-        opts_server_url(app->lib_url, sizeof(app->lib_url), optarg);
-        break;
+        return opts_server_url(app->lib_url, sizeof(app->lib_url), optarg);
     case OPT_IO:
-        opts_set_server(app->srv.host, sizeof(app->srv.host), app->srv.url, sizeof(app->srv.url),
-                        optarg);
-        break;
+        return opts_set_server(app->srv.host, sizeof(app->srv.host), app->srv.url,
+                               sizeof(app->srv.url), optarg);
     case OPT_MEDIA_ID:
         strlcpy(app->media_id, optarg, sizeof(app->media_id));
         break;

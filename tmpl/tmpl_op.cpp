@@ -182,6 +182,9 @@ int tmpl_ui_load(instance_t *app)
         int n = gtk_notebook_append_page(notebook, page, tmpl_ui_page_title(page));
         gtk_notebook_set_tab_reorderable(notebook, page, TRUE);
         gtk_notebook_set_current_page(notebook, n);
+    } else {
+        /* No page: an empty one would store its first edit over every layer. */
+        show_refusal("Template Opening Error", "Error happens during template opening: %s", r);
     }
     free_list(&texts);
     g_free(name);

@@ -157,6 +157,9 @@ void queue_thumbs(library_t *lib, library_load *load, GtkTreeIter *row,
         gtk_tree_model_get(model, &child, LIBRARY_COLUMN_ITEM_DATA, &item, -1);
         if (!item || (!fresh.count(item) && !loader->thumb_wanted.count(item)))
             continue;
+        /* Without its whole path the row has no picture to ask for. */
+        if (((veltrox_lib_item_t *)item)->too_long)
+            continue;
         loader->thumb_wanted[item] = load->gen;
         (k < k0 ? before : seen).push_back({item, ((veltrox_lib_item_t *)item)->full});
     }

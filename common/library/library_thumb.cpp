@@ -79,6 +79,11 @@ typedef int (*thumb_fetch)(library_t *lib, char *src, char *scale_type, int w, i
 static int thumb_via(const char *caller, const char *call, thumb_fetch fetch, library_t *lib,
                      char *src, char *scale_type, int w, int h, GdkPixbuf **ppixbuf)
 {
+    /* "" names no object: whatever the server sends for it is no one's. */
+    if (!src || !src[0]) {
+        fprintf(stderr, "%s: no path, no thumbnail\n", caller);
+        return -1;
+    }
     void *data = NULL;
     int size = 0;
     int r = fetch(lib, src, scale_type, w, h, &data, &size);

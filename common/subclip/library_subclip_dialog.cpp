@@ -4,9 +4,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include <string>
-
 #include "client/strl.h"
+#include "common/opts_file.h"
 #include "common/srv/srv.h"
 #include "common/subclip/subclip_dialog.h"
 #include "common/ui_dlg.h"
@@ -70,7 +69,8 @@ int library_subclip_dialog(library_t *lib)
 
     srv_t *srv = new srv_t();
     strlcpy(srv->host, lib->preview_io_host, sizeof(srv->host));
-    strlcpy(srv->url, ("http://" + std::string(srv->host) + "/RPC2").c_str(), sizeof(srv->url));
+    /* The host was taken by the option parser only when its URL fits. */
+    opts_server_url(srv->url, sizeof(srv->url), srv->host);
     char source[260];
     strlcpy(source, items_cnt ? items[0].full : subs[0].parent->full, sizeof(source));
     int idx = items_cnt ? -1 : subs[0].idx;

@@ -455,6 +455,53 @@ TEST_F(Lib, PathsTooLongForTheRecordsAreMarkedNeverCut)
     char dst[260] = "x";
     EXPECT_EQ(veltrox_lib_search_item(url(), -1, nullptr, text("DELETE_ME"), dst), -36);
     EXPECT_STREQ(dst, "");
+
+    /* A basename reply that does not fit fails whole: no output holds a cut
+     * name (which here would be the clip at the limit). */
+    const std::string id = "take_1";
+    const std::string deep = folder + "/keep_this_clip_ok_" + id + ".mxf";
+    sim().lock()->library.add_item(deep);
+    sim().lock()->library.id_objects[id] = deep;
+    const struct {
+        const char *what;
+        std::function<int(char *abs, char *local, int *shm)> call;
+    } basenames[] = {
+        {"channel's id of a deep object",
+         [&](char *abs, char *local, int *shm) {
+             return veltrox_io_basename_item(url(), text(id.c_str()), abs, local, shm);
+         }},
+        {"library's item with an extension past the limit",
+         [&](char *abs, char *local, int *shm) {
+             return veltrox_lib_basename_item(url(), text(at_limit.c_str()), text(".wav"), abs,
+                                              local, shm);
+         }},
+    };
+    for (const auto &b : basenames) {
+        SCOPED_TRACE(b.what);
+        char abs[260] = "x", local[260] = "x";
+        int shm = 7;
+        stderr_capture err;
+        EXPECT_EQ(b.call(abs, local, &shm), -36);
+        EXPECT_STREQ(abs, "");
+        EXPECT_STREQ(local, "");
+        EXPECT_EQ(shm, -1);
+        EXPECT_NE(err.take().find("veltrox_basename_item: object name too long"), std::string::npos);
+    }
+    /* The item at the limit resolves whole to its object name; its media
+     * file name, longer, is refused when asked for and not otherwise. */
+    char local[260] = "", abs[260] = "x";
+    EXPECT_EQ(veltrox_lib_basename_item(url(), text(at_limit.c_str()), nullptr, nullptr, local,
+                                        nullptr),
+              0);
+    EXPECT_EQ(local, at_limit);
+    {
+        stderr_capture quiet;
+        EXPECT_EQ(veltrox_lib_basename_item(url(), text(at_limit.c_str()), nullptr, abs, local,
+                                            nullptr),
+                  -36);
+    }
+    EXPECT_STREQ(abs, "");
+    EXPECT_STREQ(local, "");
 }
 
 /* The metadata decoder over one struct: the complete set of members with
@@ -788,8 +835,10 @@ TEST(LibSimProgram, ServesTheLibraryAndLogsEveryCall)
     std::string hostport = closed_hostport();
     std::string port = hostport.substr(hostport.rfind(':') + 1);
 
+    const std::string deep = "/" + std::string(240, 'f') + "/keep_this_clip_ok_take_1.mxf";
     child_process sim_program;
-    ASSERT_TRUE(sim_program.start({VELTROX_SIM_EXE, "--port", port, "--log", log},
+    ASSERT_TRUE(sim_program.start({VELTROX_SIM_EXE, "--port", port, "--log", log, "--id-object",
+                                   "take_1=" + deep},
                                   {"ASAN_OPTIONS=detect_leaks=0"}));
     std::string url = "http://" + hostport + "/RPC2";
     veltrox_lib_dir_t **dirs = nullptr;
@@ -806,6 +855,14 @@ TEST(LibSimProgram, ServesTheLibraryAndLogsEveryCall)
     n = veltrox_lib_list_items2(url.data(), text("/clips"), &items, 0, 2);
     EXPECT_EQ(n, 2);
     free_records(items, n);
+    /* The id of an object whose name does not fit the client's field. */
+    char local[260] = "x";
+    {
+        stderr_capture quiet;
+        EXPECT_EQ(veltrox_io_basename_item(url.data(), text("take_1"), nullptr, local, nullptr),
+                  -36);
+    }
+    EXPECT_STREQ(local, "");
     sim_program.kill();
 
     std::ifstream in(log);

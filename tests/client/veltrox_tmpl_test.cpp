@@ -76,6 +76,34 @@ TEST_F(Templates, SetThenGetKeepsLayerTextsByteForByteAfterTheCallersEntries)
     free_list(&in);
 }
 
+/* A get the server refuses hands back its result and no layers: it is not
+ * a template without layers. */
+TEST_F(Templates, RefusedGetReturnsTheRefusalAndAppendsNothing)
+{
+    const struct {
+        const char *what;
+        sim::value reply; /* null kind: the simulator's own answer */
+        int result;
+    } cases[] = {
+        {"unknown template", sim::value(), -2},
+        {"refusal with layers", st({{"result", sim::i4(-13)}, {"list", arr({arr({sim::b64("x")})})}}),
+         -13},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.reply.kind != sim::kind::nil)
+            sim().reply_with("VeltroxLib.LibTemplateGet", c.reply);
+        char name[] = "nowhere";
+        char **in = heap_list({"kept"});
+        stderr_capture err;
+        EXPECT_EQ(veltrox_lib_tmpl_get(url(), name, &in), c.result);
+        EXPECT_EQ(texts_of(in), std::vector<std::string>{"kept"});
+        EXPECT_NE(err.take().find("veltrox_lib_tmpl_get: VeltroxLib.LibTemplateGet return "),
+                  std::string::npos);
+        free_list(&in);
+    }
+}
+
 TEST_F(Templates, FontsAppendFamilyTabStyle)
 {
     sim().lock()->templates.fonts = {{"Sans", "Bold"}, {"Serif", "Regular"}};

@@ -15,6 +15,7 @@
 #include <string.h>
 #include <time.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -440,6 +441,50 @@ TEST_F(LibraryTree, ThumbnailsFollowTheOption)
     gtk_tree_model_get(model(), &it, LIBRARY_COLUMN_THUMB, &thumb, -1);
     EXPECT_EQ(thumb, lib_.icons[LIBRARY_ICON_CLIP]);
     g_object_unref(thumb);
+}
+
+/* A row whose path does not fit asks for no thumbnail (a cut or empty path
+ * would fetch another clip's picture) and keeps the clip icon; its
+ * neighbours get theirs. "z" is loaded after it, so by the time z's picture
+ * is shown any fetch for it would have been made. */
+TEST_F(LibraryTree, ARowWhosePathDoesNotFitAsksForNoThumbnail)
+{
+    const std::string folder = "/" + std::string(240, 'f');
+    const std::string at_limit = folder + "/keep_this_clip_ok";
+    {
+        auto w = sim().lock();
+        w->library.add_item(at_limit, 1);
+        w->library.add_item(at_limit + "_DELETE_ME", 1);
+        w->library.add_item(folder + "/z", 1);
+    }
+    open();
+    GtkTreeIter deep, fits, last;
+    ASSERT_TRUE(row(folder, &deep));
+    expand(&deep);
+    ASSERT_EQ(child_titles(&deep),
+              (std::vector<std::string>{"keep_this_clip_ok",
+                                        "keep_this_clip_ok_DELETE_ME (path too long)", "z"}));
+    ASSERT_TRUE(row(at_limit, &fits));
+    ASSERT_TRUE(row(folder + "/z", &last));
+    EXPECT_TRUE(gui_pump_until([&] { return has_thumb(&fits) && has_thumb(&last); }, 10000));
+
+    std::vector<std::string> asked;
+    for (const sim::call &c : sim().calls("VeltroxLib.LibThumbItem"))
+        asked.push_back(c.params.at(0).s);
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<std::string>{at_limit, folder + "/z"}));
+    GtkTreeIter over;
+    ASSERT_TRUE(gtk_tree_model_iter_nth_child(model(), &over, &deep, 1));
+    EXPECT_FALSE(has_thumb(&over));
+
+    /* Asked for no path at all, the library's fetch sends nothing. */
+    sim().clear_calls();
+    GdkPixbuf *pixbuf = NULL;
+    stderr_capture err;
+    EXPECT_EQ(library_thumb_item(&lib_, (char *)"", (char *)"c", 32, 32, &pixbuf), -1);
+    EXPECT_EQ(pixbuf, nullptr);
+    EXPECT_TRUE(sim().calls("VeltroxLib.LibThumbItem").empty());
+    EXPECT_EQ(err.take(), "library_thumb_item: no path, no thumbnail\n");
 }
 
 TEST_F(LibraryTree, AThumbnailThatCannotBeShownLeavesTheClipIconWithItsLine)

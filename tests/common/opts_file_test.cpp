@@ -217,14 +217,44 @@ int getopt_parser(int argc, char **argv, void *instance)
     return 0;
 }
 
-TEST(OptsValues, ServerUrlIsMadeFromTheHostAsKept)
+TEST(OptsValues, ServerAddressIsKeptWholeOrRefused)
 {
-    char host[8], url[64];
-    opts_set_server(host, sizeof(host), url, sizeof(url), "10.0.0.1:8080");
-    EXPECT_STREQ(host, "10.0.0.");
-    EXPECT_STREQ(url, "http://10.0.0./RPC2");
-    opts_server_url(url, 16, "10.0.0.1:8080");
-    EXPECT_STREQ(url, "http://10.0.0.1");
+    /* "http://" and "/RPC2" leave 247 bytes of a 260-byte URL field. */
+    const std::string host253(253, 'h');
+    const struct {
+        std::string hostport;
+        size_t host_size;
+        int result;
+    } cases[] = {
+        {"10.0.0.1:8080", 260, 0},
+        {std::string(247, 'a'), 260, 0},
+        {std::string(248, 'a'), 260, OPTS_OPTION_UNKNOWN},
+        {host253 + ":19307", 260, OPTS_OPTION_UNKNOWN},
+        {"10.0.0.1:8080", 14, 0},
+        {"10.0.0.1:8080", 13, OPTS_OPTION_UNKNOWN}, /* the host field alone too small */
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.hostport.size());
+        char host[260] = "old", url[260] = "old";
+        stderr_capture err;
+        EXPECT_EQ(opts_set_server(host, c.host_size, url, sizeof(url), c.hostport.c_str()),
+                  c.result);
+        if (c.result == 0) {
+            EXPECT_EQ(host, c.hostport);
+            EXPECT_EQ(url, "http://" + c.hostport + "/RPC2");
+            EXPECT_EQ(err.take(), "");
+        } else {
+            EXPECT_STREQ(host, "old");
+            EXPECT_STREQ(url, "old");
+            EXPECT_EQ(err.take().rfind("ERROR: server address longer than ", 0), 0u);
+        }
+
+        char alone[260] = "old";
+        EXPECT_EQ(opts_server_url(alone, sizeof(alone), c.hostport.c_str()),
+                  c.hostport.size() <= 247 ? 0 : OPTS_OPTION_UNKNOWN);
+        EXPECT_EQ(alone, c.hostport.size() <= 247 ? "http://" + c.hostport + "/RPC2"
+                                                  : std::string("old"));
+    }
 }
 
 TEST(OptsValues, UnknownTimecodeModeIsSaidAndTheModeKept)

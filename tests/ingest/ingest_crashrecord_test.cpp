@@ -217,6 +217,40 @@ TEST_F(CrashRecordTest, FailingRenameOffersARetry)
     EXPECT_EQ(calls("VeltroxLib.LibDeleteItem").size(), 0u);
 }
 
+/* An id whose object name on the channel does not fit is named in the
+ * question and renames nothing; a cut name would be the clip at the limit.
+ * Giving up keeps the recording under its temporary name. */
+TEST_F(CrashRecordTest, IdWhoseObjectNameDoesNotFitIsNamedAndRenamesNothing)
+{
+    const std::string folder = "/" + std::string(240, 'f');
+    const std::string cut = folder + "/keep_this_clip_ok";
+    {
+        auto w = sim().lock();
+        w->library.add_item(cut, 1);
+        w->library.id_objects["deep"] = folder + "/keep_this_clip_ok_deep.mxf";
+    }
+    ASSERT_NO_FATAL_FAILURE(start_channel());
+    ASSERT_NO_FATAL_FAILURE(record_and_start());
+    const std::string tmp = curr();
+
+    auto naming = gui_respond_to_next_dialog([](GtkDialog *d) { gui_dialog_set_entry(d, "deep"); },
+                                             GTK_RESPONSE_ACCEPT);
+    click(button(CTL_BTN_STOP));
+    ASSERT_TRUE(gui_responder_wait(naming, 10000));
+    auto give_up = gui_respond_to_next_dialog({}, GTK_RESPONSE_CANCEL);
+    ASSERT_TRUE(gui_responder_wait(give_up, 10000));
+    EXPECT_NE(give_up->text.find("Item [deep] not handled: its object name on the server is too "
+                                 "long"),
+              std::string::npos)
+        << give_up->text;
+    EXPECT_NE(give_up->text.find("Failed to rename. Retry?"), std::string::npos);
+    ASSERT_TRUE(gui_pump_until([&] { return ctx_->runtime.f_running == 0; }, 10000));
+    EXPECT_TRUE(calls("VeltroxLib.LibRenameItem").empty());
+    EXPECT_TRUE(calls("VeltroxLib.LibDeleteItem").empty());
+    EXPECT_TRUE(has_item(tmp)) << "kept under its temporary name";
+    EXPECT_TRUE(has_item(cut));
+}
+
 /* The position display cuts the recording: a middle press names the
  * finished segment silently, a right release asks for its name. */
 TEST_F(CrashRecordTest, NextSegmentsCountUpOrAreAsked)

@@ -69,6 +69,12 @@ std::vector<std::string> with_add_schedule(const std::string &option)
     return {"--add-ingest=A", "--add-schedule=S", option};
 }
 
+/* A 253-byte host name and a port: its URL does not fit its 260-byte field. */
+const std::string long_server = std::string(253, 'h') + ":19307";
+const std::string server_refused =
+    "ERROR: server address longer than 247 bytes [" + long_server.substr(0, 64) + "...]\n" +
+    incorrect;
+
 const parser_case parser_cases[] = {
     {"UnknownOption", {"--bogus"}, 1, incorrect, nullptr},
     {"Help", {"--help"}, 1, incorrect, nullptr},
@@ -86,6 +92,16 @@ const parser_case parser_cases[] = {
     {"VtrOneByteOver", {"--add-ingest=A", "--vtr=/" + std::string(259, 'v')}, 1,
      "ERROR: file name longer than 259 bytes\nERROR: Incorrect argument!\n",
      [](const instance_t *app) { EXPECT_STREQ(app->apps_ctx[0].vtr.port, ""); }},
+    /* A server address is taken whole or refused, never cut into another. */
+    {"LibTooLongForItsUrl", {"--lib=" + long_server}, 1, server_refused,
+     [](const instance_t *app) { EXPECT_STREQ(app->lib.url, ""); }},
+    {"PreviewTooLongForItsUrl", {"--io-preview=" + long_server}, 1, server_refused,
+     [](const instance_t *app) { EXPECT_STREQ(app->preview.url, ""); }},
+    {"IoTooLongForItsUrl", {"--add-ingest=A", "--io=" + long_server}, 1, server_refused,
+     [](const instance_t *app) { EXPECT_STREQ(app->apps_ctx[0].base.srv.ctx.url, ""); }},
+    {"ServiceTooLongForItsUrl", {"--add-schedule=S", "--service=" + long_server}, 1,
+     server_refused,
+     [](const instance_t *app) { EXPECT_STREQ(app->apps_ctx[0].service.url, ""); }},
     {"VtrTitleAfterSchedule", with_add_schedule("--vtr-title=T"), 1,
      ambiguous("vtr-title", "--add-ingest"), nullptr},
     {"VtrDelayAfterSchedule", with_add_schedule("--vtr-delay=3"), 1,

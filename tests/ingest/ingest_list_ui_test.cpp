@@ -357,6 +357,42 @@ TEST_F(IngestListUi, CleanupDeletesTheSelectedRecordingsAndTheRowsFollowTheLibra
     EXPECT_EQ(ctx_->reclist.items[2].flags, RECLIST_FLAG_EXIST | RECLIST_FLAG_EXACT);
 }
 
+/* An id whose object name on the channel does not fit: its row shows it
+ * refused, and Cleanup names it and deletes nothing for it; cut, the name
+ * would have been the 3 s clip at the limit. */
+TEST_F(IngestListUi, CleanupNamesAnItemWhoseObjectNameDoesNotFitAndLeavesTheOtherClip)
+{
+    const std::string folder = "/" + std::string(240, 'f');
+    const std::string cut = folder + "/keep_this_clip_ok";
+    {
+        auto w = sim().lock();
+        w->library.add_item(cut, 3);
+        w->library.add_item(folder + "/keep_this_clip_ok_DEEP.mxf", 10);
+        w->library.id_objects["DEEP"] = folder + "/keep_this_clip_ok_DEEP.mxf";
+    }
+    add("DEEP", "T", 0, -1);
+    add("NEWS01", "T", 1, -1);
+    EXPECT_EQ(ctx_->reclist.items[0].flags, RECLIST_FLAG_TOO_LONG);
+    EXPECT_EQ(ctx_->reclist.items[0].dur, -1) << "no duration read of another clip";
+    EXPECT_EQ(cell(0, INGEST_COLUMN_BG_COLOR_V), "red");
+
+    select_rows({0, 1});
+    auto told = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
+    gui_click(ctx_->buttons[BUTTON_LIST_ITEM_CLEANUP]);
+    ASSERT_TRUE(gui_responder_wait(told));
+    EXPECT_EQ(told->title, "Cleanup");
+    EXPECT_NE(told->text.find("Item [DEEP] not handled: its object name on the server is too long"),
+              std::string::npos)
+        << told->text;
+    std::vector<sim::call> deletes = sim().calls("VeltroxLib.LibDeleteItem");
+    ASSERT_EQ(deletes.size(), 1u);
+    EXPECT_EQ(deletes[0].params[0].s, "/NEWS01");
+    for (const sim::call &c : sim().calls())
+        for (const sim::value &v : c.params)
+            EXPECT_NE(v.s, cut) << c.method;
+    EXPECT_NE(sim().lock()->library.find_item(cut), nullptr);
+}
+
 TEST_F(IngestListUi, QuickSaveToAnUnwritableFileShowsSaveErrorThenTheSaveDialog)
 {
     add("NEWS01", "T", 0, -1);

@@ -598,3 +598,38 @@ TEST_F(IngestProcessTest, ItemsWithoutInOrDurationAreSkipped)
     EXPECT_EQ(0, sel(1));
     EXPECT_EQ(0, count("PREROLL"));
 }
+
+/* An item whose object name on the channel does not fit is named to the
+ * operator and neither deleted nor cued; a cut name would have been the
+ * clip at the limit. OK goes on with the next item. */
+TEST_F(IngestProcessTest, ItemWhoseObjectNameDoesNotFitIsNamedNeverCut)
+{
+    const std::string folder = "/" + std::string(240, 'f');
+    const std::string cut = folder + "/keep_this_clip_ok";
+    {
+        auto w = sim().lock();
+        w->library.add_item(cut, 1);
+        w->library.id_objects["tape_deep"] = folder + "/keep_this_clip_ok_tape_deep.mxf";
+    }
+    start_deck();
+    queue("tape_deep", 25);
+    queue("tape_2", 25);
+    tape_shown("T1");
+    expect("Item [tape_deep] not handled: its object name on the server is too long Continue?",
+           GTK_RESPONSE_OK);
+    ASSERT_EQ(0, ingest_run(ctx));
+    ASSERT_TRUE(idle(60000));
+
+    std::vector<sim::call> cues = calls("VeltroxIO.CueRecordWithData");
+    ASSERT_EQ(1u, cues.size());
+    EXPECT_EQ("/tape_2", cues[0].params.at(0).s);
+    std::vector<sim::call> deletes = calls("VeltroxLib.LibDeleteItem");
+    ASSERT_EQ(1u, deletes.size());
+    EXPECT_EQ("/tape_2", deletes[0].params.at(0).s);
+    for (const sim::call &c : sim().calls())
+        for (const sim::value &v : c.params)
+            EXPECT_NE(v.s, cut) << c.method;
+    EXPECT_NE(nullptr, sim().lock()->library.find_item(cut));
+    EXPECT_EQ(0, sel(0));
+    EXPECT_EQ(0, sel(1));
+}

@@ -270,6 +270,15 @@ protected:
 
 TEST_F(IngestReclistTest, ProbeSetsOriginFlagsAndUnsetDuration)
 {
+    /* "DEEP" stands for an object whose name does not fit origin; cut, it
+     * would be the 3 s clip at the limit. */
+    const std::string folder = "/" + std::string(240, 'f');
+    {
+        auto w = sim().lock();
+        w->library.add_item(folder + "/keep_this_clip_ok", 3);
+        w->library.add_item(folder + "/keep_this_clip_ok_DEEP.mxf", 10);
+        w->library.id_objects["DEEP"] = folder + "/keep_this_clip_ok_DEEP.mxf";
+    }
     struct {
         const char *id;
         int dur;
@@ -280,6 +289,7 @@ TEST_F(IngestReclistTest, ProbeSetsOriginFlagsAndUnsetDuration)
         {"NEWS01", 200, RECLIST_FLAG_EXIST, 200, "/NEWS01"},
         {"NEW99", 75, 0, 75, "/NEW99"},
         {"a/../b", 75, RECLIST_FLAG_INVAL, 75, ""},
+        {"DEEP", -1, RECLIST_FLAG_TOO_LONG, -1, ""},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.id);
@@ -290,6 +300,9 @@ TEST_F(IngestReclistTest, ProbeSetsOriginFlagsAndUnsetDuration)
         EXPECT_EQ(item.dur, c.want_dur);
         EXPECT_STREQ(item.origin, c.origin);
     }
+    /* Nothing was read of any object under a name cut to fit. */
+    for (const sim::call &c : sim().calls("VeltroxLib.LibMetaItem"))
+        EXPECT_EQ(c.params.at(0).s.find(folder), std::string::npos);
 }
 
 TEST_F(IngestReclistTest, FileWrittenAndReadBackIntoAnEmptyList)

@@ -23,23 +23,33 @@ bool ends_with(const std::string &s, const std::string &tail)
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+/* A 253-byte host name and a port: its URL does not fit its 260-byte field. */
+const std::string long_server = std::string(253, 'h') + ":19307";
+const std::string server_refused = "ERROR: server address longer than 247 bytes [" +
+                                   long_server.substr(0, 64) + "...]\n";
+
 TEST(PlayerMain, RefusedOptionsPrintTheErrorThenTheUsage)
 {
+    const std::string unfit = server_refused + "ERROR: Incorrect argument!\n";
     const struct {
         std::vector<std::string> args;
-        const char *error;
+        std::string error;
     } cases[] = {
         {{"--io=127.0.0.1:1", "--whois-method=2"}, "ERROR: Incorrect argument!\n"},
         {{"--io=127.0.0.1:1", "--whois-arg-0=x"}, "ERROR: Incorrect argument!\n"},
         {{"--lib=127.0.0.1:1"}, ""}, // no channel: the usage alone
+        /* A server address that would be cut into another. */
+        {{"--io=" + long_server}, unfit},
+        {{"--io=127.0.0.1:1", "--lib=" + long_server}, unfit},
+        {{"--io=127.0.0.1:1", "--io-preview=" + long_server}, unfit},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.args.back());
+        SCOPED_TRACE(c.args.back().substr(0, 16));
         child_process p;
         ASSERT_TRUE(p.start_self(c.args, {}, "VeltroxPlayerUI"));
         ASSERT_TRUE(p.wait(20000));
         EXPECT_EQ(p.exit_code(), 0) << p.err();
-        EXPECT_TRUE(ends_with(p.err(), std::string(c.error) + usage)) << p.err();
+        EXPECT_TRUE(ends_with(p.err(), c.error + usage)) << p.err();
         EXPECT_TRUE(ends_with(p.out(), "\nVeltroxPlayerUI-v1.2-343-g95bcf24\n")) << p.out();
         EXPECT_NE(p.err().find("/../share/VeltroxPlayerUI/pixmaps/)"), std::string::npos);
     }

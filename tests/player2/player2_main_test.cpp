@@ -76,24 +76,34 @@ TEST(Player2Main, WithoutChannelPrintsUsageAndEndsWithZero)
     EXPECT_NE(p.err().find("/../share/VeltroxPlayer2UI/pixmaps/)"), std::string::npos);
 }
 
+/* A 253-byte host name and a port: its URL does not fit its 260-byte field. */
+const std::string long_server = std::string(253, 'h') + ":19307";
+const std::string server_refused = "ERROR: server address longer than 247 bytes [" +
+                                   long_server.substr(0, 64) + "...]\n";
+
 TEST(Player2Main, RefusedOptionPrintsErrorThenUsage)
 {
+    const std::string unfit = server_refused + "ERROR: Incorrect argument!\n";
     const struct {
         std::vector<std::string> args;
-        const char *error;
+        std::string error;
     } cases[] = {
+        /* A server address that would be cut into another. */
+        {{"--io=" + long_server}, unfit},
+        {{"--io=127.0.0.1:1", "--lib=" + long_server}, unfit},
+        {{"--io=127.0.0.1:1", "--io-preview=" + long_server}, unfit},
         {{"--io=127.0.0.1:1", "--no-such-option"}, "ERROR: Incorrect argument!\n"},
         {{"--io=127.0.0.1:1", "--io=127.0.0.1:2", "--io=127.0.0.1:3", "--io=127.0.0.1:4",
           "--io=127.0.0.1:5"},
          "ERROR: too many --io options, at most 4 channels [127.0.0.1:5]\n"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.error);
+        SCOPED_TRACE(c.error.substr(0, 40));
         child_process p;
         ASSERT_TRUE(p.start_self(c.args, {}, "VeltroxPlayer2UI"));
         ASSERT_TRUE(p.wait(20000));
         EXPECT_EQ(p.exit_code(), 0) << p.err();
-        EXPECT_TRUE(ends_with(p.err(), std::string(c.error) + usage)) << p.err();
+        EXPECT_TRUE(ends_with(p.err(), c.error + usage)) << p.err();
     }
 }
 

@@ -534,6 +534,14 @@ void library_install(server &srv)
             return reply::bad_params("VeltroxIO.LibBasenameItem");
         if (id_refused(w.library, p[0].s))
             return basename_refused(-22);
+        auto mapped = w.library.id_objects.find(p[0].s);
+        if (mapped != w.library.id_objects.end()) {
+            lib_item *item = w.library.find_item(mapped->second);
+            return reply::ok(st({{"result", i4(item ? 0 : -2)},
+                                 {"value", str(media_root + mapped->second)},
+                                 {"object", str(mapped->second)},
+                                 {"cache_shm_id", i8(item ? 1000 + item->seq : -1)}}));
+        }
         if (w.library.find_item(p[0].s))
             return basename_item(w.library, p, -2);
         /* No object yet: the one a recording under this id makes. */

@@ -23,7 +23,8 @@
  *   "VeltroxIO.LibBasenameItem" resolves an id of no object yet with -2 and
  *   the object it would be (recordings are named so); it refuses with -22
  *   (empty texts) an empty id, one holding a control character or a ".."
- *   part, and the ids a test lists in `refused_ids`.
+ *   part, and the ids a test lists in `refused_ids`; the ids a test lists in
+ *   `id_objects` resolve into the object named there.
  * - Search walks every item in full-path byte order, from the one after
  *   `start_item` when that names an item, else from index start_idx + 1; a
  *   name hit contains the keyword (ASCII letters without case), a duration
@@ -92,6 +93,9 @@ struct library {
     int64_t used_space = 500000000000LL;
     int64_t next_seq = 1;
     std::set<std::string> refused_ids; /* "VeltroxIO.LibBasenameItem" gives -22 */
+    /* Ids "VeltroxIO.LibBasenameItem" resolves into an object of another
+     * path (0 when it is an item, else -2), however long. */
+    std::map<std::string, std::string> id_objects;
 
     library();
 

@@ -11,6 +11,8 @@
  * answers that method late; --hold METHOD keeps its answers until the
  * simulator gets SIGUSR1; --items FOLDER=N adds N clips to a folder;
  * --count prints how often each method was called when it ends.
+ * --id-object ID=PATH has the channel resolve ID into the clip PATH (made
+ * when missing), however long: a name that does not fit the client's field.
  *
  * --hang-after SECONDS makes the servers (only those of the ports named
  * with --hang-port, when given) stop answering that long after start, as a
@@ -19,7 +21,7 @@
  *     veltrox-sim --port 9000 --port 9001 [--fps 25] [--log calls.txt]
  *                 [--record-end stop|duration]
  *                 [--delay VeltroxLib.LibThumbItem=500] [--hold METHOD]
- *                 [--items /news=10000] [--count]
+ *                 [--items /news=10000] [--count] [--id-object ID=PATH]
  *                 [--hang-after 30 [--hang-for 20] [--hang-port 9001]]
  */
 
@@ -55,6 +57,7 @@ void usage()
             "usage: veltrox-sim --port PORT [--port PORT ...] [--fps FPS] [--log FILE]\n"
             "                   [--record-end stop|duration] [--sched-add-status STATUS]\n"
             "                   [--delay METHOD=MS] [--hold METHOD] [--items FOLDER=N] [--count]\n"
+            "                   [--id-object ID=PATH]\n"
             "                   [--hang-after SECONDS [--hang-for SECONDS] [--hang-port PORT ...]]\n");
 }
 
@@ -268,6 +271,7 @@ int main(int argc, char **argv)
     int sched_add_status = 0;
     std::vector<std::pair<std::string, long>> delays, items;
     std::vector<std::string> holds;
+    std::vector<std::pair<std::string, std::string>> id_objects;
     bool count = false;
     double hang_after = -1, hang_for = -1;
     std::vector<int> hang_ports;
@@ -295,6 +299,10 @@ int main(int argc, char **argv)
             k++;
         } else if (!strcmp(argv[k], "--hold") && k + 1 < argc) {
             holds.push_back(argv[++k]);
+        } else if (!strcmp(argv[k], "--id-object") && k + 1 < argc &&
+                   strchr(argv[k + 1], '=') > argv[k + 1] && strchr(argv[k + 1], '=')[1] == '/') {
+            const char *eq = strchr(argv[++k], '=');
+            id_objects.emplace_back(std::string(argv[k], eq - argv[k]), eq + 1);
         } else if (!strcmp(argv[k], "--count")) {
             count = true;
         } else if (!strcmp(argv[k], "--hang-after") && k + 1 < argc) {
@@ -341,6 +349,11 @@ int main(int argc, char **argv)
                     folder.clear();
                 for (long n = 0; n < f.second; n++)
                     w->library.add_item(folder + "/clip_" + std::to_string(n) + ".mxf");
+            }
+            for (const auto &o : id_objects) {
+                if (!w->library.find_item(o.second))
+                    w->library.add_item(o.second);
+                w->library.id_objects[o.first] = o.second;
             }
         }
         for (const auto &d : delays)

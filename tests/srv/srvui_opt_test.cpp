@@ -67,15 +67,31 @@ TEST(SrvuiOptions, OptionFileSetsThePreviewChannel)
     unlink(file.c_str());
 }
 
-TEST(SrvuiOptions, HelpPrintsTheUsageAndEndsWithZero)
+/* A 253-byte host name and a port: its URL does not fit its 260-byte field. */
+const std::string long_server = std::string(253, 'h') + ":19307";
+const std::string server_refused = "ERROR: server address longer than 247 bytes [" +
+                                   long_server.substr(0, 64) + "...]\n";
+
+/* Help, an unknown option, and a server address that would be cut into
+ * another: the usage. */
+TEST(SrvuiOptions, HelpAndRefusalsPrintTheUsageAndEndWithZero)
 {
-    for (const char *arg : {"-h", "--unknown"}) {
+    const struct {
+        std::string arg, error;
+    } cases[] = {
+        {"-h", ""},
+        {"--unknown", ""},
+        {"--io=" + long_server, server_refused},
+        {"--io-preview=" + long_server, server_refused},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arg.substr(0, 12));
         child_process p;
-        ASSERT_TRUE(p.start_self({arg}, {"ASAN_OPTIONS=detect_leaks=0"}));
+        ASSERT_TRUE(p.start_self({c.arg}, {"ASAN_OPTIONS=detect_leaks=0"}));
         ASSERT_TRUE(p.wait(20000));
-        EXPECT_EQ(p.exit_code(), 0) << arg;
+        EXPECT_EQ(p.exit_code(), 0);
         std::string err = p.err();
-        EXPECT_NE(err.find(std::string("ERROR: Incorrect argument!\n") + usage), std::string::npos)
+        EXPECT_NE(err.find(c.error + "ERROR: Incorrect argument!\n" + usage), std::string::npos)
             << err;
     }
 }

@@ -192,6 +192,33 @@ TEST_F(TmplWindowTest, RefusedSaveKeepsTheChangeAndSaysSo)
     EXPECT_STREQ(ctx->runtime->layers[0]->comment, "b"); /* kept in memory */
 }
 
+/* A template the server will not give opens no page, says so, and so no
+ * edit can store an empty template over the one it holds. */
+TEST_F(TmplWindowTest, RefusedGetOpensNoPageAndSaysSo)
+{
+    const std::vector<std::string> held = {std::string("comment: a\n") + keys,
+                                           std::string("comment: b\n") + keys};
+    add_template("held", held);
+    start();
+    sim().reply_with("VeltroxLib.LibTemplateGet",
+                     sim::st({{"result", sim::i4(-13)}, {"list", sim::arr({})}}));
+    GtkNotebook *notebook = GTK_NOTEBOOK(app_->ui[UI_NOTEBOOK]);
+    const int pages = gtk_notebook_get_n_pages(notebook);
+
+    select_template("held");
+    auto error = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
+    gui_send_key(list(), GDK_Return);
+    ASSERT_TRUE(gui_responder_wait(error));
+    EXPECT_EQ(error->title, "Template Opening Error");
+    EXPECT_NE(error->text.find("Error happens during template opening: Permission denied"),
+              std::string::npos)
+        << error->text;
+    EXPECT_EQ(gtk_notebook_get_n_pages(notebook), pages);
+    EXPECT_EQ(sim().calls("VeltroxLib.LibTemplateGet").size(), 1u);
+    EXPECT_TRUE(sim().calls("VeltroxLib.LibTemplateSet").empty());
+    EXPECT_EQ(sim().lock()->templates.store["held"].layers, held);
+}
+
 TEST_F(TmplWindowTest, MetadataPaneFollowsItsFile)
 {
     std::ofstream(metalist_) << "# a comment\nb\tvalue\twith tab\r\na\tone\n\nno tab\na\ttwo\n";
@@ -313,15 +340,32 @@ TEST(TmplOptions, OptionFilesAndRefusals)
     EXPECT_STREQ(over.metalist_filename, "");
 }
 
-TEST(TmplMain, HelpPrintsTheUsageAndEndsWithZero)
+/* A 253-byte host name and a port: its URL does not fit its 260-byte field. */
+const std::string long_server = std::string(253, 'h') + ":19307";
+const std::string server_refused = "ERROR: server address longer than 247 bytes [" +
+                                   long_server.substr(0, 64) + "...]\n";
+
+/* Help, and a server address that would be cut into another: the usage. */
+TEST(TmplMain, HelpAndUnfitServersPrintTheUsageAndEndWithZero)
 {
-    child_process p;
-    ASSERT_TRUE(p.start_self({"--help"}, {}, "VeltroxTmplUI"));
-    ASSERT_TRUE(p.wait(20000));
-    EXPECT_EQ(p.exit_code(), 0) << p.err();
-    std::string err = p.err();
-    EXPECT_NE(err.find(std::string("ERROR: Incorrect argument!\n") + usage), std::string::npos)
-        << err;
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"--help"}, ""},
+        {{"--lib=" + long_server}, server_refused},
+        {{"--io=" + long_server}, server_refused},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args[0].substr(0, 8));
+        child_process p;
+        ASSERT_TRUE(p.start_self(c.args, {}, "VeltroxTmplUI"));
+        ASSERT_TRUE(p.wait(20000));
+        EXPECT_EQ(p.exit_code(), 0) << p.err();
+        std::string err = p.err();
+        EXPECT_NE(err.find(c.error + "ERROR: Incorrect argument!\n" + usage), std::string::npos)
+            << err;
+    }
 }
 
 TEST(TmplMain, InvalidTimecodeModeEndsWithOne)

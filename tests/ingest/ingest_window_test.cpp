@@ -151,6 +151,60 @@ TEST_F(IngestWindowTest, ChannelsWiderThanTheScreenScrollSideways)
     }
 }
 
+/* A wider window goes to the library pane beside side-by-side channels and
+ * to the channels' tabs in the tabbed layout; the other side keeps its
+ * width. */
+TEST_F(IngestWindowTest, WiderWindowWidensTheLibraryOnlyBesideSideBySideChannels)
+{
+    const struct {
+        const char *name;
+        std::vector<std::string> args;
+        bool library_grows;
+    } cases[] = {
+        {"side by side", simple(2), true},
+        {"tabbed", plus(simple(1), {"--add-schedule=S"}), false},
+    };
+    const int more = 150;
+    for (const auto &c : cases) {
+        create(c.args);
+        ASSERT_NE(app_->window, nullptr) << err_;
+        gtk_widget_show(app_->window);
+        ASSERT_TRUE(gui_pump_until([&] { return gtk_widget_get_mapped(app_->window) != 0; },
+                                   5000));
+        gui_drain();
+        GtkWidget *paned = gtk_bin_get_child(GTK_BIN(app_->window));
+        ASSERT_TRUE(GTK_IS_PANED(paned)) << c.name;
+        GtkWidget *area = gtk_paned_get_child1(GTK_PANED(paned));
+        GtkWidget *library = gtk_paned_get_child2(GTK_PANED(paned));
+        auto width = [](GtkWidget *w) {
+            GtkAllocation a;
+            gtk_widget_get_allocation(w, &a);
+            return a.width;
+        };
+        const int window0 = width(app_->window), area0 = width(area), library0 = width(library);
+        ASSERT_GT(library0, 1) << c.name;
+
+        int h = 0;
+        gtk_window_get_size(GTK_WINDOW(app_->window), NULL, &h);
+        gtk_window_resize(GTK_WINDOW(app_->window), window0 + more, h);
+        ASSERT_TRUE(gui_pump_until(
+            [&] { return width(paned) >= window0 + more && width(area) + width(library) > area0 + library0; },
+            5000))
+            << c.name;
+        gui_drain();
+        if (c.library_grows) {
+            EXPECT_EQ(width(library), library0 + more) << c.name;
+            EXPECT_EQ(width(area), area0) << c.name;
+        } else {
+            EXPECT_EQ(width(library), library0) << c.name;
+            EXPECT_EQ(width(area), area0 + more) << c.name;
+        }
+        gtk_widget_destroy(app_->window);
+        instance_destroy(app_);
+        app_ = nullptr;
+    }
+}
+
 TEST_F(IngestWindowTest, PanelFollowsTheChannelAndKeepsTheRecordLabelOffline)
 {
     sim().lock()->channel.status = -1;

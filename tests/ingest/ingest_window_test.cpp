@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -162,7 +163,7 @@ TEST_F(IngestWindowTest, WiderWindowWidensTheLibraryOnlyBesideSideBySideChannels
         bool library_grows;
     } cases[] = {
         {"side by side", simple(2), true},
-        {"tabbed", plus(simple(1), {"--add-schedule=S"}), false},
+        {"tabbed", plus(simple(2), {"--vtr=/dev/null"}), false},
     };
     const int more = 150;
     for (const auto &c : cases) {
@@ -303,6 +304,48 @@ TEST_F(IngestWindowTest, SwitchRedrawsAtOnceWithAnUnchangedStatus)
     EXPECT_TRUE(gtk_widget_get_visible(p->tc_switch[1]));
 }
 
+/* An idle channel's clock moves in every status, which the panel does not
+ * show: such a status is not handed to the GTK thread again. */
+TEST_F(IngestWindowTest, StatusChangedOnlyInWhatThePanelHidesIsNotDrawnAgain)
+{
+    create({"--add-ingest=A", io()});
+    ASSERT_NE(app_->window, nullptr) << err_;
+    ui_srv_t *p = panel(0);
+    srv_t *srv = &sub_app(0)->srv.ctx;
+    /* The callback as the status thread calls it; true once it returned. */
+    auto received = [&](veltrox_status_t st, bool pump) {
+        std::atomic<bool> done{false};
+        std::thread t([&] {
+            ui_srv_status_received(srv, &st, p, 1);
+            done = true;
+        });
+        bool ok = pump ? gui_pump_until([&] { return done.load(); }, 5000) : false;
+        if (!pump) {
+            /* Not pumping: a hand-off would wait for this thread. */
+            for (int i = 0; i < 500 && !done; i++)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ok = done;
+            gui_pump_until([&] { return done.load(); }, 5000);
+        }
+        t.join();
+        return ok;
+    };
+    veltrox_status_t idle{};
+    idle.tc_frames = 100;
+    ASSERT_TRUE(received(idle, true));
+    EXPECT_EQ(status_text(0), "IDLE");
+    idle.tc_frames = 200;
+    EXPECT_TRUE(received(idle, false)) << "drawn again";
+
+    veltrox_status_t recording = idle;
+    recording.status = -1;
+    recording.playlist_speed = 1;
+    recording.playlist_pos = 25;
+    ASSERT_TRUE(received(recording, true));
+    EXPECT_EQ(status_text(0), "RECORDING");
+    EXPECT_STREQ(LCD_TIMER(p->led)->txt, "00:00:01:00");
+}
+
 TEST_F(IngestWindowTest, ShowButtonsSwapPreviewAndSettings)
 {
     start({"--add-ingest=A", io(), "--vtr=/dev/null"});
@@ -349,6 +392,27 @@ TEST_F(IngestWindowTest, LibraryFiguresLeaveThePercentageEmptyWithoutTotal)
     worker.join();
     EXPECT_EQ(label(p->free_space_p), "25.000");
     EXPECT_EQ(label(p->total_space), "4.000");
+
+    /* The same figures again, as an idle library's polls bring them: no
+     * label is set again (each set relays the window out). */
+    int sets = 0;
+    for (GtkWidget *l : {p->free_space, p->free_space_p, p->total_space, p->total_items})
+        g_signal_connect(l, "notify::label",
+                         G_CALLBACK(+[](GObject *, GParamSpec *, gpointer n) { ++*(int *)n; }),
+                         &sets);
+    ui_srv_library_stat_update(&app_->lib, &state, 1, p, NULL);
+    done = false;
+    std::thread again([&] {
+        ui_srv_library_stat_update(&app_->lib, &state, 0, p, NULL);
+        done = true;
+    });
+    EXPECT_TRUE(gui_pump_until([&] { return done.load(); }, 5000));
+    again.join();
+    EXPECT_EQ(sets, 0);
+    state.free_space = 2LL << 30;
+    ui_srv_library_stat_update(&app_->lib, &state, 1, p, NULL);
+    EXPECT_EQ(label(p->free_space_p), "50.000");
+    EXPECT_GT(sets, 0);
 
     /* A single amend entry changes nothing; no state empties them. */
     char entry[] = "+/x";

@@ -300,6 +300,17 @@ int recording_started(item_run &r)
     return IPS_SRV_RECORD_MONITOR;
 }
 
+/* The record point went by unrecorded: deck and channel stop and the deck
+ * is set up again. */
+int missed(item_run &r, int current)
+{
+    fprintf(stderr, "ingest_proc: ingest point missed! current=%.8X, delay=%d, in=%.8X\n",
+            current, r.slot->vtr.delay, tc_frames2bcd(r.item.in));
+    deck_cmd(r, VTR_CMD_STOP);
+    veltrox_stop(url(r));
+    return IPS_SETUP_VTR;
+}
+
 int st_sleep_sensing(item_run &r)
 {
     const int current = deck_tc(r);
@@ -315,13 +326,8 @@ int st_sleep_sensing(item_run &r)
         return IPS_SLEEP_BEFORE_RECORD;
     }
     tc_only(r, 0);
-    if (f != point) {
-        fprintf(stderr, "ingest_proc: ingest point missed! current=%.8X, delay=%d, in=%.8X\n",
-                current, r.slot->vtr.delay, tc_frames2bcd(r.item.in));
-        deck_cmd(r, VTR_CMD_STOP);
-        veltrox_stop(url(r));
-        return IPS_SETUP_VTR;
-    }
+    if (f != point)
+        return missed(r, current);
     char host[260];
     strlcpy(host, r.ctx->srv.ctx.host, sizeof(host));
     int sent = veltrox_record_msg(host);
@@ -337,10 +343,16 @@ int st_sleep_timed(item_run &r)
     /* The preroll in the mode's frames; delay counts milliseconds here. */
     const gint64 point = r.play_time + (gint64)(tc_frames2sec(r.slot->vtr.preroll) * 1000000.0) -
                          (gint64)r.slot->vtr.delay * 1000;
-    if (g_get_real_time() <= point) {
+    const gint64 now = g_get_real_time();
+    if (now <= point) {
         sleep_us(ingest_process_timing.timed_poll);
         return IPS_SLEEP_BEFORE_RECORD;
     }
+    /* Passed by more than a frame (a cue answered late): a start from
+     * wherever the tape is would lose the item's head, so it is a missed
+     * point, as when sensing. */
+    if (now > point + (gint64)(tc_frames2sec(1) * 1000000.0))
+        return missed(r, deck_tc(r));
     int e = veltrox_record(url(r));
     if (e) {
         fprintf(stderr, "ingest_proc: veltrox_record()=%d\n", e);

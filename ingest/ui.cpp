@@ -302,7 +302,7 @@ GtkWidget *ui_create(instance_t *app)
         }
     }
     gtk_paned_pack1(GTK_PANED(paned), area, !side_by_side, FALSE);
-    gtk_paned_pack2(GTK_PANED(paned), library, FALSE, FALSE);
+    gtk_paned_pack2(GTK_PANED(paned), library, side_by_side, FALSE);
     app->apps_notebook = area;
     return window;
 }

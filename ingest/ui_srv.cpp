@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <mutex>
+
 #include "common/lcd_timer.h"
 #include "common/ui_g_idle_wrap.h"
 #include "common/ui_lcd_images/ui_lcd_images.h"
@@ -74,6 +76,33 @@ void paint(GtkWidget *const *list, int fg, const GdkColor *color)
             gtk_widget_modify_fg(list[i], GTK_STATE_NORMAL, color);
         else
             gtk_widget_modify_bg(list[i], GTK_STATE_NORMAL, color);
+}
+
+bool same_texts(const ui_srv_texts_t &a, const ui_srv_texts_t &b)
+{
+    return a.f_online == b.f_online && a.f_recording == b.f_recording &&
+           a.rec_label == b.rec_label && !strcmp(a.status, b.status) &&
+           !strcmp(a.clip, b.clip) && !strcmp(a.position, b.position);
+}
+
+/* The library is polled ten times a second and every label set relays the
+ * window out: figures the panel already shows are not drawn again. Notes
+ * the new ones as drawn. */
+bool figures_changed(ui_srv_t *ctx, int have, long long free_bytes, long long total_bytes,
+                     int items)
+{
+    static std::mutex lock; /* the library thread's calls and the GTK thread's */
+    std::lock_guard<std::mutex> guard(lock);
+    auto &shown = ctx->lib_shown;
+    if (shown.f_valid && shown.have == have && shown.free_bytes == free_bytes &&
+        shown.total_bytes == total_bytes && shown.items == items)
+        return false;
+    shown.f_valid = 1;
+    shown.have = have;
+    shown.free_bytes = free_bytes;
+    shown.total_bytes = total_bytes;
+    shown.items = items;
+    return true;
 }
 
 } // namespace
@@ -207,8 +236,12 @@ void ui_srv_status_received(srv_t *srv, veltrox_status_t *status, void *cookie, 
         return;
     ui_srv_texts_t texts;
     ui_srv_texts(status, ctx->tc_switch_val, &texts);
-    /* Marked before drawing: a switch during the draw asks for one more. */
-    ctx->f_new = 1;
+    /* Marked before drawing: a switch during the draw asks for one more.
+     * Drawn already, the same texts would change nothing on the screen. */
+    const int drawn = ctx->f_new.exchange(1);
+    if (drawn && same_texts(ctx->drawn, texts))
+        return;
+    ctx->drawn = texts;
     G_IDLE_WRAP_RUN_ui_srv_draw(ctx, &texts);
 }
 
@@ -248,6 +281,8 @@ void ui_srv_library_stat_update(library_t *lib, veltrox_lib_state_t *state, int 
     const long long free_bytes = state ? state->free_space : 0,
                     total_bytes = state ? state->total_space : 0;
     const int items = state ? state->total_items : 0;
+    if (!figures_changed(ctx, have, free_bytes, total_bytes, items))
+        return;
     if (f_gtk_thread)
         ui_srv_library_figures(ctx, have, free_bytes, total_bytes, items);
     else

@@ -50,6 +50,15 @@ typedef struct ui_srv_desc {
         GtkWidget *bg[UI_SRV_HIGHLIGHT_MAX + 1], *fg[UI_SRV_HIGHLIGHT_MAX + 1];
         int f_shown; /* the lists wear the highlight colours (GTK thread) */
     } highlight;
+    /* The texts last handed to the GTK thread (status thread): a status that
+     * changed in what the panel does not show is not drawn again. */
+    ui_srv_texts_t drawn;
+    /* The library figures last drawn or handed off (under the panels'
+     * figures lock): a poll that brings the same ones draws nothing. */
+    struct {
+        int f_valid, have, items;
+        long long free_bytes, total_bytes;
+    } lib_shown;
 } ui_srv_t;
 
 /* Builds the panel for the channel srv, titled with its title; returns the

@@ -6,6 +6,7 @@
  * changes are handed there), so the close joins it from its stop thread,
  * before anything the GTK thread waits for is stopped. */
 
+#include <glib.h>
 #include <pthread.h>
 
 #include <atomic>
@@ -17,6 +18,11 @@ typedef struct library_stat_thread_desc {
     const std::atomic<int> *f_exit; /* the program's close flag: non-zero ends it */
     pthread_t th;
     int f_started; /* created, not yet joined */
+    /* The pause between polls is one wait, cut short by the join: waking
+     * every 10 ms to look at f_exit cost more than the polls. */
+    GMutex wake_lock;
+    GCond wake;
+    int f_wake; /* under wake_lock: the join has begun */
 } library_stat_thread_t;
 
 /* Without a library server there is nothing to poll: the thread only waits

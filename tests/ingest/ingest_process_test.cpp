@@ -8,6 +8,7 @@
 #include "ingest/ui_ingest_list.h"
 #include "platform/platform_mutex.h"
 #include "tests/ingest/ingest_app_fixture.h"
+#include "tests/support/stderr_capture.h"
 #include "tests/support/vtr_deck.h"
 
 #include <atomic>
@@ -494,6 +495,53 @@ TEST_F(IngestProcessTest, MissedRecordPointPrerollsAgain)
     ASSERT_TRUE(idle());
     EXPECT_EQ(0u, calls("VeltroxIO.Record").size());
     EXPECT_GE(calls("VeltroxIO.Stop").size(), 2u);
+}
+
+/* Timed mode with the cue answered only after the record point: no record
+ * start from wherever the tape has got to. The point counts as missed,
+ * deck and channel stop, the deck is set up again, and the next cue, on
+ * time, records from the point. */
+TEST_F(IngestProcessTest, TimedCueAnsweredAfterTheRecordPointIsMissed)
+{
+    const char *cue = "VeltroxIO.CueRecordWithData";
+    start_deck();
+    queue("tape_late", 25);
+    tape_shown("T1");
+    std::atomic<int> tc_at_record{-1};
+    std::atomic<int> prerolls_at_record{-1};
+    sim().observe([&](const sim::call &c) {
+        if (c.method == "VeltroxIO.Record") {
+            tc_at_record = deck.tc();
+            prerolls_at_record = deck.count("PREROLL");
+        }
+    });
+    sim().hold(cue);
+    stderr_capture capture;
+    ASSERT_EQ(0, ingest_run(ctx));
+    ASSERT_TRUE(gui_pump_until([&] { return sim().held(cue) == 1; }, 30000));
+    /* Answered once the deck has played well past the in point: a start
+     * then would lose the item's first 20 frames. */
+    ASSERT_TRUE(gui_pump_until([&] { return deck_frames(deck.tc()) > IN + 20; }, 30000));
+    sim().release(cue);
+    sim().clear_overrides(cue);
+    ASSERT_TRUE(idle(60000));
+    sim().observe(nullptr);
+    const std::string log = capture.take();
+
+    EXPECT_EQ(1, count_of(log, "ingest_proc: ingest point missed!")) << log;
+    EXPECT_EQ(2u, calls(cue).size());
+    ASSERT_EQ(1u, calls("VeltroxIO.Record").size()) << "only the cue on time records";
+    EXPECT_EQ(2, prerolls_at_record.load()) << "recorded after the deck was set up again";
+    const int late = deck_frames(tc_at_record) - deck_frames(IN_BCD);
+    EXPECT_LT(late, 13) << std::hex << tc_at_record;
+    /* The missed run: the deck stopped after its PLAY and the channel was
+     * stopped, once for the miss and once at the recording's end. */
+    std::vector<std::vector<std::string>> runs = after_each_play(deck.commands());
+    ASSERT_EQ(2u, runs.size());
+    EXPECT_EQ(std::vector<std::string>{"STOP"}, runs[0]);
+    EXPECT_EQ(2u, calls("VeltroxIO.Stop").size());
+    EXPECT_TRUE(answered.empty());
+    EXPECT_EQ(0, sel(0));
 }
 
 TEST_F(IngestProcessTest, DeckFallingSilentBeforeTheRecordPointIsNotWaitedForever)

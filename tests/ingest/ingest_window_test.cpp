@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -151,6 +152,60 @@ TEST_F(IngestWindowTest, ChannelsWiderThanTheScreenScrollSideways)
     }
 }
 
+/* A wider window goes to the library pane beside side-by-side channels and
+ * to the channels' tabs in the tabbed layout; the other side keeps its
+ * width. */
+TEST_F(IngestWindowTest, WiderWindowWidensTheLibraryOnlyBesideSideBySideChannels)
+{
+    const struct {
+        const char *name;
+        std::vector<std::string> args;
+        bool library_grows;
+    } cases[] = {
+        {"side by side", simple(2), true},
+        {"tabbed", plus(simple(2), {"--vtr=/dev/null"}), false},
+    };
+    const int more = 150;
+    for (const auto &c : cases) {
+        create(c.args);
+        ASSERT_NE(app_->window, nullptr) << err_;
+        gtk_widget_show(app_->window);
+        ASSERT_TRUE(gui_pump_until([&] { return gtk_widget_get_mapped(app_->window) != 0; },
+                                   5000));
+        gui_drain();
+        GtkWidget *paned = gtk_bin_get_child(GTK_BIN(app_->window));
+        ASSERT_TRUE(GTK_IS_PANED(paned)) << c.name;
+        GtkWidget *area = gtk_paned_get_child1(GTK_PANED(paned));
+        GtkWidget *library = gtk_paned_get_child2(GTK_PANED(paned));
+        auto width = [](GtkWidget *w) {
+            GtkAllocation a;
+            gtk_widget_get_allocation(w, &a);
+            return a.width;
+        };
+        const int window0 = width(app_->window), area0 = width(area), library0 = width(library);
+        ASSERT_GT(library0, 1) << c.name;
+
+        int h = 0;
+        gtk_window_get_size(GTK_WINDOW(app_->window), NULL, &h);
+        gtk_window_resize(GTK_WINDOW(app_->window), window0 + more, h);
+        ASSERT_TRUE(gui_pump_until(
+            [&] { return width(paned) >= window0 + more && width(area) + width(library) > area0 + library0; },
+            5000))
+            << c.name;
+        gui_drain();
+        if (c.library_grows) {
+            EXPECT_EQ(width(library), library0 + more) << c.name;
+            EXPECT_EQ(width(area), area0) << c.name;
+        } else {
+            EXPECT_EQ(width(library), library0) << c.name;
+            EXPECT_EQ(width(area), area0 + more) << c.name;
+        }
+        gtk_widget_destroy(app_->window);
+        instance_destroy(app_);
+        app_ = nullptr;
+    }
+}
+
 TEST_F(IngestWindowTest, PanelFollowsTheChannelAndKeepsTheRecordLabelOffline)
 {
     sim().lock()->channel.status = -1;
@@ -249,6 +304,48 @@ TEST_F(IngestWindowTest, SwitchRedrawsAtOnceWithAnUnchangedStatus)
     EXPECT_TRUE(gtk_widget_get_visible(p->tc_switch[1]));
 }
 
+/* An idle channel's clock moves in every status, which the panel does not
+ * show: such a status is not handed to the GTK thread again. */
+TEST_F(IngestWindowTest, StatusChangedOnlyInWhatThePanelHidesIsNotDrawnAgain)
+{
+    create({"--add-ingest=A", io()});
+    ASSERT_NE(app_->window, nullptr) << err_;
+    ui_srv_t *p = panel(0);
+    srv_t *srv = &sub_app(0)->srv.ctx;
+    /* The callback as the status thread calls it; true once it returned. */
+    auto received = [&](veltrox_status_t st, bool pump) {
+        std::atomic<bool> done{false};
+        std::thread t([&] {
+            ui_srv_status_received(srv, &st, p, 1);
+            done = true;
+        });
+        bool ok = pump ? gui_pump_until([&] { return done.load(); }, 5000) : false;
+        if (!pump) {
+            /* Not pumping: a hand-off would wait for this thread. */
+            for (int i = 0; i < 500 && !done; i++)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ok = done;
+            gui_pump_until([&] { return done.load(); }, 5000);
+        }
+        t.join();
+        return ok;
+    };
+    veltrox_status_t idle{};
+    idle.tc_frames = 100;
+    ASSERT_TRUE(received(idle, true));
+    EXPECT_EQ(status_text(0), "IDLE");
+    idle.tc_frames = 200;
+    EXPECT_TRUE(received(idle, false)) << "drawn again";
+
+    veltrox_status_t recording = idle;
+    recording.status = -1;
+    recording.playlist_speed = 1;
+    recording.playlist_pos = 25;
+    ASSERT_TRUE(received(recording, true));
+    EXPECT_EQ(status_text(0), "RECORDING");
+    EXPECT_STREQ(LCD_TIMER(p->led)->txt, "00:00:01:00");
+}
+
 TEST_F(IngestWindowTest, ShowButtonsSwapPreviewAndSettings)
 {
     start({"--add-ingest=A", io(), "--vtr=/dev/null"});
@@ -295,6 +392,27 @@ TEST_F(IngestWindowTest, LibraryFiguresLeaveThePercentageEmptyWithoutTotal)
     worker.join();
     EXPECT_EQ(label(p->free_space_p), "25.000");
     EXPECT_EQ(label(p->total_space), "4.000");
+
+    /* The same figures again, as an idle library's polls bring them: no
+     * label is set again (each set relays the window out). */
+    int sets = 0;
+    for (GtkWidget *l : {p->free_space, p->free_space_p, p->total_space, p->total_items})
+        g_signal_connect(l, "notify::label",
+                         G_CALLBACK(+[](GObject *, GParamSpec *, gpointer n) { ++*(int *)n; }),
+                         &sets);
+    ui_srv_library_stat_update(&app_->lib, &state, 1, p, NULL);
+    done = false;
+    std::thread again([&] {
+        ui_srv_library_stat_update(&app_->lib, &state, 0, p, NULL);
+        done = true;
+    });
+    EXPECT_TRUE(gui_pump_until([&] { return done.load(); }, 5000));
+    again.join();
+    EXPECT_EQ(sets, 0);
+    state.free_space = 2LL << 30;
+    ui_srv_library_stat_update(&app_->lib, &state, 1, p, NULL);
+    EXPECT_EQ(label(p->free_space_p), "50.000");
+    EXPECT_GT(sets, 0);
 
     /* A single amend entry changes nothing; no state empties them. */
     char entry[] = "+/x";

@@ -66,13 +66,17 @@ protected:
         }
     }
 
-    /* Marks items start.. as cued on player p, as a cue would. */
+    /* Marks items start.. as cued on player p, as a cue would, and puts
+     * their names on the first clips of the channel's playlist. */
     void cue(int p, int start, int length)
     {
         for (int n = 0; n < length; n++)
             app_->playlist.item[start + n].int_idx = n;
         app_->players.item[p].playlist_start = start;
         app_->players.item[p].playlist_length = length;
+        auto w = sim(p).lock();
+        for (int n = 0; n < length && n < w->channel.count(); n++)
+            w->channel.playlist[n].name = app_->playlist.item[start + n].event->media_id;
     }
 
     row_look row(int idx)
@@ -361,6 +365,7 @@ TEST_F(MovedRows, DeleteAbove)
     cue(0, 1, 3);
     app_->playlist.item[2].int_idx = -1; /* its cue failed */
     app_->playlist.item[3].int_idx = 1;
+    sim(0).lock()->channel.playlist[1].name = app_->playlist.item[3].event->media_id;
     check(1, [&] {
         int first = 0;
         ASSERT_EQ(playlist_model_delete(app_, &first, 1), 1);

@@ -4,6 +4,7 @@
 #include "playlist/playlist_model.h"
 #include "player2/playlist_ply.h"
 #include "player2/ui_playlist_row.h"
+#include "tests/playlist/playout_restart.h"
 #include "tests/support/screen_probe.h"
 
 #include <stdio.h>
@@ -298,6 +299,17 @@ TEST_F(UiChannelTest, PlayingRowFollowsTheClipIndex)
     ASSERT_TRUE(pump_until([&] { return row(2).rem.empty(); }));
     ASSERT_TRUE(settle());
     EXPECT_EQ(row(2).rem, "");
+}
+
+/* After a server restart the channel plays a playlist of its own: no row
+ * is drawn as playing, the channel panel names what plays. */
+TEST_F(UiChannelTest, ARestartedServerPlayingItsOwnPlaylistMarksNoRow)
+{
+    start_sims(1);
+    start({"--playing-item-color=#FF00FF:#0000FF"});
+    add_items("[-]", "A");
+    ui_playlist_draw(app_);
+    playout_restart_marks_no_row(app_, sim(0), 3);
 }
 
 /* Rows above the playing one come and go; clearing the previous playing row

@@ -35,6 +35,18 @@ gboolean select_unless_held(GtkTreeSelection *, GtkTreeModel *, GtkTreePath *, g
     return !static_cast<press_hold *>(data)->held;
 }
 
+/* A press on the expander arrow opens or closes the row and selects
+ * nothing. */
+bool on_expander(GtkTreeView *view, GtkTreePath *path, GtkTreeViewColumn *column, int cell_x)
+{
+    if (!column || column != gtk_tree_view_get_expander_column(view))
+        return false;
+    GdkRectangle cell, background;
+    gtk_tree_view_get_cell_area(view, path, column, &cell);
+    gtk_tree_view_get_background_area(view, path, column, &background);
+    return cell_x < cell.x - background.x;
+}
+
 gboolean on_press(GtkWidget *w, GdkEventButton *ev, gpointer data)
 {
     press_hold *h = static_cast<press_hold *>(data);
@@ -46,10 +58,13 @@ gboolean on_press(GtkWidget *w, GdkEventButton *ev, gpointer data)
         return FALSE;
     GtkTreeSelection *sel = gtk_tree_view_get_selection(view);
     GtkTreePath *path = nullptr;
+    GtkTreeViewColumn *column = nullptr;
+    int cell_x = 0;
     if (gtk_tree_selection_count_selected_rows(sel) < 2 ||
-        !gtk_tree_view_get_path_at_pos(view, (gint)ev->x, (gint)ev->y, &path, NULL, NULL, NULL))
+        !gtk_tree_view_get_path_at_pos(view, (gint)ev->x, (gint)ev->y, &path, &column, &cell_x,
+                                       NULL))
         return FALSE;
-    if (gtk_tree_selection_path_is_selected(sel, path)) {
+    if (gtk_tree_selection_path_is_selected(sel, path) && !on_expander(view, path, column, cell_x)) {
         h->held = true;
         h->path = path;
     } else {

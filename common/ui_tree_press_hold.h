@@ -5,8 +5,9 @@
  * that row selected, and a drag started from it would carry that row alone.
  * With the hold attached the selection stays as it is until the button comes
  * up; then, when no drag started, the pressed row becomes the selection, as
- * a plain click makes it. Presses with Ctrl or Shift, on unselected rows or
- * with one row selected go to the view as they are. GTK thread. */
+ * a plain click makes it. Presses with Ctrl or Shift, on unselected rows,
+ * on an expander arrow or with one row selected go to the view as they are.
+ * GTK thread. */
 
 #include <gtk/gtk.h>
 

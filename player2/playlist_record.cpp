@@ -91,10 +91,17 @@ int row_is(const void *item, const void *ref)
     return event_of(item) == ref;
 }
 
+/* The event is cued under its media id. */
+const char *clip_name(const void *item)
+{
+    const veltroxbox_event_t *e = event_of(item);
+    return e ? e->media_id : NULL;
+}
+
 const playlist_record_t record = {
     sizeof(playlist_item_t), clone, release, type, set_type,
     channel, set_channel, offsetof(playlist_item_t, int_idx), offsetof(playlist_item_t, error),
-    offsetof(playlist_item_t, del), row_ref, row_unref, row_is,
+    offsetof(playlist_item_t, del), row_ref, row_unref, row_is, clip_name,
 };
 
 void draw(playout_t *app) { ui_playlist_draw(instance_of(app)); }

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "common/ui_tree_press_hold.h"
 #include "playlist/playlist_edit.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playout.h"
@@ -168,6 +169,8 @@ void playlist_init(playout_t *app)
         if (!view)
             continue;
         gtk_drag_source_set(view, GDK_BUTTON1_MASK, drag_targets, 1, copy_or_move);
+        // A drag from a row of a multi-row selection carries every selected row.
+        ui_tree_press_hold_attach(GTK_TREE_VIEW(view));
         // The drop is taken here rather than by GTK's default, which would
         // ask the source to delete a moved row even when it was not inserted.
         gtk_drag_dest_set(view, (GtkDestDefaults)(GTK_DEST_DEFAULT_MOTION | GTK_DEST_DEFAULT_HIGHLIGHT),

@@ -48,6 +48,11 @@ void set_channel(void *item, int idx)
     static_cast<playlist_plt_item_t *>(item)->player = idx;
 }
 
+const char *clip_name(const void *item)
+{
+    return item_of(item)->id;
+}
+
 } // namespace
 
 const playlist_record_t playlist_plt_record = {
@@ -61,6 +66,10 @@ const playlist_record_t playlist_plt_record = {
     offsetof(playlist_plt_item_t, int_idx),
     offsetof(playlist_plt_item_t, error),
     offsetof(playlist_plt_item_t, del),
+    NULL,
+    NULL,
+    NULL,
+    clip_name,
 };
 
 template <> const playlist_record_t *playlist_record_of<playlist_plt_item_t>()

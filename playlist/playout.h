@@ -58,6 +58,9 @@ typedef struct playlist_record_desc {
     void *(*row_ref)(void *item);
     void (*row_unref)(void **ref);
     int (*row_is)(const void *item, const void *ref);
+    /* The clip name the item is cued under, which the server reports for
+     * the clip on air (NULL: rows are matched by their index alone). */
+    const char *(*clip_name)(const void *item);
 } playlist_record_t;
 
 struct playout_desc;

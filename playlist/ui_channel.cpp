@@ -88,6 +88,16 @@ void remember_redraw_row(playout_t *app, player_t *player, int j)
     player->prev_redraw = j;
 }
 
+/* After a restart the server plays a playlist of its own: the clip at the
+ * cued index is then another than the row's, and the row is not on air. */
+bool row_on_air(playout_t *app, int j, const veltrox_status_t *status)
+{
+    if (!app->rec->clip_name)
+        return true;
+    const char *name = app->rec->clip_name(playout_item(app, j));
+    return name && strncmp(name, status->name, sizeof(status->name)) == 0;
+}
+
 /* The remaining time on the row of the clip now on air, cleared from the
  * row that showed it before. */
 void update_playing_row(player_t *player, veltrox_status_t *status)
@@ -98,6 +108,8 @@ void update_playing_row(player_t *player, veltrox_status_t *status)
         return;
 
     int j = playlist_item_index(app, player->playlist_start, status->clip_idx);
+    if (j >= 0 && !row_on_air(app, j, status))
+        j = -1;
     if (j >= 0) {
         char rem[TC_TEXT_MAX] = "";
         if (status->status == 1 && status->playlist_speed != 0)

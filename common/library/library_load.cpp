@@ -671,8 +671,6 @@ void library_loader_close(library_t *lib)
                 g_object_unref(a.thumb);
         loader->inbox.clear();
     }
-    if (loader->press_path)
-        gtk_tree_path_free(loader->press_path);
     if (loader->vadj) {
         g_signal_handler_disconnect(loader->vadj, loader->vadj_handler);
         g_object_unref(loader->vadj);

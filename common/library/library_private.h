@@ -117,10 +117,6 @@ struct library_loader {
         int column;
     } sort_columns[3];
     bool refilling = false;             /* the row is folded by the loader itself */
-    /* A press on a row of a multi-row selection keeps the selection until
-     * the button comes up without a drag. */
-    bool hold_selection = false;
-    GtkTreePath *press_path = nullptr;
     /* The view's scrolling, watched to fetch the thumbnails in view first. */
     GtkAdjustment *vadj = nullptr;
     gulong vadj_handler = 0;

@@ -1,6 +1,7 @@
 #include "common/library/library_private.h"
 
 #include "common/ui_dlg.h"
+#include "common/ui_tree_press_hold.h"
 
 #include <libintl.h>
 #include <stdio.h>
@@ -178,86 +179,10 @@ template <class Rec> static Rec *dup_record(const void *rec)
     return copy;
 }
 
-/* A press on a row of a multi-row selection would leave only that row
- * selected, and a drag started from it would carry that row alone: the
- * selection stays as it is until the button comes up, and only then, when
- * no drag started, the pressed row becomes the selection. */
-
-static void end_hold(library_loader *loader)
-{
-    loader->hold_selection = false;
-    if (loader->press_path)
-        gtk_tree_path_free(loader->press_path);
-    loader->press_path = NULL;
-}
-
-static gboolean select_unless_held(GtkTreeSelection *sel, GtkTreeModel *model, GtkTreePath *path,
-                                   gboolean selected, gpointer data)
-{
-    library_t *lib = (library_t *)data;
-    return !(lib->loader && lib->loader->hold_selection);
-}
-
-/* A press on the expander arrow opens or closes the row and selects
- * nothing. */
-static bool on_expander(GtkTreeView *view, GtkTreePath *path, GtkTreeViewColumn *column,
-                        int cell_x)
-{
-    if (column != gtk_tree_view_get_expander_column(view))
-        return false;
-    GdkRectangle cell, background;
-    gtk_tree_view_get_cell_area(view, path, column, &cell);
-    gtk_tree_view_get_background_area(view, path, column, &background);
-    return cell_x < cell.x - background.x;
-}
-
-static gboolean on_press_hold(GtkWidget *w, GdkEventButton *ev, gpointer data)
-{
-    library_t *lib = (library_t *)data;
-    GtkTreeView *view = GTK_TREE_VIEW(w);
-    if (!lib->loader || ev->type != GDK_BUTTON_PRESS || ev->button != 1 ||
-        (ev->state & (GDK_CONTROL_MASK | GDK_SHIFT_MASK)) ||
-        ev->window != gtk_tree_view_get_bin_window(view))
-        return FALSE;
-    end_hold(lib->loader);
-    GtkTreeSelection *sel = gtk_tree_view_get_selection(view);
-    GtkTreePath *path = NULL;
-    GtkTreeViewColumn *column = NULL;
-    int cell_x = 0;
-    if (gtk_tree_selection_count_selected_rows(sel) < 2 ||
-        !gtk_tree_view_get_path_at_pos(view, (gint)ev->x, (gint)ev->y, &path, &column, &cell_x,
-                                       NULL))
-        return FALSE;
-    if (gtk_tree_selection_path_is_selected(sel, path) && !on_expander(view, path, column, cell_x)) {
-        lib->loader->hold_selection = true;
-        lib->loader->press_path = path;
-        return FALSE;
-    }
-    gtk_tree_path_free(path);
-    return FALSE;
-}
-
-static gboolean on_release_hold(GtkWidget *w, GdkEventButton *ev, gpointer data)
-{
-    library_t *lib = (library_t *)data;
-    if (!lib->loader || !lib->loader->hold_selection || ev->button != 1)
-        return FALSE;
-    GtkTreePath *path = lib->loader->press_path;
-    lib->loader->press_path = NULL;
-    end_hold(lib->loader);
-    /* No drag came of the press: it was a click on that row. */
-    GtkTreeSelection *sel = gtk_tree_view_get_selection(GTK_TREE_VIEW(w));
-    gtk_tree_selection_unselect_all(sel);
-    gtk_tree_selection_select_path(sel, path);
-    gtk_tree_path_free(path);
-    return FALSE;
-}
-
 static void on_drag_begin(GtkWidget *w, GdkDragContext *ctx, gpointer data)
 {
     library_t *lib = (library_t *)data;
     gtk_drag_set_icon_stock(ctx, "gtk-dnd", 0, 0);
-    end_hold(lib->loader);
 
     drag_forget(lib->loader);
     /* A row that may not travel keeps the whole drag empty; the box comes
@@ -306,7 +231,6 @@ static void on_drag_end(GtkWidget *w, GdkDragContext *ctx, gpointer data)
     library_t *lib = (library_t *)data;
     if (!lib->loader)
         return;
-    end_hold(lib->loader);
     drag_forget(lib->loader);
     std::string refused;
     refused.swap(lib->loader->drag_refused);
@@ -322,11 +246,8 @@ void library_dnd_attach(library_t *lib)
     g_signal_connect(view, "drag_begin", G_CALLBACK(on_drag_begin), lib);
     g_signal_connect(view, "drag_data_get", G_CALLBACK(on_drag_data_get), lib);
     g_signal_connect(view, "drag_end", G_CALLBACK(on_drag_end), lib);
-    gtk_tree_selection_set_select_function(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)),
-                                           select_unless_held, lib, NULL);
-    gtk_widget_add_events(view, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
-    g_signal_connect(view, "button-press-event", G_CALLBACK(on_press_hold), lib);
-    g_signal_connect(view, "button-release-event", G_CALLBACK(on_release_hold), lib);
+    // A drag from a row of a multi-row selection carries every selected row.
+    ui_tree_press_hold_attach(GTK_TREE_VIEW(view));
 }
 
 void library_dnd_release(library_t *lib)

@@ -175,6 +175,31 @@ TEST_F(Sim, PlaylistOperationsChangeItAndRaiseTheGeneration)
     EXPECT_EQ(sim().lock()->channel.count(), 0);
 }
 
+/* A restart drops what was cued and the connections: the same port then
+ * answers with the server's own playlist playing from its first clip. */
+TEST_F(Sim, RestartPlaysItsOwnPlaylistOnTheSamePort)
+{
+    append("/cued/a", 0, 100);
+    append("/cued/b", 0, 100);
+    EXPECT_EQ(veltrox_playlist_seek_to(url(), 1, 10), 0);
+    int port = sim().port();
+    clip own;
+    own.name = "/own/filler";
+    own.dur = own.length = 250;
+    ASSERT_TRUE(sim().restart({own}));
+    EXPECT_EQ(sim().port(), port);
+
+    veltrox_status_t s = status();
+    EXPECT_STREQ(s.name, "/own/filler");
+    EXPECT_EQ(s.clip_idx, 0);
+    EXPECT_EQ(s.playlist_count, 1);
+    EXPECT_EQ(s.status, 1);
+    EXPECT_EQ(s.playlist_speed, 1);
+    EXPECT_EQ(s.loop, 1);
+    sim().advance(300);
+    EXPECT_EQ(status().clip_pos, 50); /* looped round */
+}
+
 TEST_F(Sim, OutOfRangeIndexesAreRefused)
 {
     append("/a", 0, 100);

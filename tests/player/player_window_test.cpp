@@ -13,6 +13,7 @@
 #include "player/ui_dialogs.h"
 #include "tests/support/item_dialog_fixture.h"
 #include "playlist/playlist_dnd.h"
+#include "tests/playlist/playout_restart.h"
 #include "tests/support/gui_drag.h"
 #include "tests/support/gui_drop.h"
 #include "tests/support/gui_pointer.h"
@@ -406,6 +407,18 @@ TEST_F(PlayerWindowOwnDisplay, AMultiRowLibraryDragCarriesEverySelectedRow)
         EXPECT_EQ(app_->playlist.item[i].dur, durs[i]);
     }
     EXPECT_EQ(library_rows_selection(tree), three);
+}
+
+/* After a server restart the channel plays a playlist of its own: no row
+ * is drawn as playing, the channel panel names what plays. */
+TEST_F(PlayerWindow, ARestartedServerPlayingItsOwnPlaylistMarksNoRow)
+{
+    start(1, {"--playing-item-color=#FF00FF:#0000FF"});
+    add("/clips/one.mxf").type = PLAYLIST_ITEM_BLOCK_BEGIN;
+    add("/clips/two.mxf").type = PLAYLIST_ITEM_BLOCK_BODY;
+    add("/clips/three.mxf").type = PLAYLIST_ITEM_BLOCK_END;
+    draw();
+    playout_restart_marks_no_row(app_, sim(0), 3);
 }
 
 TEST_F(PlayerWindow, ClockStopsSoonAfterTheCloseAndBeforeTheChannels)

@@ -4,6 +4,7 @@
 #include "playlist/playlist_model.h"
 #include "player2/playlist_ply.h"
 #include "player2/ui_playlist_row.h"
+#include "tests/playlist/playout_restart.h"
 #include "tests/support/screen_probe.h"
 
 #include <stdio.h>
@@ -66,13 +67,17 @@ protected:
         }
     }
 
-    /* Marks items start.. as cued on player p, as a cue would. */
+    /* Marks items start.. as cued on player p, as a cue would, and puts
+     * their names on the first clips of the channel's playlist. */
     void cue(int p, int start, int length)
     {
         for (int n = 0; n < length; n++)
             app_->playlist.item[start + n].int_idx = n;
         app_->players.item[p].playlist_start = start;
         app_->players.item[p].playlist_length = length;
+        auto w = sim(p).lock();
+        for (int n = 0; n < length && n < w->channel.count(); n++)
+            w->channel.playlist[n].name = app_->playlist.item[start + n].event->media_id;
     }
 
     row_look row(int idx)
@@ -296,6 +301,17 @@ TEST_F(UiChannelTest, PlayingRowFollowsTheClipIndex)
     EXPECT_EQ(row(2).rem, "");
 }
 
+/* After a server restart the channel plays a playlist of its own: no row
+ * is drawn as playing, the channel panel names what plays. */
+TEST_F(UiChannelTest, ARestartedServerPlayingItsOwnPlaylistMarksNoRow)
+{
+    start_sims(1);
+    start({"--playing-item-color=#FF00FF:#0000FF"});
+    add_items("[-]", "A");
+    ui_playlist_draw(app_);
+    playout_restart_marks_no_row(app_, sim(0), 3);
+}
+
 /* Rows above the playing one come and go; clearing the previous playing row
  * must find that row, not whatever holds its old index now (here a row whose
  * cue failed, drawn red). */
@@ -361,6 +377,7 @@ TEST_F(MovedRows, DeleteAbove)
     cue(0, 1, 3);
     app_->playlist.item[2].int_idx = -1; /* its cue failed */
     app_->playlist.item[3].int_idx = 1;
+    sim(0).lock()->channel.playlist[1].name = app_->playlist.item[3].event->media_id;
     check(1, [&] {
         int first = 0;
         ASSERT_EQ(playlist_model_delete(app_, &first, 1), 1);

@@ -15,6 +15,21 @@ int clip::total_dur() const
 
 int channel::playlist_dur() const { return clip_start(count()); }
 
+void channel::restart(std::vector<clip> own)
+{
+    playlist = std::move(own);
+    status = playlist.empty() ? 0 : 1;
+    speed = playlist.empty() ? 0 : 1;
+    loop = 1;
+    gen++;
+    idx = 0;
+    pos = 0;
+    rec = clip();
+    rec_pos = 0;
+    rec_paused = 0;
+    rec_ended = false;
+}
+
 int channel::clip_start(int i) const
 {
     long long start = 0;

@@ -93,6 +93,11 @@ struct channel {
      * current and raising the generation; -2 out of range. */
     int insert(int at, clip c);
 
+    /* As a server that was restarted: it plays a playlist of its own,
+     * `own`, from its first clip, looping; whatever was cued or recorded
+     * before is gone. */
+    void restart(std::vector<clip> own);
+
     /* Moves the clock on by `frames` at the current speed. */
     void advance(double frames);
     /* Puts the play head at playlist frame `p`, clamped to the playlist. */

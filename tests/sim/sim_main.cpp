@@ -18,11 +18,17 @@
  * with --hang-port, when given) stop answering that long after start, as a
  * hung process does, and --hang-for SECONDS has them answer again.
  *
+ * --restart-after SECONDS restarts every server that long after start: the
+ * connections drop, and the channel comes back playing a playlist of its
+ * own, looping: the clips named with --restart-clip NAME (ten seconds
+ * each), or "/restart/filler.mxf" alone.
+ *
  *     veltrox-sim --port 9000 --port 9001 [--fps 25] [--log calls.txt]
  *                 [--record-end stop|duration]
  *                 [--delay VeltroxLib.LibThumbItem=500] [--hold METHOD]
  *                 [--items /news=10000] [--count] [--id-object ID=PATH]
  *                 [--hang-after 30 [--hang-for 20] [--hang-port 9001]]
+ *                 [--restart-after 20 [--restart-clip /other/a.mxf ...]]
  */
 
 #include "tests/sim/sim_server.h"
@@ -58,7 +64,8 @@ void usage()
             "                   [--record-end stop|duration] [--sched-add-status STATUS]\n"
             "                   [--delay METHOD=MS] [--hold METHOD] [--items FOLDER=N] [--count]\n"
             "                   [--id-object ID=PATH]\n"
-            "                   [--hang-after SECONDS [--hang-for SECONDS] [--hang-port PORT ...]]\n");
+            "                   [--hang-after SECONDS [--hang-for SECONDS] [--hang-port PORT ...]]\n"
+            "                   [--restart-after SECONDS [--restart-clip NAME ...]]\n");
 }
 
 /* "NAME=NUMBER": false unless both are there. */
@@ -275,6 +282,8 @@ int main(int argc, char **argv)
     bool count = false;
     double hang_after = -1, hang_for = -1;
     std::vector<int> hang_ports;
+    double restart_after = -1;
+    std::vector<std::string> restart_clips;
     for (int k = 1; k < argc; k++) {
         std::string name;
         long number = 0;
@@ -311,12 +320,17 @@ int main(int argc, char **argv)
             hang_for = atof(argv[++k]);
         } else if (!strcmp(argv[k], "--hang-port") && k + 1 < argc) {
             hang_ports.push_back(atoi(argv[++k]));
+        } else if (!strcmp(argv[k], "--restart-after") && k + 1 < argc) {
+            restart_after = atof(argv[++k]);
+        } else if (!strcmp(argv[k], "--restart-clip") && k + 1 < argc) {
+            restart_clips.push_back(argv[++k]);
         } else {
             usage();
             return 1;
         }
     }
-    if (ports.empty() || fps <= 0 || (hang_after < 0 && (hang_for >= 0 || !hang_ports.empty()))) {
+    if (ports.empty() || fps <= 0 || (hang_after < 0 && (hang_for >= 0 || !hang_ports.empty())) ||
+        (restart_after < 0 && !restart_clips.empty())) {
         usage();
         return 1;
     }
@@ -371,7 +385,9 @@ int main(int argc, char **argv)
     const auto tick = std::chrono::milliseconds(40); /* one PAL frame */
     auto last = clock::now();
     const auto started = last;
-    bool hanging = false, resumed = false;
+    bool hanging = false, resumed = false, restarted = false;
+    if (restart_clips.empty())
+        restart_clips.push_back("/restart/filler.mxf");
     auto hangs = [&](const sim::server &srv) {
         return hang_ports.empty() ||
                std::find(hang_ports.begin(), hang_ports.end(), srv.port()) != hang_ports.end();
@@ -394,6 +410,20 @@ int main(int argc, char **argv)
             for (auto &srv : servers)
                 srv->resume();
             fprintf(stderr, "veltrox-sim: answering again\n");
+        }
+        if (restart_after >= 0 && !restarted && up >= restart_after) {
+            restarted = true;
+            std::vector<sim::clip> own;
+            for (const std::string &name : restart_clips) {
+                sim::clip c;
+                c.name = name;
+                c.dur = c.length = (int)(10 * fps);
+                own.push_back(c);
+            }
+            for (auto &srv : servers)
+                if (!srv->restart(own))
+                    fprintf(stderr, "veltrox-sim: cannot serve port %d again\n", srv->port());
+            fprintf(stderr, "veltrox-sim: restarted, playing a playlist of its own\n");
         }
         for (auto &srv : servers)
             srv->advance(frames);

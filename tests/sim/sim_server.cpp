@@ -310,6 +310,14 @@ void server::sleep_for(int ms)
     changed_.wait_for(g, std::chrono::milliseconds(ms), [this] { return stopping_.load(); });
 }
 
+bool server::restart(std::vector<clip> own)
+{
+    int port = port_;
+    stop();
+    lock()->channel.restart(std::move(own));
+    return start(port);
+}
+
 void server::hang()
 {
     std::lock_guard<std::mutex> g(mutex_);

@@ -122,6 +122,11 @@ public:
     void resume();
     bool hung() const { return hung_; }
 
+    /* A server restarted: every connection is dropped and the port closed,
+     * then served again by a channel that plays `own` (channel::restart).
+     * False when the port could not be taken again. */
+    bool restart(std::vector<clip> own);
+
     /* The call log. */
     std::vector<call> calls() const;
     std::vector<call> calls(const std::string &method) const;

@@ -22,17 +22,23 @@ bool gui_row_flag(GtkTreeModel *model, int row, int column)
     return set;
 }
 
-void gui_click_row(GtkWidget *view, int row)
+void gui_row_point(GtkWidget *view, int row, int *x, int *y)
 {
     GtkTreeView *tv = GTK_TREE_VIEW(view);
     GtkTreePath *path = gtk_tree_path_new_from_indices(row, -1);
+    gui_drain(); // rows are measured when the view lays them out
     gtk_tree_view_scroll_to_cell(tv, path, NULL, FALSE, 0, 0);
     gui_drain();
     GdkRectangle rect;
     gtk_tree_view_get_cell_area(tv, path, NULL, &rect);
     gtk_tree_path_free(path);
+    gtk_tree_view_convert_bin_window_to_widget_coords(tv, rect.x + 4, rect.y + rect.height / 2, x,
+                                                      y);
+}
+
+void gui_click_row(GtkWidget *view, int row)
+{
     int x, y;
-    gtk_tree_view_convert_bin_window_to_widget_coords(tv, rect.x + 4, rect.y + rect.height / 2, &x,
-                                                      &y);
+    gui_row_point(view, row, &x, &y);
     gui_click_at(view, x, y);
 }

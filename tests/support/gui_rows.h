@@ -12,6 +12,10 @@
 std::string gui_row_text(GtkTreeModel *model, int row, int column);
 bool gui_row_flag(GtkTreeModel *model, int row, int column);
 
+/* A point of a row of a tree view in the view's own coordinates, the row
+ * scrolled into sight first. */
+void gui_row_point(GtkWidget *view, int row, int *x, int *y);
+
 /* A real button-1 click on a row of a tree view, scrolled into sight first. */
 void gui_click_row(GtkWidget *view, int row);
 

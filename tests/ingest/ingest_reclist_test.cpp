@@ -344,7 +344,7 @@ TEST_F(IngestReclistTest, ALoadTellsTheItemsSkippedAsTooLong)
     char err[260] = "";
     ASSERT_EQ(ingest_load_tfr(ctx_, path.c_str(), err, sizeof(err)), 0);
     EXPECT_EQ(ids_of(ctx_->reclist), std::vector<std::string>{"OK"});
-    EXPECT_STREQ(err, "1 loaded, 1 skipped with an id or profile too long for its field: line 1\n"
+    EXPECT_STREQ(err, "1 loaded, 1 skipped:\n1 with an id or profile too long for its field: line 1\n"
                       "Saving the list will drop the skipped items from the file.");
 }
 

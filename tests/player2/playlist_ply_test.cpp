@@ -139,7 +139,7 @@ TEST_F(PlyFile, LongLineKeepsItsTail)
     EXPECT_EQ(std::string(r->metadata_pairs[5].val), std::string(4000, 'f'));
 }
 
-TEST_F(PlyFile, ReaderStopsBelowCapacity)
+TEST_F(PlyFile, ReaderFillsThePlaylistToCapacity)
 {
     std::string text;
     for (int i = 0; i < 2000; i++)
@@ -149,7 +149,7 @@ TEST_F(PlyFile, ReaderStopsBelowCapacity)
     playlist_app p;
     p.fill("II");
     ASSERT_EQ(playlist_load_ply(p.get(), path("big.ply").c_str(), err, sizeof(err)), 0) << err;
-    EXPECT_EQ(p.app->playlist.count, PLAYLIST_MAX_ITEMS - 1);
+    EXPECT_EQ(p.app->playlist.count, PLAYLIST_MAX_ITEMS);
 }
 
 /* Lines the reader skips are counted by reason with their first line
@@ -175,11 +175,11 @@ TEST_F(PlyFile, LoadReportsTheSkippedLines)
          "lines 2, 4\n"},
         {"over-long line", ok + std::string(PLAYLIST_LINE_MAX + 10, 'y') + "\n" + ok, "", 2,
          "2 items loaded, 1 line skipped:\n1 longer than 1 MiB: line 2\n"},
-        {"too many lines", many, "", PLAYLIST_MAX_ITEMS - 1,
-         "1023 items loaded, 8 lines skipped:\n7 past the limit of 1024 items: lines 1025, 1026, "
-         "1027, 1028, 1029, ...\n1 the playlist was full: line 1024\n"},
-        {"full playlist", ok + ok + ok, std::string(PLAYLIST_MAX_ITEMS - 2, 'I'), 1,
-         "1 item loaded, 2 lines skipped:\n2 the playlist was full: lines 2, 3\n"},
+        {"too many lines", many, "", PLAYLIST_MAX_ITEMS,
+         "1024 items loaded, 7 lines skipped:\n7 past the limit of 1024 items: lines 1025, 1026, "
+         "1027, 1028, 1029, ...\n"},
+        {"full playlist", ok + ok + ok, std::string(PLAYLIST_MAX_ITEMS - 2, 'I'), 2,
+         "2 items loaded, 1 line skipped:\n1 the playlist was full: line 3\n"},
     };
     for (const auto &c : cases) {
         write_file(path("r.ply"), c.text);

@@ -151,19 +151,20 @@ TEST_F(Plt, FieldsReadBack)
     EXPECT_EQ(y.int_idx, 0);
 }
 
-TEST_F(Plt, KeepsAtMost1023AndTellsWhy)
+TEST_F(Plt, KeepsAtMost1024AndTellsWhy)
 {
     std::string content;
     for (int i = 0; i < 1100; i++)
         content += record("clip" + std::to_string(i));
     std::string err;
     ASSERT_EQ(load(content, &err), 0);
-    EXPECT_EQ(a.app->playlist.count, 1023);
-    EXPECT_EQ(a.item(1022).id, std::string("clip1022"));
-    EXPECT_NE(err.find("1023 items loaded, 77 records skipped:\n"), std::string::npos) << err;
+    EXPECT_EQ(a.app->playlist.count, 1024);
+    EXPECT_EQ(a.item(1023).id, std::string("clip1023"));
+    EXPECT_NE(err.find("1024 items loaded, 76 records skipped:\n"), std::string::npos) << err;
     EXPECT_NE(err.find("drop the skipped records from the file."), std::string::npos) << err;
-    EXPECT_NE(err.find("76 past the limit of 1024 items"), std::string::npos) << err;
-    EXPECT_NE(err.find("1 the playlist was full: line 10231"), std::string::npos) << err;
+    EXPECT_NE(err.find("76 past the limit of 1024 items: lines 10241, "), std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("the playlist was full"), std::string::npos) << err;
 }
 
 TEST_F(Plt, LongFieldsSurviveAndBreakingCharactersDoNot)

@@ -117,7 +117,8 @@ int read_back(item_dialog *d, playlist_item_t *item)
     strlcpy(item->id, id.c_str(), sizeof(item->id));
     item->in = frames_of(d->in);
     item->dur = frames_of(d->dur);
-    strlcpy(item->title, gtk_entry_get_text(GTK_ENTRY(d->title)), sizeof(item->title));
+    /* A shown text, cut on a whole character. */
+    strlcpy_utf8(item->title, gtk_entry_get_text(GTK_ENTRY(d->title)), sizeof(item->title));
     int channel = gtk_combo_box_get_active(GTK_COMBO_BOX(d->channel));
     if (channel >= 0)
         item->player = channel;

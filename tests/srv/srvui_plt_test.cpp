@@ -180,12 +180,16 @@ TEST_F(PltTest, RecordsThatFindNoSlotAreReported)
     EXPECT_EQ(slots().size(), 2u);
 }
 
-/* A NUL byte in a field this program sends the server (path, in, dur,
- * stop mode) skips the record, told in the report; in the title it cuts
- * the title, and in the fields this program ignores it changes nothing. */
-TEST_F(PltTest, NulBytesSkipARecordOrCutTheTitle)
+/* A path is read whole or its record skipped and told: one longer than
+ * its field, or with a NUL byte, would name another clip, as would a NUL in
+ * the marks or the stop mode this program sends the server. A NUL in the
+ * title cuts the title; in the fields this program ignores it changes
+ * nothing. A "#" line is a comment. */
+TEST_F(PltTest, ReaderTableOfPathsAndNulBytes)
 {
     const std::string nul(1, '\0');
+    const std::string at_limit = "/clips/" + std::string(248, 'L') + ".mxf";
+    sim().lock()->library.add_item(at_limit, 10);
     auto rec = [](const std::string &path, const std::string &title, const std::string &mode,
                   const std::string &overlay) {
         return path + "\n\t" + title + "\n\t00:00:01:00\n\t00:00:05:00\n\t1\n\t" + mode + "\n\t" +
@@ -199,6 +203,14 @@ TEST_F(PltTest, NulBytesSkipARecordOrCutTheTitle)
         std::vector<std::string> slots;
         std::string report;
     } cases[] = {
+        {"path at the limit", rec(at_limit, "t", "1024", ""),
+         {"0:" + at_limit + " 25 125 0 t"}, ""},
+        /* Cut to its field, it would be the clip above. */
+        {"path one byte over", rec(at_limit + "x", "t", "1024", "") + ok,
+         {"0:" + media(9) + " 25 125 0 ok"},
+         "1 with an id or name too long for its field: line 1\n"},
+        {"# first", "#" + rec(media(1), "t", "1024", "") + ok,
+         {"0:" + media(9) + " 25 125 0 ok"}, ""},
         {"in the path, which would name another clip",
          rec(media(1).substr(0, 9) + nul + media(1).substr(9), "t", "1024", "") + ok,
          {"0:" + media(9) + " 25 125 0 ok"}, skipped},

@@ -1,4 +1,4 @@
-/* Figures of ".plt" text playlists of full length (1023 items, every field
+/* Figures of ".plt" text playlists of full length (1024 items, every field
  * set), the median of several runs:
  *   plt load items=N ms=M      reading the file into an empty playlist
  *   plt save items=N ms=M      writing it through a temporary file
@@ -21,7 +21,7 @@
 int main()
 {
     tc_setmode(TC_PAL);
-    const int items = 1023, runs = 15;
+    const int items = PLAYLIST_MAX_ITEMS, runs = 15;
     temp_dir dir("plt_bench");
     std::string file = dir.file("full.plt");
 

@@ -5,6 +5,8 @@
 #include <string.h>
 
 #include "client/strl.h"
+#include "common/name_field.h"
+#include "common/ui_dlg.h"
 #include "common/ui_entry_filter.h"
 #include "common/ui_tools.h"
 #include "events/ui_bus_images.h"
@@ -259,6 +261,13 @@ int ui_bus_item_dialog(ui_bus_item_dialog_t *ctx, veltroxbox_event_t **pe)
          * destroyed under the run ends without a write. */
         if (gtk_dialog_run(GTK_DIALOG(ctx->dlg)) != GTK_RESPONSE_ACCEPT)
             break;
+        /* A media id that does not fit whole is refused, never stored cut. */
+        char msg[512];
+        if (name_field_check("MEDIA ID", entry_text(ctx, UI_BUS_ITEM_MEDIA_ID),
+                             sizeof((*pe)->media_id), 0, msg, sizeof(msg))) {
+            ui_show_error(ctx->dlg, _("Playlist item"), msg);
+            continue;
+        }
         store(ctx, meta, pe);
         if ((*pe)->media_id[0]) {
             result = 1;

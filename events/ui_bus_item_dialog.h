@@ -13,7 +13,8 @@
  *
  * Every OK writes the fields into the event, also one that finds the media
  * id empty and keeps the dialog open; callers pass a private copy and drop
- * it on 0. GTK thread only. */
+ * it on 0. A media id longer than its field is refused with a message and
+ * writes nothing; the dialog stays open. GTK thread only. */
 
 #include <gtk/gtk.h>
 

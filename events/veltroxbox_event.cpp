@@ -2,11 +2,13 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <climits>
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "client/strl.h"
 #include "common/timecode.h"
@@ -411,37 +413,59 @@ static void store_fields(veltroxbox_event_t *e, const char *const *f)
     strlcpy_utf8(e->dst, f[15], sizeof(veltroxbox_event_t::dst));
 }
 
-veltroxbox_event_t *veltroxbox_event_create_from_string(const char *src, char *error_buf,
-                                                        size_t error_lim)
+/* The first field the servers act on that holds a NUL byte, by name; NULL
+ * when only shown fields (start time, title) or none do. */
+static const char *field_with_nul(const std::vector<std::string> &f)
+{
+    static const char *const names[EVENT_FIELDS_MAX] = {
+        NULL,     "start type", "mark in",    "mark out", "duration",  "media type",
+        "media id", NULL,       "assets",     "fixed time", "tag",     "metadata",
+        "audio map", "audio amp", "aspect ratio", "channel"};
+    for (size_t i = 0; i < f.size() && i < EVENT_FIELDS_MAX; i++)
+        if (names[i] && f[i].find('\0') != std::string::npos)
+            return names[i];
+    return NULL;
+}
+
+veltroxbox_event_t *veltroxbox_event_create_from_line(const char *src, size_t len,
+                                                      char *error_buf, size_t error_lim)
 {
     if (!src)
         return NULL;
     try {
-        std::string line(src);
-        const char *field[EVENT_FIELDS_MAX];
+        /* Fields past the last stored one are only counted. */
+        std::vector<std::string> split;
         size_t count = 0;
-
-        /* Fields a shorter form lacks read as empty. */
-        for (const char *&f : field)
-            f = "";
-        for (char *pos = line.data();;) {
-            char *tab = strchr(pos, '\t');
-            if (tab)
-                *tab = 0;
-            if (count < EVENT_FIELDS_MAX)
-                field[count] = pos;
-            count++;
+        for (size_t pos = 0;;) {
+            const void *tab = memchr(src + pos, '\t', len - pos);
+            size_t end = tab ? (size_t)((const char *)tab - src) : len;
+            if (count++ < EVENT_FIELDS_MAX)
+                split.emplace_back(src + pos, end - pos);
             if (!tab)
                 break;
-            pos = tab + 1;
+            pos = end + 1;
         }
         if (!field_count_accepted(count))
             return NULL;
+
+        /* Fields a shorter form lacks read as empty; a C string ends at its
+         * first NUL, which cuts a shown field there. */
+        const char *field[EVENT_FIELDS_MAX];
+        for (size_t i = 0; i < EVENT_FIELDS_MAX; i++)
+            field[i] = i < split.size() ? split[i].c_str() : "";
+
         /* A caller that asks for the reason takes whole names or none. */
-        const char *name = error_lim ? field_too_long(field) : NULL;
-        if (name) {
-            snprintf(error_buf, error_lim, "%s too long", name);
-            return NULL;
+        if (error_lim) {
+            const char *name = field_with_nul(split);
+            if (name) {
+                snprintf(error_buf, error_lim, "%s holds a NUL byte", name);
+                return NULL;
+            }
+            name = field_too_long(field);
+            if (name) {
+                snprintf(error_buf, error_lim, "%s too long", name);
+                return NULL;
+            }
         }
 
         veltroxbox_event_t *e = veltroxbox_event_create();
@@ -451,6 +475,12 @@ veltroxbox_event_t *veltroxbox_event_create_from_string(const char *src, char *e
     } catch (const std::bad_alloc &) {
         return NULL;
     }
+}
+
+veltroxbox_event_t *veltroxbox_event_create_from_string(const char *src, char *error_buf,
+                                                        size_t error_lim)
+{
+    return src ? veltroxbox_event_create_from_line(src, strlen(src), error_buf, error_lim) : NULL;
 }
 
 /* Utilities */

@@ -98,6 +98,13 @@ char *veltroxbox_event_format_string(const veltroxbox_event_t *src, char *buf, s
 veltroxbox_event_t *veltroxbox_event_create_from_string(const char *src, char *error_buf,
                                                         size_t error_lim);
 
+/* The same for a line of len bytes that may hold NUL bytes: a shown field
+ * (start time, title) is read up to its NUL; with an error buffer, a NUL in
+ * any other field gives NULL with the field's name in the buffer ("media id
+ * holds a NUL byte"), checked before the lengths. */
+veltroxbox_event_t *veltroxbox_event_create_from_line(const char *src, size_t len,
+                                                      char *error_buf, size_t error_lim);
+
 /* The event's length in frames in the current timecode mode: the duration,
  * else mark-out - mark-in + 1, else error_value. */
 int veltroxbox_event_duration_frames(const veltroxbox_event_t *e, int error_value);

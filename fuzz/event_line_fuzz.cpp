@@ -1,5 +1,6 @@
-/* The automation event's one-line text form: any line reads safely, and a
- * line written from an event reads back as the same event. */
+/* The automation event's one-line text form: any line reads safely, NUL
+ * bytes included, and a line written from an event reads back as the same
+ * event. */
 
 #include "events/veltroxbox_event.h"
 
@@ -21,10 +22,26 @@ static bool same_pairs(const veltroxbox_event_t *a, const veltroxbox_event_t *b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    std::string line((const char *)data, size);
-    line.resize(strlen(line.c_str())); /* a C string ends at its first NUL */
-
-    veltroxbox_event_t *first = veltroxbox_event_create_from_string(line.c_str(), NULL, 0);
+    /* The line as a file holds it, NUL bytes and all. A reader that asks
+     * for the reason gets whole fields or no event; one that does not gets
+     * the same event, fields cut at a NUL. */
+    const char *line = (const char *)data;
+    char why[64] = "";
+    veltroxbox_event_t *strict = veltroxbox_event_create_from_line(line, size, why, sizeof(why));
+    veltroxbox_event_t *first = veltroxbox_event_create_from_line(line, size, NULL, 0);
+    if (strict && !first)
+        abort();
+    if (strict) {
+        char *a = veltroxbox_event_compose_string(strict, NULL);
+        char *b = veltroxbox_event_compose_string(first, NULL);
+        if (!a || !b || strcmp(a, b) != 0 || !same_pairs(strict, first))
+            abort();
+        free(a);
+        free(b);
+        veltroxbox_event_destroy(&strict);
+    } else if (first && !why[0]) {
+        abort(); /* a refusal names its field */
+    }
     if (!first)
         return 0;
     char *written = veltroxbox_event_compose_string(first, NULL);

@@ -326,18 +326,29 @@ void ingest_library_stat_notify(library_t *lib, veltrox_lib_state_t *state, int 
         G_IDLE_WRAP_RUN_reprobe_origin(ctx, entry + 1);
 }
 
-/* The items a load left out, for the operator: saved again, the file
- * would lose them. */
-static void skipped_report(char *err_buf, int err_len, int loaded, const std::vector<int> &lines)
+/* One reason of the items a load left out, with their id lines. */
+static std::string skipped_lines(const std::vector<int> &lines, const char *why)
 {
-    std::string text = std::to_string(loaded) + _(" loaded, ") +
-                       std::to_string(lines.size()) +
-                       _(" skipped with an id or profile too long for its field: line");
+    std::string text = std::to_string(lines.size()) + why + _(": line");
     for (size_t i = 0; i < lines.size() && i < 5; i++)
         text += (i ? ", " : " ") + std::to_string(lines[i]);
     if (lines.size() > 5)
         text += ", ...";
-    text += _("\nSaving the list will drop the skipped items from the file.");
+    return text + "\n";
+}
+
+/* The items a load left out, for the operator: saved again, the file
+ * would lose them. */
+static void skipped_report(char *err_buf, int err_len, int loaded,
+                           const std::vector<int> &too_long, const std::vector<int> &with_nul)
+{
+    std::string text = std::to_string(loaded) + _(" loaded, ") +
+                       std::to_string(too_long.size() + with_nul.size()) + _(" skipped:\n");
+    if (!too_long.empty())
+        text += skipped_lines(too_long, _(" with an id or profile too long for its field"));
+    if (!with_nul.empty())
+        text += skipped_lines(with_nul, _(" with a NUL byte in its id, times or profile"));
+    text += _("Saving the list will drop the skipped items from the file.");
     strlcpy_utf8(err_buf, text.c_str(), (size_t)err_len);
 }
 
@@ -348,8 +359,8 @@ int ingest_load_tfr(app_base_t *ctx, const char *filename, char *err_buf, int er
         return file_error(err_buf, err_len, -errno, "Failed to open file [%s], error: %s",
                           filename);
     std::vector<reclist_item_t> items;
-    std::vector<int> too_long;
-    int r = reclist_tfr_read(f, tfr_collect, &items, &too_long);
+    std::vector<int> too_long, with_nul;
+    int r = reclist_tfr_read(f, tfr_collect, &items, &too_long, &with_nul);
     fclose(f);
     if (r)
         return file_error(err_buf, err_len, r, "Failed to read file [%s], error: %s", filename);
@@ -377,8 +388,8 @@ int ingest_load_tfr(app_base_t *ctx, const char *filename, char *err_buf, int er
         if ((r = store_probed(ctx, &item)) != 0)
             break;
     reclist_sort(&ctx->reclist);
-    if (!r && !too_long.empty())
-        skipped_report(err_buf, err_len, (int)items.size(), too_long);
+    if (!r && (!too_long.empty() || !with_nul.empty()))
+        skipped_report(err_buf, err_len, (int)items.size(), too_long, with_nul);
     return r;
 }
 

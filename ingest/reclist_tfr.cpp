@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
+
 #include "client/strl.h"
 #include "common/timecode.h"
 
@@ -51,43 +53,67 @@ bool set_field(reclist_item_t *item, int field, const char *text)
     return true;
 }
 
-/* Cuts a line at its first LF, then at its first CR. */
-void cut_line(char *line)
+/* The text of a line of n bytes: up to its first LF, then its first CR.
+ * A NUL byte stays in it. */
+std::string line_text(const char *line, size_t n)
 {
-    line[strcspn(line, "\n")] = 0;
-    line[strcspn(line, "\r")] = 0;
+    std::string text(line, n);
+    size_t end = text.find('\n');
+    if (end != std::string::npos)
+        text.resize(end);
+    end = text.find('\r');
+    if (end != std::string::npos)
+        text.resize(end);
+    return text;
+}
+
+bool has_nul(const std::string &text)
+{
+    return text.find('\0') != std::string::npos;
 }
 
 } // namespace
 
-int reclist_tfr_read(FILE *f, reclist_tfr_item_cb cb, void *cookie, std::vector<int> *too_long)
+int reclist_tfr_read(FILE *f, reclist_tfr_item_cb cb, void *cookie, std::vector<int> *too_long,
+                     std::vector<int> *with_nul)
 {
     reclist_item_t item;
     int next = FIELDS; /* the field the next TAB line gives; FIELDS: none */
     int number = 0, id_line = 0;
     bool fits = true; /* the item's texts fit their fields */
+    bool nul = false; /* a field acted on holds a NUL byte */
     char *line = NULL;
     size_t cap = 0;
     int r = 0;
     errno = 0;
-    while (getline(&line, &cap, f) >= 0) {
+    for (ssize_t n; (n = getline(&line, &cap, f)) >= 0;) {
         number++;
-        cut_line(line);
-        if (!line[0] || line[0] == '#')
+        std::string text = line_text(line, (size_t)n);
+        if (text.empty() || text[0] == '#')
             continue;
-        if (line[0] != '\t') {
+        if (text[0] != '\t') {
             reclist_item_blank(&item);
-            fits = strlen(line) < sizeof(item.id);
-            cut_field(item.id, line, sizeof(item.id));
+            fits = text.size() < sizeof(item.id);
+            nul = has_nul(text);
+            cut_field(item.id, text.c_str(), sizeof(item.id));
             id_line = number;
             next = FIELD_TAPE;
             continue;
         }
         if (next >= FIELDS)
             continue;
-        fits = set_field(&item, next++, line + 1) && fits;
+        /* The tape, only compared here, is read up to a NUL; the times and
+         * the profile are acted on. */
+        if (next != FIELD_TAPE && has_nul(text))
+            nul = true;
+        fits = set_field(&item, next++, text.c_str() + 1) && fits;
         if (next < FIELDS)
             continue;
+        if (nul) {
+            if (with_nul)
+                with_nul->push_back(id_line);
+            continue;
+        }
         if (!fits) {
             if (too_long)
                 too_long->push_back(id_line);

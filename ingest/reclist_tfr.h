@@ -9,7 +9,8 @@
  * beginning with "#" are skipped, TAB lines before any id are ignored, and
  * an item that gets fewer than five TAB lines is dropped. An item whose id
  * or profile is longer than 259 bytes is skipped (cut, it would name
- * another one). */
+ * another one), as is one with a NUL byte in its id, times or profile; a
+ * NUL in the tape cuts the tape there. */
 
 #include <stdio.h>
 
@@ -22,10 +23,10 @@
 typedef int (*reclist_tfr_item_cb)(void *cookie, reclist_item_t *item);
 
 /* 0, the callback's stop value, or a negated errno of the read. The id
- * line numbers (from 1) of the items skipped as too long go into too_long
- * when it is given. */
+ * line numbers (from 1) of the items skipped as too long go into too_long,
+ * those of the items skipped for a NUL byte into with_nul, when given. */
 int reclist_tfr_read(FILE *f, reclist_tfr_item_cb cb, void *cookie,
-                     std::vector<int> *too_long = nullptr);
+                     std::vector<int> *too_long = nullptr, std::vector<int> *with_nul = nullptr);
 
 /* Writes count items; 0 or the negated errno of the first failed write. */
 int reclist_tfr_write(FILE *f, const reclist_item_t *items, int count);

@@ -226,7 +226,9 @@ void ui_ingest_vtr_control_button_add(GtkButton *button, gpointer data)
         ctx->procs.item_default(ctx, &item);
     auto text = [ctl](int entry) { return gtk_entry_get_text(GTK_ENTRY(ctl->ui[entry])); };
     strlcpy(item.tape, text(VTR_CONTROL_UI_ENTRY_TAPE), sizeof(item.tape));
-    strlcpy(item.id, text(VTR_CONTROL_UI_ENTRY_ID), sizeof(item.id));
+    if (!ui_ingest_take_id(ctx->app->window, text(VTR_CONTROL_UI_ENTRY_ID), item.id,
+                           sizeof(item.id)))
+        return;
     item.in = tc_txt2frames2(text(VTR_CONTROL_UI_ENTRY_MARKIN));
     const int out = tc_txt2frames2(text(VTR_CONTROL_UI_ENTRY_MARKOUT));
     item.dur = out >= 0 && item.in >= 0 ? out - item.in + 1 : -1;

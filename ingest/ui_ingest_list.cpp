@@ -6,7 +6,11 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
+
 #include "client/strl.h"
+#include "common/name_field.h"
+#include "common/ui_dlg.h"
 #include "common/timecode.h"
 #include "common/ui_tools.h"
 #include "ingest/ui_list_images.h"
@@ -294,8 +298,9 @@ int ui_ingest_finish_item(app_base_t *ctx, GtkWidget *dlg, GtkWidget *box, recli
     auto *d = static_cast<ui_ingest_item_dialog_t *>(item->priv);
     if (!d)
         return -EINVAL;
+    if (!ui_ingest_take_id(dlg, gtk_entry_get_text(GTK_ENTRY(d->id)), item->id, sizeof(item->id)))
+        return -EINVAL;
     entry_text(d->tape, item->tape, sizeof(item->tape));
-    entry_text(d->id, item->id, sizeof(item->id));
     item->in = entry_frames(d->in);
     int dur = entry_frames(d->dur), out = entry_frames(d->out);
     if (dur >= 0)
@@ -312,4 +317,18 @@ int ui_ingest_finish_item(app_base_t *ctx, GtkWidget *dlg, GtkWidget *box, recli
     else
         item->profile[0] = 0;
     return 0;
+}
+
+bool ui_ingest_take_id(GtkWidget *parent, const char *text, char *dst, size_t size)
+{
+    std::string id = text;
+    utils_cleanup_mediaid(&id[0]);
+    id.resize(strlen(id.c_str()));
+    char msg[512];
+    if (name_field_check("ID", id.c_str(), size, NAME_FIELD_LINE_START, msg, sizeof(msg))) {
+        ui_show_error(parent, _("Edit item"), msg);
+        return false;
+    }
+    strlcpy(dst, id.c_str(), size);
+    return true;
 }

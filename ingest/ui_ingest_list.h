@@ -37,6 +37,11 @@ int *ui_ingest_selected_items_idxs(app_base_t *ctx, int *count, int grid);
 int ui_ingest_draw_item(app_base_t *ctx, GtkWidget *dlg, GtkWidget *box, reclist_item_t *item);
 int ui_ingest_finish_item(app_base_t *ctx, GtkWidget *dlg, GtkWidget *box, reclist_item_t *item);
 
+/* A typed id, TAB, CR and LF taken out, into dst (size bytes). False, with
+ * a message box over parent and dst untouched, when it does not fit whole
+ * or begins with "#" (the ".tfr" reader takes such a line for a comment). */
+bool ui_ingest_take_id(GtkWidget *parent, const char *text, char *dst, size_t size);
+
 /* The row colours (row_colors indexes, -1: the view's own) of flags. */
 void ui_ingest_row_colors(int flags, int *bg, int *fg);
 

@@ -4,9 +4,14 @@
 
 #include <libintl.h>
 #include <stdio.h>
+#include <string.h>
+
+#include <string>
 
 #include "client/strl.h"
+#include "common/name_field.h"
 #include "common/timecode.h"
+#include "common/ui_dlg.h"
 #include "common/ui_entry_filter.h"
 #include "common/ui_tools.h"
 #include "player/ui_images.h"
@@ -86,14 +91,34 @@ int frames_of(GtkWidget *entry)
     return f > 0 ? f : 0;
 }
 
-/* Writes the entries back; 1 when the id is not empty. */
+/* The id as it would be stored: TAB, CR and LF taken out. Refused with a
+ * message, over the dialog, when it does not fit whole or its line would
+ * read back as a comment. */
+bool id_refused(item_dialog *d, std::string *id)
+{
+    *id = gtk_entry_get_text(GTK_ENTRY(d->id));
+    utils_cleanup_mediaid(&(*id)[0]);
+    id->resize(strlen(id->c_str()));
+    char msg[512];
+    if (!name_field_check("ID", id->c_str(), sizeof(playlist_item_t::id), NAME_FIELD_LINE_START,
+                          msg, sizeof(msg)))
+        return false;
+    ui_show_error(d->dialog, _("Playlist item"), msg);
+    return true;
+}
+
+/* Writes the entries back; 1 when the id is not empty. An id refused
+ * writes nothing. */
 int read_back(item_dialog *d, playlist_item_t *item)
 {
-    strlcpy(item->id, gtk_entry_get_text(GTK_ENTRY(d->id)), sizeof(item->id));
-    utils_cleanup_mediaid(item->id);
+    std::string id;
+    if (id_refused(d, &id))
+        return 0;
+    strlcpy(item->id, id.c_str(), sizeof(item->id));
     item->in = frames_of(d->in);
     item->dur = frames_of(d->dur);
-    strlcpy(item->title, gtk_entry_get_text(GTK_ENTRY(d->title)), sizeof(item->title));
+    /* A shown text, cut on a whole character. */
+    strlcpy_utf8(item->title, gtk_entry_get_text(GTK_ENTRY(d->title)), sizeof(item->title));
     int channel = gtk_combo_box_get_active(GTK_COMBO_BOX(d->channel));
     if (channel >= 0)
         item->player = channel;

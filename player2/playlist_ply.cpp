@@ -15,9 +15,6 @@
 #include "playlist/playlist_load_report.h"
 #include "playlist/playlist_model.h"
 
-/* The reader appends while the playlist holds fewer items than this. */
-#define PLAYLIST_LOAD_LIMIT (PLAYLIST_MAX_ITEMS - 1)
-
 static int report(char *err_buf, size_t err_len, int err)
 {
     snprintf(err_buf, err_len, "%s", strerror(err));
@@ -70,10 +67,11 @@ int playlist_read_ply(playout_t *base, FILE *f, const char *filename, char *err_
             continue;
         }
         char why[64] = "";
-        veltroxbox_event_t *e =
-            veltroxbox_event_create_from_string(in.line.c_str(), why, sizeof(why));
+        veltroxbox_event_t *e = veltroxbox_event_create_from_line(
+            in.line.data(), in.line.size(), why, sizeof(why));
         if (!e) {
-            playlist_load_report_skip(&report, !in.ended  ? PLAYLIST_SKIP_TRUNCATED
+            playlist_load_report_skip(&report, !in.ended                ? PLAYLIST_SKIP_TRUNCATED
+                                               : strstr(why, "NUL byte") ? PLAYLIST_SKIP_NUL
                                                : why[0] ? PLAYLIST_SKIP_FIELD_TOO_LONG
                                                         : PLAYLIST_SKIP_FIELDS,
                                       number);
@@ -96,7 +94,7 @@ int playlist_read_ply(playout_t *base, FILE *f, const char *filename, char *err_
     {
         playlist_lock_guard lock(app, false);
         for (auto &e : events) {
-            if (app->playlist.count < PLAYLIST_LOAD_LIMIT) {
+            if (app->playlist.count < PLAYLIST_MAX_ITEMS) {
                 app->playlist.item[app->playlist.count++] = playlist_item_t{e.first, 0, 0, 0};
                 report.loaded++;
             } else {

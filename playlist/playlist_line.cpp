@@ -27,6 +27,8 @@ bool playlist_line_reader::next()
         line += (char)c;
     }
     funlockfile(f);
-    line.resize(strcspn(line.c_str(), "\r\n"));
+    size_t end = line.find_first_of("\r\n");
+    if (end != std::string::npos)
+        line.resize(end);
     return any;
 }

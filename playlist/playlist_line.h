@@ -3,7 +3,8 @@
 
 /* Lines of a playlist file, whole whatever their length up to
  * PLAYLIST_LINE_MAX bytes, without their line end (the first "\r" or "\n"
- * ends the text; so does a NUL, though the line itself runs on to its "\n").
+ * ends the text). A NUL byte stays in the text: the reader of the format
+ * tells a field that holds one.
  * A longer line is read on to its end but not kept, so one bad line never
  * splits into several. */
 

@@ -37,6 +37,8 @@ static const char *reason_text(int why)
         return "an incomplete record";
     case PLAYLIST_SKIP_FIELD_TOO_LONG:
         return "with an id or name too long for its field";
+    case PLAYLIST_SKIP_NUL:
+        return "with a NUL byte in a field the server acts on";
     default:
         return "the playlist was full";
     }

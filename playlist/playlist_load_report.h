@@ -17,6 +17,7 @@ enum playlist_skip_reason {
     PLAYLIST_SKIP_FULL,      /* read, but the playlist had no room left */
     PLAYLIST_SKIP_INCOMPLETE, /* a record of several lines that lacks some */
     PLAYLIST_SKIP_FIELD_TOO_LONG, /* a name the servers act on, longer than its field */
+    PLAYLIST_SKIP_NUL,       /* a NUL byte in a field the servers act on */
     PLAYLIST_SKIP_REASONS
 };
 

@@ -76,6 +76,14 @@ bool playlist_plt_record_fits(const playlist_plt_record_t *rec)
     return true;
 }
 
+bool playlist_plt_record_has_nul(const playlist_plt_record_t *rec, unsigned fields)
+{
+    for (int i = 0; i < rec->count && i < PLAYLIST_PLT_FIELDS; i++)
+        if ((fields & PLAYLIST_PLT_FIELD(i)) && rec->field[i].find('\0') != std::string::npos)
+            return true;
+    return false;
+}
+
 void playlist_plt_item_from_record(const playlist_plt_record_t *rec, playlist_plt_item_t *item)
 {
     memset(item, 0, sizeof(*item));

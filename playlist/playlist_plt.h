@@ -61,6 +61,16 @@ int playlist_plt_read(FILE *f, playlist_load_report_t *report,
  * skipped, since cut it would name another object. */
 bool playlist_plt_record_fits(const playlist_plt_record_t *rec);
 
+/* Fields of a record as bits, by their index in field[]. */
+#define PLAYLIST_PLT_FIELD(i) (1u << (i))
+/* What the playout program acts on: every field but the title. */
+#define PLAYLIST_PLT_ACTED_ON (((1u << PLAYLIST_PLT_FIELDS) - 1) & ~PLAYLIST_PLT_FIELD(1))
+
+/* True when one of the given fields holds a NUL byte: cut at it, the field
+ * would name another object or time, so the record is skipped. Any other
+ * field is read up to its NUL. */
+bool playlist_plt_record_has_nul(const playlist_plt_record_t *rec, unsigned fields);
+
 /* The item of a record's fields: texts cut to 259 bytes on a character
  * boundary, missing fields empty; a time field without digits reads 0. */
 void playlist_plt_item_from_record(const playlist_plt_record_t *rec, playlist_plt_item_t *item);

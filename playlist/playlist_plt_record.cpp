@@ -8,9 +8,6 @@
 
 #include "playlist/playlist_model.h"
 
-/* The reader appends while the playlist holds fewer items than this. */
-#define PLAYLIST_PLT_LOAD_LIMIT (PLAYLIST_MAX_ITEMS - 1)
-
 namespace {
 
 const playlist_plt_item_t *item_of(const void *item)
@@ -98,6 +95,8 @@ int keep_record(const playlist_plt_record_t *rec, void *ctx)
         playlist_load_report_skip(s->report, PLAYLIST_SKIP_INCOMPLETE, rec->line);
     else if (!playlist_plt_record_fits(rec))
         playlist_load_report_skip(s->report, PLAYLIST_SKIP_FIELD_TOO_LONG, rec->line);
+    else if (playlist_plt_record_has_nul(rec, PLAYLIST_PLT_ACTED_ON))
+        playlist_load_report_skip(s->report, PLAYLIST_SKIP_NUL, rec->line);
     else if (s->items.size() >= PLAYLIST_MAX_ITEMS)
         playlist_load_report_skip(s->report, PLAYLIST_SKIP_PAST_MAX, rec->line);
     else {
@@ -147,7 +146,7 @@ int playlist_read_plt(playout_t *app, FILE *f, const char *filename, char *err_b
     {
         playlist_lock_guard lock(app, false);
         for (loaded_item &l : s.items) {
-            if (app->list->count < PLAYLIST_PLT_LOAD_LIMIT) {
+            if (app->list->count < PLAYLIST_MAX_ITEMS) {
                 memcpy(playout_item(app, app->list->count++), &l.item, sizeof(l.item));
                 report.loaded++;
             } else {

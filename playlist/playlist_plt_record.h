@@ -21,9 +21,11 @@ template <> const playlist_record_t *playlist_record_of<playlist_plt_item_t>();
 template <> const playout_view_t *playout_view_of<playlist_plt_item_t>();
 
 /* Appends the file's complete records, int_idx, error and del 0, while the
- * playlist holds fewer than 1023 items, under the playlist lock. Records
- * that lack lines, past the 1024th, or without room are left out and told
- * in err_buf with their line numbers (0 is returned); a file that cannot be
+ * playlist has room (PLAYLIST_MAX_ITEMS, the editing limit too, so a full
+ * playlist saved loads back whole), under the playlist lock. Records that
+ * lack lines, with a name too long or a NUL byte in a field acted on, past
+ * the 1024th, or without room are left out and told in err_buf with their
+ * line numbers (0 is returned); a file that cannot be
  * opened puts "Failed to open file [%s], error: %s" there and returns the
  * negated errno. */
 int playlist_load_plt(struct playout_desc *app, const char *filename, char *err_buf,

@@ -44,6 +44,13 @@ int on_record(const playlist_plt_record_t *rec, void *p)
         playlist_load_report_skip(ctx->report, PLAYLIST_SKIP_FIELD_TOO_LONG, rec->line);
         return 0;
     }
+    /* The path, the marks and the stop mode reach the server; the title,
+     * shown only, is read up to a NUL. */
+    if (playlist_plt_record_has_nul(rec, PLAYLIST_PLT_FIELD(0) | PLAYLIST_PLT_FIELD(2) |
+                                             PLAYLIST_PLT_FIELD(3) | PLAYLIST_PLT_FIELD(5))) {
+        playlist_load_report_skip(ctx->report, PLAYLIST_SKIP_NUL, rec->line);
+        return 0;
+    }
     veltrox_lib_subclip_t *c = playlist_item_clip_new(ctx->app, rec->field[0].c_str());
     if (!c && veltrox_unanswered()) {
         /* The rest would fail as well, and the rows would be lost. */

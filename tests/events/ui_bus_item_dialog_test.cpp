@@ -7,6 +7,7 @@
 #include "events/ui_bus_item_audio.h"
 #include "tests/support/child_process.h"
 #include "tests/support/gui_harness.h"
+#include "tests/support/item_dialog_fixture.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -365,6 +366,58 @@ TEST_F(ItemDialog, AudioAmpScaleReadsAndWritesDecimalPoints)
     setlocale(LC_NUMERIC, "C");
     EXPECT_DOUBLE_EQ(opened, 6);
     EXPECT_STREQ(e_->audio_amp, "-12.0dB");
+}
+
+/* n two-byte characters, then tail: ids whose bytes outnumber their
+ * characters, as the entry counts them. */
+std::string wide_id(int n, const char *tail)
+{
+    std::string id;
+    for (int i = 0; i < n; i++)
+        id += "\xc3\xa9";
+    return id + tail;
+}
+
+/* A media id is stored whole or refused with a message; never cut into the
+ * name of another object. */
+TEST_F(ItemDialog, MediaIdKeptWholeOrRefused)
+{
+    const struct {
+        const char *what;
+        std::string id;
+        bool kept;
+        const char *told; /* a part of the message */
+    } cases[] = {
+        {"at the limit", wide_id(124, "clip_01.mxf"), true, ""},
+        {"one byte over", wide_id(124, "clip_012.mxf"), false, "260 bytes long"},
+        {"151 characters, 291 bytes", wide_id(140, "clip_01.mxf"), false, "291 bytes long"},
+        {"# first (no comment in a .ply line)", "#news", true, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        strlcpy(e_->media_id, "clip", sizeof(e_->media_id));
+        strlcpy(e_->title, "before", sizeof(e_->title));
+        std::shared_ptr<gui_responder> box;
+        int r = run(0, [&](ui_bus_item_dialog_t *ctx) {
+            set_text(ctx, UI_BUS_ITEM_MEDIA_ID, c.id.c_str());
+            set_text(ctx, UI_BUS_ITEM_TITLE, "after");
+            if (!c.kept)
+                box = item_dialog_refusal(GTK_DIALOG(ctx->dlg), GTK_RESPONSE_REJECT);
+        });
+        if (c.kept) {
+            EXPECT_EQ(r, 1);
+            EXPECT_EQ(e_->media_id, c.id);
+            EXPECT_STREQ(e_->title, "after");
+            continue;
+        }
+        EXPECT_EQ(r, 0);
+        ASSERT_TRUE(box && gui_responder_wait(box));
+        EXPECT_EQ(box->title, "Playlist item");
+        EXPECT_NE(box->text.find(c.told), std::string::npos) << box->text;
+        EXPECT_NE(box->text.find("at most 259"), std::string::npos) << box->text;
+        EXPECT_STREQ(e_->media_id, "clip") << "nothing written";
+        EXPECT_STREQ(e_->title, "before");
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "tests/support/gui_file_chooser.h"
 #include "tests/support/gui_harness.h"
 #include "tests/support/hang_guard.h"
+#include "tests/support/item_dialog_fixture.h"
 #include "tests/support/screen_probe.h"
 #include "tests/support/temp_dir.h"
 
@@ -313,6 +314,69 @@ TEST_F(IngestListUi, VtrAddStoresAFullStretchElseOpensTheDialog)
         EXPECT_EQ(item.dur, c.dur);
         EXPECT_EQ(item.flags, RECLIST_FLAG_EXIST) << "probed on the channel";
         EXPECT_EQ(cell(0, INGEST_COLUMN_OUT), "00:00:03:24") << "the grid redrawn";
+    }
+}
+
+/* An id is stored whole or refused with a message, in the item dialog and
+ * from the VTR panel's ADD: cut, it would name another recording; "#"
+ * first, the ".tfr" reader would take its line for a comment. */
+TEST_F(IngestListUi, IdKeptWholeOrRefused)
+{
+    const std::string at_limit(259, 'N'), over(260, 'N');
+    const struct {
+        const char *what;
+        std::string id;
+        bool kept;
+        const char *told;
+    } cases[] = {
+        {"at the limit", at_limit, true, ""},
+        {"one byte over", over, false, "260 bytes long"},
+        {"# first", "#NEWS", false, "begins with \"#\""},
+        {"# inside", "NEWS#2", true, ""},
+    };
+    const vtr_control_t *ctl = reinterpret_cast<app_ctx_t *>(ctx_)->vtr.ctl;
+    ASSERT_NE(ctl, nullptr);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = ctx_->reclist.count;
+        std::shared_ptr<gui_responder> box;
+        auto r = gui_respond_to_next_dialog(
+            [&](GtkDialog *d) {
+                gtk_entry_set_text(GTK_ENTRY(dialog_entry(d, 0)), "TAPE7");
+                gtk_entry_set_text(GTK_ENTRY(dialog_entry(d, 5)), c.id.c_str());
+                if (!c.kept)
+                    box = item_dialog_refusal(d, GTK_RESPONSE_CANCEL);
+            },
+            GTK_RESPONSE_ACCEPT);
+        gui_send_key(grid(), GDK_Insert);
+        ASSERT_TRUE(gui_responder_wait(r));
+        if (c.kept) {
+            ASSERT_TRUE(gui_pump_until([&] { return ctx_->reclist.count == before + 1; }, 5000));
+            bool found = false;
+            for (int i = 0; i < ctx_->reclist.count; i++)
+                found = found || ctx_->reclist.items[i].id == c.id;
+            EXPECT_TRUE(found);
+            continue;
+        }
+        ASSERT_TRUE(box && gui_responder_wait(box));
+        EXPECT_EQ(box->title, "Edit item");
+        EXPECT_NE(box->text.find(c.told), std::string::npos) << box->text;
+        gui_drain();
+        EXPECT_EQ(ctx_->reclist.count, before) << "nothing stored";
+
+        /* The panel's ADD of a full stretch refuses it the same way. */
+        gtk_entry_set_text(GTK_ENTRY(ctl->ui[VTR_CONTROL_UI_ENTRY_TAPE]), "TAPE7");
+        gtk_entry_set_text(GTK_ENTRY(ctl->ui[VTR_CONTROL_UI_ENTRY_ID]), c.id.c_str());
+        gtk_entry_set_text(GTK_ENTRY(ctl->ui[VTR_CONTROL_UI_ENTRY_MARKIN]), "00:00:01:00");
+        gtk_entry_set_text(GTK_ENTRY(ctl->ui[VTR_CONTROL_UI_ENTRY_MARKOUT]), "00:00:03:24");
+        auto add_box = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
+        ASSERT_NO_FATAL_FAILURE(click(ctl->ui[VTR_CONTROL_UI_BUTTON_ADD]));
+        ASSERT_TRUE(gui_responder_wait(add_box));
+        EXPECT_EQ(add_box->title, "Edit item");
+        EXPECT_NE(add_box->text.find(c.told), std::string::npos) << add_box->text;
+        gui_drain();
+        EXPECT_EQ(ctx_->reclist.count, before);
+        EXPECT_FALSE(dialog_visible());
     }
 }
 

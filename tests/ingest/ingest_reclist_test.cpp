@@ -145,6 +145,46 @@ TEST(ReclistTfrRead, NamesTooLongForTheirFieldsAreSkippedNeverCut)
     }
 }
 
+/* A NUL byte in the id, a time or the profile skips the item, its id line
+ * told; in the tape, only compared here, it cuts the tape. */
+TEST(ReclistTfrRead, NulBytesSkipAnItemOrCutTheTape)
+{
+    const std::string nul(1, '\0');
+    auto item = [](const std::string &id, const std::string &tape, const std::string &in,
+                   const std::string &profile) {
+        return id + "\n\t" + tape + "\n\t" + in + "\n\t\n\t" + profile + "\n\t\n";
+    };
+    const std::string ok = item("OK", "T", "", "");
+    const struct {
+        const char *what;
+        std::string text;
+        std::vector<std::string> ids;
+        std::vector<int> with_nul;
+        const char *tape; /* of the first item read */
+    } cases[] = {
+        {"in the id", item("NEWS" + nul + "01", "T", "", "") + ok, {"OK"}, {1}, "T"},
+        {"in the in point", item("A", "T", "00:00" + nul + ":01:00", "") + ok, {"OK"}, {1}, "T"},
+        {"in the profile", item("A", "T", "", "H" + nul + "D") + ok, {"OK"}, {1}, "T"},
+        {"in the tape", item("A", "TA" + nul + "PE", "", "") + ok, {"A", "OK"}, {}, "TA"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<reclist_item_t> items;
+        std::vector<int> too_long, with_nul;
+        FILE *f = fmemopen(const_cast<char *>(c.text.data()), c.text.size(), "r");
+        ASSERT_EQ(reclist_tfr_read(f, collect, &items, &too_long, &with_nul), 0);
+        fclose(f);
+        std::vector<std::string> ids;
+        for (const reclist_item_t &i : items)
+            ids.push_back(i.id);
+        EXPECT_EQ(ids, c.ids);
+        EXPECT_EQ(with_nul, c.with_nul);
+        EXPECT_TRUE(too_long.empty());
+        ASSERT_FALSE(items.empty());
+        EXPECT_STREQ(items[0].tape, c.tape);
+    }
+}
+
 TEST(ReclistTfrWrite, WritesLfAndEmptyUnsetTimecodes)
 {
     reclist_item_t items[2] = {item_of("A", "T1", 25, 50), item_of("B", "T2", -1)};
@@ -350,6 +390,46 @@ TEST_F(IngestReclistTest, FileWrittenAndReadBackIntoAnEmptyList)
     EXPECT_EQ(ctx_->reclist.count, 6);
 }
 
+/* A full list saves, loads back whole into an empty list and saves again
+ * to the very same bytes. */
+TEST_F(IngestReclistTest, AFullListSavedLoadsBackByteForByte)
+{
+    for (int i = 0; i < RECLIST_ITEMS_MAX; i++) {
+        char id[32], tape[32];
+        snprintf(id, sizeof(id), i % 100 ? "REC%04d" : "NEWS01", i);
+        snprintf(tape, sizeof(tape), "TAPE%d", i % 7);
+        reclist_item_t item = item_of(id, tape, i * 10, 25 + i);
+        item.tc = i % 5 ? -1 : 90000 + i;
+        if (i % 4 == 0)
+            strcpy(item.profile, "HD #1");
+        ASSERT_EQ(reclist_store(&ctx_->reclist, &item), 0); /* probed by the load below */
+    }
+    reclist_sort(&ctx_->reclist);
+    ASSERT_EQ(ctx_->reclist.count, RECLIST_ITEMS_MAX);
+    std::string path = dir_.file("full.tfr"), again = dir_.file("again.tfr");
+    char err[260] = "";
+    ASSERT_EQ(ingest_save_tfr(ctx_, path.c_str(), err, sizeof(err)), 0) << err;
+
+    ctx_->reclist.count = 0;
+    ASSERT_EQ(ingest_load_tfr(ctx_, path.c_str(), err, sizeof(err)), 0) << err;
+    EXPECT_STREQ(err, "") << "nothing skipped";
+    ASSERT_EQ(ctx_->reclist.count, RECLIST_ITEMS_MAX);
+    ASSERT_EQ(ingest_save_tfr(ctx_, again.c_str(), err, sizeof(err)), 0) << err;
+    EXPECT_EQ(file_text(again), file_text(path));
+}
+
+/* A NUL byte in an item's id is told with its line, as a long id is. */
+TEST_F(IngestReclistTest, ALoadTellsTheItemsSkippedForANulByte)
+{
+    std::string path = dir_.write("nul.tfr", std::string("NEWS\0" "01\n\tT\n\t\n\t\n\t\n\t\n", 19) +
+                                                 "OK\n\tT\n\t\n\t\n\t\n\t\n");
+    char err[260] = "";
+    ASSERT_EQ(ingest_load_tfr(ctx_, path.c_str(), err, sizeof(err)), 0);
+    EXPECT_EQ(ids_of(ctx_->reclist), std::vector<std::string>{"OK"});
+    EXPECT_STREQ(err, "1 loaded, 1 skipped:\n1 with a NUL byte in its id, times or profile: line 1\n"
+                      "Saving the list will drop the skipped items from the file.");
+}
+
 TEST_F(IngestReclistTest, ALoadTellsTheItemsSkippedAsTooLong)
 {
     std::string path = dir_.write("long.tfr", std::string(260, 'I') + "\n\tT\n\t\n\t\n\t\n\t\n" +
@@ -357,7 +437,7 @@ TEST_F(IngestReclistTest, ALoadTellsTheItemsSkippedAsTooLong)
     char err[260] = "";
     ASSERT_EQ(ingest_load_tfr(ctx_, path.c_str(), err, sizeof(err)), 0);
     EXPECT_EQ(ids_of(ctx_->reclist), std::vector<std::string>{"OK"});
-    EXPECT_STREQ(err, "1 loaded, 1 skipped with an id or profile too long for its field: line 1\n"
+    EXPECT_STREQ(err, "1 loaded, 1 skipped:\n1 with an id or profile too long for its field: line 1\n"
                       "Saving the list will drop the skipped items from the file.");
 }
 

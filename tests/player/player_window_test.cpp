@@ -260,6 +260,60 @@ TEST_F(PlayerWindow, ItemDialogKeepsAnEmptyId)
     EXPECT_EQ(app_->playlist.item[0].timecode, 0);
 }
 
+/* An id is stored whole or refused with a message: cut, it would name
+ * another object; "#" first, the ".plt" reader would take its line for a
+ * comment and the item would be gone after a save and a load. */
+TEST_F(PlayerWindow, ItemDialogIdKeptWholeOrRefused)
+{
+    start();
+    auto wide = [](int n, const char *tail) {
+        std::string id;
+        for (int i = 0; i < n; i++)
+            id += "\xc3\xa9";
+        return id + tail;
+    };
+    const struct {
+        const char *what;
+        std::string typed, kept; /* kept empty: refused */
+        const char *told;
+    } cases[] = {
+        {"at the limit", wide(124, "clip_01.mxf"), wide(124, "clip_01.mxf"), ""},
+        {"one byte over", wide(124, "clip_012.mxf"), "", "260 bytes long"},
+        {"151 characters, 291 bytes", wide(140, "clip_01.mxf"), "", "291 bytes long"},
+        {"# first", "#promo", "", "begins with \"#\""},
+        {"# first once TAB is taken out", "\t#promo", "", "begins with \"#\""},
+        {"# inside", "news#2", "news#2", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        playlist_item_t item = {};
+        strlcpy(item.id, "clips/a", sizeof(item.id));
+        std::shared_ptr<gui_responder> box;
+        auto answer = item_dialog_answer(
+            [&](GtkDialog *d) {
+                item_dialog_set(d, "ID:", c.typed.c_str());
+                item_dialog_set(d, "TITLE:", "after");
+                if (c.kept.empty())
+                    box = item_dialog_refusal(d, GTK_RESPONSE_REJECT);
+            },
+            GTK_RESPONSE_ACCEPT);
+        int r = ui_playlist_item_dialog(app_, &item);
+        EXPECT_TRUE(answer->answered);
+        if (!c.kept.empty()) {
+            EXPECT_EQ(r, 1);
+            EXPECT_EQ(item.id, c.kept);
+            EXPECT_STREQ(item.title, "after");
+            continue;
+        }
+        EXPECT_EQ(r, 0);
+        ASSERT_TRUE(box && gui_responder_wait(box));
+        EXPECT_EQ(box->title, "Playlist item");
+        EXPECT_NE(box->text.find(c.told), std::string::npos) << box->text;
+        EXPECT_STREQ(item.id, "clips/a") << "nothing written";
+        EXPECT_STREQ(item.title, "");
+    }
+}
+
 TEST_F(PlayerWindow, LibraryRowTakesTheChannelOfThePage)
 {
     start(3);

@@ -139,7 +139,7 @@ TEST_F(PlyFile, LongLineKeepsItsTail)
     EXPECT_EQ(std::string(r->metadata_pairs[5].val), std::string(4000, 'f'));
 }
 
-TEST_F(PlyFile, ReaderStopsBelowCapacity)
+TEST_F(PlyFile, ReaderFillsThePlaylistToCapacity)
 {
     std::string text;
     for (int i = 0; i < 2000; i++)
@@ -149,7 +149,7 @@ TEST_F(PlyFile, ReaderStopsBelowCapacity)
     playlist_app p;
     p.fill("II");
     ASSERT_EQ(playlist_load_ply(p.get(), path("big.ply").c_str(), err, sizeof(err)), 0) << err;
-    EXPECT_EQ(p.app->playlist.count, PLAYLIST_MAX_ITEMS - 1);
+    EXPECT_EQ(p.app->playlist.count, PLAYLIST_MAX_ITEMS);
 }
 
 /* Lines the reader skips are counted by reason with their first line
@@ -175,11 +175,11 @@ TEST_F(PlyFile, LoadReportsTheSkippedLines)
          "lines 2, 4\n"},
         {"over-long line", ok + std::string(PLAYLIST_LINE_MAX + 10, 'y') + "\n" + ok, "", 2,
          "2 items loaded, 1 line skipped:\n1 longer than 1 MiB: line 2\n"},
-        {"too many lines", many, "", PLAYLIST_MAX_ITEMS - 1,
-         "1023 items loaded, 8 lines skipped:\n7 past the limit of 1024 items: lines 1025, 1026, "
-         "1027, 1028, 1029, ...\n1 the playlist was full: line 1024\n"},
-        {"full playlist", ok + ok + ok, std::string(PLAYLIST_MAX_ITEMS - 2, 'I'), 1,
-         "1 item loaded, 2 lines skipped:\n2 the playlist was full: lines 2, 3\n"},
+        {"too many lines", many, "", PLAYLIST_MAX_ITEMS,
+         "1024 items loaded, 7 lines skipped:\n7 past the limit of 1024 items: lines 1025, 1026, "
+         "1027, 1028, 1029, ...\n"},
+        {"full playlist", ok + ok + ok, std::string(PLAYLIST_MAX_ITEMS - 2, 'I'), 2,
+         "2 items loaded, 1 line skipped:\n1 the playlist was full: line 3\n"},
     };
     for (const auto &c : cases) {
         write_file(path("r.ply"), c.text);
@@ -238,6 +238,88 @@ TEST_F(PlyFile, NamesTooLongForTheirFieldsAreSkippedNeverCut)
         else
             EXPECT_NE(std::string(err).find(c.report), std::string::npos) << err;
     }
+}
+
+/* A NUL byte in a field the servers act on skips its line, told in the
+ * report; in a shown field (start time, title) it cuts that field only and
+ * the rest of the line is read as it stands. */
+TEST_F(PlyFile, NulBytesSkipALineOrCutAShownField)
+{
+    auto line = [](const std::string &start, const std::string &id, const std::string &title,
+                   const std::string &meta) {
+        return start + "\tI\t\t\t00:00:01:00\t \t" + id + "\t" + title + "\tlogo\t\t\t" + meta +
+               "\t10234567\t-3.0dB\t16:9\tB\n";
+    };
+    const std::string nul(1, '\0'), ok = line("00:00:00:00", "ok", "t", "k\\tv");
+    const std::string skipped = "1 with a NUL byte in a field the server acts on: line 1\n";
+    const struct {
+        const char *what;
+        std::string text;
+        std::string ids;    /* media ids loaded, joined by "|" */
+        std::string report; /* its reason line, "" none */
+    } cases[] = {
+        {"in the metadata", line("", "a", "t", "spon" + nul + "sor\\tAcme") + ok, "ok", skipped},
+        {"in the media id", line("", "clip" + nul + ".mxf", "t", "") + ok, "ok", skipped},
+        {"in the title", line("", "a", "Ne" + nul + "ws", "k\\tv"), "a", ""},
+        {"in the start time", line("00:00" + nul + ":01:00", "a", "t", "k\\tv"), "a", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(path("z.ply"), c.text);
+        playlist_app p;
+        ASSERT_EQ(playlist_load_ply(p.get(), path("z.ply").c_str(), err, sizeof(err)), 0);
+        std::string ids;
+        for (int i = 0; i < p.app->playlist.count; i++) {
+            const veltroxbox_event_t *e = p.app->playlist.item[i].event;
+            ids += (i ? "|" : "") + std::string(e->media_id);
+            /* Whatever stood after the NUL was read. */
+            EXPECT_STREQ(e->audio_map, "10234567");
+            EXPECT_STREQ(e->audio_amp, "-3.0dB");
+            EXPECT_STREQ(e->ar, "16:9");
+            EXPECT_STREQ(e->dst, "B");
+            EXPECT_EQ(e->metadata_cnt, 1);
+        }
+        EXPECT_EQ(ids, c.ids);
+        if (c.report.empty())
+            EXPECT_STREQ(err, "");
+        else
+            EXPECT_NE(std::string(err).find(c.report), std::string::npos) << err;
+        if (ids == "a") {
+            EXPECT_STREQ(p.app->playlist.item[0].event->title,
+                         strstr(c.what, "title") ? "Ne" : "t");
+            EXPECT_STREQ(p.app->playlist.item[0].event->start_time,
+                         strstr(c.what, "start") ? "00:00" : "");
+        }
+    }
+}
+
+/* A playlist the program fills to its limit saves, loads back whole and
+ * saves again to the very same bytes. */
+TEST_F(PlyFile, AFullPlaylistSavedLoadsBackByteForByte)
+{
+    playlist_app a(4);
+    std::string types;
+    while (types.size() < PLAYLIST_MAX_ITEMS)
+        types += "[-]O(=)I";
+    a.fill(types.substr(0, PLAYLIST_MAX_ITEMS), "C");
+    for (int i = 0; i < PLAYLIST_MAX_ITEMS; i += 97) {
+        veltroxbox_event_t *e = a.app->playlist.item[i].event;
+        strlcpy(e->media_id, ("clips/#" + std::to_string(i) + ".mxf").c_str(), sizeof(e->media_id));
+        strlcpy(e->mark_in, "00:00:01:00", sizeof(e->mark_in));
+        strlcpy(e->audio_map, "10234567", sizeof(e->audio_map));
+        strlcpy(e->ar, "16:9", sizeof(e->ar));
+        veltroxbox_event_add_meta(&e, "line\\1", "two\nlines\tand a tab");
+    }
+    ASSERT_EQ(a.app->playlist.count, PLAYLIST_MAX_ITEMS);
+    ASSERT_EQ(playlist_save_ply(a.get(), path("full.ply").c_str(), err, sizeof(err)), 0) << err;
+
+    playlist_app b(4);
+    ASSERT_EQ(playlist_load_ply(b.get(), path("full.ply").c_str(), err, sizeof(err)), 0);
+    EXPECT_STREQ(err, "") << "nothing skipped";
+    ASSERT_EQ(b.app->playlist.count, PLAYLIST_MAX_ITEMS);
+    EXPECT_EQ(b.types(), a.types());
+    ASSERT_EQ(playlist_save_ply(b.get(), path("again.ply").c_str(), err, sizeof(err)), 0) << err;
+    EXPECT_EQ(read_file(path("again.ply")), read_file(path("full.ply")));
 }
 
 TEST_F(PlyFile, OpenFailureIsReported)

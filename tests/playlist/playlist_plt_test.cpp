@@ -102,6 +102,17 @@ TEST_F(Plt, ReaderTable)
          record(std::string(259, 's') + "_keep") + record(std::string(259, 's') + "_DELETE_ME") +
              record(std::string(259, 's')),
          {std::string(259, 's')}, "2 with an id or name too long for its field: lines 1, 11\n"},
+        /* A NUL in a field acted on skips the record; in the title it cuts it. */
+        {"NUL in the id", record(std::string("clip\0.mxf", 9)) + record("b"), {"b"},
+         "1 with a NUL byte in a field the server acts on: line 1\n"},
+        {"NUL in the audio map",
+         record("a").replace(record("a").rfind("\t\n"), 2, std::string("\t1\0\n", 4)) +
+             record("b"),
+         {"b"}, "1 with a NUL byte in a field the server acts on: line 1\n"},
+        {"NUL in the duration",
+         record("a").replace(record("a").find("00:00:10:00"), 2, std::string("0\0", 2)) +
+             record("b"),
+         {"b"}, "1 with a NUL byte in a field the server acts on: line 1\n"},
         {"overlay name one byte over",
          record("a").replace(record("a").find("\t\n"), 2, "\t" + std::string(260, 'o') + "\n") +
              record("b"),
@@ -151,19 +162,50 @@ TEST_F(Plt, FieldsReadBack)
     EXPECT_EQ(y.int_idx, 0);
 }
 
-TEST_F(Plt, KeepsAtMost1023AndTellsWhy)
+TEST_F(Plt, KeepsAtMost1024AndTellsWhy)
 {
     std::string content;
     for (int i = 0; i < 1100; i++)
         content += record("clip" + std::to_string(i));
     std::string err;
     ASSERT_EQ(load(content, &err), 0);
-    EXPECT_EQ(a.app->playlist.count, 1023);
-    EXPECT_EQ(a.item(1022).id, std::string("clip1022"));
-    EXPECT_NE(err.find("1023 items loaded, 77 records skipped:\n"), std::string::npos) << err;
+    EXPECT_EQ(a.app->playlist.count, 1024);
+    EXPECT_EQ(a.item(1023).id, std::string("clip1023"));
+    EXPECT_NE(err.find("1024 items loaded, 76 records skipped:\n"), std::string::npos) << err;
     EXPECT_NE(err.find("drop the skipped records from the file."), std::string::npos) << err;
-    EXPECT_NE(err.find("76 past the limit of 1024 items"), std::string::npos) << err;
-    EXPECT_NE(err.find("1 the playlist was full: line 10231"), std::string::npos) << err;
+    EXPECT_NE(err.find("76 past the limit of 1024 items: lines 10241, "), std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("the playlist was full"), std::string::npos) << err;
+}
+
+/* A playlist the program fills to its limit saves, loads back whole and
+ * saves again to the very same bytes. */
+TEST_F(Plt, AFullPlaylistSavedLoadsBackByteForByte)
+{
+    for (int i = 0; i < PLAYLIST_MAX_ITEMS; i++) {
+        playlist_plt_item_t &item = a.add(("clips/" + std::to_string(i) + "#.mxf").c_str(), i % 4);
+        item.type = i % 8;
+        item.in = i;
+        item.dur = 250 + i;
+        item.timecode = i % 3 ? 0 : 90000 + i;
+        snprintf(item.title, sizeof(item.title), "title %d", i);
+        if (i % 5 == 0) {
+            strcpy(item.overlay.name, "gfx/logo");
+            strcpy(item.overlay.pos, "RB");
+            strcpy(item.amap, "10234567");
+        }
+    }
+    ASSERT_EQ(a.app->playlist.count, PLAYLIST_MAX_ITEMS);
+    std::string file = dir.file("full.plt"), again = dir.file("again.plt");
+    char err[1024];
+    ASSERT_EQ(playlist_save_plt(a.get(), file.c_str(), err, sizeof(err)), 0) << err;
+
+    flat_app back(4);
+    ASSERT_EQ(playlist_load_plt(back.get(), file.c_str(), err, sizeof(err)), 0);
+    EXPECT_STREQ(err, "") << "nothing skipped";
+    ASSERT_EQ(back.app->playlist.count, PLAYLIST_MAX_ITEMS);
+    ASSERT_EQ(playlist_save_plt(back.get(), again.c_str(), err, sizeof(err)), 0) << err;
+    EXPECT_EQ(slurp(again), slurp(file));
 }
 
 TEST_F(Plt, LongFieldsSurviveAndBreakingCharactersDoNot)

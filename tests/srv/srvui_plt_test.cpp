@@ -180,6 +180,97 @@ TEST_F(PltTest, RecordsThatFindNoSlotAreReported)
     EXPECT_EQ(slots().size(), 2u);
 }
 
+/* A path is read whole or its record skipped and told: one longer than
+ * its field, or with a NUL byte, would name another clip, as would a NUL in
+ * the marks or the stop mode this program sends the server. A NUL in the
+ * title cuts the title; in the fields this program ignores it changes
+ * nothing. A "#" line is a comment. */
+TEST_F(PltTest, ReaderTableOfPathsAndNulBytes)
+{
+    const std::string nul(1, '\0');
+    const std::string at_limit = "/clips/" + std::string(248, 'L') + ".mxf";
+    sim().lock()->library.add_item(at_limit, 10);
+    auto rec = [](const std::string &path, const std::string &title, const std::string &mode,
+                  const std::string &overlay) {
+        return path + "\n\t" + title + "\n\t00:00:01:00\n\t00:00:05:00\n\t1\n\t" + mode + "\n\t" +
+               overlay + "\n\t\n\t\n\t\n";
+    };
+    const std::string ok = rec(media(9), "ok", "1024", "");
+    const std::string skipped = "1 with a NUL byte in a field the server acts on: line 1\n";
+    const struct {
+        const char *what;
+        std::string text;
+        std::vector<std::string> slots;
+        std::string report;
+    } cases[] = {
+        {"path at the limit", rec(at_limit, "t", "1024", ""),
+         {"0:" + at_limit + " 25 125 0 t"}, ""},
+        /* Cut to its field, it would be the clip above. */
+        {"path one byte over", rec(at_limit + "x", "t", "1024", "") + ok,
+         {"0:" + media(9) + " 25 125 0 ok"},
+         "1 with an id or name too long for its field: line 1\n"},
+        {"# first", "#" + rec(media(1), "t", "1024", "") + ok,
+         {"0:" + media(9) + " 25 125 0 ok"}, ""},
+        {"in the path, which would name another clip",
+         rec(media(1).substr(0, 9) + nul + media(1).substr(9), "t", "1024", "") + ok,
+         {"0:" + media(9) + " 25 125 0 ok"}, skipped},
+        {"in the stop mode", rec(media(1), "t", "102" + nul + "5", "") + ok,
+         {"0:" + media(9) + " 25 125 0 ok"}, skipped},
+        {"in the title", rec(media(1), "Ne" + nul + "ws", "1025", ""),
+         {"0:" + media(1) + " 25 125 1 Ne"}, ""},
+        {"in an overlay this program ignores", rec(media(1), "t", "1024", "gfx" + nul + "x"),
+         {"0:" + media(1) + " 25 125 0 t"}, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            srvui_lock_guard guard(app);
+            for (auto &rel : app->playlist_rels) {
+                playlist_item_clip_free(rel.c);
+                rel.c = NULL;
+            }
+        }
+        write(c.text);
+        ASSERT_EQ(open(), 0);
+        EXPECT_EQ(slots(), c.slots);
+        if (c.report.empty())
+            EXPECT_EQ(report_, "");
+        else
+            EXPECT_NE(report_.find(c.report), std::string::npos) << report_;
+    }
+}
+
+/* A full table of clips saves, loads back whole into an empty one and
+ * saves again to the very same bytes. */
+TEST_F(PltTest, AFullTableSavedLoadsBackByteForByte)
+{
+    {
+        srvui_lock_guard guard(app);
+        for (int j = 0; j < PLAYLIST_RELS_MAX; j++) {
+            veltrox_lib_subclip_t *c = make_clip(j % 10);
+            c->mark_in = j;
+            c->duration = 100 + j;
+            playlist_item_opts(c)->stop_mode = j % 4;
+            snprintf(c->title, sizeof(c->title), "clip #%d", j);
+            app->playlist_rels[j].c = c;
+        }
+    }
+    ASSERT_EQ(save(), 0);
+    const std::string first = text();
+    {
+        srvui_lock_guard guard(app);
+        for (auto &rel : app->playlist_rels) {
+            playlist_item_clip_free(rel.c);
+            rel.c = NULL;
+        }
+    }
+    ASSERT_EQ(open(), 0);
+    EXPECT_EQ(report_, "") << "nothing skipped";
+    EXPECT_EQ(slots().size(), (size_t)PLAYLIST_RELS_MAX);
+    ASSERT_EQ(save(), 0);
+    EXPECT_EQ(text(), first);
+}
+
 /* The open dialog shows the load report over itself. */
 TEST_F(PltTest, TheOpenDialogShowsWhatFoundNoSlot)
 {

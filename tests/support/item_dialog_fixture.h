@@ -73,4 +73,18 @@ inline std::shared_ptr<gui_responder> item_dialog_answer(std::function<void(GtkD
         response);
 }
 
+/* Answers an OK that dialog refuses with a message box: the box (its title
+ * and text in the result) is closed, then the dialog, running again, gets
+ * then. Arm it from the dialog's own responder, before its OK. */
+inline std::shared_ptr<gui_responder> item_dialog_refusal(GtkDialog *dialog, gint then)
+{
+    return gui_respond_to_next_dialog(
+        [dialog, then](GtkDialog *box) {
+            EXPECT_NE(box, dialog) << "a message box over the dialog";
+            gui_dialog_mark_unanswered(dialog);
+            gui_respond_to_next_dialog({}, then);
+        },
+        GTK_RESPONSE_OK);
+}
+
 #endif

@@ -12,6 +12,10 @@
  * simulator gets SIGUSR1; --items FOLDER=N adds N clips to a folder;
  * --count prints how often each method was called when it ends.
  *
+ * --hostile METHOD=deep answers that method with 100,000 nested arrays
+ * (4.3 MB), --hostile METHOD=wide with 2,000,000 empty values (30 MB): a
+ * hostile server's well-formed replies.
+ *
  * --hang-after SECONDS makes the servers (only those of the ports named
  * with --hang-port, when given) stop answering that long after start, as a
  * hung process does, and --hang-for SECONDS has them answer again.
@@ -19,10 +23,11 @@
  *     veltrox-sim --port 9000 --port 9001 [--fps 25] [--log calls.txt]
  *                 [--record-end stop|duration]
  *                 [--delay VeltroxLib.LibThumbItem=500] [--hold METHOD]
- *                 [--items /news=10000] [--count]
+ *                 [--items /news=10000] [--count] [--hostile METHOD=deep|wide]
  *                 [--hang-after 30 [--hang-for 20] [--hang-port 9001]]
  */
 
+#include "tests/sim/sim_hostile.h"
 #include "tests/sim/sim_server.h"
 
 #include <errno.h>
@@ -55,6 +60,7 @@ void usage()
             "usage: veltrox-sim --port PORT [--port PORT ...] [--fps FPS] [--log FILE]\n"
             "                   [--record-end stop|duration]\n"
             "                   [--delay METHOD=MS] [--hold METHOD] [--items FOLDER=N] [--count]\n"
+            "                   [--hostile METHOD=deep|wide]\n"
             "                   [--hang-after SECONDS [--hang-for SECONDS] [--hang-port PORT ...]]\n");
 }
 
@@ -268,6 +274,7 @@ int main(int argc, char **argv)
     std::vector<std::pair<std::string, long>> delays, items;
     std::vector<std::string> holds;
     bool count = false;
+    std::vector<std::pair<std::string, std::shared_ptr<const std::string>>> hostiles;
     double hang_after = -1, hang_for = -1;
     std::vector<int> hang_ports;
     for (int k = 1; k < argc; k++) {
@@ -292,6 +299,14 @@ int main(int argc, char **argv)
             k++;
         } else if (!strcmp(argv[k], "--hold") && k + 1 < argc) {
             holds.push_back(argv[++k]);
+        } else if (!strcmp(argv[k], "--hostile") && k + 1 < argc && strchr(argv[k + 1], '=')) {
+            const char *eq = strchr(argv[++k], '=');
+            auto body = sim::hostile_reply(eq + 1);
+            if (!body || eq == argv[k]) {
+                usage();
+                return 1;
+            }
+            hostiles.emplace_back(std::string(argv[k], eq - argv[k]), body);
         } else if (!strcmp(argv[k], "--count")) {
             count = true;
         } else if (!strcmp(argv[k], "--hang-after") && k + 1 < argc) {
@@ -343,6 +358,8 @@ int main(int argc, char **argv)
             srv->delay(d.first, (int)d.second);
         for (const auto &h : holds)
             srv->hold(h);
+        for (const auto &h : hostiles)
+            srv->raw_reply(h.first, h.second);
         if (log)
             log_calls(*srv, log);
         printf("veltrox-sim: serving %s (UDP on the same port)\n", srv->url().c_str());

@@ -6,14 +6,16 @@ namespace {
 
 /* Status, settings, single items, status-only answers: a status reply is
  * about 2 KB and 130 units, a library state with 128 changes about 45 KB. */
-const veltrox_reply_bounds_t small_kind = {256u * 1024, 16384, VELTROX_REPLY_DEPTH_MAX};
+const veltrox_reply_bounds_t small_kind = {256u * 1024, 16384, VELTROX_REPLY_DEPTH_MAX,
+                                           VELTROX_REPLY_MEMBERS_MAX};
 
 /* A library folder of 10,000 items is about 18 MB and 1,350,000 units. */
 const veltrox_reply_bounds_t listing_kind = {32u * 1024 * 1024, 2000000,
-                                             VELTROX_REPLY_DEPTH_MAX};
+                                             VELTROX_REPLY_DEPTH_MAX, VELTROX_REPLY_MEMBERS_MAX};
 
 /* One base64 picture in a few elements. */
-const veltrox_reply_bounds_t image_kind = {16u * 1024 * 1024, 16384, VELTROX_REPLY_DEPTH_MAX};
+const veltrox_reply_bounds_t image_kind = {16u * 1024 * 1024, 16384, VELTROX_REPLY_DEPTH_MAX,
+                                           VELTROX_REPLY_MEMBERS_MAX};
 
 const char *const listings[] = {
     "VeltroxBox.ErrorFlagList",

@@ -15,10 +15,15 @@ typedef struct veltrox_reply_bounds_desc {
     size_t bytes; /* longest body */
     size_t units; /* elements, a <value> or <name> counted twice */
     int depth;    /* deepest nesting of elements */
+    int members;  /* most members of one struct */
 } veltrox_reply_bounds_t;
 
 /* Deeper than any reply of the servers' methods (about 20 levels) can be. */
 #define VELTROX_REPLY_DEPTH_MAX 32
+/* Far more than any struct of the replies holds (some 25): xmlrpc-c looks
+ * each new member up among the earlier ones, so one struct of 300,000
+ * members takes some 40 s. */
+#define VELTROX_REPLY_MEMBERS_MAX 1024
 
 /* The bounds of a reply to `method`; the small kind for a method not
  * known as a listing or an image (NULL included). */

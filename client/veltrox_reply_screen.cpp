@@ -86,6 +86,10 @@ int veltrox_reply_screen(xmlrpc_env *envP, const char *xml, size_t len,
     const char *p = xml, *end = xml + len;
     size_t units = 0;
     int depth = 0;
+    /* <member> children of the open element at each level; level 0 holds
+     * those of the document. */
+    int members[VELTROX_REPLY_DEPTH_MAX + 2] = {0};
+    const int levels = (int)(sizeof(members) / sizeof(members[0])) - 1;
 
     while ((p = (const char *)memchr(p, '<', (size_t)(end - p))) != NULL) {
         if (starts(p, end, "<!--")) {
@@ -130,6 +134,14 @@ int veltrox_reply_screen(xmlrpc_env *envP, const char *xml, size_t len,
                 lead, bounds->units, trail);
             return -14;
         }
+        if (is(name, n, "member") && ++members[depth < levels ? depth : levels] >
+                                         bounds->members) {
+            xmlrpc_env_set_fault_formatted(envP, XMLRPC_LIMIT_EXCEEDED_ERROR,
+                                           "%sXML-RPC response has a struct of too many "
+                                           "members.  Our limit is %d.%s",
+                                           lead, bounds->members, trail);
+            return -14;
+        }
         if (!empty && ++depth > bounds->depth) {
             xmlrpc_env_set_fault_formatted(envP, XMLRPC_LIMIT_EXCEEDED_ERROR,
                                            "%sXML-RPC response nested too deep.  Our limit is %d "
@@ -137,6 +149,8 @@ int veltrox_reply_screen(xmlrpc_env *envP, const char *xml, size_t len,
                                            lead, bounds->depth, trail);
             return -14;
         }
+        if (!empty && depth < levels)
+            members[depth] = 0;
 
         bool i8 = is(name, n, "i8") || is(name, n, "ex:i8");
         if (!i8 || close == end || empty) {

@@ -4,7 +4,8 @@
 /* A look at every reply body before xmlrpc-c parses it, in one pass.
  * Debian's xmlrpc-c (1.33) crashes while reporting an <i8> value that is
  * not a 64-bit integer ("x1", "-", 2^63), overflows the stack freeing a
- * deeply nested reply, spends some 200 bytes on every element, and expands
+ * deeply nested reply, spends some 200 bytes on every element and time
+ * growing with the square of a struct's members, and expands
  * the entities of a document type declaration without limit; a server
  * could end a program or take its memory with one reply. Such replies are
  * refused as a failed call instead. */
@@ -15,8 +16,9 @@
 #include <xmlrpc-c/base.h>
 
 /* 0 when xmlrpc-c may parse the body. -14 with a fault in envP when the body
- * is longer than bounds->bytes, nests elements deeper than bounds->depth or
- * holds more than bounds->units (the over-long reply's code), holds a
+ * is longer than bounds->bytes, nests elements deeper than bounds->depth,
+ * holds more than bounds->units or an element with more than
+ * bounds->members <member> children (the over-long reply's code), holds a
  * declaration other than a comment or CDATA section, or an <i8> (or
  * <ex:i8>) element holds anything but an optional sign and digits that fit
  * in 64 bits. Text in comments and CDATA sections is skipped. */

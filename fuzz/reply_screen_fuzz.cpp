@@ -22,7 +22,7 @@ static int screened(const char *xml, size_t len, const veltrox_reply_bounds_t *b
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const veltrox_reply_bounds_t tight[] = {{4096, 64, 8}, {65536, 1024, 24}};
+    static const veltrox_reply_bounds_t tight[] = {{4096, 64, 8, 4}, {65536, 1024, 24, 64}};
     if (size < 1)
         return 0;
     const veltrox_reply_bounds_t *bounds = &tight[data[0] & 1];

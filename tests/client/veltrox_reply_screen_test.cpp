@@ -102,7 +102,8 @@ TEST(ReplyScreen, PassesWhatXmlrpcParsesSafelyAndRefusesBadI8Texts)
 
 TEST(ReplyScreen, BoundsTheBodysLengthNestingAndElements)
 {
-    const veltrox_reply_bounds_t b = {1000, 40, 10};
+    const veltrox_reply_bounds_t b = {1000, 40, 10, 3};
+    const std::string member = "<member><x/></member>";
     const std::string too_long = "XML-RPC response too large.  Our limit is 1000 characters.  "
                                  "We got 1001 characters.";
     const struct {
@@ -124,6 +125,18 @@ TEST(ReplyScreen, BoundsTheBodysLengthNestingAndElements)
         {times("<value/>", 20) + "<x/>", XMLRPC_LIMIT_EXCEEDED_ERROR, "too many elements"},
         {times("<name></name>", 21), XMLRPC_LIMIT_EXCEEDED_ERROR, "too many elements"},
         {times("<value >", 5) + times("</value>", 5) + times("<values/>", 30), 0, ""},
+        /* Members are counted per struct. */
+        {"<struct>" + times(member, 3) + "</struct>", 0, ""},
+        {"<struct>" + times(member, 4) + "</struct>", XMLRPC_LIMIT_EXCEEDED_ERROR,
+         "a struct of too many members.  Our limit is 3."},
+        {"<struct>" + times(member, 2) + "<member><value><struct>" + times(member, 3) +
+             "</struct></value></member></struct><struct>" + times(member, 3) + "</struct>",
+         0, ""},
+        {"<struct>" + times(member, 2) + "<member><value><struct>" + times(member, 3) +
+             "</struct></value></member>" + member + "</struct>",
+         XMLRPC_LIMIT_EXCEEDED_ERROR, "too many members"},
+        {"<struct>" + times("<member/>", 4) + "</struct>", XMLRPC_LIMIT_EXCEEDED_ERROR,
+         "too many members"},
         /* Markup in comments, CDATA sections and declarations is no element. */
         {"<?xml version=\"1.0\"?>" + nested(10, "<!--" + nested(50) + "-->") +
              "<![CDATA[" + times("<x/>", 50) + "]]>",
@@ -180,6 +193,8 @@ TEST(ReplyScreen, EachKindOfCallHasItsBounds)
     for (const veltrox_reply_bounds_t *b : {small, listing, image}) {
         EXPECT_GT(b->depth, 20) << "the deepest reply of the methods";
         EXPECT_LE(b->depth, 64);
+        EXPECT_GE(b->members, 64) << "the largest struct of the replies";
+        EXPECT_LE(b->members, 4096);
         EXPECT_LE(b->bytes, listing->bytes);
         EXPECT_LE(b->units, listing->units);
     }
@@ -315,7 +330,7 @@ TEST_F(SimTest, AFolderOfTenThousandItemsIsListedWithRoomToSpare)
     ASSERT_FALSE(env.fault_occurred) << env.fault_string;
     const veltrox_reply_bounds_t *listing = veltrox_reply_bounds("VeltroxLib.LibListItems");
     const veltrox_reply_bounds_t three_quarters = {listing->bytes / 4 * 3, listing->units / 4 * 3,
-                                                   listing->depth};
+                                                   listing->depth, listing->members};
     EXPECT_EQ(screen(std::string(body, len), &three_quarters).text, "");
     veltrox_http_destroy(http);
     xmlrpc_env_clean(&env);

@@ -8,7 +8,7 @@
 #include <xmlrpc-c/client.h>
 #include <xmlrpc-c/client_global.h>
 
-/* Folder listings and thumbnails exceed xmlrpc-c's default reply limit. */
+/* xmlrpc-c's own limit stays above every reply bound, which refuse first. */
 #define VELTROX_XML_SIZE_LIMIT (64u * 1024 * 1024)
 
 int veltrox_init(char *app_name, char *app_version)
@@ -81,14 +81,12 @@ static void trace_xml(const char *what, const char *xml, size_t len)
 
 /* The reply's value, or NULL with the fault: a reply the screen refuses,
  * one xmlrpc-c cannot read, or the server's fault, in xmlrpc-c's words. */
-static xmlrpc_value *read_reply(xmlrpc_env *envP, const char *xml, size_t len)
+static xmlrpc_value *read_reply(xmlrpc_env *envP, const char *xml, size_t len,
+                                const veltrox_reply_bounds_t *bounds)
 {
     trace_xml("XML-RPC RESPONSE", xml, len);
-    if (veltrox_reply_screen(xml, len) != 0) {
-        xmlrpc_env_set_fault(envP, XMLRPC_PARSE_ERROR,
-                             "reply refused: an <i8> value is not a 64-bit integer");
+    if (veltrox_reply_screen(envP, xml, len, bounds) != 0)
         return NULL;
-    }
 
     xmlrpc_env_guard env;
     xmlrpc_value *result = NULL;
@@ -127,10 +125,12 @@ static xmlrpc_value *call_on(xmlrpc_env *envP, veltrox_http_t *http, const char 
                   xmlrpc_mem_block_size(&call));
         const char *reply = NULL;
         size_t reply_len = 0;
+        const veltrox_reply_bounds_t *bounds = veltrox_reply_bounds(methodName);
+        veltrox_http_set_reply_limit(http, bounds->bytes);
         veltrox_http_post(envP, http, serverUrl, (const char *)xmlrpc_mem_block_contents(&call),
                           xmlrpc_mem_block_size(&call), &reply, &reply_len);
         if (!envP->fault_occurred)
-            result = read_reply(envP, reply, reply_len);
+            result = read_reply(envP, reply, reply_len, bounds);
     }
     xmlrpc_mem_block_clean(&call);
     return result;

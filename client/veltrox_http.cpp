@@ -1,4 +1,5 @@
 #include "client/veltrox_http.h"
+#include "client/veltrox_reply_screen.h"
 
 #include <curl/curl.h>
 #include <stdio.h>
@@ -6,6 +7,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <new>
 #include <string>
@@ -15,6 +17,7 @@ struct veltrox_http {
     struct curl_slist *headers = nullptr;
     std::string url;   /* the URL the handle holds */
     std::string reply; /* the last reply's body */
+    size_t reply_limit = 0; /* longest body the next calls take */
     char error[CURL_ERROR_SIZE] = "";
     int timeout_ms = 0;
     CURLcode last = CURLE_OK; /* the last exchange's transport result */
@@ -25,13 +28,14 @@ namespace {
 /* A reply far above a status reply is not kept for the client's life. */
 const size_t reply_keep_max = 1024 * 1024;
 
-/* The body is kept up to one byte past the parse limit and no further: a
- * peer that never stops sending fails the call there (curl stops the
+/* The body is kept up to one byte past the call's reply limit and no
+ * further: a peer that sends more fails the call there (curl stops the
  * transfer) instead of filling memory. */
 size_t collect(char *data, size_t size, size_t count, void *cookie)
 {
-    std::string *reply = static_cast<std::string *>(cookie);
-    size_t n = size * count, limit = xmlrpc_limit_get(XMLRPC_XML_SIZE_LIMIT_ID);
+    veltrox_http *http = static_cast<veltrox_http *>(cookie);
+    std::string *reply = &http->reply;
+    size_t n = size * count, limit = http->reply_limit;
     bool over = reply->size() + n > limit;
     try {
         if (over) {
@@ -39,22 +43,22 @@ size_t collect(char *data, size_t size, size_t count, void *cookie)
             reply->append(data, limit + 1 - reply->size());
             return 0; /* curl fails the transfer */
         }
+        if (reply->empty()) {
+            /* A declared length (never over the limit: curl refused that)
+             * is taken at once, with no copies on the way. */
+            curl_off_t declared = -1;
+            if (curl_easy_getinfo(http->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared) ==
+                    CURLE_OK &&
+                declared > 0 && (size_t)declared <= limit)
+                reply->reserve((size_t)declared);
+        }
+        if (reply->size() + n > reply->capacity()) /* doubling, never past the limit */
+            reply->reserve(std::min(std::max(reply->capacity() * 2, reply->size() + n), limit));
         reply->append(data, n);
     } catch (const std::bad_alloc &) {
         return 0;
     }
     return n;
-}
-
-/* The fault of a reply over the parse limit, as the parser words it. */
-void over_limit_fault(xmlrpc_env *envP, size_t limit)
-{
-    xmlrpc_env_set_fault_formatted(
-        envP, XMLRPC_LIMIT_EXCEEDED_ERROR,
-        "Unable to make sense of XML-RPC response from server.  XML-RPC response too large.  "
-        "Our limit is %zu characters.  We got %zu characters.  Use XMLRPC_TRACE_XML to see "
-        "for yourself",
-        limit, limit + 1);
 }
 
 std::atomic<long long> cut_deadline_ms{0};
@@ -104,7 +108,7 @@ bool set_up(veltrox_http *http, int timeout_ms)
     return curl_easy_setopt(c, CURLOPT_POST, 1L) == CURLE_OK &&
            curl_easy_setopt(c, CURLOPT_HTTPHEADER, http->headers) == CURLE_OK &&
            curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect) == CURLE_OK &&
-           curl_easy_setopt(c, CURLOPT_WRITEDATA, &http->reply) == CURLE_OK &&
+           curl_easy_setopt(c, CURLOPT_WRITEDATA, http) == CURLE_OK &&
            curl_easy_setopt(c, CURLOPT_ERRORBUFFER, http->error) == CURLE_OK &&
            /* Threads call at once: no signals for time-outs. */
            curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
@@ -135,6 +139,7 @@ veltrox_http_t *veltrox_http_create(xmlrpc_env *envP, int timeout_ms)
         xmlrpc_faultf(envP, "Could not set up a curl session for the XML-RPC client");
         return NULL;
     }
+    veltrox_http_set_reply_limit(http, veltrox_reply_bounds_max()->bytes);
     return http;
 }
 
@@ -179,8 +184,10 @@ void veltrox_http_post(xmlrpc_env *envP, veltrox_http_t *http, const char *url,
         r = curl_easy_setopt(http->curl, CURLOPT_POSTFIELDS, body);
     if (r == CURLE_OK)
         r = curl_easy_perform(http->curl);
-    size_t limit = xmlrpc_limit_get(XMLRPC_XML_SIZE_LIMIT_ID);
-    bool over = r == CURLE_WRITE_ERROR && http->reply.size() > limit;
+    /* A declared length over the limit ends the transfer before its body. */
+    size_t limit = http->reply_limit;
+    bool over = (r == CURLE_WRITE_ERROR && http->reply.size() > limit) ||
+                r == CURLE_FILESIZE_EXCEEDED;
     if (over) {
         std::string().swap(http->reply); /* not kept for the client's life */
         r = CURLE_OK;
@@ -199,7 +206,7 @@ void veltrox_http_post(xmlrpc_env *envP, veltrox_http_t *http, const char *url,
         return;
     }
     if (over) {
-        over_limit_fault(envP, limit);
+        veltrox_reply_too_long(envP, limit, limit + 1);
         return;
     }
     *reply = http->reply.data();
@@ -212,6 +219,15 @@ void veltrox_http_set_timeout(veltrox_http_t *http, int timeout_ms)
         return;
     if (curl_easy_setopt(http->curl, CURLOPT_TIMEOUT_MS, (long)timeout_ms) == CURLE_OK)
         http->timeout_ms = timeout_ms;
+}
+
+void veltrox_http_set_reply_limit(veltrox_http_t *http, size_t bytes)
+{
+    if (http->reply_limit == bytes)
+        return;
+    http->reply_limit = bytes;
+    /* Only a negative size is refused. */
+    curl_easy_setopt(http->curl, CURLOPT_MAXFILESIZE_LARGE, (curl_off_t)bytes);
 }
 
 int veltrox_http_last_failure(const veltrox_http_t *http)

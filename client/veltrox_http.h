@@ -27,6 +27,12 @@ void veltrox_http_post(xmlrpc_env *envP, veltrox_http_t *http, const char *url,
                        const char *body, size_t body_len, const char **reply,
                        size_t *reply_len);
 
+/* The longest reply body the handle's next calls take (at first the
+ * largest reply bound): the transfer of a longer one stops there, or
+ * before its body when its declared length is over, and the call fails
+ * with the over-long reply's fault (XMLRPC_LIMIT_EXCEEDED_ERROR). */
+void veltrox_http_set_reply_limit(veltrox_http_t *http, size_t bytes);
+
 /* The time-out of the handle's next calls, in milliseconds. */
 void veltrox_http_set_timeout(veltrox_http_t *http, int timeout_ms);
 

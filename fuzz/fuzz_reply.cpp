@@ -10,9 +10,12 @@ xmlrpc_value *fuzz_reply_parse(const uint8_t *data, size_t size)
     int fault_code = 0;
     const char *fault_text = NULL;
 
-    if (veltrox_reply_screen((const char *)data, size))
-        return NULL;
+    /* The decoders see what the largest reply kind lets through. */
     xmlrpc_env_init(&env);
+    if (veltrox_reply_screen(&env, (const char *)data, size, veltrox_reply_bounds_max())) {
+        xmlrpc_env_clean(&env);
+        return NULL;
+    }
     xmlrpc_parse_response2(&env, (const char *)data, size, &reply, &fault_code, &fault_text);
     if (fault_text)
         free((void *)fault_text); /* xmlrpc-c allocates it with malloc */

@@ -3,6 +3,7 @@
 
 #include "client/veltrox_http.h"
 #include "client/veltrox_private.h"
+#include "client/veltrox_reply_bounds.h"
 #include "tests/support/http_server.h"
 #include "tests/support/net_ports.h"
 #include "tests/support/sim_fixture.h"
@@ -149,18 +150,15 @@ long status_kib(const char *field)
     return v;
 }
 
-TEST(VeltroxHttp, AnEndlessReplyFailsAtTheParseLimit)
+TEST(VeltroxHttp, AnEndlessReplyFailsAtItsKindsLimit)
 {
     sim_client_init();
     http_server http;
     ASSERT_TRUE(http.start());
     http.respond_endless(200);
 
-    /* A lower limit than the programs' 64 MiB, so a loaded machine streams
-     * past it well within the call's time-out; the same code reads it. */
-    const size_t programs_limit = xmlrpc_limit_get(XMLRPC_XML_SIZE_LIMIT_ID);
-    const size_t limit = 4u * 1024 * 1024;
-    xmlrpc_limit_set(XMLRPC_XML_SIZE_LIMIT_ID, limit);
+    /* A status-only call: the small kind's limit, read no further. */
+    const size_t limit = veltrox_reply_bounds("VeltroxIO.Play")->bytes;
     /* The peak is measured from here (the kernel resets it on "5"). */
     FILE *refs = fopen("/proc/self/clear_refs", "w");
     bool peak_reset = refs && fputs("5", refs) >= 0;
@@ -179,11 +177,28 @@ TEST(VeltroxHttp, AnEndlessReplyFailsAtTheParseLimit)
         long grown = status_kib("VmHWM") - before;
         EXPECT_LT(grown, (long)(limit / 1024) + 24 * 1024) << "KiB over the resident size";
     }
-    xmlrpc_limit_set(XMLRPC_XML_SIZE_LIMIT_ID, programs_limit);
 
     http.respond(200, "<methodResponse><params><param><value><i4>5</i4></value></param>"
                       "</params></methodResponse>");
     EXPECT_EQ(call(http.base_url() + "/RPC2").text, "") << "the client works on";
+}
+
+/* A body of the kind's limit is read (and refused by the parser), one
+ * byte more fails as over-long: its declared length ends the exchange. */
+TEST(VeltroxHttp, ABodyAtTheLimitIsReadAndOneByteMoreFails)
+{
+    sim_client_init();
+    http_server http;
+    ASSERT_TRUE(http.start());
+    const size_t limit = veltrox_reply_bounds("VeltroxIO.Play")->bytes;
+    http.respond(200, std::string(limit, ' '));
+    EXPECT_EQ(call(http.base_url() + "/RPC2").code, XMLRPC_PARSE_ERROR) << "at the limit: read";
+    http.respond(200, std::string(limit + 1, ' '));
+    call_outcome out = call(http.base_url() + "/RPC2");
+    EXPECT_EQ(out.code, XMLRPC_LIMIT_EXCEEDED_ERROR);
+    EXPECT_NE(out.text.find("Our limit is " + std::to_string(limit) + " characters."),
+              std::string::npos)
+        << out.text;
 }
 
 } // namespace

@@ -64,15 +64,29 @@ std::string header(const std::string &head, const char *name)
     return "";
 }
 
+std::string response_head(int code, const char *reason, const std::string &type, size_t length,
+                          bool close)
+{
+    return "HTTP/1.1 " + std::to_string(code) + " " + reason + "\r\nContent-Type: " + type +
+           "\r\nContent-Length: " + std::to_string(length) +
+           (close ? "\r\nConnection: close" : "") + "\r\n\r\n";
+}
+
 std::string response(int code, const char *reason, const std::string &type,
                      const std::string &body, bool close)
 {
-    return "HTTP/1.1 " + std::to_string(code) + " " + reason + "\r\nContent-Type: " + type +
-           "\r\nContent-Length: " + std::to_string(body.size()) +
-           (close ? "\r\nConnection: close" : "") + "\r\n\r\n" + body;
+    return response_head(code, reason, type, body.size(), close) + body;
 }
 
+/* The raw answer of the call being processed on this thread. */
+thread_local std::shared_ptr<const std::string> raw_answer;
+
 } // namespace
+
+void sim_http_answer_raw(std::shared_ptr<const std::string> body)
+{
+    raw_answer = std::move(body);
+}
 
 void sim_http_serve(int fd, xmlrpc_registry *registry)
 {
@@ -115,8 +129,20 @@ void sim_http_serve(int fd, xmlrpc_registry *registry)
         xmlrpc_env env;
         xmlrpc_env_init(&env);
         xmlrpc_mem_block *output = NULL;
+        raw_answer.reset();
         xmlrpc_registry_process_call2(&env, registry, body.data(), body.size(), NULL, &output);
+        std::shared_ptr<const std::string> raw = std::move(raw_answer);
+        raw_answer.reset();
         std::string reply;
+        if (raw && !env.fault_occurred) {
+            /* Sent without a copy: hostile bodies are large. */
+            XMLRPC_MEMBLOCK_FREE(char, output);
+            xmlrpc_env_clean(&env);
+            if (!send_all(fd, response_head(200, "OK", "text/xml", raw->size(), close)) ||
+                !send_all(fd, *raw) || close)
+                return;
+            continue;
+        }
         if (env.fault_occurred) {
             reply = response(500, "Internal Server Error", "text/plain",
                              std::string(env.fault_string) + "\n", true);

@@ -8,6 +8,13 @@
 
 #include <xmlrpc-c/server.h>
 
+#include <memory>
+#include <string>
+
+/* Called from a method while sim_http_serve processes its call: the
+ * answer's body is `body` as it stands, not the method's result. */
+void sim_http_answer_raw(std::shared_ptr<const std::string> body);
+
 /* Serves fd until it ends; does not close it. */
 void sim_http_serve(int fd, xmlrpc_registry *registry);
 

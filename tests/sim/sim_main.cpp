@@ -14,6 +14,10 @@
  * --id-object ID=PATH has the channel resolve ID into the clip PATH (made
  * when missing), however long: a name that does not fit the client's field.
  *
+ * --hostile METHOD=deep answers that method with 100,000 nested arrays
+ * (4.3 MB), --hostile METHOD=wide with 2,000,000 empty values (30 MB): a
+ * hostile server's well-formed replies.
+ *
  * --hang-after SECONDS makes the servers (only those of the ports named
  * with --hang-port, when given) stop answering that long after start, as a
  * hung process does, and --hang-for SECONDS has them answer again.
@@ -27,10 +31,12 @@
  *                 [--record-end stop|duration]
  *                 [--delay VeltroxLib.LibThumbItem=500] [--hold METHOD]
  *                 [--items /news=10000] [--count] [--id-object ID=PATH]
+ *                 [--hostile METHOD=deep|wide]
  *                 [--hang-after 30 [--hang-for 20] [--hang-port 9001]]
  *                 [--restart-after 20 [--restart-clip /other/a.mxf ...]]
  */
 
+#include "tests/sim/sim_hostile.h"
 #include "tests/sim/sim_server.h"
 
 #include <errno.h>
@@ -63,7 +69,7 @@ void usage()
             "usage: veltrox-sim --port PORT [--port PORT ...] [--fps FPS] [--log FILE]\n"
             "                   [--record-end stop|duration] [--sched-add-status STATUS]\n"
             "                   [--delay METHOD=MS] [--hold METHOD] [--items FOLDER=N] [--count]\n"
-            "                   [--id-object ID=PATH]\n"
+            "                   [--id-object ID=PATH] [--hostile METHOD=deep|wide]\n"
             "                   [--hang-after SECONDS [--hang-for SECONDS] [--hang-port PORT ...]]\n"
             "                   [--restart-after SECONDS [--restart-clip NAME ...]]\n");
 }
@@ -280,6 +286,7 @@ int main(int argc, char **argv)
     std::vector<std::string> holds;
     std::vector<std::pair<std::string, std::string>> id_objects;
     bool count = false;
+    std::vector<std::pair<std::string, std::shared_ptr<const std::string>>> hostiles;
     double hang_after = -1, hang_for = -1;
     std::vector<int> hang_ports;
     double restart_after = -1;
@@ -312,6 +319,14 @@ int main(int argc, char **argv)
                    strchr(argv[k + 1], '=') > argv[k + 1] && strchr(argv[k + 1], '=')[1] == '/') {
             const char *eq = strchr(argv[++k], '=');
             id_objects.emplace_back(std::string(argv[k], eq - argv[k]), eq + 1);
+        } else if (!strcmp(argv[k], "--hostile") && k + 1 < argc && strchr(argv[k + 1], '=')) {
+            const char *eq = strchr(argv[++k], '=');
+            auto body = sim::hostile_reply(eq + 1);
+            if (!body || eq == argv[k]) {
+                usage();
+                return 1;
+            }
+            hostiles.emplace_back(std::string(argv[k], eq - argv[k]), body);
         } else if (!strcmp(argv[k], "--count")) {
             count = true;
         } else if (!strcmp(argv[k], "--hang-after") && k + 1 < argc) {
@@ -374,6 +389,8 @@ int main(int argc, char **argv)
             srv->delay(d.first, (int)d.second);
         for (const auto &h : holds)
             srv->hold(h);
+        for (const auto &h : hostiles)
+            srv->raw_reply(h.first, h.second);
         if (log)
             log_calls(*srv, log);
         printf("veltrox-sim: serving %s (UDP on the same port)\n", srv->url().c_str());

@@ -151,6 +151,10 @@ static xmlrpc_value *default_method(xmlrpc_env *envP, const char *, const char *
         if (envP->fault_occurred)
             return nullptr;
         reply r = srv->dispatch(call{method_name, args.items, false, {}});
+        if (r.raw) {
+            sim_http_answer_raw(std::move(r.raw));
+            return xmlrpc_nil_new(envP); /* replaced by the raw body */
+        }
         if (r.is_fault) {
             xmlrpc_env_set_fault(envP, r.fault_code, r.fault_text.c_str());
             return nullptr;
@@ -355,7 +359,9 @@ reply server::dispatch(call c)
         auto o = overrides_.find(method);
         overrides *ov = o == overrides_.end() ? nullptr : &o->second;
         auto h = handlers_.find(method);
-        if (ov && ov->has_fault) {
+        if (ov && ov->raw) {
+            r.raw = ov->raw;
+        } else if (ov && ov->has_fault) {
             r = reply::fault(ov->fault_code, ov->fault_text);
         } else if (ov && !ov->queued.empty()) {
             r = reply::ok(ov->queued.front());
@@ -478,6 +484,12 @@ void server::fault(const std::string &method, int code, const std::string &text)
     o.has_fault = true;
     o.fault_code = code;
     o.fault_text = text;
+}
+
+void server::raw_reply(const std::string &method, std::shared_ptr<const std::string> body)
+{
+    std::lock_guard<std::mutex> g(mutex_);
+    overrides_[method].raw = std::move(body);
 }
 
 void server::delay(const std::string &method, int ms)

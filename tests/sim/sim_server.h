@@ -41,6 +41,8 @@ struct call {
 /* What a handler answers: a value, or a fault. */
 struct reply {
     value result;
+    /* When set, the HTTP body sent as it stands instead of the result. */
+    std::shared_ptr<const std::string> raw;
     bool is_fault = false;
     int fault_code = 0;
     std::string fault_text;
@@ -106,6 +108,9 @@ public:
     void drop_member(const std::string &method, const std::string &member);
     void set_member(const std::string &method, const std::string &member, value v);
     void fault(const std::string &method, int code, const std::string &text);
+    /* Every call of `method` is answered with `body` as the HTTP body, as it
+     * stands (a hostile or broken server, e.g. sim::deep_reply). */
+    void raw_reply(const std::string &method, std::shared_ptr<const std::string> body);
     void delay(const std::string &method, int ms); /* capped at max_delay_ms */
     /* Answers of `method` wait, once logged, until release() (or stop()):
      * a test sees what a client does while those answers are outstanding. */
@@ -149,6 +154,7 @@ private:
         std::deque<value> queued;
         std::vector<std::string> drop;
         std::map<std::string, value> set;
+        std::shared_ptr<const std::string> raw;
         bool has_fault = false;
         int fault_code = 0;
         std::string fault_text;

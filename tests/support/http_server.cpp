@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <initializer_list>
 
 /* How long a connection may take to send its request head. */
 static const int request_timeout_ms = 2000;
@@ -56,7 +57,7 @@ void http_server::respond(int status, const std::string &body, int delay_ms)
 {
     std::lock_guard<std::mutex> guard(lock_);
     status_ = status;
-    body_ = body;
+    body_ = std::make_shared<const std::string>(body);
     delay_ms_ = delay_ms;
     endless_ = false;
 }
@@ -65,7 +66,7 @@ void http_server::respond_endless(int status)
 {
     std::lock_guard<std::mutex> guard(lock_);
     status_ = status;
-    body_.clear();
+    body_ = std::make_shared<const std::string>();
     delay_ms_ = 0;
     endless_ = true;
 }
@@ -140,7 +141,7 @@ void http_server::answer(int fd)
     heads_.push_back(head.substr(0, head.find("\r\n\r\n") + 2));
     changed_.notify_all();
     int status = status_;
-    std::string body = body_;
+    std::shared_ptr<const std::string> body = body_; /* large ones are not copied */
     bool endless = endless_;
     changed_.wait_for(guard, std::chrono::milliseconds(delay_ms_), [this] { return stopping_.load(); });
     guard.unlock();
@@ -163,13 +164,14 @@ void http_server::answer(int fd)
         return;
     }
 
-    std::string reply = "HTTP/1.1 " + std::to_string(status) + " " + reason_of(status) +
-                        "\r\nContent-Type: text/plain\r\nContent-Length: " +
-                        std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-    for (size_t sent = 0; sent < reply.size();) {
-        ssize_t n = send(fd, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0)
-            return;
-        sent += (size_t)n;
-    }
+    std::string reply_head = "HTTP/1.1 " + std::to_string(status) + " " + reason_of(status) +
+                             "\r\nContent-Type: text/plain\r\nContent-Length: " +
+                             std::to_string(body->size()) + "\r\nConnection: close\r\n\r\n";
+    for (const std::string *part : {(const std::string *)&reply_head, body.get()})
+        for (size_t sent = 0; sent < part->size();) {
+            ssize_t n = send(fd, part->data() + sent, part->size() - sent, MSG_NOSIGNAL);
+            if (n <= 0)
+                return;
+            sent += (size_t)n;
+        }
 }

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -55,7 +56,7 @@ private:
     mutable std::mutex lock_;
     mutable std::condition_variable changed_;
     int status_ = 200;
-    std::string body_;
+    std::shared_ptr<const std::string> body_ = std::make_shared<const std::string>();
     int delay_ms_ = 0;
     bool endless_ = false;
     std::vector<std::string> requests_;

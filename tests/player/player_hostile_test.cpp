@@ -1,0 +1,16 @@
+// VeltroxPlayerUI's status poll against a channel that answers with hostile replies.
+
+#include "tests/player/player_window_fixture.h"
+#include "tests/support/hostile_status.h"
+
+namespace {
+
+TEST_F(PlayerWindow, HostileStatusRepliesFailThePollAndTheProgramLives)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    hostile_status_polls(sim(0));
+    EXPECT_LT(close_and_wait(), 5000);
+}
+
+} // namespace

@@ -1,0 +1,16 @@
+// VeltroxPlayer2UI's status poll against a channel that answers with hostile replies.
+
+#include "tests/player2/main_window_fixture.h"
+#include "tests/support/hostile_status.h"
+
+namespace {
+
+TEST_F(MainWindowTest, HostileStatusRepliesFailThePollAndTheProgramLives)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    hostile_status_polls(sim(0));
+    EXPECT_LT(close_and_wait(), 5000);
+}
+
+} // namespace

@@ -370,8 +370,9 @@ TEST_F(TmplPreviewTest, StatusNumbersAtTheEndsOfIntAreHeld)
         EXPECT_EQ(timeline_ui_reinsert(app_), 0);
         EXPECT_EQ(last_params("VeltroxIO.PlaylistSeekTo"),
                   std::vector<sim::value>({sim::i4(0), sim::i4(n)}));
-        /* The removals end at the first refusal, the old item gone. */
-        EXPECT_EQ(sim().calls("VeltroxIO.PlaylistRemove").size(), 2u);
+        /* The old item goes: INT_MAX items reported end at the first
+         * refusal, INT_MIN counts as none with its one try. */
+        EXPECT_EQ(sim().calls("VeltroxIO.PlaylistRemove").size(), n > 0 ? 2u : 1u);
         EXPECT_EQ(items(), 1);
     }
 }

@@ -96,13 +96,13 @@ int veltrox_lib_tmpl_get(char *url, char *name, char ***plist)
 int veltrox_lib_tmpl_set(char *url, char *name, char **plist)
 {
     xmlrpc_env_guard env;
-    xmlrpc_value_guard layers(xmlrpc_array_new(&env));
+    xmlrpc_value_guard layers(xmlrpc_made(&env.env, xmlrpc_array_new(&env)));
 
     for (char **p = plist; p && *p && !env.failed(); p++) {
         /* The text without its NUL, as one base64 block in a one-element array. */
-        xmlrpc_value_guard layer(
-            xmlrpc_build_value(&env, "(6)", (const unsigned char *)*p, strlen(*p)));
-        if (!env.failed())
+        xmlrpc_value_guard layer(xmlrpc_made(
+            &env.env, xmlrpc_build_value(&env, "(6)", (const unsigned char *)*p, strlen(*p))));
+        if (layer)
             xmlrpc_array_append_item(&env, layers.get(), layer.get());
     }
     if (env.failed())

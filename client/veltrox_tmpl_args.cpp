@@ -2,21 +2,14 @@
 #include "client/veltrox_text.h"
 #include "client/xmlrpc_guard.h"
 
-/* What xmlrpc-c made, or NULL after a fault: its result is not trusted
- * then, so nothing it failed to make is ever released. */
-static xmlrpc_value *made(xmlrpc_env *envP, xmlrpc_value *v)
-{
-    return envP->fault_occurred ? NULL : v;
-}
-
 static xmlrpc_value *string_value(xmlrpc_env *envP, const char *text)
 {
-    return made(envP, xmlrpc_string_new(envP, text));
+    return xmlrpc_made(envP, xmlrpc_string_new(envP, text));
 }
 
 xmlrpc_value *veltrox_tmpl_assets_build(xmlrpc_env *envP, int assets_count, char **assets_list)
 {
-    xmlrpc_value_guard assets(made(envP, xmlrpc_array_new(envP)));
+    xmlrpc_value_guard assets(xmlrpc_made(envP, xmlrpc_array_new(envP)));
 
     for (int i = 0; assets_list && !envP->fault_occurred; i++) {
         if (assets_count >= 0 && i >= assets_count)
@@ -45,7 +38,7 @@ xmlrpc_value *veltrox_tmpl_assets_build(xmlrpc_env *envP, int assets_count, char
 xmlrpc_value *veltrox_tmpl_vars_build(xmlrpc_env *envP, int metas_count, char **metas_key,
                                       char **metas_val)
 {
-    xmlrpc_value_guard vars(made(envP, xmlrpc_struct_new(envP)));
+    xmlrpc_value_guard vars(xmlrpc_made(envP, xmlrpc_struct_new(envP)));
 
     for (int i = 0; metas_key && metas_val && !envP->fault_occurred; i++) {
         if (metas_count >= 0 && i >= metas_count)

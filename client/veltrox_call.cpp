@@ -2,6 +2,7 @@
 #include "client/veltrox_mark.h"
 #include "client/veltrox_pool.h"
 #include "client/veltrox_reply_screen.h"
+#include "client/veltrox_text.h"
 
 #include <locale.h>
 #include <stdlib.h>
@@ -48,6 +49,8 @@ static xmlrpc_value *build_params(xmlrpc_env *envP, const char *format, va_list 
     const char *tail = NULL;
     va_list copy;
 
+    if (veltrox_text_params_check(envP, format, args))
+        return NULL;
     va_copy(copy, args);
     xmlrpc_build_value_va(&env, format, copy, &params, &tail);
     va_end(copy);

@@ -1,4 +1,5 @@
 #include "client/veltrox_private.h"
+#include "client/veltrox_text.h"
 
 #include <stdlib.h>
 
@@ -150,12 +151,26 @@ int veltrox_playlist_step(char *url, int offs)
 }
 
 /* The clip struct of "PlaylistAppend2" and "PlaylistInsert2": all seven
- * members, empty texts included. NULL (with the call-failure line) when it
- * cannot be built, so no request goes out without it. */
+ * members, empty texts included. NULL (with the call-failure line, which
+ * names a member that cannot be sent) when it cannot be built, so no
+ * request goes out without it. */
 static xmlrpc_value *clip_struct(const char *caller, const char *url, const char *method,
                                  const veltrox_io_clip_t *clip)
 {
     xmlrpc_env_guard env;
+    const struct {
+        const char *member, *text;
+    } texts[] = {{"name", clip->name},
+                 {"overlay_name", clip->overlay_name},
+                 {"overlay_pos", clip->overlay_pos},
+                 {"cookie", clip->cookie},
+                 {"amap", clip->amap}};
+    for (const auto &t : texts)
+        if (!veltrox_text_sendable(t.text)) {
+            veltrox_text_fault(&env.env, "clip %s", t.member);
+            VELTROX_LOG_CALL_FAILED(caller, url, method, &env.env);
+            return NULL;
+        }
     xmlrpc_value *xclip = xmlrpc_build_value(
         &env, "{s:s,s:i,s:i,s:s,s:s,s:s,s:s}", "name", clip->name, "in", clip->in, "dur",
         clip->dur, "overlay_name", clip->overlay_name, "overlay_pos", clip->overlay_pos, "cookie",

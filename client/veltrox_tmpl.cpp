@@ -1,4 +1,5 @@
 #include "client/veltrox_private.h"
+#include "client/veltrox_text.h"
 #include "client/veltrox_tmpl_args.h"
 
 #include <stdlib.h>
@@ -103,13 +104,13 @@ int veltrox_lib_tmpl_get(char *url, char *name, char ***plist)
 int veltrox_lib_tmpl_set(char *url, char *name, char **plist)
 {
     xmlrpc_env_guard env;
-    xmlrpc_value_guard layers(xmlrpc_array_new(&env));
+    xmlrpc_value_guard layers(xmlrpc_made(&env.env, xmlrpc_array_new(&env)));
 
     for (char **p = plist; p && *p && !env.failed(); p++) {
         /* The text without its NUL, as one base64 block in a one-element array. */
-        xmlrpc_value_guard layer(
-            xmlrpc_build_value(&env, "(6)", (const unsigned char *)*p, strlen(*p)));
-        if (!env.failed())
+        xmlrpc_value_guard layer(xmlrpc_made(
+            &env.env, xmlrpc_build_value(&env, "(6)", (const unsigned char *)*p, strlen(*p))));
+        if (layer)
             xmlrpc_array_append_item(&env, layers.get(), layer.get());
     }
     if (env.failed())
@@ -193,19 +194,38 @@ int veltrox_lib_tmpl_fonts2(char *url, char ***plist)
     return veltrox_lib_tmpl_fonts_x(url, plist, "VeltroxLib.LibTemplateFonts2");
 }
 
+/* The texts and values that the playlist insert and the render send with a
+ * template: 0, or non-zero with the fault in envP (a text that cannot be
+ * sent is named). */
+static int template_args(xmlrpc_env *envP, const char *name, const char *cookie,
+                         int assets_count, char **assets_list, int metas_count, char **metas_key,
+                         char **metas_val, xmlrpc_value_guard *assets, xmlrpc_value_guard *vars)
+{
+    if (!veltrox_text_sendable(name))
+        veltrox_text_fault(envP, "name");
+    else if (cookie && !veltrox_text_sendable(cookie))
+        veltrox_text_fault(envP, "cookie");
+    if (!envP->fault_occurred)
+        assets->reset(veltrox_tmpl_assets_build(envP, assets_count, assets_list));
+    if (!envP->fault_occurred)
+        vars->reset(veltrox_tmpl_vars_build(envP, metas_count, metas_key, metas_val));
+    return envP->fault_occurred;
+}
+
 int veltrox_playlist_insert_template(char *url, int idx, char *name, int in, int out,
                                      int assets_count, char **assets_list, int metas_count,
                                      char **metas_key, char **metas_val, char *cookie)
 {
-    xmlrpc_env_guard env;
-    xmlrpc_value_guard assets(veltrox_tmpl_assets_build(&env, assets_count, assets_list));
-    xmlrpc_value_guard vars;
-    if (!env.failed())
-        vars.reset(veltrox_tmpl_vars_build(&env, metas_count, metas_key, metas_val));
-    if (env.failed())
-        return -12;
+    static const char func[] = "veltrox_playlist_insert_template";
 
-    return veltrox_method_status("veltrox_playlist_insert_template", url,
+    xmlrpc_env_guard env;
+    xmlrpc_value_guard assets;
+    xmlrpc_value_guard vars;
+    if (template_args(&env, name, cookie, assets_count, assets_list, metas_count, metas_key,
+                      metas_val, &assets, &vars))
+        return veltrox_text_refused(func, &env.env);
+
+    return veltrox_method_status(func, url,
                                  "VeltroxIO.PlaylistInsertTemplate", "(isiiASs)", idx, name, in,
                                  out, assets.get(), vars.get(), cookie ? cookie : "");
 }
@@ -218,12 +238,11 @@ int veltrox_lib_build_template(char *url, char *dst, char *name, int in, int out
     static const char method[] = "VeltroxLib.LibTemplateBuild";
 
     xmlrpc_env_guard env;
-    xmlrpc_value_guard assets(veltrox_tmpl_assets_build(&env, assets_count, assets_list));
+    xmlrpc_value_guard assets;
     xmlrpc_value_guard vars;
-    if (!env.failed())
-        vars.reset(veltrox_tmpl_vars_build(&env, metas_count, metas_key, metas_val));
-    if (env.failed())
-        return -12;
+    if (template_args(&env, name, cookie, assets_count, assets_list, metas_count, metas_key,
+                      metas_val, &assets, &vars))
+        return veltrox_text_refused(func, &env.env);
 
     xmlrpc_value_guard reply(xmlrpc_client_callX(&env, url, method, "(ssiiAS)", name,
                                                  cookie ? cookie : "", in, out, assets.get(),

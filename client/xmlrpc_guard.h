@@ -18,6 +18,14 @@ struct xmlrpc_env_guard {
     bool failed() const { return env.fault_occurred; }
 };
 
+/* What an xmlrpc-c builder returned, or NULL after a fault: its result is
+ * not to be trusted then (some builders hand back a value they already
+ * released), so nothing it failed to make is ever released. */
+inline xmlrpc_value *xmlrpc_made(const xmlrpc_env *envP, xmlrpc_value *v)
+{
+    return envP->fault_occurred ? nullptr : v;
+}
+
 struct xmlrpc_value_guard {
     xmlrpc_value *value;
 

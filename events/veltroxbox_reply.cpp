@@ -168,10 +168,11 @@ xmlrpc_value *veltroxbox_call(const char *caller, const char *url, const char *m
 
 xmlrpc_value *veltroxbox_index_list(xmlrpc_env *envP, int cnt, const int64_t *ns)
 {
-    xmlrpc_value_guard list(xmlrpc_array_new(envP));
+    xmlrpc_value_guard list(xmlrpc_made(envP, xmlrpc_array_new(envP)));
     for (int k = 0; !envP->fault_occurred && k < cnt; k++) {
-        xmlrpc_value_guard item(xmlrpc_build_value(envP, "(I)", (xmlrpc_int64)ns[k]));
-        if (!envP->fault_occurred)
+        xmlrpc_value_guard item(
+            xmlrpc_made(envP, xmlrpc_build_value(envP, "(I)", (xmlrpc_int64)ns[k])));
+        if (item)
             xmlrpc_array_append_item(envP, list.get(), item.get());
     }
     if (envP->fault_occurred)

@@ -16,6 +16,7 @@
  * only then destroys the window on the GTK thread. */
 
 #include <gtk/gtk.h>
+#include <limits.h>
 #include <pthread.h>
 
 #include <atomic>
@@ -40,6 +41,9 @@
 #define INSTANCE_APPS_MAX 8
 #define INSTANCE_APPS_SLOTS (INSTANCE_APPS_MAX + 1)
 #define INSTANCE_PROFILES_MAX 20
+/* The largest "--dur-step" in minutes: the service takes the trim and the
+ * extension in seconds as an int. */
+#define SCHDREC_DUR_STEP_MAX (INT_MAX / 60)
 
 enum app_types {
     APP_TYPE_INGEST = 1,
@@ -146,7 +150,7 @@ typedef struct app_ctx_desc {
         int count;
     } logs; /* scheduled record: the service's log, under the head's lock */
     struct ui_schdrec_ctx_desc *ui; /* scheduled record: the schedule panel */
-    int dur_step; /* scheduled record, minutes */
+    int dur_step; /* scheduled record, minutes, at most SCHDREC_DUR_STEP_MAX */
     struct {
         GtkWidget *path_browse, *item_seg_len, *item_value, *path_value;
         GtkWidget *button_stop, *button_cue_record, *button_unpause_record,

@@ -217,7 +217,11 @@ int instance_option(int c, void *instance)
         if (c == OPT_SERVICE)
             return opts_set_server(ctx->service.host, sizeof(ctx->service.host),
                                    ctx->service.url, sizeof(ctx->service.url), optarg);
-        else
+        else if (instance_opt_number(optarg) > SCHDREC_DUR_STEP_MAX) {
+            fprintf(stderr, "ERROR! --dur-step %s is more than %d minutes\n", optarg,
+                    SCHDREC_DUR_STEP_MAX);
+            return 1;
+        } else
             ctx->dur_step = instance_opt_number(optarg);
         break;
     }

@@ -337,5 +337,8 @@ int schdrec_expand_curr(app_base_t *ctx, int dir)
     app_ctx_t *s = schd(ctx);
     if (!s->dur_step)
         s->dur_step = 15;
-    return veltrox_sched_expand_curr(service_url(ctx), dir * s->dur_step * 60);
+    /* The service takes seconds as an int: a larger step is held there. */
+    long long seconds = (long long)dir * s->dur_step * 60;
+    seconds = seconds > INT_MAX ? INT_MAX : seconds < -INT_MAX ? -INT_MAX : seconds;
+    return veltrox_sched_expand_curr(service_url(ctx), (int)seconds);
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "client/strl.h"
 #include "client/veltrox_tmpl.h"
 #include "events/veltroxbox_whois_keys.h"
 #include "common/timecode.h"
@@ -95,11 +96,11 @@ void cue_pairs_build(instance_t *app, const char *who, veltroxbox_event_t *e, in
                                         &p->values, &p->value_count, &app->whois);
 
     for (int i = 0; i < e->metadata_cnt; i++) {
-        // The server takes keys of up to 259 characters.
-        std::string key = std::string("current.meta.") + e->metadata_pairs[i].key;
-        if (key.size() > 259)
-            key.resize(259);
-        cue_pairs_add(p, key.c_str(), e->metadata_pairs[i].val);
+        // The server takes keys of up to 259 bytes; a cut keeps whole characters.
+        std::string whole = std::string("current.meta.") + e->metadata_pairs[i].key;
+        char key[260];
+        strlcpy_utf8(key, whole.c_str(), sizeof(key));
+        cue_pairs_add(p, key, e->metadata_pairs[i].val);
     }
     if (e->ar[0])
         cue_pairs_add(p, "current.clip.ar", e->ar);

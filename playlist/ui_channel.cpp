@@ -1,6 +1,7 @@
 #include "playlist/ui_channel.h"
 
 #include <libintl.h>
+#include <limits.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -47,6 +48,14 @@ GtkWidget *table_label(GtkWidget *table, const char *text, int col, int row, boo
     gtk_table_attach(GTK_TABLE(table), align, col, col + 1, row, row + 1,
                      (GtkAttachOptions)(GTK_EXPAND | GTK_FILL), GTK_FILL, 2, 1);
     return label;
+}
+
+/* A count of frames or items as a panel shows it: a server's figure (or a
+ * difference of two) outside 0..INT_MAX cannot be meant; it is held at the
+ * nearer end. */
+int shown_number(long long n)
+{
+    return n < 0 ? 0 : n > INT_MAX ? INT_MAX : (int)n;
 }
 
 const char *clip_base_name(const char *name)
@@ -113,7 +122,7 @@ void update_playing_row(player_t *player, veltrox_status_t *status)
     if (j >= 0) {
         char rem[TC_TEXT_MAX] = "";
         if (status->status == 1 && status->playlist_speed != 0)
-            tc_frames2tc(status->clip_dur - status->clip_pos, rem);
+            tc_frames2tc(shown_number((long long)status->clip_dur - status->clip_pos), rem);
         ui_playlist_draw_item_rem_lock(app, j, rem, 0);
     }
     int prev = prev_redraw_row(app, player);
@@ -136,11 +145,13 @@ void _ui_update_player(player_t *player, veltrox_status_t *status)
         gtk_widget_show(player->icons_status[0]);
     } else {
         char buf[TC_TEXT_MAX];
-        ui_label_set_text_if_changed(player->label_tc_cur, tc_frames2tc(status->playlist_pos, buf));
-        ui_label_set_text_if_changed(player->label_tc_rem,
-                                     tc_frames2tc(status->playlist_dur - status->playlist_pos, buf));
+        ui_label_set_text_if_changed(player->label_tc_cur,
+                                     tc_frames2tc(shown_number(status->playlist_pos), buf));
+        ui_label_set_text_if_changed(
+            player->label_tc_rem,
+            tc_frames2tc(shown_number((long long)status->playlist_dur - status->playlist_pos), buf));
         char count[16];
-        snprintf(count, sizeof(count), "%d", status->playlist_count);
+        snprintf(count, sizeof(count), "%d", shown_number(status->playlist_count));
         ui_label_set_text_if_changed(player->label_items_count, count);
         ui_label_set_text_if_changed(player->label_clip, clip_base_name(status->name));
         ui_label_set_text_if_changed(player->label_state, _(status_to_text(status)));

@@ -1,6 +1,7 @@
 #include "tmpl/timeline_ui.h"
 
 #include <libintl.h>
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -125,6 +126,13 @@ void set_entry_int(instance_t *app, int id, int value)
     set_entry(app, id, int2str(value, buf));
 }
 
+/* a - b held within int: the position comes from the server, any number. */
+int difference(long long a, long long b)
+{
+    long long d = a - b;
+    return d < INT_MIN ? INT_MIN : d > INT_MAX ? INT_MAX : (int)d;
+}
+
 /* The read-outs and the position pointer for clip position p; GDK lock. */
 void show_position(instance_t *app, int p)
 {
@@ -133,12 +141,12 @@ void show_position(instance_t *app, int p)
     char tc[TC_TEXT_MAX];
     set_entry(app, UI_TIMELINE_POS_CURR, tc_frames2tc(p, tc));
     set_entry_int(app, UI_TIMELINE_POS_BEG, p);
-    set_entry_int(app, UI_TIMELINE_POS_END, p - timeline_ui_media_dur(app));
+    set_entry_int(app, UI_TIMELINE_POS_END, difference(p, timeline_ui_media_dur(app)));
 
     veltrox_lib_tmpl_layer_t *layer = selected_layer(current_ctx(app));
     if (layer && layer->in_frames < p && p < layer->out_frames) {
-        set_entry_int(app, UI_TIMELINE_POS_IN, p - layer->in_frames);
-        set_entry_int(app, UI_TIMELINE_POS_OUT, p - layer->out_frames);
+        set_entry_int(app, UI_TIMELINE_POS_IN, difference(p, layer->in_frames));
+        set_entry_int(app, UI_TIMELINE_POS_OUT, difference(p, layer->out_frames));
     } else {
         set_entry(app, UI_TIMELINE_POS_IN, "");
         set_entry(app, UI_TIMELINE_POS_OUT, "");
@@ -337,7 +345,7 @@ int timeline_ui_reinsert(instance_t *app)
     /* Everything behind the new head goes. A server that never refuses a
      * removal would hold the window for ever: one try more than the items
      * that were there before the insertion. */
-    int tries = (status.playlist_count > 0 ? status.playlist_count : 0) + 1;
+    long long tries = (status.playlist_count > 0 ? (long long)status.playlist_count : 0) + 1;
     int r = 0;
     while (tries-- > 0 && (r = veltrox_playlist_remove(url, 1)) >= 0) {
     }

@@ -71,6 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const app_ctx_t *ctx = &app->apps_ctx[i];
         if (ctx->base.idx != i || ctx->vtr.preroll < 0 || ctx->vtr.delay < 0)
             abort();
+        if (ctx->dur_step < 0 || ctx->dur_step > SCHDREC_DUR_STEP_MAX)
+            abort();
         check_text(ctx->base.title, sizeof(ctx->base.title));
         check_text(ctx->base.srv.ctx.url, sizeof(ctx->base.srv.ctx.url));
         check_text(ctx->service.url, sizeof(ctx->service.url));

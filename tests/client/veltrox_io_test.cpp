@@ -1,3 +1,4 @@
+#include "client/strl.h"
 #include "client/veltrox.h"
 #include "tests/support/child_process.h"
 #include "tests/support/net_ports.h"
@@ -6,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <stddef.h>
 #include <stdlib.h>
 #include <thread>
 
@@ -145,6 +147,34 @@ TEST_F(VeltroxIo, NullNameIsRefusedWithoutACall)
     EXPECT_EQ(veltrox_record_next(url(), NULL, NULL), -22);
     EXPECT_EQ(veltrox_playlist_append2(url(), NULL), -22);
     EXPECT_EQ(veltrox_playlist_insert2(url(), 0, NULL), -22);
+    EXPECT_TRUE(sim().calls().empty());
+}
+
+/* A clip text that is not UTF-8 is refused naming its member; nothing is
+ * sent. */
+TEST_F(VeltroxIo, ClipTextsThatCannotBeSentAreRefusedNamingTheMember)
+{
+    const struct {
+        const char *member;
+        size_t offset;
+    } members[] = {{"name", offsetof(veltrox_io_clip_t, name)},
+                   {"overlay_name", offsetof(veltrox_io_clip_t, overlay_name)},
+                   {"overlay_pos", offsetof(veltrox_io_clip_t, overlay_pos)},
+                   {"cookie", offsetof(veltrox_io_clip_t, cookie)},
+                   {"amap", offsetof(veltrox_io_clip_t, amap)}};
+    for (const auto &m : members) {
+        veltrox_io_clip_t clip = {};
+        strlcpy(clip.name, "/media/a", sizeof(clip.name));
+        strlcpy((char *)&clip + m.offset, "caf\xe9", 260);
+        stderr_capture err;
+        EXPECT_EQ(veltrox_playlist_append2(url(), &clip), -14) << m.member;
+        EXPECT_EQ(veltrox_playlist_insert2(url(), 0, &clip), -14) << m.member;
+        std::string lines = err.take();
+        EXPECT_EQ(count_of(lines, "failed: clip " + std::string(m.member) +
+                                      " is not valid UTF-8 (-510)\n"),
+                  2)
+            << lines;
+    }
     EXPECT_TRUE(sim().calls().empty());
 }
 

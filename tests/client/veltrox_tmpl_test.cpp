@@ -1,3 +1,4 @@
+#include "client/strl.h"
 #include "client/veltrox_private.h"
 #include "client/veltrox_tmpl_args.h"
 #include "tests/support/sim_fixture.h"
@@ -281,6 +282,132 @@ TEST_F(Templates, BuildCopiesTheFileNameAndLeavesDstOnFailure)
               -14);
     EXPECT_STREQ(dst, "untouched");
     EXPECT_NE(err.take().find("xmlrpc_decompose_value failed"), std::string::npos);
+}
+
+/* Every text of a template insert or render reaches the server as valid
+ * UTF-8 of what xmlrpc-c can carry, or the call is refused with a line
+ * naming the field and nothing is sent. */
+struct text_case {
+    const char *what;
+    enum slot_t { NAME, COOKIE, ASSET, KEY, VALUE } slot;
+    std::string text;
+    const char *refusal; /* the field named in the line; nullptr: sent */
+};
+
+const std::string e_acute = "\xc3\xa9";
+std::string repeated(const std::string &s, int n)
+{
+    std::string out;
+    for (int i = 0; i < n; i++)
+        out += s;
+    return out;
+}
+
+/* "current.meta.k" and e-acutes, cut at 259 bytes as bytes and as whole
+ * characters. */
+const std::string long_key = "current.meta.k" + repeated(e_acute, 130);
+std::string whole_cut(const std::string &s)
+{
+    char buf[260];
+    strlcpy_utf8(buf, s.c_str(), sizeof(buf));
+    return buf;
+}
+
+TEST_F(Templates, TextsThatCannotBeSentAreRefusedNamingTheField)
+{
+    const text_case cases[] = {
+        {"Latin-1 value", text_case::VALUE, "caf\xe9", "variable [k] value"},
+        {"Latin-1 name of a variable", text_case::KEY, "caf\xe9", "variable 1 name"},
+        {"Latin-1 asset", text_case::ASSET, "logo\xe9", "asset 0"},
+        {"Latin-1 media name", text_case::NAME, "clips/caf\xe9.mxf", "name"},
+        {"Latin-1 cookie", text_case::COOKIE, "row\xe9", "cookie"},
+        {"a key cut inside a character", text_case::KEY, long_key.substr(0, 259),
+         "variable 1 name"},
+        {"a lone continuation byte", text_case::VALUE, "a\x80z", "variable [k] value"},
+        {"an overlong NUL", text_case::VALUE, "a\xc0\x80z", "variable [k] value"},
+        {"a character beyond U+FFFD", text_case::VALUE, "\xf0\x9f\x8e\xac", "variable [k] value"},
+        {"the same key cut on whole characters", text_case::KEY, whole_cut(long_key), nullptr},
+        {"multi-byte text at the 259-byte limit", text_case::KEY,
+         "current.meta." + repeated("\xe2\x82\xac", 82), nullptr},
+        {"U+FFFD", text_case::VALUE, "\xef\xbf\xbd", nullptr},
+        {"empty", text_case::VALUE, "", nullptr},
+        {"multi-byte asset", text_case::ASSET, "lower third " + e_acute, nullptr},
+        {"multi-byte media name", text_case::NAME, "clips/caf" + e_acute + ".mxf", nullptr},
+    };
+    for (const text_case &c : cases) {
+        for (bool render : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (render ? " (render)" : " (insert)"));
+            std::string name = c.slot == text_case::NAME ? c.text : "clips/a.mxf";
+            std::string cookie = c.slot == text_case::COOKIE ? c.text : "row-1";
+            std::string asset = c.slot == text_case::ASSET ? c.text : "logo";
+            std::string key = c.slot == text_case::KEY ? c.text : "k2";
+            std::string value = c.slot == text_case::VALUE ? c.text : "v";
+            const char *assets[] = {asset.c_str()};
+            const char *keys[] = {"k", key.c_str()};
+            const char *vals[] = {value.c_str(), "second"};
+            const char *method =
+                render ? "VeltroxLib.LibTemplateBuild" : "VeltroxIO.PlaylistInsertTemplate";
+            const char *func =
+                render ? "veltrox_lib_build_template" : "veltrox_playlist_insert_template";
+            sim().clear_calls();
+            char dst[260] = "";
+
+            stderr_capture err;
+            int r = render ? veltrox_lib_build_template(url(), dst, (char *)name.c_str(), 0, 9, 1,
+                                                        (char **)assets, 2, (char **)keys,
+                                                        (char **)vals, (char *)cookie.c_str())
+                           : veltrox_playlist_insert_template(
+                                 url(), -1, (char *)name.c_str(), 0, 9, 1, (char **)assets, 2,
+                                 (char **)keys, (char **)vals, (char *)cookie.c_str());
+            std::string lines = err.take();
+            if (c.refusal) {
+                EXPECT_EQ(r, -22);
+                EXPECT_EQ(lines, std::string(func) + ": " + c.refusal +
+                                     " is not valid UTF-8, call refused\n");
+                EXPECT_TRUE(calls(method).empty());
+                continue;
+            }
+            EXPECT_GE(r, 0) << lines;
+            std::vector<sim::value> p = params_of(method);
+            ASSERT_EQ(p.size(), render ? 6u : 7u);
+            EXPECT_EQ(p[render ? 0 : 1], str(name));
+            EXPECT_EQ(p[render ? 1 : 6], str(cookie));
+            EXPECT_EQ(p[4], arr({str(asset)}));
+            EXPECT_EQ(p[5], st({{"k", str(value)}, {key, str("second")}}));
+        }
+    }
+}
+
+/* A text that ends at a NUL is sent up to it; the bytes behind are never
+ * read as part of it. */
+TEST_F(Templates, ATextEndsAtItsNul)
+{
+    const char value[] = "before\0\xe9 after";
+    const char *keys[] = {"k"};
+    const char *vals[] = {value};
+    char name[] = "clips/a.mxf";
+    EXPECT_EQ(veltrox_playlist_insert_template(url(), -1, name, 0, 9, 0, nullptr, 1,
+                                               (char **)keys, (char **)vals, nullptr),
+              0);
+    EXPECT_EQ(params_of("VeltroxIO.PlaylistInsertTemplate")[5], st({{"k", str("before")}}));
+}
+
+/* Every other call: its parameters' texts are checked before they are
+ * built, and a text that cannot be sent is named by its place. */
+TEST_F(Templates, OtherCallsRefuseATextThatCannotBeSentByItsPlace)
+{
+    char good[] = "lower third", bad[] = "lower third \xe9";
+    stderr_capture err;
+    EXPECT_EQ(veltrox_lib_tmpl_rename(url(), good, bad), -14);
+    EXPECT_NE(err.take().find("xmlrpc_client_callX(" + std::string(url()) +
+                              ", VeltroxLib.LibTemplateRename) failed: parameter 2 is not valid "
+                              "UTF-8 (-510)"),
+              std::string::npos);
+    EXPECT_TRUE(calls("VeltroxLib.LibTemplateRename").empty());
+
+    EXPECT_EQ(veltrox_lib_tmpl_add(url(), bad), -14);
+    EXPECT_NE(err.take().find("failed: parameter 1 is not valid UTF-8"), std::string::npos);
+    EXPECT_TRUE(calls("VeltroxLib.LibTemplateAdd").empty());
 }
 
 } // namespace

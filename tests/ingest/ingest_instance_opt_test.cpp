@@ -117,6 +117,13 @@ const parser_case parser_cases[] = {
     {"ServiceAfterIngest", {"--add-schedule=S", "--add-ingest=A", "--service=h:2"}, 1,
      ambiguous("service", "--add-schedule"), nullptr},
     {"DurStepFirst", {"--dur-step=5"}, 1, ambiguous("dur-step", "--add-schedule"), nullptr},
+    /* The step goes to the service in seconds as an int. */
+    {"DurStepLargest", {"--add-schedule=S", "--dur-step=35791394"}, 0, "",
+     [](const instance_t *app) { EXPECT_EQ(app->apps_ctx[0].dur_step, 35791394); }},
+    {"DurStepOneMore", {"--add-schedule=S", "--dur-step=35791395"}, 1,
+     "ERROR! --dur-step 35791395 is more than 35791394 minutes\n", nullptr},
+    {"DurStepAbsurd", {"--add-schedule=S", "--dur-step=99999999999"}, 1,
+     "ERROR! --dur-step 99999999999 is more than 35791394 minutes\n", nullptr},
     {"NinthAddIngest", repeat("--add-ingest=A", 9), 1, "ERROR! Apps limit reached\n",
      [](const instance_t *app) { EXPECT_EQ(app->apps_count, 8); }},
     {"NinthAddSchedule", [] {

@@ -350,7 +350,14 @@ TEST_F(ScheduleModelTest, TrimExtendAndStopMoveTheRecordingByTheStep)
 {
     const struct {
         int dur_step, dir, sent;
-    } cases[] = {{0, -1, -900}, {0, 1, 900}, {5, -1, -300}, {5, 0, 0}};
+    } cases[] = {{0, -1, -900},
+                 {0, 1, 900},
+                 {5, -1, -300},
+                 {5, 0, 0},
+                 {SCHDREC_DUR_STEP_MAX, -1, -SCHDREC_DUR_STEP_MAX * 60},
+                 /* a step no option can give is held at what an int carries */
+                 {INT_MAX, -1, -INT_MAX},
+                 {INT_MAX, 1, INT_MAX}};
     for (const auto &c : cases) {
         slot_->dur_step = c.dur_step;
         size_t before = calls("VeltroxSched.SchedExpandCurr").size();

@@ -34,6 +34,16 @@ TEST_F(IngestWindowTest, NoSubApplicationGivesUsageAndNoWindow)
     EXPECT_EQ(err_.rfind("Usage:\n", 0), 0u) << err_;
 }
 
+TEST_F(IngestWindowTest, AbsurdDurStepGivesUsageAndNoWindow)
+{
+    create({"--lib=" + std::string(hostport()), "--add-schedule=S",
+            "--io=" + std::string(hostport()), "--dur-step=99999999999"});
+    EXPECT_EQ(app_->window, nullptr);
+    EXPECT_EQ(err_.rfind("ERROR! --dur-step 99999999999 is more than 35791394 minutes\nUsage:\n", 0),
+              0u)
+        << err_;
+}
+
 struct layout_case {
     const char *name;
     std::vector<std::string> args;

@@ -18,6 +18,7 @@
 #include "tests/support/gui_drop.h"
 #include "tests/support/gui_pointer.h"
 #include "tests/support/library_rows.h"
+#include "tests/playlist/playout_odd_status.h"
 #include "tests/support/screen_probe.h"
 #include "tests/support/stderr_capture.h"
 
@@ -218,6 +219,16 @@ TEST_F(PlayerWindowOverlays, FolderRowRunsAgainAndTheTopRowClears)
         EXPECT_STREQ(app_->playlist.item[i].overlay.name, "") << i;
         EXPECT_STREQ(app_->playlist.item[i].overlay.pos, "") << i;
     }
+}
+
+TEST_F(PlayerWindow, StatusNumbersAreShownOnlyAsTheyCanBeMeant)
+{
+    start();
+    add("clips/one").int_idx = 0;
+    app_->players.item[0].playlist_start = 0;
+    app_->players.item[0].playlist_length = 1;
+    draw();
+    playout_odd_status_check(app_, sim(0));
 }
 
 TEST_F(PlayerWindow, ItemDialogKeepsAnEmptyId)

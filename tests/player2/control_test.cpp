@@ -185,6 +185,70 @@ TEST_F(Control, TemplateVariablesOfOneEvent)
     }
 }
 
+/* A metadata pair reaches the channel as "current.meta." and its key, cut to
+ * 259 bytes on a whole character; a text that is not UTF-8 fails that
+ * item's cue with a line naming the variable, and nothing of it is sent. */
+TEST_F(Control, MetadataTextsReachTheChannelWholeOrTheCueIsRefused)
+{
+    auto times = [](const std::string &s, int n) {
+        std::string out;
+        for (int i = 0; i < n; i++)
+            out += s;
+        return out;
+    };
+    const std::string e_acute = "\xc3\xa9", euro = "\xe2\x82\xac";
+    const struct {
+        const char *what;
+        std::string key, value;
+        const char *refusal; /* nullptr: sent under sent_key */
+        std::string sent_key;
+    } cases[] = {
+        {"Latin-1 key", "r\xe9gion", "North", "variable 0 name", ""},
+        {"Latin-1 value", "region", "Nord-\xe9st", "variable [current.meta.region] value", ""},
+        {"a cut that would split a character", "k" + times(e_acute, 127), "x", nullptr,
+         "current.meta.k" + times(e_acute, 122)},
+        {"three-byte characters at the limit", times(euro, 85), "x", nullptr,
+         "current.meta." + times(euro, 82)},
+        {"short multi-byte key", "r" + e_acute + "gion", "Nord-" + e_acute + "st", nullptr,
+         "current.meta.r" + e_acute + "gion"},
+    };
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); i++) {
+        const auto &c = cases[i];
+        SCOPED_TRACE(c.what);
+        fill("I");
+        veltroxbox_event_t *e = item((int)i).event;
+        veltroxbox_event_add_meta(&e, c.key.c_str(), c.value.c_str());
+        ASSERT_EQ(e->metadata_cnt, 1);
+        ASSERT_EQ(std::string(e->metadata_pairs[0].key), c.key);
+        v->select({(int)i});
+        sim().clear_calls();
+
+        stderr_capture log;
+        ASSERT_EQ(control_route(app(), BUTTON_PLAYER_CUE), 0);
+        std::string lines = log.take();
+        if (c.refusal) {
+            EXPECT_TRUE(calls("VeltroxIO.PlaylistInsertTemplate").empty());
+            EXPECT_EQ(item((int)i).error, PLAYLIST_ITEM_ERROR_CUE);
+            EXPECT_EQ(item((int)i).event->flags, CONTROL_EVENT_FLAG_CUE_FAILED);
+            EXPECT_NE(lines.find(std::string("veltrox_playlist_insert_template: ") + c.refusal +
+                                 " is not valid UTF-8, call refused\n"),
+                      std::string::npos)
+                << lines;
+            EXPECT_NE(lines.find("cue_func: veltrox_playlist_insert_template(" +
+                                 std::string(url()) + ")(" + std::to_string(i) +
+                                 ") failed, r=-22\n"),
+                      std::string::npos)
+                << lines;
+            continue;
+        }
+        EXPECT_EQ(item((int)i).error, 0);
+        std::vector<sim::value> p = params_of("VeltroxIO.PlaylistInsertTemplate");
+        ASSERT_EQ(p.size(), 7u);
+        EXPECT_EQ(p[5], sim::st({{c.sent_key, sim::str(c.value)}}));
+        EXPECT_LE(c.sent_key.size(), 259u);
+    }
+}
+
 TEST_F(Control, FailedInsertMarksOnlyThatItem)
 {
     fill("[--]");

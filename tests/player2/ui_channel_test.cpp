@@ -4,6 +4,7 @@
 #include "playlist/playlist_model.h"
 #include "player2/playlist_ply.h"
 #include "player2/ui_playlist_row.h"
+#include "tests/playlist/playout_odd_status.h"
 #include "tests/playlist/playout_restart.h"
 #include "tests/support/screen_probe.h"
 
@@ -382,6 +383,16 @@ TEST_F(MovedRows, DeleteAbove)
         int first = 0;
         ASSERT_EQ(playlist_model_delete(app_, &first, 1), 1);
     }, 0, 1, 2);
+}
+
+TEST_F(UiChannelTest, StatusNumbersAreShownOnlyAsTheyCanBeMeant)
+{
+    start_sims(1);
+    start();
+    add_items("I", "A");
+    cue(0, 0, 1);
+    ui_playlist_draw(app_);
+    playout_odd_status_check(app_, sim(0));
 }
 
 TEST_F(UiChannelTest, UnterminatedBlockShowsOnlyOnTheAllChannelsPage)

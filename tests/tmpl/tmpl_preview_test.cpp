@@ -4,12 +4,17 @@
  * Xvfb against the simulator's channel. */
 
 #include "tmpl/timeline_ui.h"
+#include "tmpl/tmpl_op_metas.h"
 #include "tmpl/tmpl_ui_key.h"
 
 #include "common/timecode.h"
 #include "common/timeline_subclip.h"
+#include "tests/support/stderr_capture.h"
 #include "tests/tmpl/tmpl_window_fixture.h"
 
+#include <limits.h>
+
+#include <fstream>
 #include <map>
 
 namespace {
@@ -305,6 +310,71 @@ TEST_F(TmplPreviewTest, PagesGoneWithTheWindowAreNotReinserted)
     EXPECT_EQ(app_->f_exit, 2);
     EXPECT_EQ(sim().calls("VeltroxIO.PlaylistInsertTemplate").size(), inserts);
     EXPECT_EQ(head().assets, std::vector<std::string>({"first", "second"}));
+}
+
+/* A metadata list file holding a value that is not UTF-8: the re-insertion
+ * is refused with a line naming the variable, the channel keeps the item it
+ * had, and the window goes on. */
+TEST_F(TmplPreviewTest, ALatin1MetadataValueIsRefusedNamingTheVariable)
+{
+    add_template("first", {layer_a});
+    std::ofstream(metalist_) << "channel\tNews 24\n"
+                             << "city\tK\xf6ln\n";
+    start_preview();
+    sim::clip before = head();
+
+    stderr_capture err;
+    EXPECT_EQ(timeline_ui_reinsert(app_), 0);
+    EXPECT_NE(err.take().find("veltrox_playlist_insert_template: variable [city] value is not "
+                              "valid UTF-8, call refused\n"),
+              std::string::npos);
+    EXPECT_EQ(items(), 1);
+    EXPECT_EQ(head().vars, before.vars);
+
+    /* Once the pair is mended the next re-insertion carries it. */
+    GtkTreeModel *pane =
+        gtk_tree_view_get_model(GTK_TREE_VIEW(app_->ui[UI_TMPL_METALIST]));
+    GtkTreeIter it;
+    for (gboolean ok = gtk_tree_model_get_iter_first(pane, &it); ok;
+         ok = gtk_tree_model_iter_next(pane, &it)) {
+        gchar *name = NULL;
+        gtk_tree_model_get(pane, &it, TMPL_METAS_COLUMN_NAME, &name, -1);
+        if (std::string(name) == "city")
+            gtk_list_store_set(GTK_LIST_STORE(pane), &it, TMPL_METAS_COLUMN_VALUE,
+                               "K\xc3\xb6ln", -1);
+        g_free(name);
+    }
+    ASSERT_NE(open("first"), nullptr);
+    EXPECT_EQ(head().assets, std::vector<std::string>({"first"}));
+    EXPECT_EQ(head().vars.at("city"), "K\xc3\xb6ln");
+    EXPECT_EQ(items(), 1);
+}
+
+/* Status numbers at the ends of int: the re-insertion and the read-outs
+ * hold them without overflow (the sanitizer build stops on one). */
+TEST_F(TmplPreviewTest, StatusNumbersAtTheEndsOfIntAreHeld)
+{
+    add_template("first", {layer_a});
+    start_preview();
+    ASSERT_NE(open("first"), nullptr);
+    for (int n : {INT_MAX, INT_MIN}) {
+        SCOPED_TRACE(n);
+        for (const char *member : {"playlist_count", "clip_pos", "playlist_pos", "playlist_dur",
+                                   "clip_dur", "clip_idx"})
+            sim().set_member("VeltroxIO.GetStatus", member, sim::i4(n));
+        ASSERT_TRUE(gui_pump_until(
+            [&] { return readout(UI_TIMELINE_POS_BEG) == std::to_string(n); }, 5000));
+        EXPECT_EQ(readout(UI_TIMELINE_POS_END), n == INT_MAX ? "2147483397" : "-2147483648");
+
+        sim().clear_calls();
+        EXPECT_EQ(timeline_ui_reinsert(app_), 0);
+        EXPECT_EQ(last_params("VeltroxIO.PlaylistSeekTo"),
+                  std::vector<sim::value>({sim::i4(0), sim::i4(n)}));
+        /* The old item goes: INT_MAX items reported end at the first
+         * refusal, INT_MIN counts as none with its one try. */
+        EXPECT_EQ(sim().calls("VeltroxIO.PlaylistRemove").size(), n > 0 ? 2u : 1u);
+        EXPECT_EQ(items(), 1);
+    }
 }
 
 } // namespace

@@ -174,7 +174,7 @@ int tmpl_ui_load(instance_t *app)
     int r = veltrox_lib_tmpl_get(app->lib_url, name, &texts);
     g_log(NULL, G_LOG_LEVEL_MESSAGE, "%s: veltrox_lib_tmpl_get(%s)=%d, list=%p", __func__, name,
           r, (void *)texts);
-    library_silent_at(app, r);
+    const int silent = library_silent_at(app, r);
 
     if (r >= 0) {
         GtkWidget *page = tmpl_ui_body_create(app, name, texts);
@@ -182,8 +182,9 @@ int tmpl_ui_load(instance_t *app)
         int n = gtk_notebook_append_page(notebook, page, tmpl_ui_page_title(page));
         gtk_notebook_set_tab_reorderable(notebook, page, TRUE);
         gtk_notebook_set_current_page(notebook, n);
-    } else {
-        /* No page: an empty one would store its first edit over every layer. */
+    } else if (!silent) {
+        /* No page: an empty one would store its first edit over every layer.
+         * A library that gave no answer has been told already. */
         show_refusal("Template Opening Error", "Error happens during template opening: %s", r);
     }
     free_list(&texts);

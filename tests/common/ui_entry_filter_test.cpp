@@ -2,6 +2,7 @@
 
 #include "tests/support/glib_log_capture.h"
 #include "tests/support/gui_harness.h"
+#include "tests/support/gui_pointer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,13 @@ namespace {
 
 class EntryFilter : public ::testing::Test {
 protected:
-    void SetUp() override { gui_harness_init(); }
+    /* Pastes go through the X clipboard, which every window of a display
+     * shares: another test's copy would land in these entries. */
+    void SetUp() override
+    {
+        ASSERT_TRUE(gui_pointer_own_display());
+        gui_harness_init();
+    }
 
     static std::string text(GtkWidget *entry) { return gtk_entry_get_text(GTK_ENTRY(entry)); }
     static int cursor(GtkWidget *entry) { return gtk_editable_get_position(GTK_EDITABLE(entry)); }

@@ -34,6 +34,8 @@ inline void playout_odd_status_check(playout_t *app, sim::server &sim)
          "00:00:02:00"},
     };
     player_t *p = &app->players.item[0];
+    /* The channel plays row 0's clip: a row is marked only for its own clip. */
+    sim.set_member("VeltroxIO.GetStatus", "name", sim::str(app->rec->clip_name(playout_item(app, 0))));
     auto text = [](GtkWidget *label) { return std::string(gtk_label_get_text(GTK_LABEL(label))); };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -292,7 +292,10 @@ TEST_F(TmplPreviewTest, AFailedOpenStillRebuildsTheChannelItem)
     /* Meanwhile the channel lost its item. */
     sim().lock()->channel.playlist.clear();
     select_template("first");
+    auto box = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK);
     gui_send_key(list(), GDK_Return);
+    ASSERT_TRUE(gui_responder_wait(box));
+    EXPECT_NE(box->text.find("Error happens during template opening"), std::string::npos) << box->text;
     ASSERT_TRUE(gui_pump_until([&] { return items() == 1; }, 5000));
     EXPECT_EQ(gtk_notebook_get_n_pages(notebook), 1);
     EXPECT_EQ(head().assets, std::vector<std::string>({"first"}));

@@ -6,6 +6,7 @@
 #include "client/veltrox_reply_bounds.h"
 #include "tests/support/http_server.h"
 #include "tests/support/net_ports.h"
+#include "tests/support/peak_memory.h"
 #include "tests/support/sim_fixture.h"
 
 #include <curl/curl.h>
@@ -134,22 +135,6 @@ TEST(VeltroxHttp, CallsCarryTheHeadersTheServersAlwaysSaw)
 
 namespace {
 
-/* A field of /proc/self/status in KiB, -1 when missing. */
-long status_kib(const char *field)
-{
-    FILE *f = fopen("/proc/self/status", "r");
-    if (!f)
-        return -1;
-    char line[256];
-    long v = -1;
-    size_t n = strlen(field);
-    while (fgets(line, sizeof(line), f))
-        if (!strncmp(line, field, n) && line[n] == ':')
-            v = atol(line + n + 1);
-    fclose(f);
-    return v;
-}
-
 TEST(VeltroxHttp, AnEndlessReplyFailsAtItsKindsLimit)
 {
     sim_client_init();
@@ -159,12 +144,7 @@ TEST(VeltroxHttp, AnEndlessReplyFailsAtItsKindsLimit)
 
     /* A status-only call: the small kind's limit, read no further. */
     const size_t limit = veltrox_reply_bounds("VeltroxIO.Play")->bytes;
-    /* The peak is measured from here (the kernel resets it on "5"). */
-    FILE *refs = fopen("/proc/self/clear_refs", "w");
-    bool peak_reset = refs && fputs("5", refs) >= 0;
-    if (refs)
-        peak_reset = fclose(refs) == 0 && peak_reset;
-    long before = status_kib("VmRSS");
+    peak_memory peak;
 
     call_outcome out = call(http.base_url() + "/RPC2");
     EXPECT_EQ(out.code, XMLRPC_LIMIT_EXCEEDED_ERROR);
@@ -173,10 +153,8 @@ TEST(VeltroxHttp, AnEndlessReplyFailsAtItsKindsLimit)
                             std::to_string(limit) + " characters.  We got " +
                             std::to_string(limit + 1) +
                             " characters.  Use XMLRPC_TRACE_XML to see for yourself");
-    if (peak_reset) {
-        long grown = status_kib("VmHWM") - before;
-        EXPECT_LT(grown, (long)(limit / 1024) + 24 * 1024) << "KiB over the resident size";
-    }
+    if (peak.works())
+        EXPECT_LT(peak.grown_mib(), limit / 1048576.0 + 24) << "MiB over the resident size";
 
     http.respond(200, "<methodResponse><params><param><value><i4>5</i4></value></param>"
                       "</params></methodResponse>");

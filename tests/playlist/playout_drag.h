@@ -100,4 +100,28 @@ inline std::string playout_saved_text(playout_t *app, const std::string &path)
     return text;
 }
 
+/* The drags both programs are checked with, on a playlist of channels
+ * "AAAABB" (ids m0 to m5), each with the playlist saved after it as
+ * "id:channel " per item. Pages: 0 every row, 1 channel A (m0..m3), 2
+ * channel B (m4, m5). Within a page rows move; onto another page they are
+ * copied. */
+struct playout_drag_saved {
+    playout_drag_case drag;
+    const char *saved;
+};
+
+inline std::vector<playout_drag_saved> playout_drag_table()
+{
+    return {
+        {{"two rows within all channels", 0, {1, 3}, 3, 0, 5}, "m0:A m2:A m1:A m3:A m4:B m5:B "},
+        {{"three rows within all channels, to the end", 0, {0, 2, 4}, 2, 0, -1},
+         "m1:A m3:A m5:B m0:A m2:A m4:B "},
+        {{"two rows within channel A", 1, {0, 1}, 1, 1, -1}, "m2:A m3:A m4:B m5:B m0:A m1:A "},
+        {{"two rows copied to channel B", 1, {0, 2}, 2, 2, 1},
+         "m0:A m1:A m2:A m3:A m0:B m2:B m4:B m5:B "},
+        {{"three rows copied to channel B, to the end", 1, {1, 2, 3}, 1, 2, -1},
+         "m0:A m1:A m2:A m3:A m4:B m5:B m1:B m2:B m3:B "},
+    };
+}
+
 #endif

@@ -29,6 +29,55 @@ void set_block(flat_rows &r, int first, int last, int player)
     r.item(first).player = player;
 }
 
+/* Rows x0..x2, one block of channel A, with channel A's status panel shown
+ * and a status at a quarter of a 100-frame clip, playing. */
+struct three_rows_on_a {
+    flat_rows r{1};
+    gui_window panel{rows_and_column(r)};
+    player_t *player = &r.get()->players.item[0];
+    veltrox_status_t status = {};
+
+    static GtkWidget *rows_and_column(flat_rows &r)
+    {
+        r.add("x0");
+        r.add("x1");
+        r.add("x2");
+        set_block(r, 0, 2, 0);
+        for (int i = 0; i < 3; i++)
+            r.item(i).int_idx = i;
+        snprintf(r.get()->playing_item_color[0], 32, "white");
+        return gtk_vbox_new(FALSE, 0);
+    }
+
+    three_rows_on_a(const char *background = NULL)
+    {
+        if (background)
+            snprintf(r.get()->playing_item_color[1], 32, "%s", background);
+        r.draw();
+        create_channel_status(gtk_bin_get_child(GTK_BIN(panel.window)), r.get(), 0);
+        player->playlist_start = 0;
+        player->playlist_length = 3;
+        status.status = 1;
+        status.playlist_speed = 1;
+        status.clip_dur = 100;
+        status.clip_pos = 25;
+    }
+
+    ~three_rows_on_a()
+    {
+        ui_channel_forget_playing_row(player);
+        settings_release(&player->settings);
+    }
+
+    /* The channel reports clip `idx` named `name`. */
+    void playing(int idx, const char *name)
+    {
+        status.clip_idx = idx;
+        snprintf(status.name, sizeof(status.name), "%s", name);
+        ui_update_player(&player->srv, &status, player, 1);
+    }
+};
+
 TEST(FlatViews, ChannelPagesShowTheBlocksOfTheirChannelAndFollowAMovedBlock)
 {
     flat_rows r(3);
@@ -54,42 +103,17 @@ TEST(FlatViews, ChannelPagesShowTheBlocksOfTheirChannelAndFollowAMovedBlock)
 
 TEST(FlatViews, PlayingRowFollowsTheClipIndexInTheProgramsColumns)
 {
-    flat_rows r(1);
-    r.add("x0");
-    r.add("x1");
-    r.add("x2");
-    set_block(r, 0, 2, 0);
-    for (int i = 0; i < 3; i++)
-        r.item(i).int_idx = i;
-    snprintf(r.get()->playing_item_color[0], 32, "white");
-    snprintf(r.get()->playing_item_color[1], 32, "blue");
-    r.draw();
-
-    GtkWidget *column = gtk_vbox_new(FALSE, 0);
-    gui_window panel(column);
-    create_channel_status(column, r.get(), 0);
-    player_t *player = &r.get()->players.item[0];
-    player->playlist_start = 0;
-    player->playlist_length = 3;
-
-    veltrox_status_t status = {};
-    status.status = 1;
-    status.playlist_speed = 1;
-    status.clip_dur = 100;
-    status.clip_pos = 25;
+    three_rows_on_a t("blue");
+    flat_rows &r = t.r;
     char rem[TC_TEXT_MAX];
     tc_frames2tc(75, rem);
 
-    status.clip_idx = 1;
-    snprintf(status.name, sizeof(status.name), "x1");
-    ui_update_player(&player->srv, &status, player, 1);
+    t.playing(1, "x1");
     EXPECT_EQ(r.cell(1, FLAT_COLUMN_REM), rem);
     EXPECT_EQ(r.cell(1, FLAT_COLUMN_FG), "white");
     EXPECT_EQ(r.cell(1, FLAT_COLUMN_BG), "blue");
 
-    status.clip_idx = 2;
-    snprintf(status.name, sizeof(status.name), "x2");
-    ui_update_player(&player->srv, &status, player, 1);
+    t.playing(2, "x2");
     EXPECT_EQ(r.cell(2, FLAT_COLUMN_REM), rem);
     EXPECT_EQ(r.cell(1, FLAT_COLUMN_REM), "");
     GtkTreeIter iter;
@@ -99,8 +123,6 @@ TEST(FlatViews, PlayingRowFollowsTheClipIndexInTheProgramsColumns)
                        FLAT_COLUMN_FG_SET, &fg_set, -1);
     EXPECT_FALSE(bg_set);
     EXPECT_FALSE(fg_set);
-    ui_channel_forget_playing_row(player);
-    settings_release(&player->settings);
 }
 
 /* The row at the reported clip index is drawn as playing only when the
@@ -122,37 +144,13 @@ TEST(FlatViews, PlayingRowOnlyWhenTheServerNamesItsClip)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        flat_rows r(1);
-        r.add("x0");
-        r.add("x1");
-        r.add("x2");
-        set_block(r, 0, 2, 0);
-        for (int i = 0; i < 3; i++)
-            r.item(i).int_idx = i;
-        snprintf(r.get()->playing_item_color[0], 32, "white");
-        r.draw();
-
-        GtkWidget *column = gtk_vbox_new(FALSE, 0);
-        gui_window panel(column);
-        create_channel_status(column, r.get(), 0);
-        player_t *player = &r.get()->players.item[0];
-        player->playlist_start = 0;
-        player->playlist_length = 3;
-
-        veltrox_status_t status = {};
-        status.status = 1;
-        status.playlist_speed = 1;
-        status.clip_dur = 100;
-        status.clip_pos = 25;
+        three_rows_on_a t;
+        flat_rows &r = t.r;
         // On air on row 2 first, then the case at index 1.
-        status.clip_idx = 2;
-        snprintf(status.name, sizeof(status.name), "x2");
-        ui_update_player(&player->srv, &status, player, 1);
+        t.playing(2, "x2");
         ASSERT_NE(r.cell(2, FLAT_COLUMN_REM), "");
 
-        status.clip_idx = 1;
-        snprintf(status.name, sizeof(status.name), "%s", c.name);
-        ui_update_player(&player->srv, &status, player, 1);
+        t.playing(1, c.name);
         for (int row = 0; row < 3; row++) {
             GtkTreeIter iter;
             ASSERT_TRUE(gtk_tree_model_iter_nth_child(r.get()->playlist_model, &iter, NULL, row));
@@ -163,9 +161,7 @@ TEST(FlatViews, PlayingRowOnlyWhenTheServerNamesItsClip)
         }
         // The panel names what plays.
         const char *slash = strrchr(c.name, '/');
-        EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(player->label_clip)), slash ? slash + 1 : c.name);
-        ui_channel_forget_playing_row(player);
-        settings_release(&player->settings);
+        EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(t.player->label_clip)), slash ? slash + 1 : c.name);
     }
 }
 

@@ -151,6 +151,14 @@ TEST_F(MatteWindowTest, TwoQuickClosesCloseOnce)
                      }),
                      &destroyed);
     stderr_capture capture;
+    /* The stop thread waits for a conversion to end: one is said to run
+     * until both close requests have been handled, so the second always
+     * comes while the first is under way. */
+    app_->conv.f_running = 1;
+    g_idle_add_full(G_PRIORITY_LOW, [](gpointer a) {
+        static_cast<instance_t *>(a)->conv.f_running = 0;
+        return FALSE;
+    }, app_, NULL);
     close_and_wait(2);
     std::string err = capture.take();
 

@@ -21,6 +21,7 @@
 #include "bench/bench_figures.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <atomic>
@@ -73,6 +74,16 @@ int insert_template(char *u)
     return veltrox_playlist_insert_template(u, -1, name_a, 0, 100, 0, NULL, 0, NULL, NULL, NULL);
 }
 
+int template_get(char *u)
+{
+    char **layers = NULL;
+    int r = veltrox_lib_tmpl_get(u, name_a, &layers);
+    for (char **p = layers; p && *p; p++)
+        free(*p);
+    free(layers);
+    return r;
+}
+
 int append(char *u)
 {
     veltrox_io_clip_t clip = {};
@@ -108,6 +119,10 @@ std::vector<action> actions()
                  {u[0], insert_template},
                  {u[0], [](char *url) { return veltrox_playlist_seek_to(url, 0, 0); }},
                  {u[0], [](char *url) { return veltrox_playlist_remove(url, 1); }}};
+         }},
+        {"VeltroxTmplUI", "template_open", 1,
+         [=](std::vector<char *> &u) {
+             return std::vector<std::pair<char *, step_t>>{{u[0], template_get}};
          }},
         {"VeltroxIngestUI", "coupler_stop_two_channels", 2,
          [=](std::vector<char *> &u) {

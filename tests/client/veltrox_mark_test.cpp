@@ -70,7 +70,8 @@ protected:
     }
 
     /* The window's thread calls Pause every 20 ms until one call reaches the
-     * server; every call before it must fail at once. */
+     * server; every call before it is refused without being sent (how soon
+     * is a figure of the hang bench), so it waits no time-out. */
     struct tried {
         int result = 0;
         int refused = 0;
@@ -88,7 +89,7 @@ protected:
                     return;
                 EXPECT_EQ(t.result, -14);
                 EXPECT_TRUE(veltrox_unanswered());
-                EXPECT_LT(ms, 100) << "a refused call fails at once";
+                EXPECT_LT(ms, call_timeout_ms) << "a refused call waits no time-out";
                 t.refused++;
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }

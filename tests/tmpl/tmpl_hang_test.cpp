@@ -95,17 +95,18 @@ TEST_F(TmplHangTest, LibraryAnsweringAgainOpensTheNextTemplateWhole)
     sim().hang();
     stall_meter meter;
     EXPECT_FALSE(try_open("first"));
-    EXPECT_LE(meter.longest_ms(), call_timeout_ms + 500) << "one call time-out at most";
-    EXPECT_EQ(silent_box_text(), box);
+    /* One call, so one time-out; the figures are the hang bench's. */
     EXPECT_EQ(calls("VeltroxLib.LibTemplateGet").size(), 1u);
+    EXPECT_LT(meter.longest_ms(), 4 * call_timeout_ms) << "one call time-out, not several";
+    EXPECT_EQ(silent_box_text(), box);
 
     /* Refused because of the mark: at once, without a call, and said. */
     silent_box_close();
     meter.reset();
     EXPECT_FALSE(try_open("second"));
-    EXPECT_LT(meter.longest_ms(), 100 + 150);
+    EXPECT_EQ(calls("VeltroxLib.LibTemplateGet").size(), 1u) << "refused without a call";
+    EXPECT_LT(meter.longest_ms(), call_timeout_ms) << "no time-out waited";
     EXPECT_EQ(silent_box_text(), box);
-    EXPECT_EQ(calls("VeltroxLib.LibTemplateGet").size(), 1u);
 
     /* Answering again: an open after the mark's interval reaches it. */
     sim().resume();

@@ -35,6 +35,7 @@ typedef struct instance_desc {
     GtkWidget *ui[UI_LAST + 1];
     int f_hide_console;
     std::atomic<int> f_exit; /* 0 open, 1 closing, 2 closed */
+    char lib_host[260]; /* HOST:PORT of the library, as named */
     char lib_url[260];
     char media_id[260];
     char media_dur[260];

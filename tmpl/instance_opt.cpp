@@ -42,7 +42,8 @@ int instance_option(int c, void *instance)
         opts_tc_mode(optarg);
         break;
     case OPT_LIB:
-        return opts_server_url(app->lib_url, sizeof(app->lib_url), optarg);
+        return opts_set_server(app->lib_host, sizeof(app->lib_host), app->lib_url,
+                               sizeof(app->lib_url), optarg);
     case OPT_IO:
         return opts_set_server(app->srv.host, sizeof(app->srv.host), app->srv.url,
                                sizeof(app->srv.url), optarg);

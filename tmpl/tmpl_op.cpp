@@ -38,14 +38,10 @@ static void show_refusal(const char *title, const char *format, int r)
  * as not answering; non-zero then. */
 static int library_silent_at(instance_t *app, int r)
 {
-    if (!app->lib_url[0])
+    if (!app->lib_host[0])
         return 0; /* no library was named: there is none to wait for */
-    /* "Library HOST:PORT", from "http://HOST:PORT/RPC2". */
-    const char *host = strstr(app->lib_url, "://");
-    host = host ? host + 3 : app->lib_url;
-    const char *end = strchr(host, '/');
     char name[300];
-    snprintf(name, sizeof(name), "Library %.*s", (int)(end ? end - host : strlen(host)), host);
+    snprintf(name, sizeof(name), "Library %s", app->lib_host);
     return srv_silent_check(app->ui[UI_WINDOW], name, r);
 }
 

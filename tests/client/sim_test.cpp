@@ -2,6 +2,7 @@
 #include "client/veltrox_private.h"
 #include "tests/support/sim_fixture.h"
 #include "tests/support/stderr_capture.h"
+#include "tests/support/test_time.h"
 
 #include <atomic>
 #include <chrono>
@@ -41,7 +42,7 @@ TEST(SimServer, StartsAndStopsQuicklyManyTimes)
         ASSERT_TRUE(srv.start());
         EXPECT_GT(srv.port(), 0);
         srv.stop();
-        EXPECT_LT(ms_since(t0), 1000) << "round " << k;
+        EXPECT_LT(ms_since(t0), test_ms(1000)) << "round " << k;
     }
 }
 
@@ -54,7 +55,7 @@ TEST(SimServer, StopsQuicklyAfterACall)
     EXPECT_EQ(veltrox_play(u.data()), 0);
     auto t0 = steady::now();
     srv.stop();
-    EXPECT_LT(ms_since(t0), 1000);
+    EXPECT_LT(ms_since(t0), test_ms(1000));
 }
 
 TEST(SimServer, StopCutsADelayedReplyShort)
@@ -71,7 +72,7 @@ TEST(SimServer, StopCutsADelayedReplyShort)
     auto t0 = steady::now();
     srv->stop();
     caller.join();
-    EXPECT_LT(ms_since(t0), 2000);
+    EXPECT_LT(ms_since(t0), max_delay_ms) << "not the whole delay";
     (void)result; /* whatever arrived; the point is that nothing hangs */
 }
 

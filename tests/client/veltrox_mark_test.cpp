@@ -4,6 +4,7 @@
 #include "tests/support/net_ports.h"
 #include "tests/support/sim_fixture.h"
 #include "tests/support/stderr_capture.h"
+#include "tests/support/test_time.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ protected:
             long ms = ms_of([&] { EXPECT_EQ(veltrox_stop(url()), -14); });
             EXPECT_TRUE(veltrox_unanswered());
             EXPECT_GE(ms, call_timeout_ms - 50);
-            EXPECT_LT(ms, call_timeout_ms + 2000);
+            EXPECT_LT(ms, call_timeout_ms + test_ms(2000));
         });
         ASSERT_FALSE(veltrox_server_answering(url()));
     }
@@ -144,7 +145,7 @@ TEST_F(MarkTest, MarkedServerFailsTheWindowsCallsAtOnce)
             EXPECT_EQ(veltrox_playlist_clear(url()), -14);
             EXPECT_EQ(veltrox_cue_play(url()), -14);
         });
-        EXPECT_LT(ms, 100);
+        EXPECT_LT(ms, call_timeout_ms / 2) << "no time-out waited";
         EXPECT_TRUE(veltrox_unanswered());
     });
     EXPECT_EQ(sim().calls().size(), reached) << "nothing was sent";
@@ -177,7 +178,7 @@ TEST_F(MarkTest, AnsweredPollClearsTheMark)
             EXPECT_EQ(veltrox_getstatus(url(), &st), -14);
         });
         EXPECT_GE(ms, VELTROX_POLL_TIMEOUT_MS - 100);
-        EXPECT_LT(ms, VELTROX_POLL_TIMEOUT_MS + 2000);
+        EXPECT_LT(ms, VELTROX_POLL_TIMEOUT_MS + test_ms(2000));
     });
     EXPECT_EQ(sim().calls("VeltroxIO.GetStatus").size(), 1u);
     EXPECT_FALSE(veltrox_server_answering(url()));
@@ -242,14 +243,15 @@ TEST_F(MarkTest, ClosingCutsWaitsShort)
     });
     on_thread(nullptr, [&] { ms = ms_of([&] { EXPECT_EQ(veltrox_stop(url()), -14); }); });
     closer.join();
-    EXPECT_LT(ms, 2500) << "the full time-out is 9 s";
+    EXPECT_LT(ms, 200 + 300 + test_ms(1000)) << "the full time-out is 9 s";
 
     veltrox_marks_clear();
     veltrox_call_timeout_set(call_timeout_ms);
     hang_and_time_out();
     veltrox_closing(1000);
     on_thread(nullptr, [&] {
-        EXPECT_LT(ms_of([&] { EXPECT_EQ(veltrox_stop(url()), -14); }), 100);
+        EXPECT_LT(ms_of([&] { EXPECT_EQ(veltrox_stop(url()), -14); }), call_timeout_ms / 2)
+            << "no time-out waited";
     });
 }
 

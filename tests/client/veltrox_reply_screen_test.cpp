@@ -2,6 +2,7 @@
 #include "client/veltrox_http.h"
 #include "client/veltrox_reply_screen.h"
 #include "tests/sim/sim_hostile.h"
+#include "tests/support/call_timeout.h"
 #include "tests/support/http_server.h"
 #include "tests/support/peak_memory.h"
 #include "tests/support/sim_fixture.h"
@@ -319,7 +320,7 @@ TEST_F(SimTest, AFolderOfTenThousandItemsIsListedWithRoomToSpare)
     }
     xmlrpc_env env;
     xmlrpc_env_init(&env);
-    veltrox_http_t *http = veltrox_http_create(&env, 60000);
+    veltrox_http_t *http = veltrox_http_create(&env, CALL_TIMEOUT_ROOMY_MS);
     ASSERT_NE(http, nullptr);
     const std::string call = "<?xml version=\"1.0\"?><methodCall><methodName>"
                              "VeltroxLib.LibListItems</methodName><params><param><value>"
@@ -335,6 +336,9 @@ TEST_F(SimTest, AFolderOfTenThousandItemsIsListedWithRoomToSpare)
     veltrox_http_destroy(http);
     xmlrpc_env_clean(&env);
 
+    /* The listing is slow work for a sanitizer build on a busy machine:
+     * this checks that it is read whole, how soon is library_list_bench's. */
+    call_timeout_scope roomy(CALL_TIMEOUT_ROOMY_MS);
     veltrox_lib_item_t **items = nullptr;
     ASSERT_EQ(veltrox_lib_list_items(url(), (char *)"/news", &items), 10000);
     for (int n = 0; n < 10000; n++)

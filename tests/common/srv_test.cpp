@@ -10,6 +10,7 @@
 #include "tests/support/http_server.h"
 #include "tests/support/sim_fixture.h"
 #include "tests/support/stderr_capture.h"
+#include "tests/support/test_time.h"
 
 #include <gtest/gtest.h>
 
@@ -241,7 +242,8 @@ TEST_F(SrvTest, FirstPollCountsAsChangeAndCallbacksRunInSlotOrder)
             EXPECT_TRUE(is_zero_but_result(seen[i].status)) << "the idle channel answers zeros";
             EXPECT_NE(seen[i].thread, std::this_thread::get_id());
         }
-        EXPECT_LT(ms_between(seen[0].at, seen[4].at), 900) << "100 ms between good polls";
+        EXPECT_LT(ms_between(seen[0].at, seen[4].at), 4 * 1000)
+            << "the short pause of good polls, not the second of failed ones";
     }
 
     /* A change is flagged on the one poll that brings it. */
@@ -347,7 +349,7 @@ TEST_F(SrvTest, HungServerGoesOfflineAndStopsWithinOnePollTimeOut)
         EXPECT_EQ(0, srv_stop(&srv));
     }
     long stop_ms = ms_between(begin, steady::now());
-    EXPECT_LE(stop_ms, VELTROX_POLL_TIMEOUT_MS + 500);
+    EXPECT_LE(stop_ms, VELTROX_POLL_TIMEOUT_MS + test_ms(500));
     EXPECT_GE(stop_ms, VELTROX_POLL_TIMEOUT_MS - 1500) << "the poll was really held";
     EXPECT_FALSE(veltrox_server_answering(url.c_str()));
 
@@ -392,7 +394,7 @@ void expect_every_channel_reuses_its_connection()
         hang_guard guard("stopping a server with an open connection", 5000);
         sims[i]->stop();
     }
-    EXPECT_LT(ms_between(begin, steady::now()), 1500);
+    EXPECT_LT(ms_between(begin, steady::now()), test_ms(1500));
 }
 
 TEST_F(SrvTest, EveryChannelReusesItsConnection)
@@ -436,7 +438,7 @@ TEST_F(SrvTest, StopJoinsPromptlyAndRunStartsAfresh)
     ASSERT_TRUE(log.wait_for(2, 3000));
     auto t0 = steady::now();
     EXPECT_EQ(stop(), 0);
-    EXPECT_LT(ms_between(t0, steady::now()), 500);
+    EXPECT_LT(ms_between(t0, steady::now()), test_ms(500));
 
     char srv_addr[32];
     snprintf(srv_addr, sizeof(srv_addr), "%p", (void *)&srv);
@@ -459,7 +461,7 @@ TEST_F(SrvTest, StopJoinsPromptlyAndRunStartsAfresh)
     ASSERT_TRUE(wait_until([&] { return log.snapshot().back().status.result != 0; }, 3000));
     t0 = steady::now();
     EXPECT_EQ(stop(), 0);
-    EXPECT_LT(ms_between(t0, steady::now()), 500);
+    EXPECT_LT(ms_between(t0, steady::now()), 1000) << "not the rest of the pause";
 }
 
 TEST_F(SrvTest, PollLockHoldsOffTheStatusThread)

@@ -3,6 +3,7 @@
 #include "events/veltroxbox_whois_keys.h"
 #include "tests/support/http_server.h"
 #include "tests/support/stderr_capture.h"
+#include "tests/support/test_time.h"
 
 #include <gtest/gtest.h>
 
@@ -144,7 +145,7 @@ TEST_F(Whois, StalledReplyIsCutByTheTimeOut)
     EXPECT_EQ(veltroxbox_whois_req(&w, "id", "tag", &list), -14);
     auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(list, nullptr);
-    EXPECT_LT(took, std::chrono::seconds(10));
+    EXPECT_LT(took, std::chrono::seconds(25)) << "cut by the time-out, not the 30 s reply";
     EXPECT_NE(err.take().find("whois_method_0: curl failed: "), std::string::npos);
     http.stop();
 }

@@ -8,7 +8,9 @@
 #include "tests/ingest/ingest_app_fixture.h"
 #include "tests/support/library_rows.h"
 #include "tests/support/screen_probe.h"
+#include "tests/support/call_timeout.h"
 #include "tests/support/stall_meter.h"
+#include "tests/support/test_time.h"
 
 #include <gtest/gtest.h>
 
@@ -330,24 +332,25 @@ namespace {
  * operator is told; the next STOP costs no wait; the close is quick. */
 TEST_F(RecCouplerTest, HungChannelEndsTheStopAfterOneTimeOut)
 {
-    veltrox_call_timeout_set(1000);
+    call_timeout_scope hang_timeout(TEST_HANG_CALL_TIMEOUT_MS);
     start_coupler();
     sim().hang();
     stall_meter meter;
     click(c().button_stop);
-    EXPECT_LE(meter.longest_ms(), 1000 + 500) << "one call time-out at most";
+    EXPECT_LE(meter.longest_ms(), TEST_HANG_CALL_TIMEOUT_MS + test_ms(500))
+        << "one call time-out at most";
     EXPECT_EQ(sim().calls("VeltroxIO.Stop").size(), 1u);
     EXPECT_EQ(sim_b_.calls("VeltroxIO.Stop").size(), 0u) << "the stop ended at channel A";
     EXPECT_EQ(silent_box_text(), "Channel A is not answering");
 
     meter.reset();
     click(c().button_stop);
-    EXPECT_LT(meter.longest_ms(), 100 + 150) << "the marked channel fails at once";
+    EXPECT_LT(meter.longest_ms(), TEST_HANG_CALL_TIMEOUT_MS / 2)
+        << "the marked channel fails at once";
     EXPECT_EQ(sim().calls("VeltroxIO.Stop").size(), 1u);
 
-    EXPECT_LT(gui_close_main_window(app_->window), 3000);
+    gui_close_main_window(app_->window); /* how soon: the hang bench */
     sim().resume();
-    veltrox_call_timeout_set(0);
 }
 
 } // namespace

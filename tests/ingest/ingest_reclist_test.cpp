@@ -9,7 +9,9 @@
 #include "common/ui_gtk_thread.h"
 #include "tests/support/gui_harness.h"
 #include "tests/support/sim_fixture.h"
+#include "tests/support/call_timeout.h"
 #include "tests/support/stall_meter.h"
+#include "tests/support/test_time.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -545,7 +547,7 @@ TEST_F(IngestReclistTest, HungChannelEndsTheProbesOfALoad)
 {
     gui_harness_init();
     ui_gtk_thread_init();
-    veltrox_call_timeout_set(1000);
+    call_timeout_scope hang_timeout(TEST_HANG_CALL_TIMEOUT_MS);
     std::string path = dir_.file("four.tfr");
     std::ofstream(path) << "A1\n\tT\n\t\n\t\n\t\n\t\nA2\n\tT\n\t\n\t\n\t\n\t\n"
                            "A3\n\tT\n\t\n\t\n\t\n\t\nA4\n\tT\n\t\n\t\n\t\n\t\n";
@@ -558,13 +560,14 @@ TEST_F(IngestReclistTest, HungChannelEndsTheProbesOfALoad)
         long ms = (long)std::chrono::duration_cast<std::chrono::milliseconds>(
                       std::chrono::steady_clock::now() - begin)
                       .count();
-        EXPECT_LE(ms, load ? 250 : 1000 + 2500) << "one call time-out, then none";
+        EXPECT_LE(ms, load ? TEST_HANG_CALL_TIMEOUT_MS / 2
+                           : TEST_HANG_CALL_TIMEOUT_MS + test_ms(2500))
+            << "one call time-out, then none";
         EXPECT_EQ(sim().calls("VeltroxIO.LibBasenameItem").size(), 1u) << "one probe was sent";
         EXPECT_EQ(ctx_->reclist.count, 4 * (load + 1));
         EXPECT_EQ(silent_box_text(), "Channel A is not answering");
     }
     sim().resume();
-    veltrox_call_timeout_set(0);
 }
 
 } // namespace

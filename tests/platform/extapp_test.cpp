@@ -22,6 +22,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_time.h"
 
 namespace {
 
@@ -264,7 +265,7 @@ TEST(Extapp, TimeLimitKillsOnlyWhenGiven)
     child_run limited({"sleep-ms", "30000"}, 1);
     EXPECT_EQ(limited.result, -2);
     EXPECT_GE(limited.ms, 1000);
-    EXPECT_LT(limited.ms, 2100 + 600);
+    EXPECT_LT(limited.ms, 2100 + test_ms(600));
 
     child_run unlimited({"sleep-ms", "2600"}, 0);
     EXPECT_EQ(unlimited.result, 0);
@@ -350,7 +351,7 @@ TEST(Extapp, StopEndsTheRunWithTermThenKill)
                           extapp_stop(ctx, 500);
                       });
         EXPECT_EQ(run.result, c.result);
-        EXPECT_LT(run.ms, 5000);
+        EXPECT_LT(run.ms, test_ms(5000)) << "stopped, not run out";
     }
 }
 
@@ -381,7 +382,7 @@ TEST(Extapp, StopEndsWhatAWrapperStarted)
         extapp_destroy(ctx);
         EXPECT_EQ(out.text, std::string(mode) == "deaf" ? "deaf" : "up");
         EXPECT_EQ(result, 128 + SIGTERM);
-        EXPECT_LT(ms, 5000);
+        EXPECT_LT(ms, test_ms(5000)) << "stopped, not run out";
     }
 }
 

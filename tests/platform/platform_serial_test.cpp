@@ -1,4 +1,5 @@
 #include "platform/platform_serial.h"
+#include "tests/support/test_time.h"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +97,7 @@ TEST(PlatformSerial, ReadWaitsBrieflyAndPurgeDropsWhatWaits)
     auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(0, platform_serial_read(fd, buf, sizeof(buf)));
     auto waited = std::chrono::steady_clock::now() - t0;
-    EXPECT_LT(waited, std::chrono::milliseconds(500)) << "about a millisecond, not a blocking read";
+    EXPECT_LT(waited, std::chrono::milliseconds(test_ms(500))) << "about a millisecond, not a blocking read";
 
     const unsigned char stale[] = {0x10, 0x01, 0x11};
     ASSERT_EQ(3, write(peer.master, stale, 3));

@@ -21,6 +21,7 @@
 #include "tests/playlist/playout_odd_status.h"
 #include "tests/support/screen_probe.h"
 #include "tests/support/stderr_capture.h"
+#include "tests/support/test_time.h"
 
 namespace {
 
@@ -503,7 +504,7 @@ TEST_F(PlayerWindow, ClockStopsSoonAfterTheCloseAndBeforeTheChannels)
     ASSERT_NE(probe.finished_at, 0) << probe.err;
     long ms = probe.finished_at - probe.closing_at;
     std::cout << "clock stopped " << ms << " ms after the close request" << std::endl;
-    EXPECT_LT(ms, 600);
+    EXPECT_LT(ms, test_ms(600));
     size_t clock = probe.err.find("clock_update_timer_proc: finished");
     size_t channel = probe.err.find("srv_thread_proc: exiting");
     ASSERT_NE(channel, std::string::npos);

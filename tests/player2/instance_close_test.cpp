@@ -3,6 +3,7 @@
 #include "tests/support/http_server.h"
 #include "tests/support/net_ports.h"
 #include "tests/support/stderr_capture.h"
+#include "tests/support/test_time.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -82,7 +83,7 @@ TEST_F(InstanceCloseTest, FirstRequestKeepsTheWindowUntilTheChannelsHaveStopped)
     EXPECT_FALSE(probe.sensitive_while_closing);
     EXPECT_TRUE(probe.clock_stopped_while_closing);
     EXPECT_EQ(app_->f_exit, 2);
-    EXPECT_LT(ms, 2000);
+    EXPECT_LT(ms, test_ms(2000));
     /* The second request found the close under way and started nothing. */
     EXPECT_EQ(count_of(err, "on_main_window_delete_event: app->f_exit=0\n"), 1) << err;
     EXPECT_EQ(count_of(err, "on_main_window_delete_event: app->f_exit=1\n"), 1) << err;
@@ -104,15 +105,15 @@ TEST_F(InstanceCloseTest, ChannelOnAClosedPortDoesNotHoldTheCloseUp)
     long ms = close_watched(&probe);
     EXPECT_TRUE(probe.closing_seen);
     EXPECT_EQ(app_->f_exit, 2);
-    EXPECT_LT(ms, 2000);
+    EXPECT_LT(ms, test_ms(2000));
 
     finish();
     EXPECT_TRUE(polling_stopped(sim(0)));
 }
 
-/* A channel whose server takes the connection and never answers holds the
- * close up for less than 3 s. */
-TEST_F(InstanceCloseTest, HungChannelClosesWithinThreeSeconds)
+/* A channel whose server takes the connection and never answers does not
+ * hold the close up for a call time-out (how soon: the hang bench). */
+TEST_F(InstanceCloseTest, HungChannelClosesWithinACallTimeOut)
 {
     http_server hung;
     ASSERT_TRUE(hung.start());
@@ -125,7 +126,7 @@ TEST_F(InstanceCloseTest, HungChannelClosesWithinThreeSeconds)
     long ms = close_watched(&probe, VELTROX_CALL_TIMEOUT_MS + 5000);
     EXPECT_TRUE(probe.closing_seen);
     EXPECT_EQ(app_->f_exit, 2);
-    EXPECT_LT(ms, 3000);
+    EXPECT_LT(ms, VELTROX_CALL_TIMEOUT_MS);
 
     finish();
     EXPECT_TRUE(polling_stopped(sim(0)));

@@ -10,6 +10,7 @@
 #include "tests/support/gui_drop.h"
 #include "tests/support/library_rows.h"
 #include "tests/support/stderr_capture.h"
+#include "tests/support/test_time.h"
 
 #include <gtest/gtest.h>
 
@@ -212,7 +213,7 @@ TEST_F(LibraryPane, CloseDuringAThumbnailLoadWaitsForOneCall)
     close_and_wait(30000);
     finish();
     long ms = (long)((g_get_monotonic_time() - t0) / 1000);
-    EXPECT_LT(ms, delay_ms + 1000);
+    EXPECT_LT(ms, delay_ms + test_ms(1000));
     EXPECT_EQ(library_sim().calls("VeltroxLib.LibThumbItem").size(), 1u);
 }
 

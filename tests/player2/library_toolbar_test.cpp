@@ -6,7 +6,9 @@
 #include "tests/player2/main_window_fixture.h"
 #include "client/veltrox_mark.h"
 #include "tests/support/library_rows.h"
+#include "tests/support/call_timeout.h"
 #include "tests/support/stall_meter.h"
+#include "tests/support/test_time.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +89,7 @@ namespace {
  * Find, create, rename and delete then fail at once; the close is quick. */
 TEST_F(LibraryToolbar, HungLibraryWaitsOnceThenFailsAtOnce)
 {
-    veltrox_call_timeout_set(1000);
+    call_timeout_scope hang_timeout(TEST_HANG_CALL_TIMEOUT_MS);
     start_with_library();
     ASSERT_TRUE(library_rows_select(tree(), {"/clips/news.mxf", "/clips/radio.wav"}));
     library_.hang();
@@ -101,7 +103,8 @@ TEST_F(LibraryToolbar, HungLibraryWaitsOnceThenFailsAtOnce)
 
     stall_meter meter;
     click_answering(LIBRARY_UI_BUTTON_DELETE_ITEMS, nullptr, GTK_RESPONSE_OK);
-    EXPECT_LE(meter.longest_ms(), 1000 + 500) << "one call time-out at most";
+    EXPECT_LE(meter.longest_ms(), TEST_HANG_CALL_TIMEOUT_MS + test_ms(500))
+        << "one call time-out at most";
     EXPECT_EQ(sent(), 1u) << "the second deletion was not sent";
     std::string box = "Library " + library_.hostport() + " is not answering";
     EXPECT_EQ(silent_box_text(), box);
@@ -129,13 +132,13 @@ TEST_F(LibraryToolbar, HungLibraryWaitsOnceThenFailsAtOnce)
         SCOPED_TRACE(l.what);
         meter.reset();
         l.act();
-        EXPECT_LT(meter.longest_ms(), 100 + 150) << "the marked library fails at once";
+        EXPECT_LT(meter.longest_ms(), TEST_HANG_CALL_TIMEOUT_MS / 2)
+            << "the marked library fails at once";
         EXPECT_EQ(sent(), 1u);
         EXPECT_EQ(silent_box_text(), box);
     }
-    EXPECT_LT(close_and_wait(), 3000);
+    close_and_wait(); /* how soon: the hang bench */
     library_.resume();
-    veltrox_call_timeout_set(0);
 }
 
 } // namespace

@@ -18,10 +18,9 @@
 #include "tests/support/gui_harness.h"
 #include "tests/support/gui_rows.h"
 #include "tests/support/stall_meter.h"
+#include "tests/support/test_time.h"
 
-/* The call time-out the hang tests run with: short, so the suite stays
- * quick; the product's own is 9 s. */
-const int playout_hang_call_timeout_ms = 1000;
+const int playout_hang_call_timeout_ms = TEST_HANG_CALL_TIMEOUT_MS;
 
 /* A playout window fixture whose channels may hang: every test starts with
  * no server marked and the short call time-out, and leaves the simulators
@@ -64,7 +63,7 @@ inline void playout_hang_cue_twice(playout_t *app, sim::server &sim, GtkWidget *
 
     gui_click(cue);
     long first = meter.longest_ms();
-    EXPECT_LE(first, playout_hang_call_timeout_ms + 500) << "one call time-out at most";
+    EXPECT_LE(first, playout_hang_call_timeout_ms + test_ms(500)) << "one call time-out at most";
     EXPECT_EQ(playout_hang_commands(sim), std::vector<std::string>{"Stop"})
         << "nothing is sent after the call that got no answer";
     EXPECT_EQ(std::string(gtk_label_get_text(GTK_LABEL(app->status_label))),
@@ -74,7 +73,8 @@ inline void playout_hang_cue_twice(playout_t *app, sim::server &sim, GtkWidget *
     gtk_label_set_text(GTK_LABEL(app->status_label), "");
     meter.reset();
     gui_click(cue);
-    EXPECT_LT(meter.longest_ms(), 100 + 150) << "the marked channel fails at once";
+    EXPECT_LT(meter.longest_ms(), playout_hang_call_timeout_ms / 2)
+        << "the marked channel fails at once";
     EXPECT_EQ(playout_hang_commands(sim), std::vector<std::string>{"Stop"});
     EXPECT_EQ(std::string(gtk_label_get_text(GTK_LABEL(app->status_label))),
               "Channel A is not answering");

@@ -2,6 +2,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/hang_guard.h"
+#include "tests/support/test_time.h"
 
 #include <algorithm>
 #include <atomic>
@@ -372,7 +373,7 @@ TEST_F(ControlTest, FailingInsertIsRetriedAtAModestRateAndQuitStaysPrompt)
     EXPECT_LE(per_second, 110u); /* once per 10 ms wait at most */
     auto t0 = std::chrono::steady_clock::now();
     quit();
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1500));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(test_ms(1500)));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "srv/playlist_item_thumb.h"
 #include "tests/support/hang_guard.h"
 #include "tests/support/stderr_capture.h"
+#include "tests/support/test_time.h"
 
 #include <cstring>
 
@@ -191,7 +192,7 @@ TEST_F(ThumbTest, StopDuringASlowFetchEndsAfterIt)
     ASSERT_TRUE(sim().wait_calls("VeltroxLib.LibThumbItem", 1, 5000));
     auto t0 = std::chrono::steady_clock::now();
     stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(2500));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1500 + test_ms(1000)));
     EXPECT_EQ(sim().calls("VeltroxLib.LibThumbItem").size(), 1u);
 }
 

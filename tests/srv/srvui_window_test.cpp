@@ -1,6 +1,7 @@
 #include "tests/srv/srvui_window_fixture.h"
 
 #include "client/veltrox_mark.h"
+#include "tests/support/call_timeout.h"
 #include "tests/support/gui_file_chooser.h"
 #include "tests/support/screen_probe.h"
 #include "tests/support/stderr_capture.h"
@@ -96,10 +97,7 @@ TEST_F(SrvuiWindowTest, QuitAsksAndJoinsTheThreads)
 TEST_F(SrvuiWindowTest, QuitWithAHungChannelGivesUpItsCalls)
 {
     start();
-    struct long_calls {
-        long_calls() { veltrox_call_timeout_set(60000); }
-        ~long_calls() { veltrox_call_timeout_set(0); }
-    } minute;
+    call_timeout_scope minute(60000);
     sim().hang();
     size_t polls = calls("VeltroxIO.GetStatus").size();
     ASSERT_TRUE(gui_pump_until([&] { return calls("VeltroxIO.GetStatus").size() > polls; }, 5000))

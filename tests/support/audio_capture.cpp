@@ -1,5 +1,7 @@
 #include "tests/support/audio_capture.h"
 
+#include "tests/support/test_time.h"
+
 #include <stdio.h>
 #include <time.h>
 #include <unistd.h>
@@ -117,7 +119,7 @@ int64_t audio_capture::now_cb(void *cookie)
 
 bool audio_capture_wait(const std::function<bool()> &pred, int timeout_ms)
 {
-    for (int waited = 0; waited < timeout_ms; waited += 5) {
+    for (int waited = 0, bound = test_ms(timeout_ms); waited < bound; waited += 5) {
         if (pred())
             return true;
         usleep(5000);

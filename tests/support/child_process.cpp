@@ -1,5 +1,7 @@
 #include "tests/support/child_process.h"
 
+#include "tests/support/test_time.h"
+
 #include <gtest/gtest.h>
 
 #include <errno.h>
@@ -228,7 +230,7 @@ bool child_process::running()
 
 bool child_process::wait(int timeout_ms)
 {
-    long long deadline = now_ms() + timeout_ms;
+    long long deadline = now_ms() + test_ms(timeout_ms);
     while (running()) {
         if (now_ms() >= deadline)
             return false;

@@ -1,5 +1,7 @@
 #include "tests/support/gui_file_chooser.h"
+
 #include "tests/support/gui_harness.h"
+#include "tests/support/test_time.h"
 
 namespace {
 
@@ -28,7 +30,7 @@ gui_chooser_answer::gui_chooser_answer(const std::string &path, bool save,
                                        std::function<void(GtkFileChooser *)> inspect,
                                        int timeout_ms)
     : path_(path), save_(save), inspect_(std::move(inspect)),
-      deadline_(g_get_monotonic_time() + timeout_ms * 1000LL)
+      deadline_(g_get_monotonic_time() + test_ms(timeout_ms) * 1000LL)
 {
     /* A timeout, not an idle: it must also run inside gtk_dialog_run. */
     source_ = gdk_threads_add_timeout(10, tick, this);

@@ -1,6 +1,7 @@
 #include "tests/support/gui_harness.h"
 
 #include "tests/support/hang_guard.h"
+#include "tests/support/test_time.h"
 #include "common/ui_gtk_thread.h"
 
 #include <gtest/gtest.h>
@@ -329,7 +330,7 @@ void gui_pump(int ms)
 
 bool gui_pump_until(std::function<bool()> cond, int timeout_ms)
 {
-    gint64 deadline = g_get_monotonic_time() + (gint64)timeout_ms * 1000;
+    gint64 deadline = g_get_monotonic_time() + (gint64)test_ms(timeout_ms) * 1000;
     /* Lowest priority: the tick only wakes the loop, and must never starve
      * idle work (redraws, hand-offs) when the condition is slow to check. */
     guint tick = g_timeout_add_full(G_PRIORITY_LOW, 5, wake_tick, NULL, NULL);
@@ -606,7 +607,7 @@ std::shared_ptr<gui_responder> gui_respond_to_next_dialog(std::function<void(Gtk
 {
     auto job = new responder_job{std::make_shared<gui_responder>(), std::move(act), response,
                                  modal_only,
-                                 g_get_monotonic_time() + (gint64)timeout_ms * 1000};
+                                 g_get_monotonic_time() + (gint64)test_ms(timeout_ms) * 1000};
     std::shared_ptr<gui_responder> result = job->result;
     /* Takes the GDK lock, since it runs inside gtk_dialog_run's loop, which
      * has given the lock up. */
@@ -661,7 +662,7 @@ long gui_close_main_window(GtkWidget *window, int timeout_ms)
 {
     gint64 begin = g_get_monotonic_time();
     gui_request_close(window);
-    hang_guard guard("closing the main window", timeout_ms);
+    hang_guard guard("closing the main window", test_ms(timeout_ms));
     gtk_main();
     return (long)((g_get_monotonic_time() - begin) / 1000);
 }

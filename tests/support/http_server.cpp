@@ -1,5 +1,7 @@
 #include "tests/support/http_server.h"
 
+#include "tests/support/test_time.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -86,7 +88,7 @@ std::vector<std::string> http_server::request_heads() const
 bool http_server::wait_requests(size_t n, int timeout_ms) const
 {
     std::unique_lock<std::mutex> guard(lock_);
-    return changed_.wait_for(guard, std::chrono::milliseconds(timeout_ms),
+    return changed_.wait_for(guard, std::chrono::milliseconds(test_ms(timeout_ms)),
                              [&] { return requests_.size() >= n; });
 }
 

@@ -1,5 +1,7 @@
 #include "tests/support/vtr_deck.h"
 
+#include "tests/support/test_time.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -629,7 +631,7 @@ std::vector<std::string> vtr_deck::commands()
 
 bool vtr_deck::wait_for(const std::string &name, int n, int timeout_ms)
 {
-    long until = now_ms() + timeout_ms;
+    long until = now_ms() + test_ms(timeout_ms);
     while (count(name) < n) {
         if (now_ms() > until)
             return false;

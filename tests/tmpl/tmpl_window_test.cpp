@@ -8,6 +8,7 @@
 #include "tests/support/command_line.h"
 #include "tests/support/child_process.h"
 #include "tests/support/screen_probe.h"
+#include "tests/support/test_time.h"
 #include "tests/tmpl/tmpl_window_fixture.h"
 
 #include <unistd.h>
@@ -284,7 +285,7 @@ TEST_F(TmplWindowTest, ClosesInTwoStagesWithAndWithoutAChannel)
     gui_request_close(window()); /* refused while closing */
     long ms = gui_close_main_window(window());
     EXPECT_EQ(app_->f_exit, 2);
-    EXPECT_LT(ms, 5000);
+    EXPECT_LT(ms, test_ms(5000));
     instance_release(app_);
     instance_destroy(&app_);
 

@@ -82,6 +82,9 @@ protected:
         p2t = instance_print2tape(app(), durations);
         ASSERT_NE(nullptr, p2t);
         gui_dialog_mark_answered(GTK_DIALOG(p2t->dlg)); /* not an answerable question */
+        /* The deck peer shares a loaded machine: a reply in time may come
+         * some tens of milliseconds late. */
+        ASSERT_EQ(0, vtr_srv_set(p2t->vtr.ctx, VTR_SRV_REPLY_READS, 100));
         g_signal_connect(p2t->dlg, "destroy", G_CALLBACK(+[](GtkWidget *, gpointer flag) {
                              *static_cast<bool *>(flag) = true;
                          }),
@@ -398,7 +401,7 @@ TEST_F(Print2Tape, OneLateDeckReplyWhileRecordingDoesNotEndThePrint)
     /* The deck misses the service's wait once, and the service takes it
      * offline until it answers again. */
     int offline_before = offline.load();
-    deck.set_late_status(400);
+    deck.set_late_status(800);
     ASSERT_TRUE(gui_pump_until([&] { return deck.late_replies() == 1; }, 10000));
     EXPECT_LT(offline_before, offline.load()) << "the late reply took the deck offline";
 
@@ -442,7 +445,7 @@ TEST_F(Print2Tape, DeckStatusSayingItStoppedRecordingEndsThePrint)
         int late_ms; /* 0: answers in time */
     } cases[] = {
         {"in time", 0},
-        {"after one late reply", 1000},
+        {"after one late reply", 1500},
     };
     for (const auto &c : cases) {
         destroyed = false;

@@ -9,6 +9,7 @@
 #include "common/vtr/vtr_cmd.h"
 
 #include <ctype.h>
+#include <errno.h>
 #include <libintl.h>
 #include <stdio.h>
 #include <string.h>
@@ -19,7 +20,7 @@
 #define _(text) gettext(text)
 
 const print2tape_durations_t print2tape_durations_default = {
-    100, 500, 10, 500 * 11, 2000, 100, 1000, 40, 5000, 2000, 1000,
+    100, 500, 10, 500 * 11, 2000, 100, 1000, 40, 5000, 2000, 1000, 1000,
 };
 
 namespace {
@@ -101,12 +102,39 @@ void p2t_route(print2tape_t *ctx, int button)
     G_IDLE_WRAP_RUN_p2t_route_apply(ctx, button);
 }
 
-/* Until the VTR stops recording, the channel stops playing or an abort. */
+/* The RECORD bit as the deck's own status tells it: 1, 0, -EIO when the
+ * deck has not answered its status for deck_answer_ms, -ECANCELED on an
+ * abort. A deck that missed one reply reads offline with every bit clear
+ * until it answers again, which is no word on its recording. */
+int p2t_recording(print2tape_t *ctx)
+{
+    long end = p2t_now_ms() + ctx->t.deck_answer_ms;
+    for (;;) {
+        int v = -1;
+        vtr_srv_get(ctx->vtr.ctx, VTR_SRV_BIT_KNOWN, VTR_BIT_RECORD, &v);
+        if (v >= 0)
+            return v;
+        if (p2t_now_ms() >= end)
+            return -EIO;
+        if (p2t_wait(ctx, 10))
+            return -ECANCELED;
+    }
+}
+
+/* Until the VTR stops recording or answering, the channel stops playing or
+ * an abort. */
 void p2t_supervise(print2tape_t *ctx, int first_wait_ms)
 {
     if (!p2t_wait(ctx, first_wait_ms)) {
         while (!p2t_wait(ctx, ctx->t.supervise_every_ms)) {
-            if (!p2t_bit(ctx, VTR_BIT_RECORD)) {
+            int recording = p2t_recording(ctx);
+            if (recording == -ECANCELED)
+                break;
+            if (recording < 0) {
+                p2t_status(ctx, _("ERROR: VTR does not answer"));
+                break;
+            }
+            if (!recording) {
                 p2t_status(ctx, _("ERROR: VTR not in record state"));
                 break;
             }

@@ -35,6 +35,7 @@ typedef struct print2tape_durations_desc {
     int supervise_edit_ms;   /* first pause of the supervision, edit mode, from PLAY */
     int supervise_simple_ms; /* the same, simple mode, from RECORD */
     int supervise_every_ms;  /* between two checks */
+    int deck_answer_ms;      /* a deck that missed a reply has this long to answer its status again */
 } print2tape_durations_t;
 
 extern const print2tape_durations_t print2tape_durations_default;

@@ -31,6 +31,7 @@ typedef struct vtr_srv_status_desc {
     unsigned char status[VTR_STATUS_LEN];
     int status_pos; /* first status byte of the next status request */
     int model_id;
+    unsigned read_mask; /* bit i: status byte i read since the deck came online */
 } vtr_srv_status_t;
 
 typedef struct vtr_srv_status_cb_desc {
@@ -106,8 +107,11 @@ struct vtr_srv_call {
 
 /* Takes an exchange's result into curr_status and calls the callbacks of
  * what changed against the previous result, newest registration first,
- * with no lock held. */
-void vtr_srv_check_state_after_cmd(vtr_srv_t *srv, int r, const unsigned char *buf, int len)
+ * with no lock held. A status reply to a request that asked for none is
+ * the late answer of an earlier exchange: it shows the deck answers, but
+ * its bytes belong to another position and are not stored. */
+void vtr_srv_check_state_after_cmd(vtr_srv_t *srv, int r, const unsigned char *buf, int len,
+                                   int f_status_asked)
 {
     std::vector<vtr_srv_call> calls;
     {
@@ -127,7 +131,10 @@ void vtr_srv_check_state_after_cmd(vtr_srv_t *srv, int r, const unsigned char *b
                 break;
             case VTR_CMD_STATUS_DATA: {
                 int count = 0;
-                vtr_cmd_parse(buf, len, c->status_pos, &count, c->status);
+                if (!f_status_asked || vtr_cmd_parse(buf, len, c->status_pos, &count, c->status))
+                    break;
+                for (int i = c->status_pos; i < c->status_pos + count && i < VTR_STATUS_LEN; i++)
+                    c->read_mask |= 1u << i;
                 break;
             }
             default:
@@ -208,8 +215,10 @@ void vtr_srv_run_queue(vtr_srv_t *srv)
             if (!srv->async_cmd_q_head)
                 srv->async_cmd_q_tail = NULL;
         }
+        int probe_len = item->len;
+        int asked = vtr_cmd_probe(item->buffer, &probe_len) == VTR_CMD_STATUS_SENSE;
         int r = vtr_srv_exchange_paced(srv, item->buffer, &item->len);
-        vtr_srv_check_state_after_cmd(srv, r, item->buffer, item->len);
+        vtr_srv_check_state_after_cmd(srv, r, item->buffer, item->len, asked);
         free(item);
     }
 }
@@ -242,7 +251,7 @@ void *vtr_srv_loop(void *arg)
         int len = 0;
         last = vtr_srv_next_poll(srv, last, buf, &len);
         int r = vtr_srv_exchange_paced(srv, buf, &len);
-        vtr_srv_check_state_after_cmd(srv, r, buf, len);
+        vtr_srv_check_state_after_cmd(srv, r, buf, len, last == POLL_STATUS);
     }
 
     platform_lock_guard guard(&srv->serial_port_lock);
@@ -355,6 +364,15 @@ int vtr_srv_get(vtr_srv_t *srv, int param, ...)
     case VTR_SRV_BIT: {
         int b = va_arg(ap, int);
         *va_arg(ap, int *) = vtr_bit_value(c, b);
+        break;
+    }
+    case VTR_SRV_BIT_KNOWN: {
+        int b = va_arg(ap, int);
+        int *value = va_arg(ap, int *);
+        if (vtr_bit_in_status(b) && !(c->read_mask & (1u << VTR_BIT_BYTE(b))))
+            *value = -1;
+        else
+            *value = vtr_bit_value(c, b);
         break;
     }
     default:

@@ -34,6 +34,10 @@ enum {
     /* set: int >= 1, the empty reads of about 1 ms an exchange waits for a
      * reply (12); tests whose deck peer shares a loaded machine lengthen it */
     VTR_SRV_REPLY_READS = 7,
+    /* get: int b, int *value: as VTR_SRV_BIT, but -1 while the bit's status
+     * byte has not been read since the deck came online (a deck that missed
+     * one reply reads all clear until it answers its status again) */
+    VTR_SRV_BIT_KNOWN = 8,
 };
 
 /* A status bit: byte (b >> 8) & 0xF of the status bytes, mask b & 0xFF. */
@@ -70,8 +74,8 @@ int vtr_srv_destroy(vtr_srv_t *srv);
 /* VTR_SRV_PORT (a path of at most 127 characters, else -22),
  * VTR_SRV_TC_ONLY or VTR_SRV_REPLY_READS (below 1: -22); other params -3. */
 int vtr_srv_set(vtr_srv_t *srv, int param, ...);
-/* VTR_SRV_PORT to VTR_SRV_BIT; other params -3. A bit outside the ten
- * status bytes reads as 0. */
+/* VTR_SRV_PORT to VTR_SRV_BIT and VTR_SRV_BIT_KNOWN; other params -3. A
+ * bit outside the ten status bytes reads as 0. */
 int vtr_srv_get(vtr_srv_t *srv, int param, ...);
 
 /* Registers func for state 2 to 5 (state_val: the bit b for 5, else

@@ -470,6 +470,47 @@ TEST_F(VtrSrvTest, OverLongStatusReplyKeepsTenBytes)
     EXPECT_EQ(0, bit(0xA01));
 }
 
+TEST_F(VtrSrvTest, LateStatusReplyLeavesTheBitsUnknownUntilReadAgainAndIsNotStored)
+{
+    const int TAG_TAPE_OUT_BIT = 10;
+    ASSERT_EQ(0, vtr_srv_reg_state_cb(srv, VTR_SRV_BIT, VTR_BIT_TAPE_OUT, recorder::cb,
+                                      rec.cookie(TAG_TAPE_OUT_BIT)));
+    /* Byte 2 is 0x20: stored as byte 0, as the late reply to a request
+     * for byte 2 would be by a service that took it as the answer to its
+     * next request, it would read as "no tape". */
+    deck.set_bit(vtr_deck::BIT_RECORD, true);
+    deck.set_bit(vtr_deck::BIT_SHUTTLE, true);
+    int v = 0;
+    ASSERT_EQ(0, vtr_srv_get(srv, VTR_SRV_BIT_KNOWN, VTR_BIT_RECORD, &v));
+    EXPECT_EQ(-1, v) << "never read";
+    ASSERT_EQ(0, vtr_srv_get(srv, VTR_SRV_BIT_KNOWN, 0xA01, &v));
+    EXPECT_EQ(0, v) << "outside the status bytes";
+
+    auto known = [&](int b) {
+        int k = -2;
+        EXPECT_EQ(0, vtr_srv_get(srv, VTR_SRV_BIT_KNOWN, b, &k));
+        return k;
+    };
+    ASSERT_EQ(0, vtr_srv_start(srv));
+    ASSERT_TRUE(wait_until([&] { return known(VTR_BIT_RECORD) == 1 && known(vtr_deck::BIT_SHUTTLE) == 1; },
+                           5000));
+    EXPECT_EQ(0, known(VTR_BIT_TAPE_OUT));
+
+    /* Several times: the late reply lands in whichever exchange runs when
+     * the deck writes it, or before a purge. */
+    for (int i = 1; i <= 5; i++) {
+        deck.set_late_status(300, 2);
+        ASSERT_TRUE(wait_until([&] { return deck.holding_late_reply(); }, 5000)) << i;
+        ASSERT_TRUE(wait_until([&] { return get(VTR_SRV_ONLINE) == 0 && known(VTR_BIT_RECORD) == -1; }, 5000))
+            << "offline, the record bit is no word: " << i;
+        ASSERT_TRUE(wait_until([&] { return deck.late_replies() == i; }, 5000)) << i;
+        ASSERT_TRUE(wait_until([&] { return known(VTR_BIT_RECORD) == 1; }, 5000)) << "read again: " << i;
+    }
+    for (const event &e : rec.snapshot())
+        EXPECT_NE(TAG_TAPE_OUT_BIT, e.tag) << "a late reply's bytes were stored as others";
+    EXPECT_EQ(0, known(VTR_BIT_TAPE_OUT));
+}
+
 TEST_F(VtrSrvTest, HungUpLineGoesOffline)
 {
     register_all();

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -36,6 +37,7 @@ const print2tape_durations_t quick = {
     200, /* supervise_edit_ms */
     400, /* supervise_simple_ms: the deck's RECORD bit is read back by then */
     100, /* supervise_every_ms */
+    3000, /* deck_answer_ms: room for a busy machine */
 };
 
 class Print2Tape : public SimTest {
@@ -44,6 +46,8 @@ protected:
     vtr_deck deck;
     print2tape_t *p2t = nullptr;
     bool destroyed = false;
+    std::vector<std::string> said; /* the status label's texts, in order */
+    std::atomic<int> offline{0};   /* the service lost the deck, times */
 
     void SetUp() override
     {
@@ -78,10 +82,40 @@ protected:
         p2t = instance_print2tape(app(), durations);
         ASSERT_NE(nullptr, p2t);
         gui_dialog_mark_answered(GTK_DIALOG(p2t->dlg)); /* not an answerable question */
+        /* The deck peer shares a loaded machine: a reply in time may come
+         * some tens of milliseconds late. */
+        ASSERT_EQ(0, vtr_srv_set(p2t->vtr.ctx, VTR_SRV_REPLY_READS, 100));
         g_signal_connect(p2t->dlg, "destroy", G_CALLBACK(+[](GtkWidget *, gpointer flag) {
                              *static_cast<bool *>(flag) = true;
                          }),
                          &destroyed);
+        g_signal_connect(p2t->msg, "notify::label", G_CALLBACK(+[](GObject *label, GParamSpec *, gpointer list) {
+                             static_cast<std::vector<std::string> *>(list)->push_back(
+                                 gtk_label_get_text(GTK_LABEL(label)));
+                         }),
+                         &said);
+        vtr_srv_reg_state_cb(p2t->vtr.ctx, VTR_SRV_ONLINE, -1, +[](vtr_srv_t *, int, int value, void *n) {
+            if (!value)
+                ++*static_cast<std::atomic<int> *>(n);
+        }, &offline);
+    }
+
+    bool was_said(const std::string &text)
+    {
+        return std::find(said.begin(), said.end(), text) != said.end();
+    }
+
+    /* GO in simple mode on the first block, up to the supervision's first
+     * look at the channel; the call log then starts empty. */
+    void record_simple()
+    {
+        ASSERT_TRUE(online());
+        v->select({0});
+        go("");
+        ASSERT_TRUE(gui_pump_until([&] { return message() == "Recording..."; }, 10000));
+        ASSERT_TRUE(gui_pump_until([&] { return sim_count("VeltroxIO.GetStatus") > 0; }, 10000));
+        ASSERT_TRUE(deck.bit(vtr_deck::BIT_RECORD));
+        sim().clear_calls();
     }
 
     bool online()
@@ -184,11 +218,17 @@ TEST_F(Print2Tape, UnreadyVtrIsRefusedAfterTheCue)
         for (int b : {vtr_deck::BIT_LOCAL, vtr_deck::BIT_TAPE_OUT, vtr_deck::BIT_RECORD_INHIBIT})
             deck.set_bit(b, b == c.bit);
         if (c.bit) {
+            /* All three as the deck has them: the bytes are read a pair at
+             * a time, the bit of an earlier case may still show. */
             int want = c.bit;
             ASSERT_TRUE(gui_pump_until([&] {
-                int set = 0;
-                vtr_srv_get(p2t->vtr.ctx, VTR_SRV_BIT, want, &set);
-                return set == 1;
+                for (int b : {vtr_deck::BIT_LOCAL, vtr_deck::BIT_TAPE_OUT, vtr_deck::BIT_RECORD_INHIBIT}) {
+                    int set = -1;
+                    vtr_srv_get(p2t->vtr.ctx, VTR_SRV_BIT_KNOWN, b, &set);
+                    if (set != (b == want))
+                        return false;
+                }
+                return true;
             }, 5000)) << c.title;
         } else {
             ASSERT_TRUE(gui_pump_until([&] { return message() == "please proceed" &&
@@ -350,5 +390,83 @@ TEST_F(Print2Tape, PortThatIsNoTtyStaysOfflineAndGoRefuses)
         ASSERT_TRUE(gui_responder_wait(box)) << port;
         EXPECT_EQ("VTR is OFFLINE", box->title) << port;
         ASSERT_TRUE(close_dialog()) << port;
+    }
+}
+
+TEST_F(Print2Tape, OneLateDeckReplyWhileRecordingDoesNotEndThePrint)
+{
+    open();
+    record_simple();
+
+    /* The deck misses the service's wait once, and the service takes it
+     * offline until it answers again. */
+    int offline_before = offline.load();
+    deck.set_late_status(800);
+    ASSERT_TRUE(gui_pump_until([&] { return deck.late_replies() == 1; }, 10000));
+    EXPECT_LT(offline_before, offline.load()) << "the late reply took the deck offline";
+
+    /* Its status says RECORD again: the channel is still watched, the deck
+     * still records, nothing was stopped. */
+    size_t checks = sim_count("VeltroxIO.GetStatus");
+    ASSERT_TRUE(gui_pump_until([&] { return sim_count("VeltroxIO.GetStatus") >= checks + 3; }, 10000));
+    EXPECT_EQ("Recording...", message());
+    EXPECT_TRUE(deck.bit(vtr_deck::BIT_RECORD));
+    EXPECT_EQ((std::vector<std::string>{"STOP", "REWIND", "TIME_CODE_PRESET", "RECORD"}), deck.commands());
+    EXPECT_EQ(0u, sim_count("VeltroxIO.Stop"));
+
+    /* The block plays out: the print ends as a print ends. */
+    sim().advance(1000000);
+    ASSERT_TRUE(worker_finished());
+    EXPECT_TRUE(was_said("ERROR: SRV not in playing state"));
+    EXPECT_FALSE(was_said("ERROR: VTR not in record state"));
+    EXPECT_FALSE(was_said("ERROR: VTR does not answer"));
+    EXPECT_EQ("STOP", deck.commands().back());
+}
+
+TEST_F(Print2Tape, DeckSilentForGoodWhileRecordingEndsThePrintAndSaysSo)
+{
+    open();
+    record_simple();
+
+    deck.set_fault(vtr_deck::FAULT_SILENT);
+    ASSERT_TRUE(worker_finished());
+    EXPECT_TRUE(was_said("ERROR: VTR does not answer"));
+    EXPECT_FALSE(was_said("ERROR: VTR not in record state"));
+    EXPECT_LT(0, offline.load());
+    EXPECT_LT(0u, sim_count("VeltroxIO.Stop")) << "the block stopped";
+    EXPECT_EQ("STOP", deck.commands().back()) << "asked to stop, answered or not";
+    EXPECT_TRUE(gtk_widget_get_sensitive(p2t->tc_entry));
+}
+
+TEST_F(Print2Tape, DeckStatusSayingItStoppedRecordingEndsThePrint)
+{
+    const struct {
+        const char *what;
+        int late_ms; /* 0: answers in time */
+    } cases[] = {
+        {"in time", 0},
+        {"after one late reply", 1500},
+    };
+    for (const auto &c : cases) {
+        destroyed = false;
+        said.clear();
+        offline = 0;
+        deck.set_bit(vtr_deck::BIT_RECORD, false);
+        open();
+        record_simple();
+        if (c.late_ms) {
+            /* The deck stops while it keeps the service waiting: the status
+             * it answers with afterwards is the word. */
+            deck.set_late_status(c.late_ms);
+            ASSERT_TRUE(gui_pump_until([&] { return deck.holding_late_reply(); }, 10000)) << c.what;
+        }
+        deck.set_bit(vtr_deck::BIT_RECORD, false);
+        ASSERT_TRUE(worker_finished()) << c.what;
+        EXPECT_EQ(c.late_ms ? 1 : 0, deck.late_replies()) << "ended after the deck answered: " << c.what;
+        EXPECT_TRUE(was_said("ERROR: VTR not in record state")) << c.what;
+        EXPECT_FALSE(was_said("ERROR: VTR does not answer")) << c.what;
+        EXPECT_LT(0u, sim_count("VeltroxIO.Stop")) << c.what;
+        EXPECT_EQ("STOP", deck.commands().back()) << c.what;
+        ASSERT_TRUE(close_dialog()) << c.what;
     }
 }

@@ -2,8 +2,9 @@
  * program, for running VeltroxIngestUI with a VTR sub-application by hand:
  *
  *     veltrox-deck [--tc HH:MM:SS:FF] [--park-offset FRAMES] [--local]
- *                  [--cassette-out] [--log]
+ *                  [--cassette-out] [--late-status MS] [--log]
  *
+ * --late-status answers one status request MS late once the deck records.
  * Prints the pty's path as its first line (give it to --vtr), then, with
  * --log, one line per command received: "MS TIMECODE NAME". Runs until
  * interrupted or terminated; a usage error gives 2. */
@@ -31,7 +32,7 @@ void on_signal(int)
 int usage()
 {
     fprintf(stderr, "usage: veltrox-deck [--tc HH:MM:SS:FF] [--park-offset FRAMES] [--local]\n"
-                    "                    [--cassette-out] [--log]\n");
+                    "                    [--cassette-out] [--late-status MS] [--log]\n");
     return 2;
 }
 
@@ -66,6 +67,11 @@ int main(int argc, char **argv)
             deck.set_park_offset(atoi(argv[++i]));
         } else if (a == "--local") {
             deck.set_local(true);
+        } else if (a == "--late-status" && i + 1 < argc) {
+            int ms = atoi(argv[++i]);
+            if (ms <= 0)
+                return usage();
+            deck.set_late_status(ms);
         } else if (a == "--cassette-out") {
             deck.set_cassette_out(true);
         } else if (a == "--log") {

@@ -259,16 +259,26 @@ void vtr_deck::run()
 
             std::vector<unsigned char> reply;
             fault how;
-            int delay, split;
+            int delay, split, late;
             {
                 deck_lock guard(&lock_);
+                late_now_ms_ = 0;
                 handle(f.data(), (int)flen, reply);
                 how = fault_;
                 delay = delay_ms_;
                 split = split_ms_;
+                late = late_now_ms_;
             }
             if (how == FAULT_SILENT || reply.empty())
                 continue;
+            if (late) {
+                sleep_ms(late);
+                (void)!write(master_, reply.data(), reply.size());
+                deck_lock guard(&lock_);
+                late_replies_++;
+                late_held_ = false;
+                continue;
+            }
             if (how == FAULT_BAD_CHECKSUM)
                 reply.back() ^= 0x55;
             if (how == FAULT_GARBAGE)
@@ -357,6 +367,12 @@ void vtr_deck::handle(const unsigned char *f, int len, std::vector<unsigned char
     }
     case OP_STATUS_SENSE: {
         int first = f[2] >> 4, n = (f[2] & 0xF) + status_extra_;
+        if (late_status_ms_ && (status_[1] & (BIT_RECORD & 0xFF)) &&
+            (late_status_first_ < 0 || late_status_first_ == first)) {
+            late_now_ms_ = late_status_ms_;
+            late_status_ms_ = 0;
+            late_held_ = fault_ != FAULT_SILENT;
+        }
         if (first == 0 && staged_) {
             for (int i = 0; i < 16; i++)
                 status_[i] = (status_[i] & ~staged_clear_[i]) | staged_set_[i];
@@ -578,6 +594,25 @@ void vtr_deck::set_status_extra(int n)
 {
     deck_lock guard(&lock_);
     status_extra_ = n;
+}
+
+void vtr_deck::set_late_status(int ms, int first)
+{
+    deck_lock guard(&lock_);
+    late_status_ms_ = ms;
+    late_status_first_ = first;
+}
+
+int vtr_deck::late_replies()
+{
+    deck_lock guard(&lock_);
+    return late_replies_;
+}
+
+bool vtr_deck::holding_late_reply()
+{
+    deck_lock guard(&lock_);
+    return late_held_;
 }
 
 void vtr_deck::hang_up()

@@ -17,7 +17,9 @@
  * Faults for the reply path: silence, a delay (a late reply that a newer
  * command has overtaken is dropped, never answered into the next
  * exchange), replies written in two pieces, a bad checksum, garbage, a status reply announcing extra bytes,
- * and hanging up the line. */
+ * hanging up the line, and one status reply given late while recording
+ * (written however late, as a real deck that does not know it was given up
+ * on). */
 
 #include <pthread.h>
 
@@ -87,6 +89,13 @@ public:
     void set_split_ms(int ms); /* 0: one write */
     void set_status_extra(int n);
     void hang_up();
+    /* The next status request for byte `first` (-1: any) that comes while
+     * the deck records is answered ms late, once; the deck reads nothing
+     * meanwhile. late_replies() counts those written; holding_late_reply()
+     * tells one is taken and not yet written. */
+    void set_late_status(int ms, int first = -1);
+    int late_replies();
+    bool holding_late_reply();
 
     std::vector<frame> log();
     void clear_log();
@@ -136,6 +145,11 @@ private:
     int delay_ms_ = 0;
     int split_ms_ = 0;
     int status_extra_ = 0;
+    int late_status_ms_ = 0;
+    int late_status_first_ = -1;
+    int late_now_ms_ = 0; /* the frame just handled is answered this late */
+    int late_replies_ = 0;
+    bool late_held_ = false;
     bool hung_up_ = false;
     std::vector<frame> log_;
 };

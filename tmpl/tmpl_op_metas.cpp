@@ -100,7 +100,7 @@ int tmpl_op_metas_read(instance_t *app, FILE *f, load_report_t *report, int *loa
         bool nul = strlen(line) < (size_t)len;
         line[strcspn(line, "\n")] = 0;
         line[strcspn(line, "\r")] = 0;
-        if (!line[0] || line[0] == '#')
+        if ((!line[0] && !nul) || line[0] == '#')
             continue; /* empty lines and comments are no pairs */
         char *tab = strchr(line, '\t');
         /* Cut at a NUL, a name or value would be another one; texts that

@@ -370,7 +370,8 @@ TEST_F(TmplWindowTest, DamagedMetadataLinesAreNamedAndTheRestSaved)
                              std::string("b\tt\0wo\n", 7) +  // 3: a NUL byte
                              "c\tthree\n" +
                              "# comment\n" +
-                             "d\tcaf\xc3";                    // 6: cut inside a character
+                             std::string("\0e\tfive\n", 8) +  // 6: a NUL byte first
+                             "d\tcaf\xc3";                    // 7: cut inside a character
     std::ofstream(metalist_, std::ios::binary) << text;
     auto report = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
     start();
@@ -378,8 +379,8 @@ TEST_F(TmplWindowTest, DamagedMetadataLinesAreNamedAndTheRestSaved)
     EXPECT_EQ(report->title, "Metadata List");
     for (const char *line : {"2 pairs loaded.\n",
                              "1 skipped, without a TAB between name and value: line 2\n",
-                             "1 skipped, with a NUL byte: line 3\n",
-                             "1 skipped, not valid UTF-8 (a character cut short?): line 6\n"})
+                             "2 skipped, with a NUL byte: line 3, line 6\n",
+                             "1 skipped, not valid UTF-8 (a character cut short?): line 7\n"})
         EXPECT_NE(report->text.find(line), std::string::npos) << line << report->text;
     EXPECT_EQ(column_texts(metas(), 0), std::vector<std::string>({"a", "c"}));
 

@@ -110,6 +110,15 @@ protected:
     }
 
     std::string path(const std::string &name) const { return dir_ + "/" + name; }
+    /* From the built-in table, text as the presets file: it reads as `read`. */
+    void load_fresh(const std::string &text, const preset_list &read)
+    {
+        settings_amap_presets_reset();
+        write("p.txt", text);
+        EXPECT_EQ(setting_amap_add_preset(path("p.txt").c_str()),
+                  SETTINGS_AMAP_PRESETS_BUILTIN + (int)read.size());
+        EXPECT_EQ(user_presets(), read);
+    }
     void write(const std::string &name, const std::string &text) const
     {
         std::ofstream(path(name), std::ios::binary) << text;
@@ -151,11 +160,7 @@ TEST_F(PresetsFile, LinesReadByTheFileRules)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        settings_amap_presets_reset();
-        write("p.txt", c.text);
-        EXPECT_EQ(setting_amap_add_preset(path("p.txt").c_str()),
-                  SETTINGS_AMAP_PRESETS_BUILTIN + (int)c.read.size());
-        EXPECT_EQ(user_presets(), c.read);
+        load_fresh(c.text, c.read);
         EXPECT_STREQ(settings_amap_presets_get(0)->title, "Custom");
         EXPECT_STREQ(settings_amap_presets_get(1)->map, "01234567");
     }
@@ -249,11 +254,7 @@ TEST_F(PresetsFile, DamagedLinesAreNamedAndTheRestSaved)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        settings_amap_presets_reset();
-        write("p.txt", c.text);
-        EXPECT_EQ(setting_amap_add_preset(path("p.txt").c_str()),
-                  SETTINGS_AMAP_PRESETS_BUILTIN + (int)c.read.size());
-        EXPECT_EQ(user_presets(), c.read);
+        load_fresh(c.text, c.read);
         std::string report = settings_amap_presets_load_text();
         EXPECT_EQ(report.rfind("The audio-map presets file [" + path("p.txt") + "]:\n", 0), 0u)
             << report;

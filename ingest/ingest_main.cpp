@@ -5,6 +5,7 @@
 
 #include "client/veltrox.h"
 #include "common/app_shell.h"
+#include "common/settings/settings_amap_load.h"
 #include "common/single_instance_check.h"
 #include "common/veltrox_io_preview/veltrox_io_preview.h"
 #include "ingest/instance.h"
@@ -26,7 +27,13 @@ int ingest_main(int argc, char **argv)
 
     if (app->window)
         app_shell_run(
-            app->window, [](void *a) { return instance_init(static_cast<instance_t *>(a)); },
+            app->window,
+            [](void *a) {
+                instance_t *app = static_cast<instance_t *>(a);
+                int r = instance_init(app);
+                settings_amap_load_tell(app->window);
+                return r;
+            },
             [](void *a) {
                 fprintf(stderr, "=> %s:%s:%d\n", "main", "main", 100);
                 return instance_release(static_cast<instance_t *>(a));

@@ -6,6 +6,7 @@
  * naming its own record's functions. */
 
 #include "common/app_shell.h"
+#include "common/settings/settings_amap_load.h"
 #include "playlist/playout.h"
 
 template <class Instance> struct playout_program_t {
@@ -51,7 +52,9 @@ int playout_main(int argc, char **argv, const playout_program_t<Instance> &progr
             app->window,
             [](void *r) {
                 run_t *run = static_cast<run_t *>(r);
-                return run->program->init(run->app);
+                int ret = run->program->init(run->app);
+                settings_amap_load_tell(run->app->window);
+                return ret;
             },
             [](void *r) {
                 run_t *run = static_cast<run_t *>(r);

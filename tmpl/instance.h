@@ -47,6 +47,9 @@ typedef struct instance_desc {
     std::atomic<int> current_pos;
     fonts_t fonts;
     char metalist_filename[260];
+    /* Negated errno of a metadata list file that was there but could not
+     * be read at start-up: it is then never written over. */
+    int metalist_unread;
     int f_single_instance;
     void *lib_dialog_ctx; /* the library select-item dialog */
     pthread_t th_stop_wait;

@@ -1,6 +1,7 @@
 #include "tmpl/tmpl_op_metas.h"
 
 #include <errno.h>
+#include <libintl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -9,6 +10,10 @@
 
 #include "client/veltrox_strerror.h"
 #include "common/file_save.h"
+#include "common/load_report.h"
+#include "common/ui_dlg.h"
+
+#define _(text) gettext(text)
 
 static GtkListStore *metas_store(instance_t *app)
 {
@@ -24,20 +29,63 @@ static void append_pair(GtkListStore *store, const char *name, const char *value
                        -1);
 }
 
+/* The metadata list's boxes, over the main window: an error box for a
+ * failure, a warning for what a load left out. */
+static void tell(instance_t *app, bool error, const char *title, const std::string &text)
+{
+    gchar *valid = g_utf8_make_valid(text.c_str(), -1);
+    fprintf(stderr, "%s: %s\n", title, valid);
+    (error ? ui_show_error : ui_show_warning)(app->ui[UI_WINDOW], title, valid);
+    g_free(valid);
+}
+
+static std::string shown_name(const char *filename)
+{
+    gchar *name = g_filename_display_name(filename);
+    std::string out = name;
+    g_free(name);
+    return out;
+}
+
 int tmpl_op_metas_reload(instance_t *app)
 {
     GtkListStore *store = metas_store(app);
     if (!app->metalist_filename[0] || !store)
         return -2;
     FILE *f = fopen(app->metalist_filename, "r");
-    if (!f)
-        return -2;
-    int r = tmpl_op_metas_read(app, f);
-    fclose(f);
-    return r;
+    int r = f ? 0 : -errno;
+    load_report_t report;
+    int loaded = 0;
+    if (f) {
+        r = tmpl_op_metas_read(app, f, &report, &loaded);
+        fclose(f);
+    }
+    if (r == -ENOENT)
+        return -2; /* none yet: the first change makes it */
+
+    std::string name = shown_name(app->metalist_filename);
+    if (r < 0) {
+        /* Rows read before a failed read stay, but a save would drop the rest. */
+        app->metalist_unread = r;
+        tell(app, true, _("Metadata List Error"),
+             std::string(_("Cannot read the metadata list [")) + name + "]: " +
+                 veltrox_strerror(r) + "\n" +
+                 _("Changes to the metadata pane are not saved, so the file stays as it is."));
+        return r;
+    }
+    if (load_report_count(&report))
+        tell(app, false, _("Metadata List"),
+             std::string(_("The metadata list [")) + name + "]: " + std::to_string(loaded) +
+                 _(" pairs loaded.\n") + load_report_text(&report) +
+                 _("The next change of the pane writes the file without the skipped lines."));
+    return 0;
 }
 
-int tmpl_op_metas_read(instance_t *app, FILE *f)
+static const char why_no_tab[] = "skipped, without a TAB between name and value";
+static const char why_nul[] = "skipped, with a NUL byte";
+static const char why_not_utf8[] = "skipped, not valid UTF-8 (a character cut short?)";
+
+int tmpl_op_metas_read(instance_t *app, FILE *f, load_report_t *report, int *loaded)
 {
     GtkListStore *store = metas_store(app);
     if (!store)
@@ -45,17 +93,33 @@ int tmpl_op_metas_read(instance_t *app, FILE *f)
     /* Whole lines, however long. */
     char *line = NULL;
     size_t cap = 0;
-    while (getline(&line, &cap, f) != -1) {
+    ssize_t len;
+    int n = 0;
+    while ((len = getline(&line, &cap, f)) != -1) {
+        n++;
+        bool nul = strlen(line) < (size_t)len;
         line[strcspn(line, "\n")] = 0;
         line[strcspn(line, "\r")] = 0;
+        if ((!line[0] && !nul) || line[0] == '#')
+            continue; /* empty lines and comments are no pairs */
         char *tab = strchr(line, '\t');
-        if (!line[0] || line[0] == '#' || !tab)
+        /* Cut at a NUL, a name or value would be another one; texts that
+         * are no UTF-8 cannot go into the pane or a server call. */
+        const char *why = nul ? why_nul : !tab ? why_no_tab
+                          : !g_utf8_validate(line, -1, NULL) ? why_not_utf8 : NULL;
+        if (why) {
+            if (report)
+                load_report_add(report, why, n);
             continue;
+        }
         *tab = 0;
         append_pair(store, line, tab + 1);
+        if (loaded)
+            (*loaded)++;
     }
+    int r = ferror(f) ? -errno : 0;
     free(line);
-    return 0;
+    return r;
 }
 
 static int write_pairs(FILE *f, void *ctx)
@@ -83,10 +147,17 @@ int tmpl_op_metas_save(instance_t *app)
     GtkListStore *store = metas_store(app);
     if (!app->metalist_filename[0] || !store)
         return -2;
+    if (app->metalist_unread) {
+        fprintf(stderr, "%s: not writing over [%s], which could not be read\n", __func__,
+                app->metalist_filename);
+        return app->metalist_unread;
+    }
     int r = file_save(app->metalist_filename, write_pairs, store);
     if (r)
-        fprintf(stderr, "%s: failed to save [%s]: %s\n", __func__, app->metalist_filename,
-                veltrox_strerror(r));
+        tell(app, true, _("Metadata List Error"),
+             std::string(_("Cannot save the metadata list [")) +
+                 shown_name(app->metalist_filename) + "]: " + veltrox_strerror(r) + "\n" +
+                 _("The change stays in the pane only."));
     return r;
 }
 

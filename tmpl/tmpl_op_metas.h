@@ -9,6 +9,7 @@
 #include <gtk/gtk.h>
 #include <stdio.h>
 
+#include "common/load_report.h"
 #include "tmpl/instance.h"
 
 enum {
@@ -16,12 +17,19 @@ enum {
     TMPL_METAS_COLUMN_VALUE,
 };
 
-/* Fills the pane from the file: -2 without a file name or file. */
+/* Fills the pane from the file: -2 without a file name or file, 0 when
+ * read (the skipped lines told in a box), else the negated errno of the
+ * failed read: the operator is told and the file is never saved over. */
 int tmpl_op_metas_reload(instance_t *app);
-/* Appends the pairs of a file already open: -2 without the pane. */
-int tmpl_op_metas_read(instance_t *app, FILE *f);
-/* Rewrites the file from the pane: -2 without a file name, else 0 or the
- * negated errno of the failed save. */
+/* Appends the pairs of a file already open: 0, -2 without the pane, or the
+ * negated errno of the read. Empty and "#" lines are passed over; lines
+ * with a NUL byte, without a TAB or not UTF-8 are skipped and noted in
+ * report; loaded counts the pairs appended (both may be NULL). */
+int tmpl_op_metas_read(instance_t *app, FILE *f, load_report_t *report = nullptr,
+                       int *loaded = nullptr);
+/* Rewrites the file from the pane: -2 without a file name, the read's
+ * error when the file could not be read, else 0 or the negated errno of the
+ * failed save, which is told in a box. */
 int tmpl_op_metas_save(instance_t *app);
 /* Writes the pane's pairs to f: -2 without the pane, else 0 or a negated
  * errno. */

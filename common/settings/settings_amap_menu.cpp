@@ -34,6 +34,13 @@ static void on_new(GtkMenuItem *item, gpointer data)
 {
     static const char fn[] = "settings_amap_presets_new";
     settings_amap_ui_t *ctx = static_cast<settings_amap_ui_t *>(data);
+    if (settings_amap_presets_count() >= SETTINGS_AMAP_PRESETS_MAX) {
+        g_warning("%s: idx=%d\n", fn, -28);
+        ui_show_warning(NULL, _("Audio-map presets"),
+                        _("The presets table is full: it holds 126 presets of your own. "
+                          "Delete one to make room for a new one."));
+        return;
+    }
     char title[260] = "";
     if (!ui_dialog_input(_("Enter name of new preset:"), sizeof(title) - 1, title, sizeof(title)) || !*title)
         return;
@@ -43,7 +50,7 @@ static void on_new(GtkMenuItem *item, gpointer data)
     int idx = settings_amap_presets_append(map, title);
     g_warning("%s: idx=%d\n", fn, idx);
     if (idx < 0)
-        return; /* the table is full */
+        return; /* full: checked before asking */
     g_warning("%s: presets_list[%d].map=%s\n", fn, idx, map);
     refill_and_save(ctx);
 }

@@ -5,14 +5,34 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
+#include <vector>
+
 #include "client/strl.h"
 #include "common/file_save.h"
+#include "common/load_report.h"
 
 #define BUILTIN_PRESETS {{"", "Custom"}, {"01234567", "Default"}}
 
 static settings_amap_ui_presets_t presets_list[SETTINGS_AMAP_PRESETS_MAX] = BUILTIN_PRESETS;
 static int presets_count = SETTINGS_AMAP_PRESETS_BUILTIN;
 static char *presets_file; /* set once, for the process's life */
+/* Negated errno of a file that was there but could not be read: it is never
+ * saved over. */
+static int presets_unread;
+/* Presets read past the table's end, as their lines: they stay in the file,
+ * after the table's presets, whatever the table goes through. */
+static std::vector<std::string> presets_past_table;
+static load_report_t presets_report;
+
+static_assert(SETTINGS_AMAP_PRESETS_MAX - SETTINGS_AMAP_PRESETS_BUILTIN == 126,
+              "the report names the table's room");
+
+static const char why_past_table[] = "past the table's 126 presets, not loaded but kept in the file";
+static const char why_no_slash[] = "skipped, without a \"/\" between map and title";
+static const char why_nul[] = "skipped, with a NUL byte";
+static const char why_too_long[] = "cut, with a map or title longer than 259 bytes";
+static const char why_not_utf8[] = "with a title not valid UTF-8, shown with replacement characters";
 
 int settings_amap_presets_count(void)
 {
@@ -65,26 +85,59 @@ int settings_amap_presets_remove(int idx)
     return 0;
 }
 
-/* "MAP/TITLE": the map ends at the first "/", the title at a CR, LF or TAB.
- * Texts longer than their field are cut. */
-static void read_line(char *line)
+/* Cut to a field on a whole character; true when it had to be cut. */
+static bool fit(char *dst, size_t size, const char *src)
 {
-    char *slash = strchr(line, '/');
-    if (!slash)
+    return src[strlcpy_utf8(dst, src, size)] != '\0';
+}
+
+/* "MAP/TITLE": the map ends at the first "/", the title at a CR, LF or TAB.
+ * raw is the line without its LF, len its length. */
+static void read_line(char *raw, size_t len, int n)
+{
+    std::string whole(raw, len);
+    if (memchr(raw, '\0', len)) {
+        /* Cut at the NUL, the title would name another preset. */
+        load_report_add(&presets_report, why_nul, n);
         return;
+    }
+    char *slash = strchr(raw, '/');
+    if (!slash) {
+        if (raw[strspn(raw, "\r")])
+            load_report_add(&presets_report, why_no_slash, n);
+        return; /* empty lines are no presets */
+    }
     *slash = '\0';
     char *title = slash + 1;
     title[strcspn(title, "\r\n\t")] = '\0';
-    settings_amap_presets_append(line, title);
+
+    settings_amap_ui_presets_t p;
+    bool cut = fit(p.map, sizeof(p.map), raw);
+    cut = fit(p.title, sizeof(p.title), title) || cut;
+    if (presets_count >= SETTINGS_AMAP_PRESETS_MAX) {
+        presets_past_table.push_back(whole);
+        load_report_add(&presets_report, why_past_table, n, p.title);
+        return;
+    }
+    if (cut)
+        load_report_add(&presets_report, why_too_long, n, p.title);
+    if (!g_utf8_validate(p.title, -1, NULL))
+        load_report_add(&presets_report, why_not_utf8, n);
+    settings_amap_presets_append(p.map, p.title);
 }
 
 int settings_amap_presets_read(FILE *f)
 {
     char *line = NULL;
     size_t size = 0;
+    ssize_t len;
+    int n = 0;
     /* Whole lines, however long: a cut line must not become a second preset. */
-    while (getline(&line, &size, f) >= 0)
-        read_line(line);
+    while ((len = getline(&line, &size, f)) >= 0) {
+        if (len > 0 && line[len - 1] == '\n')
+            line[--len] = '\0';
+        read_line(line, (size_t)len, ++n);
+    }
     int err = ferror(f) ? errno : 0;
     free(line);
     return err ? -err : presets_count;
@@ -99,10 +152,16 @@ int setting_amap_add_preset(const char *name)
         return -12;
 
     FILE *f = fopen(name, "rt");
-    if (!f)
-        return -errno;
+    if (!f) {
+        int r = -errno;
+        if (r != -ENOENT)
+            presets_unread = r;
+        return r;
+    }
     int r = settings_amap_presets_read(f);
     fclose(f);
+    if (r < 0)
+        presets_unread = r;
     return r;
 }
 
@@ -110,6 +169,9 @@ int settings_amap_presets_write(FILE *f)
 {
     for (int i = SETTINGS_AMAP_PRESETS_BUILTIN; i < presets_count; i++)
         if (fprintf(f, "%s/%s\n", presets_list[i].map, presets_list[i].title) < 0)
+            return errno ? -errno : -5;
+    for (const std::string &line : presets_past_table)
+        if (fwrite(line.data(), 1, line.size(), f) != line.size() || fputc('\n', f) == EOF)
             return errno ? -errno : -5;
     return 0;
 }
@@ -126,6 +188,10 @@ int setting_amap_save_presets(void)
     if (!presets_file) {
         g_warning("%s: please specify file to save", fn);
         return -2;
+    }
+    if (presets_unread) {
+        g_warning("%s: not saving over [%s], which could not be read", fn, presets_file);
+        return presets_unread;
     }
     g_warning("%s: will save to file [%s]", fn, presets_file);
 
@@ -145,4 +211,29 @@ void settings_amap_presets_reset(void)
     presets_count = SETTINGS_AMAP_PRESETS_BUILTIN;
     free(presets_file);
     presets_file = NULL;
+    presets_unread = 0;
+    presets_past_table.clear();
+    presets_report = load_report_t();
+}
+
+int settings_amap_presets_past_table(void)
+{
+    return (int)presets_past_table.size();
+}
+
+std::string settings_amap_presets_load_text(void)
+{
+    std::string text;
+    if (presets_unread)
+        text += std::string("It could not be read (") + g_strerror(-presets_unread) +
+                "): changes to the presets are not saved to it.\n";
+    text += load_report_text(&presets_report);
+    if (load_report_count(&presets_report, why_no_slash) + load_report_count(&presets_report, why_nul))
+        text += "The next change of the presets writes the file without the skipped lines.\n";
+    if (text.empty())
+        return text;
+    gchar *name = g_filename_display_name(presets_file ? presets_file : "");
+    text = std::string("The audio-map presets file [") + name + "]:\n" + text;
+    g_free(name);
+    return text;
 }

@@ -1,6 +1,6 @@
 /* The template builder's metadata list file: any file loads safely into the
- * pane's list, and what is saved from it loads back as the same pairs and
- * saves again to the very same text. The list needs no display. */
+ * pane's list as UTF-8 pairs, and what is saved from it loads back as the
+ * same pairs and saves again to the very same text. The list needs no display. */
 
 #include "fuzz/fuzz_file.h"
 #include "tmpl/tmpl_op_metas.h"
@@ -56,6 +56,10 @@ struct metas_only {
              ok = gtk_tree_model_iter_next(model, &iter)) {
             gchar *name = NULL, *value = NULL;
             gtk_tree_model_get(model, &iter, 0, &name, 1, &value, -1);
+            /* What the pane holds goes into server calls: UTF-8 only. */
+            if (!name || !value || !g_utf8_validate(name, -1, NULL) ||
+                !g_utf8_validate(value, -1, NULL))
+                abort();
             out += std::string(name ? name : "(null)") + "\t" + (value ? value : "(null)") + "\n";
             g_free(name);
             g_free(value);

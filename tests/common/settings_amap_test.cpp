@@ -1,6 +1,7 @@
 // The audio-map string, the presets table with its file, and the editor
 // driven under X.
 #include "common/settings/settings_amap.h"
+#include "common/settings/settings_amap_load.h"
 #include "common/settings/settings_amap_map.h"
 #include "common/settings/settings_amap_presets.h"
 #include "tests/support/child_process.h"
@@ -10,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <errno.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -107,6 +110,15 @@ protected:
     }
 
     std::string path(const std::string &name) const { return dir_ + "/" + name; }
+    /* From the built-in table, text as the presets file: it reads as `read`. */
+    void load_fresh(const std::string &text, const preset_list &read)
+    {
+        settings_amap_presets_reset();
+        write("p.txt", text);
+        EXPECT_EQ(setting_amap_add_preset(path("p.txt").c_str()),
+                  SETTINGS_AMAP_PRESETS_BUILTIN + (int)read.size());
+        EXPECT_EQ(user_presets(), read);
+    }
     void write(const std::string &name, const std::string &text) const
     {
         std::ofstream(path(name), std::ios::binary) << text;
@@ -148,11 +160,7 @@ TEST_F(PresetsFile, LinesReadByTheFileRules)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        settings_amap_presets_reset();
-        write("p.txt", c.text);
-        EXPECT_EQ(setting_amap_add_preset(path("p.txt").c_str()),
-                  SETTINGS_AMAP_PRESETS_BUILTIN + (int)c.read.size());
-        EXPECT_EQ(user_presets(), c.read);
+        load_fresh(c.text, c.read);
         EXPECT_STREQ(settings_amap_presets_get(0)->title, "Custom");
         EXPECT_STREQ(settings_amap_presets_get(1)->map, "01234567");
     }
@@ -217,6 +225,66 @@ TEST_F(PresetsFile, FailedSaveKeepsTheOldFile)
     EXPECT_EQ(log.count("setting_amap_save_presets: failed to save [" + path("p.txt") + "]"), 1);
     EXPECT_EQ(system(("test $(ls '" + dir_ + "' | wc -l) -eq 1").c_str()), 0) << "no file left";
     EXPECT_EQ(settings_amap_presets_count(), SETTINGS_AMAP_PRESETS_MAX); // the table keeps them
+}
+
+/* Each damaged line is named by its number, and a save after the load
+ * keeps every preset that was read. */
+TEST_F(PresetsFile, DamagedLinesAreNamedAndTheRestSaved)
+{
+    const struct {
+        const char *what;
+        std::string text;
+        preset_list read;
+        std::string report; /* a line of the load report */
+        std::string saved;
+    } cases[] = {
+        {"missing fields", "01/one\nno slash here\n\n02/two\n", {{"01", "one"}, {"02", "two"}},
+         "1 skipped, without a \"/\" between map and title: line 2\n", "01/one\n02/two\n"},
+        {"cut inside a UTF-8 character", "01/one\n02/Caf\xc3", {{"01", "one"}, {"02", "Caf\xc3"}},
+         "1 with a title not valid UTF-8, shown with replacement characters: line 2\n",
+         "01/one\n02/Caf\xc3\n"},
+        {"NUL bytes", std::string("01/o\0ne\n02/two\n\0\n03/three\n", 26),
+         {{"02", "two"}, {"03", "three"}}, "2 skipped, with a NUL byte: line 1, line 3\n",
+         "02/two\n03/three\n"},
+        {"a title past its field", "01/" + std::string(300, 'x') + "\n",
+         {{"01", std::string(259, 'x')}},
+         "1 cut, with a map or title longer than 259 bytes: line 1 (" + std::string(259, 'x') +
+             ")\n",
+         "01/" + std::string(259, 'x') + "\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        load_fresh(c.text, c.read);
+        std::string report = settings_amap_presets_load_text();
+        EXPECT_EQ(report.rfind("The audio-map presets file [" + path("p.txt") + "]:\n", 0), 0u)
+            << report;
+        EXPECT_NE(report.find(c.report), std::string::npos) << report;
+        EXPECT_EQ(setting_amap_save_presets(), SETTINGS_AMAP_PRESETS_BUILTIN + (int)c.read.size());
+        EXPECT_EQ(read("p.txt"), c.saved);
+    }
+
+    settings_amap_presets_reset();
+    write("p.txt", "01/one\n02/two\r\n");
+    ASSERT_EQ(setting_amap_add_preset(path("p.txt").c_str()), 4);
+    EXPECT_EQ(settings_amap_presets_load_text(), "") << "a whole file needs no report";
+}
+
+TEST_F(PresetsFile, FileThatCannotBeReadIsToldAndNeverSavedOver)
+{
+    ASSERT_EQ(mkdir(path("p.txt").c_str(), 0755), 0);
+    write("p.txt/inside", "01/one\n");
+    EXPECT_EQ(setting_amap_add_preset(path("p.txt").c_str()), -EISDIR);
+    EXPECT_NE(settings_amap_presets_load_text().find("It could not be read (Is a directory)"),
+              std::string::npos)
+        << settings_amap_presets_load_text();
+
+    glib_log_capture log;
+    settings_amap_presets_append("76543210", "reverse");
+    EXPECT_EQ(setting_amap_save_presets(), -EISDIR);
+    EXPECT_EQ(log.count("setting_amap_save_presets: not saving over [" + path("p.txt") +
+                        "], which could not be read"),
+              1);
+    EXPECT_EQ(read("p.txt/inside"), "01/one\n");
 }
 
 /* The editor in a window, its record on the heap so a test can free it. */
@@ -382,6 +450,54 @@ TEST_F(AmapEditor, MenuChangesPresetsAndSavesEachTime)
     menu_pick(ctx, {"Existing", "Renamed", "Delete"});
     EXPECT_EQ(read("p.txt"), "");
     EXPECT_EQ(combo_row(ctx), 0);
+}
+
+/* 130 presets: the table takes 126, the load names the other four, and
+ * neither a refused New, a Delete nor a New drops them from the file. */
+TEST_F(AmapEditor, PresetsPastTheTableStayInTheFile)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < 130; i++)
+        lines.push_back("0123/p" + std::to_string(i) + (i == 128 ? "\r\n" : "\n"));
+    auto joined = [&](size_t from, size_t to) {
+        std::string out;
+        for (size_t i = from; i < to; i++)
+            out += lines[i];
+        return out;
+    };
+    const std::string text = joined(0, 130);
+    write("p.txt", text);
+    ASSERT_EQ(setting_amap_add_preset(path("p.txt").c_str()), SETTINGS_AMAP_PRESETS_MAX);
+    EXPECT_EQ(settings_amap_presets_past_table(), 4);
+    EXPECT_NE(settings_amap_presets_load_text().find(
+                  "4 past the table's 126 presets, not loaded but kept in the file: "
+                  "line 127 (p126), line 128 (p127), line 129 (p128), line 130 (p129)\n"),
+              std::string::npos)
+        << settings_amap_presets_load_text();
+
+    auto told = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
+    EXPECT_EQ(settings_amap_load_tell(NULL), 1);
+    ASSERT_TRUE(gui_responder_wait(told));
+    EXPECT_EQ(told->title, "Audio-map presets");
+    EXPECT_NE(told->text.find("line 130 (p129)"), std::string::npos) << told->text;
+
+    settings_amap_ui_t *ctx = open("10");
+    told = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
+    menu_pick(ctx, {"New"});
+    ASSERT_TRUE(gui_responder_wait(told));
+    EXPECT_EQ(told->title, "Audio-map presets");
+    EXPECT_NE(told->text.find("The presets table is full"), std::string::npos) << told->text;
+    EXPECT_EQ(read("p.txt"), text) << "a refused New writes nothing";
+
+    menu_pick(ctx, {"Existing", "p0", "Delete"});
+    EXPECT_EQ(read("p.txt"), joined(1, 130));
+
+    auto named = gui_respond_to_next_dialog([](GtkDialog *d) { gui_dialog_set_entry(d, "Fresh"); },
+                                            GTK_RESPONSE_ACCEPT);
+    menu_pick(ctx, {"New"});
+    ASSERT_TRUE(gui_responder_wait(named));
+    EXPECT_EQ(read("p.txt"), joined(1, 126) + "10234567/Fresh\n" + joined(126, 130));
+    EXPECT_EQ(settings_amap_presets_count(), SETTINGS_AMAP_PRESETS_MAX);
 }
 
 TEST_F(AmapEditor, ClipboardCopyAndPasteByTheStringRules)

@@ -3,6 +3,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/ndi_fake_control.h"
 #include "tests/support/net_ports.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,32 @@ TEST(IngestMain, DebugTurnsThePreviewLinesOn)
         << quiet.p.err();
     usleep(300000); /* some 50 ms captures */
     EXPECT_EQ(quiet.p.err().find(preview_debug_line), std::string::npos) << quiet.p.err();
+}
+
+/* A presets file past the table: the presets left out are named in a box
+ * over the window at start, and the file stays as it was. */
+TEST(IngestMain, PresetsPastTheTableAreToldAtStart)
+{
+    temp_dir dir;
+    std::string text;
+    for (int i = 0; i < 128; i++)
+        text += "76543210/p" + std::to_string(i) + "\n";
+    const std::string path = dir.write("presets.txt", text);
+    ASSERT_FALSE(path.empty());
+
+    program p({"--audio-map-presets=" + path});
+    ASSERT_TRUE(p.shown()) << p.p.err();
+    EXPECT_TRUE(wait_until([&] { return has_window({p.p.pid(), "Audio-map presets"}); }, 20000))
+        << p.p.err();
+    EXPECT_TRUE(wait_until(
+        [&] {
+            return p.p.err().find("2 past the table's 126 presets, not loaded but kept in the "
+                                  "file: line 127 (p126), line 128 (p127)") != std::string::npos;
+        },
+        20000))
+        << p.p.err();
+    p.p.kill();
+    EXPECT_EQ(dir.read("presets.txt"), text);
 }
 
 TEST(IngestMain, RefusalEndsWithZeroAndNoWindow)

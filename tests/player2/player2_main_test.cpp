@@ -151,6 +151,16 @@ TEST(Player2Main, StartsWithAudioMapPresetsAndLeavesTheFile)
                               std::string("--audio-map-presets=") + path},
                              {}, "VeltroxPlayer2UI"));
     EXPECT_TRUE(wait_for_window(p.pid(), title, 20000)) << p.err();
+    /* The skipped line is told in a box over the window. */
+    EXPECT_TRUE(wait_for_window(p.pid(), "Audio-map presets", 20000)) << p.err();
+    const std::string named = "1 skipped, without a \"/\" between map and title: line 2";
+    bool logged = false;
+    for (int waited = 0; !logged && waited < 20000; waited += 20) {
+        logged = p.err().find(named) != std::string::npos;
+        if (!logged)
+            usleep(20000);
+    }
+    EXPECT_TRUE(logged) << p.err();
     EXPECT_EQ(p.err().find("Incorrect argument"), std::string::npos) << p.err();
     p.kill();
 

@@ -7,10 +7,13 @@
 
 #include "tests/support/command_line.h"
 #include "tests/support/child_process.h"
+#include "tests/support/no_dac_override.h"
 #include "tests/support/screen_probe.h"
 #include "tests/support/test_time.h"
 #include "tests/tmpl/tmpl_window_fixture.h"
 
+#include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -223,7 +226,13 @@ TEST_F(TmplWindowTest, RefusedGetOpensNoPageAndSaysSo)
 TEST_F(TmplWindowTest, MetadataPaneFollowsItsFile)
 {
     std::ofstream(metalist_) << "# a comment\nb\tvalue\twith tab\r\na\tone\n\nno tab\na\ttwo\n";
+    auto report = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
     start();
+    ASSERT_TRUE(gui_responder_wait(report));
+    EXPECT_EQ(report->title, "Metadata List");
+    EXPECT_NE(report->text.find("1 skipped, without a TAB between name and value: line 5\n"),
+              std::string::npos)
+        << report->text;
     EXPECT_EQ(column_texts(metas(), 0), std::vector<std::string>({"a", "a", "b"}));
     EXPECT_EQ(column_texts(metas(), 1), std::vector<std::string>({"one", "two", "value\twith tab"}));
 
@@ -271,6 +280,117 @@ TEST_F(TmplWindowTest, MetadataPaneFollowsItsFile)
     }
     EXPECT_EQ(file_text(metalist_), "");
     EXPECT_EQ(tmpl_op_metas_drop(app_), -2);
+}
+
+/* A list that is there but cannot be read is told at start and never
+ * written over: "Add metapair" changes only the pane. As root reads any
+ * file, the mode-000 file is opened without the file-access override. */
+TEST_F(TmplWindowTest, UnreadableMetadataListIsToldAndLeftWhole)
+{
+    const std::string held = "channel\tNews 24\nshow\tLate\n";
+    const struct {
+        const char *what;
+        bool as_folder;
+        const char *reason;
+    } cases[] = {
+        {"no read permission", false, "Permission denied"},
+        {"a folder in its place", true, "Is a directory"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string inside = metalist_ + "/kept.txt";
+        if (c.as_folder) {
+            ASSERT_EQ(mkdir(metalist_.c_str(), 0755), 0);
+            std::ofstream(inside) << held;
+        } else {
+            std::ofstream(metalist_) << held;
+            ASSERT_EQ(chmod(metalist_.c_str(), 0), 0);
+        }
+
+        {
+            no_dac_override as_operator;
+            ASSERT_TRUE(as_operator.ok());
+            auto told = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
+            start();
+            ASSERT_TRUE(gui_responder_wait(told));
+            EXPECT_EQ(told->title, "Metadata List Error");
+            EXPECT_NE(told->text.find("Cannot read the metadata list [" + metalist_ + "]: " +
+                                      c.reason),
+                      std::string::npos)
+                << told->text;
+
+            const size_t rows = column_texts(metas(), 0).size();
+            gui_click(app_->ui[UI_BTN_TMPL_META_LIST_ADD]);
+            ASSERT_TRUE(gui_pump_until([&] { return column_texts(metas(), 0).size() == rows + 1; },
+                                       5000));
+            EXPECT_LT(tmpl_op_metas_save(app_), 0);
+        }
+
+        if (c.as_folder) {
+            EXPECT_EQ(file_text(inside), held);
+            EXPECT_EQ(unlink(inside.c_str()), 0);
+            EXPECT_EQ(rmdir(metalist_.c_str()), 0) << "still the folder, holding only its file";
+        } else {
+            struct stat st;
+            ASSERT_EQ(stat(metalist_.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0u);
+            EXPECT_EQ(file_text(metalist_), held) << "byte for byte";
+            unlink(metalist_.c_str());
+        }
+        gui_close_main_window(window());
+        instance_release(app_);
+        instance_destroy(&app_);
+    }
+}
+
+/* /dev/full in the list's place stands in for a full disk. */
+TEST_F(TmplWindowTest, FailedMetadataSaveIsTold)
+{
+    std::ofstream(metalist_) << "channel\tNews 24\n";
+    start();
+    ASSERT_EQ(column_texts(metas(), 0), std::vector<std::string>({"channel"}));
+    ASSERT_EQ(unlink(metalist_.c_str()), 0);
+    ASSERT_EQ(symlink("/dev/full", metalist_.c_str()), 0);
+
+    auto told = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
+    gui_click(app_->ui[UI_BTN_TMPL_META_LIST_ADD]);
+    ASSERT_TRUE(gui_responder_wait(told));
+    EXPECT_EQ(told->title, "Metadata List Error");
+    EXPECT_NE(told->text.find("Cannot save the metadata list [" + metalist_ +
+                              "]: No space left on device"),
+              std::string::npos)
+        << told->text;
+    EXPECT_EQ(column_texts(metas(), 0).size(), 2u) << "the pane keeps the change";
+}
+
+/* Each damaged line is named by its number; every pair read is saved. */
+TEST_F(TmplWindowTest, DamagedMetadataLinesAreNamedAndTheRestSaved)
+{
+    const std::string text = std::string("a\tone\n") +
+                             "no value\n" +                   // 2: no TAB
+                             std::string("b\tt\0wo\n", 7) +  // 3: a NUL byte
+                             "c\tthree\n" +
+                             "# comment\n" +
+                             std::string("\0e\tfive\n", 8) +  // 6: a NUL byte first
+                             "d\tcaf\xc3";                    // 7: cut inside a character
+    std::ofstream(metalist_, std::ios::binary) << text;
+    auto report = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
+    start();
+    ASSERT_TRUE(gui_responder_wait(report));
+    EXPECT_EQ(report->title, "Metadata List");
+    for (const char *line : {"2 pairs loaded.\n",
+                             "1 skipped, without a TAB between name and value: line 2\n",
+                             "2 skipped, with a NUL byte: line 3, line 6\n",
+                             "1 skipped, not valid UTF-8 (a character cut short?): line 7\n"})
+        EXPECT_NE(report->text.find(line), std::string::npos) << line << report->text;
+    EXPECT_EQ(column_texts(metas(), 0), std::vector<std::string>({"a", "c"}));
+
+    gui_click(app_->ui[UI_BTN_TMPL_META_LIST_ADD]);
+    ASSERT_TRUE(gui_pump_until([&] { return column_texts(metas(), 0).size() == 3; }, 5000));
+    std::string saved = file_text(metalist_);
+    for (const char *pair : {"a\tone\n", "c\tthree\n", "Foo\tBar\n"})
+        EXPECT_NE(saved.find(pair), std::string::npos) << pair << saved;
+    EXPECT_EQ(saved.size(), strlen("a\tone\nc\tthree\nFoo\tBar\n"));
 }
 
 TEST_F(TmplWindowTest, ClosesInTwoStagesWithAndWithoutAChannel)

@@ -181,39 +181,6 @@ TEST_F(Dialogs, InputReturnAcceptsAndFlagsChooseTheFilter)
     }
 }
 
-TEST_F(Dialogs, InputNeverWritesPastItsBuffer)
-{
-    /* The caller's size holds, whatever the entry's length: a buffer
-     * smaller than the usual 260 bytes is never overrun (a heap block, so
-     * the sanitizer sees its end). */
-    for (size_t size : {260u, 16u}) {
-        SCOPED_TRACE(size);
-        std::unique_ptr<char[]> input(new char[size]());
-        std::string longer(400, 'x');
-        auto r = gui_respond_to_next_dialog(
-            [&](GtkDialog *d) { gui_dialog_set_entry(d, longer.c_str()); }, GTK_RESPONSE_ACCEPT);
-        EXPECT_EQ(ui_dialog_input("Title", 1000, input.get(), size), 1);
-        EXPECT_TRUE(r->answered);
-        EXPECT_EQ(strlen(input.get()), size - 1);
-    }
-}
-
-/* A cut inside a two-byte character would leave half of it behind. */
-TEST_F(Dialogs, InputCutEndsOnAWholeCharacter)
-{
-    char input[260] = "";
-    std::string accents;
-    for (int i = 0; i < 200; i++)
-        accents += "\xc3\xa9";
-    auto r = gui_respond_to_next_dialog(
-        [&](GtkDialog *d) { gui_dialog_set_entry(d, accents.c_str()); }, GTK_RESPONSE_ACCEPT);
-    EXPECT_EQ(ui_dialog_input("Title", 1000, input, sizeof(input)), 1);
-    EXPECT_TRUE(r->answered);
-    EXPECT_EQ(strlen(input), 258u);
-    EXPECT_TRUE(g_utf8_validate(input, -1, NULL));
-    EXPECT_EQ(accents.substr(0, 258), input);
-}
-
 /* A worker thread that asks the operator; the test's thread is the GTK
  * thread and answers through the responder while it runs the main loop. */
 struct asking_worker {
@@ -237,6 +204,112 @@ struct asking_worker {
         return ok;
     }
 };
+
+std::string repeat(const char *piece, int n)
+{
+    std::string s;
+    for (int i = 0; i < n; i++)
+        s += piece;
+    return s;
+}
+
+/* What the operator saw of one input dialog whose text was pasted and OK
+ * pressed. */
+struct input_run {
+    std::shared_ptr<gui_responder> input;
+    std::shared_ptr<gui_responder> refusal; /* the error box, when one came */
+    std::string entry_under_refusal;       /* the entry while the box was up */
+    bool input_shown_under_refusal = false;
+    std::string entry_after_refusal;       /* when the dialog ran again */
+};
+
+/* Pastes text into the dialog's entry (over its prefill) and clicks OK.
+ * When a refusal is awaited, its box is answered and the dialog that stays
+ * open is then cancelled; an unawaited box would be left hanging. */
+std::shared_ptr<input_run> paste_and_press_ok(const std::string &text, bool refusal)
+{
+    auto run = std::make_shared<input_run>();
+    run->input = gui_respond_to_next_dialog(
+        [run, text, refusal](GtkDialog *d) {
+            GtkWidget *entry = GTK_WIDGET(entry_of(d));
+            gtk_editable_select_region(GTK_EDITABLE(entry), 0, -1);
+            gui_paste_text(entry, text.c_str());
+            if (refusal)
+                run->refusal = gui_respond_to_next_dialog(
+                [run, d](GtkDialog *) {
+                    run->entry_under_refusal = gtk_entry_get_text(entry_of(d));
+                    run->input_shown_under_refusal = gtk_widget_get_visible(GTK_WIDGET(d));
+                    gui_dialog_mark_unanswered(d);
+                    gui_respond_to_next_dialog(
+                        [run](GtkDialog *again) {
+                            run->entry_after_refusal = gtk_entry_get_text(entry_of(again));
+                        },
+                        GTK_RESPONSE_REJECT);
+                },
+                GTK_RESPONSE_OK, 3000);
+            gui_click(gui_find_button(GTK_WIDGET(d), "OK"));
+        },
+        gui_no_response);
+    return run;
+}
+
+/* A name is kept whole or refused: a text that does not fit the caller's
+ * buffer in bytes is never handed back cut (cut, it could be the name of
+ * another template or folder). The entry counts characters, so a text of
+ * few characters can still pass the buffer. */
+TEST_F(Dialogs, InputKeepsATextWholeOrRefusesIt)
+{
+    const std::string e_acute = "\xc3\xa9", clef = "\xf0\x9d\x84\x9e"; /* 2 and 4 bytes */
+    const struct {
+        const char *what;
+        size_t size;
+        std::string text;
+        bool kept;
+    } cases[] = {
+        {"at the byte limit", 260, repeat(e_acute.c_str(), 129) + "x", true},
+        {"one byte over in two-byte characters", 260, repeat(e_acute.c_str(), 130), false},
+        {"one byte over in four-byte characters", 260, std::string(256, 'x') + clef, false},
+        {"the issue's name", 260, repeat(e_acute.c_str(), 129) + "x_other", false},
+        {"small buffer at its limit", 16, std::string(3, 'a') + repeat(clef.c_str(), 3), true},
+        {"small buffer, four-byte over", 16, repeat(clef.c_str(), 4), false},
+    };
+    for (bool worker : {false, true}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (worker ? ", worker form" : ", GTK-thread form"));
+            /* A heap block of exactly the caller's size: the sanitizer sees its end. */
+            std::unique_ptr<char[]> input(new char[c.size]());
+            strcpy(input.get(), "old");
+            auto run = paste_and_press_ok(c.text, !c.kept);
+            std::atomic<int> answer{-1};
+            if (worker) {
+                asking_worker w([&] {
+                    answer = ui_dialog_input_async("Template name", 1000, input.get(), c.size, NULL);
+                });
+                ASSERT_TRUE(w.finish());
+            } else {
+                hang_guard guard("the input dialog", 15000);
+                answer = ui_dialog_input("Template name", 1000, input.get(), c.size);
+            }
+            EXPECT_TRUE(run->input->answered);
+            if (c.kept) {
+                EXPECT_EQ(answer.load(), 1);
+                EXPECT_EQ(std::string(input.get()), c.text);
+                continue;
+            }
+            EXPECT_EQ(answer.load(), 0);
+            EXPECT_STREQ(input.get(), "old");
+            ASSERT_TRUE(run->refusal->answered);
+            EXPECT_EQ(run->refusal->title, "Text too long");
+            std::string want = "This text is too long: " + std::to_string(c.text.size()) +
+                               " bytes, at most " + std::to_string(c.size - 1) + " fit here.";
+            EXPECT_NE(run->refusal->text.find(want), std::string::npos) << run->refusal->text;
+            EXPECT_TRUE(run->input_shown_under_refusal);
+            EXPECT_EQ(run->entry_under_refusal, c.text);
+            EXPECT_EQ(run->entry_after_refusal, c.text);
+        }
+    }
+    EXPECT_EQ(visible_dialogs(), 0);
+}
 
 TEST_F(Dialogs, WorkerQuestionIsAnsweredOnTheGtkThread)
 {

@@ -2,6 +2,7 @@
 
 #include "common/ui_gtk_thread.h"
 #include "tests/support/gui_harness.h"
+#include "tests/support/gui_input.h"
 #include "tests/support/hang_guard.h"
 #include "tests/support/stderr_capture.h"
 
@@ -205,54 +206,6 @@ struct asking_worker {
     }
 };
 
-std::string repeat(const char *piece, int n)
-{
-    std::string s;
-    for (int i = 0; i < n; i++)
-        s += piece;
-    return s;
-}
-
-/* What the operator saw of one input dialog whose text was pasted and OK
- * pressed. */
-struct input_run {
-    std::shared_ptr<gui_responder> input;
-    std::shared_ptr<gui_responder> refusal; /* the error box, when one came */
-    std::string entry_under_refusal;       /* the entry while the box was up */
-    bool input_shown_under_refusal = false;
-    std::string entry_after_refusal;       /* when the dialog ran again */
-};
-
-/* Pastes text into the dialog's entry (over its prefill) and clicks OK.
- * When a refusal is awaited, its box is answered and the dialog that stays
- * open is then cancelled; an unawaited box would be left hanging. */
-std::shared_ptr<input_run> paste_and_press_ok(const std::string &text, bool refusal)
-{
-    auto run = std::make_shared<input_run>();
-    run->input = gui_respond_to_next_dialog(
-        [run, text, refusal](GtkDialog *d) {
-            GtkWidget *entry = GTK_WIDGET(entry_of(d));
-            gtk_editable_select_region(GTK_EDITABLE(entry), 0, -1);
-            gui_paste_text(entry, text.c_str());
-            if (refusal)
-                run->refusal = gui_respond_to_next_dialog(
-                [run, d](GtkDialog *) {
-                    run->entry_under_refusal = gtk_entry_get_text(entry_of(d));
-                    run->input_shown_under_refusal = gtk_widget_get_visible(GTK_WIDGET(d));
-                    gui_dialog_mark_unanswered(d);
-                    gui_respond_to_next_dialog(
-                        [run](GtkDialog *again) {
-                            run->entry_after_refusal = gtk_entry_get_text(entry_of(again));
-                        },
-                        GTK_RESPONSE_REJECT);
-                },
-                GTK_RESPONSE_OK, 3000);
-            gui_click(gui_find_button(GTK_WIDGET(d), "OK"));
-        },
-        gui_no_response);
-    return run;
-}
-
 /* A name is kept whole or refused: a text that does not fit the caller's
  * buffer in bytes is never handed back cut (cut, it could be the name of
  * another template or folder). The entry counts characters, so a text of
@@ -266,12 +219,12 @@ TEST_F(Dialogs, InputKeepsATextWholeOrRefusesIt)
         std::string text;
         bool kept;
     } cases[] = {
-        {"at the byte limit", 260, repeat(e_acute.c_str(), 129) + "x", true},
-        {"one byte over in two-byte characters", 260, repeat(e_acute.c_str(), 130), false},
+        {"at the byte limit", 260, gui_repeat(e_acute, 129) + "x", true},
+        {"one byte over in two-byte characters", 260, gui_repeat(e_acute, 130), false},
         {"one byte over in four-byte characters", 260, std::string(256, 'x') + clef, false},
-        {"the issue's name", 260, repeat(e_acute.c_str(), 129) + "x_other", false},
-        {"small buffer at its limit", 16, std::string(3, 'a') + repeat(clef.c_str(), 3), true},
-        {"small buffer, four-byte over", 16, repeat(clef.c_str(), 4), false},
+        {"136 characters in 265 bytes", 260, gui_repeat(e_acute, 129) + "x_other", false},
+        {"small buffer at its limit", 16, std::string(3, 'a') + gui_repeat(clef, 3), true},
+        {"small buffer, four-byte over", 16, gui_repeat(clef, 4), false},
     };
     for (bool worker : {false, true}) {
         for (const auto &c : cases) {
@@ -279,7 +232,7 @@ TEST_F(Dialogs, InputKeepsATextWholeOrRefusesIt)
             /* A heap block of exactly the caller's size: the sanitizer sees its end. */
             std::unique_ptr<char[]> input(new char[c.size]());
             strcpy(input.get(), "old");
-            auto run = paste_and_press_ok(c.text, !c.kept);
+            auto run = gui_input_paste_and_ok(c.text, !c.kept);
             std::atomic<int> answer{-1};
             if (worker) {
                 asking_worker w([&] {
@@ -303,7 +256,7 @@ TEST_F(Dialogs, InputKeepsATextWholeOrRefusesIt)
             std::string want = "This text is too long: " + std::to_string(c.text.size()) +
                                " bytes, at most " + std::to_string(c.size - 1) + " fit here.";
             EXPECT_NE(run->refusal->text.find(want), std::string::npos) << run->refusal->text;
-            EXPECT_TRUE(run->input_shown_under_refusal);
+            EXPECT_TRUE(run->shown_under_refusal);
             EXPECT_EQ(run->entry_under_refusal, c.text);
             EXPECT_EQ(run->entry_after_refusal, c.text);
         }

@@ -59,8 +59,8 @@ static bool input_fits(GtkWidget *dialog, const char *msg, const char *text, siz
     size_t bytes = strlen(text);
     if (bytes < size)
         return true;
-    fprintf(stderr, "%s: [%s] is %zu bytes, at most %zu fit: refused\n", msg ? msg : "input",
-            text, bytes, size ? size - 1 : 0);
+    fprintf(stderr, "ui_dialog_input (%s): a text of %zu bytes refused, at most %zu fit: [%s]\n",
+            msg ? msg : "", bytes, size ? size - 1 : 0, text);
     char message[300];
     snprintf(message, sizeof(message),
              gettext("This text is too long: %zu bytes, at most %zu fit here. Please shorten it."),

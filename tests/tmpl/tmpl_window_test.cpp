@@ -322,6 +322,56 @@ TEST_F(TmplWindowTest, NameTooLongInBytesIsRefusedAndNothingSent)
     EXPECT_STREQ(ctx->runtime->layers[0]->comment, "One");
 }
 
+/* A current name too long for the dialog's buffer is not offered cut: OK
+ * on it would send or store a name that was never typed. */
+TEST_F(TmplWindowTest, ANameTooLongForTheDialogStartsItEmpty)
+{
+    const std::string long_name = gui_repeat("\xc3\xa9", 129) + "x_other"; /* 265 bytes */
+    const std::string fits = gui_repeat("\xc3\xa9", 129) + "x";            /* 259 bytes */
+    add_template(long_name, {std::string("comment: ") + long_name + "\n" + keys});
+    add_template(fits, {std::string("comment: ") + fits + "\n" + keys});
+    start();
+
+    const struct {
+        const char *what;
+        const std::string &name;
+        int button;
+        bool on_page;
+        std::string shown;
+    } cases[] = {
+        {"replace, too long", long_name, UI_BTN_TMPL_LIST_REPLACE, false, ""},
+        {"rename, too long", long_name, UI_BTN_TMPL_LIST_RENAME, false, ""},
+        {"clone, too long", long_name, UI_BTN_TMPL_LIST_CLONE, false, ""},
+        {"replace, at the limit", fits, UI_BTN_TMPL_LIST_REPLACE, false, fits},
+        {"layer rename, too long", long_name, UI_BTN_LAYER_LIST_RENAME, true, ""},
+        {"layer rename, at the limit", fits, UI_BTN_LAYER_LIST_RENAME, true, fits},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        tmpl_ctx_t *ctx = nullptr;
+        if (c.on_page) {
+            ctx = open(c.name);
+            ASSERT_NE(ctx, nullptr);
+            select_row(ctx->ui[UI_LAYER_LIST], 0);
+        } else {
+            select_template(c.name);
+        }
+        std::string shown = "(not asked)";
+        auto r = gui_respond_to_next_dialog(
+            [&shown](GtkDialog *d) {
+                shown = gtk_entry_get_text(
+                    GTK_ENTRY(gui_find_widget(GTK_WIDGET(d), GTK_TYPE_ENTRY)));
+            },
+            GTK_RESPONSE_REJECT);
+        gui_click(c.on_page ? ctx->ui[c.button] : app_->ui[c.button]);
+        ASSERT_TRUE(gui_responder_wait(r));
+        EXPECT_EQ(shown, c.shown);
+    }
+    for (const char *method : {"VeltroxLib.LibTemplateReplace", "VeltroxLib.LibTemplateRename",
+                               "VeltroxLib.LibTemplateClone", "VeltroxLib.LibTemplateSet"})
+        EXPECT_TRUE(sim().calls(method).empty()) << method;
+}
+
 TEST_F(TmplWindowTest, MetadataPaneFollowsItsFile)
 {
     std::ofstream(metalist_) << "# a comment\nb\tvalue\twith tab\r\na\tone\n\nno tab\na\ttwo\n";

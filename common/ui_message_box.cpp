@@ -4,7 +4,9 @@
 
 std::string ui_message_box_text(const char *message)
 {
-    gchar *valid = g_utf8_make_valid(message ? message : "", -1);
+    if (!message)
+        message = "";
+    gchar *valid = g_utf8_make_valid(message, -1);
     std::string text = valid;
     if (g_utf8_strlen(valid, -1) > UI_MESSAGE_BOX_CHARS) {
         const gchar *cut = g_utf8_offset_to_pointer(valid, UI_MESSAGE_BOX_CHARS);

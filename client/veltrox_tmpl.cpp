@@ -32,6 +32,13 @@ static int veltrox_lib_tmpl_get_layers(xmlrpc_env *envP, xmlrpc_value *xitem, vo
         VELTROX_LOG_READ_ITEM_FAILED("veltrox_lib_tmpl_get_layers", envP);
         return 0;
     }
+    /* As a C text the layer would end at the NUL, and be stored back so. */
+    if (memchr(bytes, 0, length)) {
+        free(bytes);
+        xmlrpc_env_set_fault_formatted(envP, XMLRPC_TYPE_ERROR, "layer %d holds a NUL byte", i);
+        VELTROX_LOG_READ_ITEM_FAILED("veltrox_lib_tmpl_get_layers", envP);
+        return 0;
+    }
 
     char *text = (char *)malloc(length + 1);
     if (text) {
@@ -43,16 +50,18 @@ static int veltrox_lib_tmpl_get_layers(xmlrpc_env *envP, xmlrpc_value *xitem, vo
     return 0;
 }
 
-/* Appends to the caller's list from a reply: "result" read for its shape
- * (with `refusals`, a negative one is returned and nothing appended), then
- * each element of "list" through `item`. */
+/* Appends to the caller's list from a reply: "result" read for its shape,
+ * then each element of "list" through `item`. With `whole`, a negative
+ * result is returned, and a list of which any element cannot be read gives
+ * -14; in both cases nothing is appended. */
 static int tmpl_list_decode(const char *func, const char *method, xmlrpc_env *envP,
                             xmlrpc_value *reply, char ***plist, parse_custom_list_item_cb item,
-                            bool refusals = false)
+                            bool whole = false)
 {
     veltrox_list_tail tail;
     if (veltrox_list_open(plist, &tail))
         return -12;
+    const int kept = tail.len;
 
     int result = 0;
     xmlrpc_decompose_value(envP, reply, "{s:i,*}", "result", &result);
@@ -60,11 +69,24 @@ static int tmpl_list_decode(const char *func, const char *method, xmlrpc_env *en
         VELTROX_LOG_STATUS_DECODE_FAILED(func, method, envP);
         return -14;
     }
-    if (refusals && result < 0) {
+    if (whole && result < 0) {
         VELTROX_LOG_RETURN(func, method, result);
         return result;
     }
-    return parse_custom_list(func, envP, reply, "list", item, &tail);
+    int n = parse_custom_list(func, envP, reply, "list", item, &tail);
+    if (whole && envP->fault_occurred) {
+        /* A template read in part would be stored over the whole of it by
+         * the next edit: what was read goes back. */
+        for (int k = kept; (*plist)[k]; k++) {
+            free((*plist)[k]);
+            (*plist)[k] = NULL;
+        }
+        if (n >= 0)
+            fprintf(stderr, "%s: %s: element %d of the list cannot be read, reply refused\n",
+                    func, method, n);
+        return -14;
+    }
+    return n;
 }
 
 /* One call whose reply is appended to the caller's list. */
@@ -89,8 +111,9 @@ static int tmpl_list_call(const char *func, char *url, const char *method, char 
 int veltrox_lib_tmpl_get_decode(xmlrpc_env *envP, xmlrpc_value *reply, const char *method,
                                 char ***plist)
 {
-    /* A refused template is no template without layers: an editor that took
-     * it for one would store its next change over every layer it holds. */
+    /* A refused template, or one read in part, is no template with fewer
+     * layers: an editor that took it for one would store its next change
+     * over every layer it holds. */
     return tmpl_list_decode("veltrox_lib_tmpl_get", method, envP, reply, plist,
                             veltrox_lib_tmpl_get_layers, true);
 }

@@ -17,7 +17,9 @@ int veltrox_lib_list_templates(char *url, char ***plist);
 int veltrox_lib_list_template_vars(char *url, char *tmpl, char ***plist);
 
 /* Appends the layer texts of template `name`. Returns the number of layers
- * appended, -14, or the server's negative "result" (nothing appended). */
+ * appended, the server's negative "result", or -14 when the call failed or
+ * its reply, or any layer in it, could not be read whole; nothing is
+ * appended but on success. */
 int veltrox_lib_tmpl_get(char *url, char *name, char ***plist);
 
 /* Stores the NULL-terminated layer texts as template `name`'s layers (a NULL

@@ -3,8 +3,11 @@
 
 #include "common/support.h"
 #include "common/ui_gtk_thread.h"
+#include "common/ui_message_box.h"
 #include "common/ui_tools.h"
 
+#include <libintl.h>
+#include <stdio.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -20,8 +23,9 @@ static int ui_dlg_declined(gint response)
 static void show_message(GtkWidget *window, GtkMessageType type, const char *title,
                          const char *message)
 {
-    GtkWidget *dialog = gtk_message_dialog_new(GTK_WINDOW(window), GTK_DIALOG_DESTROY_WITH_PARENT,
-                                               type, GTK_BUTTONS_OK, "%s", message);
+    GtkWidget *dialog = ui_message_box_new(window ? GTK_WINDOW(window) : NULL,
+                                           GTK_DIALOG_DESTROY_WITH_PARENT, type, GTK_BUTTONS_OK,
+                                           message);
     if (title)
         gtk_window_set_title(GTK_WINDOW(dialog), title);
     gtk_dialog_run(GTK_DIALOG(dialog));
@@ -40,11 +44,29 @@ void ui_show_warning(GtkWidget *window, const char *title, const char *message)
 
 int ui_dialog_ok_cancel(const char *msg)
 {
-    GtkWidget *dialog = gtk_message_dialog_new(NULL, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
-                                               GTK_BUTTONS_OK_CANCEL, "%s", msg);
+    GtkWidget *dialog =
+        ui_message_box_new(NULL, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK_CANCEL, msg);
     gint response = gtk_dialog_run(GTK_DIALOG(dialog));
     gtk_widget_destroy(dialog);
     return ui_dlg_declined(response) ? 0 : 1;
+}
+
+/* A text that does not fit the caller's buffer is refused whole: cut, it
+ * could name another object (another template, folder or preset). The
+ * dialog stays open with the text for the operator to shorten. */
+static bool input_fits(GtkWidget *dialog, const char *msg, const char *text, size_t size)
+{
+    size_t bytes = strlen(text);
+    if (bytes < size)
+        return true;
+    fprintf(stderr, "ui_dialog_input (%s): a text of %zu bytes refused, at most %zu fit: [%s]\n",
+            msg ? msg : "", bytes, size ? size - 1 : 0, text);
+    char message[300];
+    snprintf(message, sizeof(message),
+             gettext("This text is too long: %zu bytes, at most %zu fit here. Please shorten it."),
+             bytes, size ? size - 1 : 0);
+    ui_show_error(dialog, gettext("Text too long"), message);
+    return false;
 }
 
 int ui_dialog_input_ex(const char *msg, int len, char *input, size_t size, int flags)
@@ -67,9 +89,13 @@ int ui_dialog_input_ex(const char *msg, int len, char *input, size_t size, int f
     gtk_widget_show(entry);
 
     int result = 0;
-    if (!ui_dlg_declined(gtk_dialog_run(GTK_DIALOG(dialog)))) {
-        strlcpy_utf8(input, gtk_entry_get_text(GTK_ENTRY(entry)), size);
-        result = 1;
+    while (!ui_dlg_declined(gtk_dialog_run(GTK_DIALOG(dialog)))) {
+        const char *text = gtk_entry_get_text(GTK_ENTRY(entry));
+        if (input_fits(dialog, msg, text, size)) {
+            strlcpy(input, text, size);
+            result = 1;
+            break;
+        }
     }
     gtk_widget_destroy(dialog);
     return result;

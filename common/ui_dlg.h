@@ -24,8 +24,10 @@ int ui_dialog_ok_cancel(const char *msg);
 /* msg is the window title (the only prompt). The entry holds at most len
  * characters and starts with input, a buffer of size bytes; flags non-zero
  * gives it the timecode completion, 0 the media-id filter. On OK the entry's
- * text lands in input (cut on a whole character to fit size) and 1 is
- * returned; otherwise input is untouched and 0 is returned. */
+ * text lands in input and 1 is returned; otherwise input is untouched and 0
+ * is returned. A text of size bytes or more (a character counts its UTF-8
+ * bytes) is refused with an error box ("Text too long") and the dialog stays
+ * open with it: nothing is ever handed back cut. */
 int ui_dialog_input_ex(const char *msg, int len, char *input, size_t size, int flags);
 int ui_dialog_input(const char *msg, int len, char *input, size_t size);
 

@@ -52,6 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             len++;
         if (strcmp(list[0], "kept") != 0 || (n >= 0 && !env.env.fault_occurred && len != 1 + n))
             abort();
+        /* A template is taken whole or not at all. */
+        if (decode == veltrox_lib_tmpl_get_decode && (n < 0 ? len != 1 : len != 1 + n))
+            abort();
         for (int k = 0; k < len; k++)
             free(list[k]);
         free(list);

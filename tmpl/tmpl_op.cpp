@@ -115,6 +115,18 @@ int tmpl_op_list_del(instance_t *app)
     return r;
 }
 
+/* The dialog's starting text: the current name when it fits whole, else
+ * none. Cut, it would be taken as typed on OK, and could be the name of
+ * another template. */
+static void prefill(char *dst, size_t size, const char *current)
+{
+    dst[0] = 0;
+    if (strlen(current) < size)
+        strlcpy(dst, current, size);
+    else
+        fprintf(stderr, "tmpl_op: [%s] is too long to start the dialog with\n", current);
+}
+
 typedef int (*two_names_call_t)(char *url, char *src, char *dst);
 
 /* Rename, clone and replace: the selected name, a second one typed by the
@@ -126,7 +138,7 @@ static int second_name_op(instance_t *app, const char *question, two_names_call_
     if (!src)
         return -2;
     char dst[260];
-    strlcpy(dst, src, sizeof(dst));
+    prefill(dst, sizeof(dst), src);
     int r = 0;
     if (ui_dialog_input(_(question), 260, dst, sizeof(dst)) && dst[0]) {
         r = call(app->lib_url, src, dst);
@@ -250,8 +262,8 @@ int tmpl_op_layer_rename(tmpl_ctx_t *ctx)
     if (idx < 0)
         return idx;
     veltrox_lib_tmpl_layer_t *layer = ctx->runtime->layers[idx];
-    char comment[260] = "";
-    strlcpy(comment, layer->comment ? layer->comment : "", sizeof(comment));
+    char comment[260];
+    prefill(comment, sizeof(comment), layer->comment ? layer->comment : "");
     if (!ui_dialog_input(_("Enter new layer comment:"), 260, comment, sizeof(comment)) || !comment[0])
         return 0;
 

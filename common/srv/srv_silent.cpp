@@ -3,6 +3,7 @@
 #include <stdio.h>
 
 #include "client/veltrox_mark.h"
+#include "common/ui_message_box.h"
 
 namespace {
 
@@ -39,13 +40,13 @@ void srv_silent_show(GtkWidget *window, const char *name)
     srv_silent_text(name, text, sizeof(text));
     fprintf(stderr, "%s\n", text);
     if (box) {
-        g_object_set(box, "text", text, NULL);
+        ui_message_box_set_text(box, text);
         gtk_window_present(GTK_WINDOW(box));
         return;
     }
     GtkWindow *parent = window ? GTK_WINDOW(gtk_widget_get_toplevel(window)) : NULL;
-    box = gtk_message_dialog_new(parent, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_ERROR,
-                                 GTK_BUTTONS_CLOSE, "%s", text);
+    box = ui_message_box_new(parent, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_ERROR,
+                             GTK_BUTTONS_CLOSE, text);
     gtk_window_set_title(GTK_WINDOW(box), "Not answering");
     g_signal_connect(box, "response", G_CALLBACK(on_response), NULL);
     g_signal_connect(box, "destroy", G_CALLBACK(on_destroy), NULL);

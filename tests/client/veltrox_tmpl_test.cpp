@@ -105,6 +105,60 @@ TEST_F(Templates, RefusedGetReturnsTheRefusalAndAppendsNothing)
     }
 }
 
+/* A template whose reply cannot be read whole is refused as a whole: with
+ * the layers that could be read, the next edit would store them over all of
+ * it. */
+TEST_F(Templates, GetWithAnUnreadableLayerAppendsNothing)
+{
+    const std::string nul_layer = std::string("comment: Two\n") + '\0' + "key: end 0/0:100%x100%:100\n";
+    auto layer = [](const sim::value &v) { return arr({v}); };
+    const struct {
+        const char *what;
+        std::vector<sim::value> list;
+        const char *line; /* names the element */
+    } cases[] = {
+        {"plain string in the middle",
+         {layer(sim::b64("comment: One\n")), layer(str("comment: Two\n")),
+          layer(sim::b64("comment: Three\n"))},
+         "element 1 of the list cannot be read, reply refused"},
+        {"plain string first", {layer(str("comment: One\n")), layer(sim::b64("comment: Two\n"))},
+         "element 0 of the list cannot be read, reply refused"},
+        {"plain string last", {layer(sim::b64("comment: One\n")), layer(str("comment: Two\n"))},
+         "element 1 of the list cannot be read, reply refused"},
+        {"a NUL byte inside a layer", {layer(sim::b64("comment: One\n")), layer(sim::b64(nul_layer))},
+         "element 1 of the list cannot be read, reply refused"},
+        {"an element that is no array", {layer(sim::b64("comment: One\n")), sim::b64("comment: Two\n")},
+         "element 1 of the list cannot be read, reply refused"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        sim().reply_with("VeltroxLib.LibTemplateGet",
+                         st({{"result", sim::i4(0)}, {"list", arr(c.list)}}));
+        char name[] = "promo";
+        char **in = heap_list({"kept"});
+        stderr_capture err;
+        EXPECT_EQ(veltrox_lib_tmpl_get(url(), name, &in), -14);
+        EXPECT_EQ(texts_of(in), std::vector<std::string>{"kept"});
+        std::string text = err.take();
+        EXPECT_NE(text.find(c.line), std::string::npos) << text;
+        free_list(&in);
+    }
+
+    /* The simulator's own broken answer, and a whole one after it. */
+    sim().clear_overrides();
+    sim().lock()->templates.store["promo"].layers = {"comment: One\n", "comment: Two\n"};
+    sim().lock()->templates.store["promo"].plain_layers = {1};
+    char name[] = "promo";
+    char **in = nullptr;
+    EXPECT_EQ(veltrox_lib_tmpl_get(url(), name, &in), -14);
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(in[0], nullptr);
+    sim().lock()->templates.store["promo"].plain_layers.clear();
+    EXPECT_EQ(veltrox_lib_tmpl_get(url(), name, &in), 2);
+    EXPECT_EQ(texts_of(in), (std::vector<std::string>{"comment: One\n", "comment: Two\n"}));
+    free_list(&in);
+}
+
 TEST_F(Templates, FontsAppendFamilyTabStyle)
 {
     sim().lock()->templates.fonts = {{"Sans", "Bold"}, {"Serif", "Regular"}};

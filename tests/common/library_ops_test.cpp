@@ -4,6 +4,7 @@
 
 #include "common/timecode.h"
 #include "tests/support/gui_harness.h"
+#include "tests/support/gui_input.h"
 #include "tests/support/hang_guard.h"
 #include "tests/support/library_rows.h"
 #include "tests/support/sim_fixture.h"
@@ -316,6 +317,37 @@ TEST_F(LibraryOps, NamesTakenAsPathStepsAndOverLongPathsAreRefusedWithAnErrorBox
         EXPECT_TRUE(gui_responder_wait(error));
     }
     EXPECT_TRUE(calls("VeltroxLib.LibCreateDir").empty());
+}
+
+/* The pane's names are typed into 260-byte buffers: one of 259 characters
+ * or fewer can still be too long in bytes, and is refused in the dialog
+ * rather than sent cut. */
+TEST_F(LibraryOps, NewFolderAndRenameRefuseANameTooLongInBytes)
+{
+    open();
+    const std::string typed = gui_repeat("\xc3\xa9", 129) + "x_other"; /* 136 characters, 265 bytes */
+    const struct {
+        const char *selected;
+        int button;
+        const char *method;
+    } cases[] = {
+        {"/clips/news.mxf", LIBRARY_UI_BUTTON_CREATE_DIR, "VeltroxLib.LibCreateDir"},
+        {"/clips/sport", LIBRARY_UI_BUTTON_CREATE_DIR, "VeltroxLib.LibCreateDir"},
+        {"/clips/news.mxf", LIBRARY_UI_BUTTON_RENAME_ITEM, "VeltroxLib.LibRenameItem"},
+        {"/clips/sport", LIBRARY_UI_BUTTON_RENAME_ITEM, "VeltroxLib.LibRenameItem"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.selected) + " " + c.method);
+        select({c.selected});
+        auto run = gui_input_paste_and_ok(typed, true);
+        click(c.button);
+        ASSERT_TRUE(gui_responder_wait(run->input));
+        ASSERT_TRUE(gui_responder_wait(run->refusal));
+        EXPECT_EQ(run->refusal->title, "Text too long");
+        EXPECT_TRUE(run->shown_under_refusal);
+        EXPECT_EQ(run->entry_under_refusal, typed);
+        EXPECT_TRUE(calls(c.method).empty());
+    }
 }
 
 TEST_F(LibraryOps, RenameAsksWithTheNameAndReplacesIt)

@@ -2,6 +2,7 @@
 
 #include "common/ui_gtk_thread.h"
 #include "tests/support/gui_harness.h"
+#include "tests/support/gui_input.h"
 #include "tests/support/hang_guard.h"
 #include "tests/support/stderr_capture.h"
 
@@ -181,39 +182,6 @@ TEST_F(Dialogs, InputReturnAcceptsAndFlagsChooseTheFilter)
     }
 }
 
-TEST_F(Dialogs, InputNeverWritesPastItsBuffer)
-{
-    /* The caller's size holds, whatever the entry's length: a buffer
-     * smaller than the usual 260 bytes is never overrun (a heap block, so
-     * the sanitizer sees its end). */
-    for (size_t size : {260u, 16u}) {
-        SCOPED_TRACE(size);
-        std::unique_ptr<char[]> input(new char[size]());
-        std::string longer(400, 'x');
-        auto r = gui_respond_to_next_dialog(
-            [&](GtkDialog *d) { gui_dialog_set_entry(d, longer.c_str()); }, GTK_RESPONSE_ACCEPT);
-        EXPECT_EQ(ui_dialog_input("Title", 1000, input.get(), size), 1);
-        EXPECT_TRUE(r->answered);
-        EXPECT_EQ(strlen(input.get()), size - 1);
-    }
-}
-
-/* A cut inside a two-byte character would leave half of it behind. */
-TEST_F(Dialogs, InputCutEndsOnAWholeCharacter)
-{
-    char input[260] = "";
-    std::string accents;
-    for (int i = 0; i < 200; i++)
-        accents += "\xc3\xa9";
-    auto r = gui_respond_to_next_dialog(
-        [&](GtkDialog *d) { gui_dialog_set_entry(d, accents.c_str()); }, GTK_RESPONSE_ACCEPT);
-    EXPECT_EQ(ui_dialog_input("Title", 1000, input, sizeof(input)), 1);
-    EXPECT_TRUE(r->answered);
-    EXPECT_EQ(strlen(input), 258u);
-    EXPECT_TRUE(g_utf8_validate(input, -1, NULL));
-    EXPECT_EQ(accents.substr(0, 258), input);
-}
-
 /* A worker thread that asks the operator; the test's thread is the GTK
  * thread and answers through the responder while it runs the main loop. */
 struct asking_worker {
@@ -237,6 +205,64 @@ struct asking_worker {
         return ok;
     }
 };
+
+/* A name is kept whole or refused: a text that does not fit the caller's
+ * buffer in bytes is never handed back cut (cut, it could be the name of
+ * another template or folder). The entry counts characters, so a text of
+ * few characters can still pass the buffer. */
+TEST_F(Dialogs, InputKeepsATextWholeOrRefusesIt)
+{
+    const std::string e_acute = "\xc3\xa9", clef = "\xf0\x9d\x84\x9e"; /* 2 and 4 bytes */
+    const struct {
+        const char *what;
+        size_t size;
+        std::string text;
+        bool kept;
+    } cases[] = {
+        {"at the byte limit", 260, gui_repeat(e_acute, 129) + "x", true},
+        {"one byte over in two-byte characters", 260, gui_repeat(e_acute, 130), false},
+        {"one byte over in four-byte characters", 260, std::string(256, 'x') + clef, false},
+        {"136 characters in 265 bytes", 260, gui_repeat(e_acute, 129) + "x_other", false},
+        {"small buffer at its limit", 16, std::string(3, 'a') + gui_repeat(clef, 3), true},
+        {"small buffer, four-byte over", 16, gui_repeat(clef, 4), false},
+    };
+    for (bool worker : {false, true}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (worker ? ", worker form" : ", GTK-thread form"));
+            /* A heap block of exactly the caller's size: the sanitizer sees its end. */
+            std::unique_ptr<char[]> input(new char[c.size]());
+            strcpy(input.get(), "old");
+            auto run = gui_input_paste_and_ok(c.text, !c.kept);
+            std::atomic<int> answer{-1};
+            if (worker) {
+                asking_worker w([&] {
+                    answer = ui_dialog_input_async("Template name", 1000, input.get(), c.size, NULL);
+                });
+                ASSERT_TRUE(w.finish());
+            } else {
+                hang_guard guard("the input dialog", 15000);
+                answer = ui_dialog_input("Template name", 1000, input.get(), c.size);
+            }
+            EXPECT_TRUE(run->input->answered);
+            if (c.kept) {
+                EXPECT_EQ(answer.load(), 1);
+                EXPECT_EQ(std::string(input.get()), c.text);
+                continue;
+            }
+            EXPECT_EQ(answer.load(), 0);
+            EXPECT_STREQ(input.get(), "old");
+            ASSERT_TRUE(run->refusal->answered);
+            EXPECT_EQ(run->refusal->title, "Text too long");
+            std::string want = "This text is too long: " + std::to_string(c.text.size()) +
+                               " bytes, at most " + std::to_string(c.size - 1) + " fit here.";
+            EXPECT_NE(run->refusal->text.find(want), std::string::npos) << run->refusal->text;
+            EXPECT_TRUE(run->shown_under_refusal);
+            EXPECT_EQ(run->entry_under_refusal, c.text);
+            EXPECT_EQ(run->entry_after_refusal, c.text);
+        }
+    }
+    EXPECT_EQ(visible_dialogs(), 0);
+}
 
 TEST_F(Dialogs, WorkerQuestionIsAnsweredOnTheGtkThread)
 {

@@ -18,6 +18,10 @@
  * (4.3 MB), --hostile METHOD=wide with 2,000,000 empty values (30 MB): a
  * hostile server's well-formed replies.
  *
+ * --tmpl-plain-layer NAME=INDEX answers "LibTemplateGet" of template NAME
+ * with its layer INDEX (from 0) as a plain string where base64 is due: a
+ * reply that cannot be read whole.
+ *
  * --hang-after SECONDS makes the servers (only those of the ports named
  * with --hang-port, when given) stop answering that long after start, as a
  * hung process does, and --hang-for SECONDS has them answer again.
@@ -31,7 +35,7 @@
  *                 [--record-end stop|duration]
  *                 [--delay VeltroxLib.LibThumbItem=500] [--hold METHOD]
  *                 [--items /news=10000] [--count] [--id-object ID=PATH]
- *                 [--hostile METHOD=deep|wide]
+ *                 [--hostile METHOD=deep|wide] [--tmpl-plain-layer NAME=INDEX]
  *                 [--hang-after 30 [--hang-for 20] [--hang-port 9001]]
  *                 [--restart-after 20 [--restart-clip /other/a.mxf ...]]
  */
@@ -70,6 +74,7 @@ void usage()
             "                   [--record-end stop|duration] [--sched-add-status STATUS]\n"
             "                   [--delay METHOD=MS] [--hold METHOD] [--items FOLDER=N] [--count]\n"
             "                   [--id-object ID=PATH] [--hostile METHOD=deep|wide]\n"
+            "                   [--tmpl-plain-layer NAME=INDEX]\n"
             "                   [--hang-after SECONDS [--hang-for SECONDS] [--hang-port PORT ...]]\n"
             "                   [--restart-after SECONDS [--restart-clip NAME ...]]\n");
 }
@@ -282,7 +287,7 @@ int main(int argc, char **argv)
     const char *log_path = nullptr;
     bool ends_at_dur = false;
     int sched_add_status = 0;
-    std::vector<std::pair<std::string, long>> delays, items;
+    std::vector<std::pair<std::string, long>> delays, items, plain_layers;
     std::vector<std::string> holds;
     std::vector<std::pair<std::string, std::string>> id_objects;
     bool count = false;
@@ -312,6 +317,10 @@ int main(int argc, char **argv)
         } else if (!strcmp(argv[k], "--items") && k + 1 < argc &&
                    name_number(argv[k + 1], &name, &number)) {
             items.emplace_back(name, number);
+            k++;
+        } else if (!strcmp(argv[k], "--tmpl-plain-layer") && k + 1 < argc &&
+                   name_number(argv[k + 1], &name, &number)) {
+            plain_layers.emplace_back(name, number);
             k++;
         } else if (!strcmp(argv[k], "--hold") && k + 1 < argc) {
             holds.push_back(argv[++k]);
@@ -378,6 +387,14 @@ int main(int argc, char **argv)
                     folder.clear();
                 for (long n = 0; n < f.second; n++)
                     w->library.add_item(folder + "/clip_" + std::to_string(n) + ".mxf");
+            }
+            for (const auto &l : plain_layers) {
+                auto t = w->templates.store.find(l.first);
+                if (t == w->templates.store.end())
+                    fprintf(stderr, "veltrox-sim: no template [%s] to answer broken\n",
+                            l.first.c_str());
+                else
+                    t->second.plain_layers.insert((size_t)l.second);
             }
             for (const auto &o : id_objects) {
                 if (!w->library.find_item(o.second))

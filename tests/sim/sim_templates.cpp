@@ -88,8 +88,10 @@ void templates_install(server &srv)
         if (t == w.templates.store.end())
             return list_reply(-2, {});
         std::vector<value> layers;
-        for (const std::string &text : t->second.layers)
-            layers.push_back(b64(text));
+        for (size_t k = 0; k < t->second.layers.size(); k++) {
+            const std::string &text = t->second.layers[k];
+            layers.push_back(t->second.plain_layers.count(k) ? str(text) : b64(text));
+        }
         return list_reply(0, layers);
     });
     srv.handle("VeltroxLib.LibTemplateSet", [](world &w, const params &p) {

@@ -13,7 +13,7 @@
  *   an unknown src and -17 when dst exists; "LibTemplateReplace"(src, dst)
  *   gives src the layers and variables of dst (-2 unless both exist).
  * - "LibTemplateGet" and "LibListTemplateVars" of an unknown name give -2 with
- *   an empty list.
+ *   an empty list. "LibTemplateSet" keeps a template's plain_layers.
  * - "PlaylistInsertTemplate"(idx, name, in, out, ...) puts a clip of `name`
  *   from `in` to the last frame `out` with the cookie into the channel's
  *   playlist before `idx`, or at its end for -1; -22 when out < in. Assets
@@ -25,6 +25,7 @@
 #include "tests/sim/sim_value.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +37,10 @@ class server;
 struct tmpl {
     std::vector<std::string> layers; /* the layer texts, byte for byte */
     std::vector<std::string> vars;
+    /* Indexes of layers that "LibTemplateGet" answers as plain strings where
+     * base64 is due, as a broken server would (veltrox-sim's
+     * --tmpl-plain-layer). */
+    std::set<size_t> plain_layers;
 };
 
 struct templates {

@@ -7,7 +7,9 @@
 
 #include "tests/support/command_line.h"
 #include "tests/support/child_process.h"
+#include "tests/support/gui_input.h"
 #include "tests/support/no_dac_override.h"
+#include "tests/support/stderr_capture.h"
 #include "tests/support/screen_probe.h"
 #include "tests/support/test_time.h"
 #include "tests/tmpl/tmpl_window_fixture.h"
@@ -221,6 +223,157 @@ TEST_F(TmplWindowTest, RefusedGetOpensNoPageAndSaysSo)
     EXPECT_EQ(sim().calls("VeltroxLib.LibTemplateGet").size(), 1u);
     EXPECT_TRUE(sim().calls("VeltroxLib.LibTemplateSet").empty());
     EXPECT_EQ(sim().lock()->templates.store["held"].layers, held);
+}
+
+/* A template whose layers cannot all be read is not opened with the rest:
+ * its first edit would store them over the whole of it. */
+TEST_F(TmplWindowTest, UnreadableLayerOpensNoPageAndStoresNothing)
+{
+    const std::vector<std::string> held = {std::string("comment: One\n") + keys,
+                                           std::string("comment: Two\n") + keys,
+                                           std::string("comment: Three\n") + keys};
+    add_template("promo", held);
+    sim().lock()->templates.store["promo"].plain_layers = {1};
+    start();
+    GtkNotebook *notebook = GTK_NOTEBOOK(app_->ui[UI_NOTEBOOK]);
+    const int pages = gtk_notebook_get_n_pages(notebook);
+
+    select_template("promo");
+    stderr_capture err;
+    auto error = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
+    gui_send_key(list(), GDK_Return);
+    ASSERT_TRUE(gui_responder_wait(error));
+    EXPECT_EQ(error->title, "Template Opening Error");
+    EXPECT_NE(error->text.find("Error happens during template opening: "), std::string::npos)
+        << error->text;
+    std::string log = err.take();
+    EXPECT_NE(log.find("VeltroxLib.LibTemplateGet: element 1 of the list cannot be read"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(gtk_notebook_get_n_pages(notebook), pages);
+    EXPECT_EQ(sim().calls("VeltroxLib.LibTemplateGet").size(), 1u);
+    for (const char *method : {"VeltroxLib.LibTemplateSet", "VeltroxLib.LibTemplateReplace",
+                               "VeltroxLib.LibTemplateAdd"})
+        EXPECT_TRUE(sim().calls(method).empty()) << method;
+    EXPECT_EQ(sim().lock()->templates.store["promo"].layers, held);
+
+    /* Answered whole, it opens with every layer, and an added one is
+     * stored after all three. */
+    sim().lock()->templates.store["promo"].plain_layers.clear();
+    tmpl_ctx_t *ctx = open("promo");
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(ctx->runtime->cnt, 3);
+    auto r = answer_input("NewLayer");
+    gui_click(ctx->ui[UI_BTN_LAYER_LIST_ADD_TXT]);
+    ASSERT_TRUE(gui_responder_wait(r));
+    ASSERT_TRUE(sim().wait_calls("VeltroxLib.LibTemplateSet", 1, 5000));
+    EXPECT_EQ(stored_comments("promo"),
+              std::vector<std::string>({"One", "Two", "Three", "NewLayer"}));
+}
+
+/* The template and layer names typed in the builder: one too long in
+ * bytes for its buffer is refused in the dialog, never sent cut (cut, the
+ * replace name was that of another template, which lost its layers). */
+TEST_F(TmplWindowTest, NameTooLongInBytesIsRefusedAndNothingSent)
+{
+    const std::string typed = gui_repeat("\xc3\xa9", 129) + "x_other"; /* 136 characters, 265 bytes */
+    const std::string other = typed.substr(0, 259);
+    const std::vector<std::string> other_layers = {std::string("comment: keep\n") + keys};
+    const std::vector<std::string> promo_layers = {std::string("comment: One\n") + keys};
+    add_template("promo", promo_layers);
+    add_template(other, other_layers);
+    start();
+
+    const struct {
+        const char *what;
+        int button;
+        const char *method;
+        bool on_page;
+    } cases[] = {
+        {"add", UI_BTN_TMPL_LIST_ADD, "VeltroxLib.LibTemplateAdd", false},
+        {"replace", UI_BTN_TMPL_LIST_REPLACE, "VeltroxLib.LibTemplateReplace", false},
+        {"clone", UI_BTN_TMPL_LIST_CLONE, "VeltroxLib.LibTemplateClone", false},
+        {"rename", UI_BTN_TMPL_LIST_RENAME, "VeltroxLib.LibTemplateRename", false},
+        {"new layer", UI_BTN_LAYER_LIST_ADD_TXT, "VeltroxLib.LibTemplateSet", true},
+        {"rename layer", UI_BTN_LAYER_LIST_RENAME, "VeltroxLib.LibTemplateSet", true},
+    };
+    tmpl_ctx_t *ctx = nullptr;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.on_page && !ctx) {
+            ctx = open("promo");
+            ASSERT_NE(ctx, nullptr);
+            select_row(ctx->ui[UI_LAYER_LIST], 0);
+        }
+        if (!c.on_page)
+            select_template("promo");
+        auto run = gui_input_paste_and_ok(typed, true);
+        gui_click(c.on_page ? ctx->ui[c.button] : app_->ui[c.button]);
+        ASSERT_TRUE(gui_responder_wait(run->input));
+        ASSERT_TRUE(run->refusal);
+        ASSERT_TRUE(gui_responder_wait(run->refusal));
+        EXPECT_EQ(run->refusal->title, "Text too long");
+        EXPECT_NE(run->refusal->text.find("265 bytes, at most 259 fit"), std::string::npos)
+            << run->refusal->text;
+        EXPECT_TRUE(run->shown_under_refusal);
+        EXPECT_EQ(run->entry_after_refusal, typed);
+        gui_drain();
+        EXPECT_TRUE(sim().calls(c.method).empty());
+    }
+    EXPECT_EQ(sim().lock()->templates.store[other].layers, other_layers);
+    EXPECT_EQ(sim().lock()->templates.store["promo"].layers, promo_layers);
+    EXPECT_EQ(ctx->runtime->cnt, 1);
+    EXPECT_STREQ(ctx->runtime->layers[0]->comment, "One");
+}
+
+/* A current name too long for the dialog's buffer is not offered cut: OK
+ * on it would send or store a name that was never typed. */
+TEST_F(TmplWindowTest, ANameTooLongForTheDialogStartsItEmpty)
+{
+    const std::string long_name = gui_repeat("\xc3\xa9", 129) + "x_other"; /* 265 bytes */
+    const std::string fits = gui_repeat("\xc3\xa9", 129) + "x";            /* 259 bytes */
+    add_template(long_name, {std::string("comment: ") + long_name + "\n" + keys});
+    add_template(fits, {std::string("comment: ") + fits + "\n" + keys});
+    start();
+
+    const struct {
+        const char *what;
+        const std::string &name;
+        int button;
+        bool on_page;
+        std::string shown;
+    } cases[] = {
+        {"replace, too long", long_name, UI_BTN_TMPL_LIST_REPLACE, false, ""},
+        {"rename, too long", long_name, UI_BTN_TMPL_LIST_RENAME, false, ""},
+        {"clone, too long", long_name, UI_BTN_TMPL_LIST_CLONE, false, ""},
+        {"replace, at the limit", fits, UI_BTN_TMPL_LIST_REPLACE, false, fits},
+        {"layer rename, too long", long_name, UI_BTN_LAYER_LIST_RENAME, true, ""},
+        {"layer rename, at the limit", fits, UI_BTN_LAYER_LIST_RENAME, true, fits},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        tmpl_ctx_t *ctx = nullptr;
+        if (c.on_page) {
+            ctx = open(c.name);
+            ASSERT_NE(ctx, nullptr);
+            select_row(ctx->ui[UI_LAYER_LIST], 0);
+        } else {
+            select_template(c.name);
+        }
+        std::string shown = "(not asked)";
+        auto r = gui_respond_to_next_dialog(
+            [&shown](GtkDialog *d) {
+                shown = gtk_entry_get_text(
+                    GTK_ENTRY(gui_find_widget(GTK_WIDGET(d), GTK_TYPE_ENTRY)));
+            },
+            GTK_RESPONSE_REJECT);
+        gui_click(c.on_page ? ctx->ui[c.button] : app_->ui[c.button]);
+        ASSERT_TRUE(gui_responder_wait(r));
+        EXPECT_EQ(shown, c.shown);
+    }
+    for (const char *method : {"VeltroxLib.LibTemplateReplace", "VeltroxLib.LibTemplateRename",
+                               "VeltroxLib.LibTemplateClone", "VeltroxLib.LibTemplateSet"})
+        EXPECT_TRUE(sim().calls(method).empty()) << method;
 }
 
 TEST_F(TmplWindowTest, MetadataPaneFollowsItsFile)

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "ingest/instance.h"
+#include "ingest/reclist.h"
 
 /* Why the item cannot be recorded (translated), or NULL when it can. */
 const char *ingest_skip_reason(const reclist_item_t *item);

@@ -340,16 +340,34 @@ static std::string skipped_lines(const std::vector<int> &lines, const char *why)
 /* The items a load left out, for the operator: saved again, the file
  * would lose them. */
 static void skipped_report(char *err_buf, int err_len, int loaded,
-                           const std::vector<int> &too_long, const std::vector<int> &with_nul)
+                           const reclist_tfr_skipped_t &skipped)
 {
     std::string text = std::to_string(loaded) + _(" loaded, ") +
-                       std::to_string(too_long.size() + with_nul.size()) + _(" skipped:\n");
-    if (!too_long.empty())
-        text += skipped_lines(too_long, _(" with an id or profile too long for its field"));
-    if (!with_nul.empty())
-        text += skipped_lines(with_nul, _(" with a NUL byte in its id, times or profile"));
+                       std::to_string(skipped.count()) + _(" skipped:\n");
+    const struct {
+        const std::vector<int> &lines;
+        const char *why;
+    } reasons[] = {
+        {skipped.too_long, _(" with an id, tape or profile too long for its field")},
+        {skipped.with_nul, _(" with a NUL byte in its id, tape, times or profile")},
+        {skipped.incomplete, _(" with lines missing or cut off")},
+        {skipped.out_before_in, _(" with its out point before its in point")},
+    };
+    for (const auto &reason : reasons)
+        if (!reason.lines.empty())
+            text += skipped_lines(reason.lines, reason.why);
     text += _("Saving the list will drop the skipped items from the file.");
     strlcpy_utf8(err_buf, text.c_str(), (size_t)err_len);
+}
+
+/* A refusal for the operator, the file named last so that a long name is
+ * what gets cut. */
+static int refused(char *err_buf, int err_len, int r, const char *why, const char *filename)
+{
+    std::string text = std::string(why) + " [" + filename + "]";
+    if (err_buf && err_len > 0)
+        strlcpy_utf8(err_buf, text.c_str(), (size_t)err_len);
+    return r;
 }
 
 int ingest_load_tfr(app_base_t *ctx, const char *filename, char *err_buf, int err_len)
@@ -359,8 +377,8 @@ int ingest_load_tfr(app_base_t *ctx, const char *filename, char *err_buf, int er
         return file_error(err_buf, err_len, -errno, "Failed to open file [%s], error: %s",
                           filename);
     std::vector<reclist_item_t> items;
-    std::vector<int> too_long, with_nul;
-    int r = reclist_tfr_read(f, tfr_collect, &items, &too_long, &with_nul);
+    reclist_tfr_skipped_t skipped;
+    int r = reclist_tfr_read(f, tfr_collect, &items, &skipped);
     fclose(f);
     if (r)
         return file_error(err_buf, err_len, r, "Failed to read file [%s], error: %s", filename);
@@ -388,8 +406,8 @@ int ingest_load_tfr(app_base_t *ctx, const char *filename, char *err_buf, int er
         if ((r = store_probed(ctx, &item)) != 0)
             break;
     reclist_sort(&ctx->reclist);
-    if (!r && (!too_long.empty() || !with_nul.empty()))
-        skipped_report(err_buf, err_len, (int)items.size(), too_long, with_nul);
+    if (!r && skipped.count())
+        skipped_report(err_buf, err_len, (int)items.size(), skipped);
     return r;
 }
 
@@ -401,12 +419,19 @@ int ingest_save_tfr(app_base_t *ctx, const char *filename, char *err_buf, int er
     return r;
 }
 
+/* No XML record list is defined: refused, so that the list dialogs never
+ * take such a file for the list's own and later write over it. */
 int ingest_load_xfr(app_base_t *ctx, const char *filename, char *err_buf, int err_len)
 {
-    return 0;
+    return refused(err_buf, err_len, -EOPNOTSUPP,
+                   _("The Xml formatted reclist (*.xfr) is not read here: nothing loaded from"),
+                   filename);
 }
 
 int ingest_save_xfr(app_base_t *ctx, const char *filename, char *err_buf, int err_len)
 {
-    return 0;
+    return refused(err_buf, err_len, -EOPNOTSUPP,
+                   _("The Xml formatted reclist (*.xfr) is not written here: save the list as a "
+                     "Text formatted reclist (*.tfr). Nothing written to"),
+                   filename);
 }

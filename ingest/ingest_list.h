@@ -51,9 +51,13 @@ int ingest_item_preview(app_base_t *ctx);
 void ingest_library_stat_notify(library_t *lib, veltrox_lib_state_t *state, int f_gtk_thread,
                                 void *cookie, char *entry);
 
-/* ".tfr" files; load appends and is refused (-16) while a worker runs. */
+/* ".tfr" files; load appends and is refused (-16) while a worker runs. A
+ * load that skipped items returns 0 with their report in err_buf (room for
+ * a few hundred bytes is wanted). */
 int ingest_load_tfr(app_base_t *ctx, const char *filename, char *err_buf, int err_len);
 int ingest_save_tfr(app_base_t *ctx, const char *filename, char *err_buf, int err_len);
+/* ".xfr" files are neither read nor written: both refuse with -95 and the
+ * reason in err_buf, and touch no file. */
 int ingest_load_xfr(app_base_t *ctx, const char *filename, char *err_buf, int err_len);
 int ingest_save_xfr(app_base_t *ctx, const char *filename, char *err_buf, int err_len);
 

@@ -19,6 +19,7 @@
 #include "common/vtr/vtr_cmd.h"
 #include "ingest/app_worker.h"
 #include "ingest/ingest_list.h"
+#include "ingest/ingest_skip.h"
 #include "ingest/ui_grid.h"
 #include "ingest/ui_ingest_list.h"
 #include "platform/platform_mutex.h"
@@ -456,13 +457,13 @@ void run_item(item_run &r)
     }
 }
 
-/* The first queued item with a tape, copied; -1 when none is left. */
+/* The first queued item, copied; -1 when none is left. */
 int pick(app_base_t *ctx, reclist_item_t *item)
 {
     platform_lock_guard guard(&ctx->lock);
     for (int i = 0; i < ctx->reclist.count; i++) {
         const reclist_item_t *it = &ctx->reclist.items[i];
-        if (it->sel && it->tape[0]) {
+        if (it->sel) {
             *item = *it;
             return i;
         }
@@ -521,9 +522,10 @@ void *ingest_proc(void *arg)
         if (r.idx < 0)
             break;
         ctx->runtime.idx = r.idx;
-        if (r.item.in < 0 || r.item.dur < 0) {
-            fprintf(stderr, "ingest_proc: [%s] has no in point or duration, skipped\n",
-                    r.item.id);
+        if (const char *why = ingest_skip_reason(&r.item)) {
+            fprintf(stderr, "ingest_proc: [%s] %s, skipped\n", r.item.id, why);
+            if (!ingest_skip_ask(&r.item, why))
+                ctx->runtime.f_abort = 1;
             unqueue(ctx, r.idx);
             continue;
         }

@@ -14,29 +14,18 @@ namespace {
 /* The TAB lines of an item in file order. */
 enum { FIELD_TAPE, FIELD_IN, FIELD_DUR, FIELD_PROFILE, FIELD_TC, FIELDS };
 
-/* A field cut to 259 bytes on a whole UTF-8 character; a field that is no
- * UTF-8 at all is cut on bytes instead, so it never comes out empty. */
-void cut_field(char *dst, const char *src, size_t size)
-{
-    if (!strlcpy_utf8(dst, src, size) && src[0])
-        strlcpy(dst, src, size);
-}
-
 int timecode_field(const char *text)
 {
     return text[0] ? tc_tc2frames(text) : -1;
 }
 
-/* False when a profile does not fit its field: cut, it would name another
- * one. The tape, only compared here, is cut to fit. */
+/* False when a tape or profile does not fit its field: cut, it would name
+ * another one. */
 bool set_field(reclist_item_t *item, int field, const char *text)
 {
-    if (field == FIELD_PROFILE && strlen(text) >= sizeof(item->profile))
-        return false;
     switch (field) {
     case FIELD_TAPE:
-        cut_field(item->tape, text, sizeof(item->tape));
-        break;
+        return strlcpy(item->tape, text, sizeof(item->tape)) == strlen(text);
     case FIELD_IN:
         item->in = timecode_field(text);
         break;
@@ -44,8 +33,7 @@ bool set_field(reclist_item_t *item, int field, const char *text)
         item->dur = timecode_field(text);
         break;
     case FIELD_PROFILE:
-        cut_field(item->profile, text, sizeof(item->profile));
-        break;
+        return strlcpy(item->profile, text, sizeof(item->profile)) == strlen(text);
     case FIELD_TC:
         item->tc = timecode_field(text);
         break;
@@ -72,60 +60,86 @@ bool has_nul(const std::string &text)
     return text.find('\0') != std::string::npos;
 }
 
+/* The item being read and what is wrong with it so far. */
+struct item_read {
+    reclist_item_t item;
+    int next = FIELDS;  /* the field the next TAB line gives; FIELDS: none open */
+    int line = 0;       /* its id line */
+    bool fits = true;   /* its names fit their fields */
+    bool nul = false;   /* a field holds a NUL byte */
+    bool stray = false; /* TAB lines without an id are being passed over */
+};
+
+/* Where a complete item goes: to the callback, or named in skipped. */
+int item_done(item_read &r, bool ended, reclist_tfr_skipped_t *skipped,
+              reclist_tfr_item_cb cb, void *cookie)
+{
+    /* Every line the writer writes ends: without its end the file was cut
+     * inside this line, and its last field may be short. */
+    if (!ended)
+        skipped->incomplete.push_back(r.line);
+    else if (r.nul)
+        skipped->with_nul.push_back(r.line);
+    else if (!r.fits)
+        skipped->too_long.push_back(r.line);
+    else if (r.item.dur != -1 && r.item.dur < 1)
+        skipped->out_before_in.push_back(r.line);
+    else
+        return cb(cookie, &r.item);
+    return 0;
+}
+
 } // namespace
 
-int reclist_tfr_read(FILE *f, reclist_tfr_item_cb cb, void *cookie, std::vector<int> *too_long,
-                     std::vector<int> *with_nul)
+int reclist_tfr_read(FILE *f, reclist_tfr_item_cb cb, void *cookie,
+                     reclist_tfr_skipped_t *skipped)
 {
-    reclist_item_t item;
-    int next = FIELDS; /* the field the next TAB line gives; FIELDS: none */
-    int number = 0, id_line = 0;
-    bool fits = true; /* the item's texts fit their fields */
-    bool nul = false; /* a field acted on holds a NUL byte */
+    reclist_tfr_skipped_t none;
+    if (!skipped)
+        skipped = &none;
+    item_read r;
+    int number = 0;
     char *line = NULL;
     size_t cap = 0;
-    int r = 0;
+    int e = 0;
     errno = 0;
     for (ssize_t n; (n = getline(&line, &cap, f)) >= 0;) {
         number++;
+        const bool ended = n > 0 && line[n - 1] == '\n';
         std::string text = line_text(line, (size_t)n);
         if (text.empty() || text[0] == '#')
             continue;
         if (text[0] != '\t') {
-            reclist_item_blank(&item);
-            fits = text.size() < sizeof(item.id);
-            nul = has_nul(text);
-            cut_field(item.id, text.c_str(), sizeof(item.id));
-            id_line = number;
-            next = FIELD_TAPE;
+            if (r.next < FIELDS)
+                skipped->incomplete.push_back(r.line);
+            reclist_item_blank(&r.item);
+            r.fits = strlcpy(r.item.id, text.c_str(), sizeof(r.item.id)) == text.size();
+            r.nul = has_nul(text);
+            r.line = number;
+            r.next = FIELD_TAPE;
+            r.stray = false;
             continue;
         }
-        if (next >= FIELDS)
-            continue;
-        /* The tape, only compared here, is read up to a NUL; the times and
-         * the profile are acted on. */
-        if (next != FIELD_TAPE && has_nul(text))
-            nul = true;
-        fits = set_field(&item, next++, text.c_str() + 1) && fits;
-        if (next < FIELDS)
-            continue;
-        if (nul) {
-            if (with_nul)
-                with_nul->push_back(id_line);
+        if (r.next >= FIELDS) {
+            /* The lines of an item whose id line is missing. */
+            if (!r.stray)
+                skipped->incomplete.push_back(number);
+            r.stray = true;
             continue;
         }
-        if (!fits) {
-            if (too_long)
-                too_long->push_back(id_line);
+        r.nul = has_nul(text) || r.nul;
+        r.fits = set_field(&r.item, r.next++, text.c_str() + 1) && r.fits;
+        if (r.next < FIELDS)
             continue;
-        }
-        if ((r = cb(cookie, &item)) != 0)
+        if ((e = item_done(r, ended, skipped, cb, cookie)) != 0)
             break;
     }
-    if (!r && ferror(f))
-        r = errno ? -errno : -EIO;
+    if (!e && r.next < FIELDS)
+        skipped->incomplete.push_back(r.line);
+    if (!e && ferror(f))
+        e = errno ? -errno : -EIO;
     free(line);
-    return r;
+    return e;
 }
 
 int reclist_tfr_write(FILE *f, const reclist_item_t *items, int count)

@@ -4,13 +4,16 @@
 /* The ".tfr" record list text: per item an id line, then five lines that
  * each begin with a TAB: tape, in, dur, profile, tc. Timecodes are text of
  * the current mode; unset (-1) is an empty field. Lines end with LF when
- * written; LF and CR LF are read. Lines are read whole and each field cut
- * to 259 bytes (on a whole UTF-8 character); empty lines and lines
- * beginning with "#" are skipped, TAB lines before any id are ignored, and
- * an item that gets fewer than five TAB lines is dropped. An item whose id
- * or profile is longer than 259 bytes is skipped (cut, it would name
- * another one), as is one with a NUL byte in its id, times or profile; a
- * NUL in the tape cuts the tape there. */
+ * written; LF and CR LF are read. Lines are read whole; empty lines and
+ * lines beginning with "#" are skipped.
+ *
+ * Every item that is not read is named by its reason and first line: one
+ * whose id, tape or profile is longer than 259 bytes (cut, it would name
+ * another tape, recording or profile), one with a NUL byte in any of its
+ * fields, one with fewer than five TAB lines or whose last line has no line
+ * end (the file was cut inside it; the writer ends every line), TAB lines
+ * without an id line before them, and one whose duration is under a frame
+ * (its out point before its in point). */
 
 #include <stdio.h>
 
@@ -22,11 +25,23 @@
  * idx -1); a non-zero result stops the reading and is returned. */
 typedef int (*reclist_tfr_item_cb)(void *cookie, reclist_item_t *item);
 
-/* 0, the callback's stop value, or a negated errno of the read. The id
- * line numbers (from 1) of the items skipped as too long go into too_long,
- * those of the items skipped for a NUL byte into with_nul, when given. */
+/* The first lines (from 1) of the items a read skipped, by reason. */
+typedef struct reclist_tfr_skipped_desc {
+    std::vector<int> too_long;      /* id, tape or profile over 259 bytes */
+    std::vector<int> with_nul;      /* a NUL byte in a field */
+    std::vector<int> incomplete;    /* lines missing, or the file cut inside it */
+    std::vector<int> out_before_in; /* a duration under one frame */
+
+    size_t count() const
+    {
+        return too_long.size() + with_nul.size() + incomplete.size() + out_before_in.size();
+    }
+} reclist_tfr_skipped_t;
+
+/* 0, the callback's stop value, or a negated errno of the read. The items
+ * skipped go into skipped when given. */
 int reclist_tfr_read(FILE *f, reclist_tfr_item_cb cb, void *cookie,
-                     std::vector<int> *too_long = nullptr, std::vector<int> *with_nul = nullptr);
+                     reclist_tfr_skipped_t *skipped = nullptr);
 
 /* Writes count items; 0 or the negated errno of the first failed write. */
 int reclist_tfr_write(FILE *f, const reclist_item_t *items, int count);

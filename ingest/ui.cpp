@@ -225,16 +225,16 @@ void ui_ingest_vtr_control_button_add(GtkButton *button, gpointer data)
     if (ctx->procs.item_default)
         ctx->procs.item_default(ctx, &item);
     auto text = [ctl](int entry) { return gtk_entry_get_text(GTK_ENTRY(ctl->ui[entry])); };
-    strlcpy(item.tape, text(VTR_CONTROL_UI_ENTRY_TAPE), sizeof(item.tape));
-    if (!ui_ingest_take_id(ctx->app->window, text(VTR_CONTROL_UI_ENTRY_ID), item.id,
-                           sizeof(item.id)))
+    GtkWidget *window = ctx->app->window;
+    if (!ui_ingest_take_tape(window, text(VTR_CONTROL_UI_ENTRY_TAPE), item.tape,
+                             sizeof(item.tape)) ||
+        !ui_ingest_take_id(window, text(VTR_CONTROL_UI_ENTRY_ID), item.id, sizeof(item.id)))
         return;
     item.in = tc_txt2frames2(text(VTR_CONTROL_UI_ENTRY_MARKIN));
     const int out = tc_txt2frames2(text(VTR_CONTROL_UI_ENTRY_MARKOUT));
+    if (!ui_ingest_out_after_in(window, item.in, out))
+        return;
     item.dur = out >= 0 && item.in >= 0 ? out - item.in + 1 : -1;
-    /* A mark-out before the mark-in is no duration: the dialog asks. */
-    if (item.dur < 1)
-        item.dur = -1;
 
     if (item.dur != -1 && item.in >= 0 && item.tape[0] && item.id[0] && ctx->procs.item_save) {
         int r = ctx->procs.item_save(ctx, &item);

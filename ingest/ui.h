@@ -24,7 +24,9 @@ GtkWidget *ui_ingest_create(GtkWidget *parent, app_base_t *ctx);
 
 /* The VTR control panel's ADD: the marked stretch of the tape becomes an
  * item, stored at once when tape, id, in and a duration are all given,
- * else the item dialog opens on it as a new item. */
+ * else the item dialog opens on it as a new item. A tape or id that does
+ * not fit whole, or a mark-out before the mark-in, is refused with a
+ * message box and nothing is added. */
 void ui_ingest_vtr_control_button_add(GtkButton *button, gpointer data);
 
 /* The NDI source name "VeltroxIO_<port>" of a channel "HOST:PORT" and its

@@ -131,10 +131,20 @@ int entry_frames(GtkWidget *entry)
     return tc_txt2frames2(gtk_entry_get_text(GTK_ENTRY(entry)));
 }
 
-void entry_text(GtkWidget *entry, char *dst, size_t size)
+/* A typed name, TAB, CR and LF taken out, kept whole or refused. */
+bool take_name(GtkWidget *parent, const char *label, int flags, const char *text, char *dst,
+               size_t size)
 {
-    strlcpy_utf8(dst, gtk_entry_get_text(GTK_ENTRY(entry)), size);
-    utils_cleanup_mediaid(dst);
+    std::string name = text;
+    utils_cleanup_mediaid(&name[0]);
+    name.resize(strlen(name.c_str()));
+    char msg[512];
+    if (name_field_check(label, name.c_str(), size, flags, msg, sizeof(msg))) {
+        ui_show_error(parent, _("Edit item"), msg);
+        return false;
+    }
+    strlcpy(dst, name.c_str(), size);
+    return true;
 }
 
 } // namespace
@@ -300,13 +310,24 @@ int ui_ingest_finish_item(app_base_t *ctx, GtkWidget *dlg, GtkWidget *box, recli
         return -EINVAL;
     if (!ui_ingest_take_id(dlg, gtk_entry_get_text(GTK_ENTRY(d->id)), item->id, sizeof(item->id)))
         return -EINVAL;
-    entry_text(d->tape, item->tape, sizeof(item->tape));
-    item->in = entry_frames(d->in);
-    int dur = entry_frames(d->dur), out = entry_frames(d->out);
+    if (!ui_ingest_take_tape(dlg, gtk_entry_get_text(GTK_ENTRY(d->tape)), item->tape,
+                             sizeof(item->tape)))
+        return -EINVAL;
+    const int in = entry_frames(d->in), dur = entry_frames(d->dur), out = entry_frames(d->out);
+    /* An item without a duration would never be recorded. */
+    if (dur == 0) {
+        ui_show_error(dlg, _("Edit item"),
+                      _("The duration is 00:00:00:00: the item would record nothing. Give it a "
+                        "duration or an OUT point."));
+        return -EINVAL;
+    }
+    if (dur < 0 && !ui_ingest_out_after_in(dlg, in, out))
+        return -EINVAL;
+    item->in = in;
     if (dur >= 0)
         item->dur = dur;
-    else if (out >= 0 && item->in >= 0 && out >= item->in)
-        item->dur = out - item->in + 1;
+    else if (out >= 0 && in >= 0)
+        item->dur = out - in + 1;
     else
         item->dur = -1;
     item->tc = entry_frames(d->tc);
@@ -321,14 +342,24 @@ int ui_ingest_finish_item(app_base_t *ctx, GtkWidget *dlg, GtkWidget *box, recli
 
 bool ui_ingest_take_id(GtkWidget *parent, const char *text, char *dst, size_t size)
 {
-    std::string id = text;
-    utils_cleanup_mediaid(&id[0]);
-    id.resize(strlen(id.c_str()));
-    char msg[512];
-    if (name_field_check("ID", id.c_str(), size, NAME_FIELD_LINE_START, msg, sizeof(msg))) {
-        ui_show_error(parent, _("Edit item"), msg);
-        return false;
-    }
-    strlcpy(dst, id.c_str(), size);
-    return true;
+    return take_name(parent, "ID", NAME_FIELD_LINE_START, text, dst, size);
+}
+
+bool ui_ingest_take_tape(GtkWidget *parent, const char *text, char *dst, size_t size)
+{
+    /* The tape line begins with a TAB: a "#" first is no comment there. */
+    return take_name(parent, "TAPE", 0, text, dst, size);
+}
+
+bool ui_ingest_out_after_in(GtkWidget *parent, int in, int out)
+{
+    if (in < 0 || out < 0 || out >= in)
+        return true;
+    char in_text[TC_TEXT_MAX], out_text[TC_TEXT_MAX];
+    std::string msg = std::string(_("The OUT point ")) + tc_frames2tc(out, out_text) +
+                      _(" is before the IN point ") + tc_frames2tc(in, in_text) +
+                      _(": the item would have no duration. Set an OUT point after the IN "
+                        "point.");
+    ui_show_error(parent, _("Edit item"), msg.c_str());
+    return false;
 }

@@ -41,6 +41,12 @@ int ui_ingest_finish_item(app_base_t *ctx, GtkWidget *dlg, GtkWidget *box, recli
  * a message box over parent and dst untouched, when it does not fit whole
  * or begins with "#" (the ".tfr" reader takes such a line for a comment). */
 bool ui_ingest_take_id(GtkWidget *parent, const char *text, char *dst, size_t size);
+/* The same for a typed tape name, which decides the tape recorded from. */
+bool ui_ingest_take_tape(GtkWidget *parent, const char *text, char *dst, size_t size);
+
+/* False, with a message box over parent, when the out point falls before
+ * the in point (frames; -1 for either: nothing to compare). */
+bool ui_ingest_out_after_in(GtkWidget *parent, int in, int out);
 
 /* The row colours (row_colors indexes, -1: the view's own) of flags. */
 void ui_ingest_row_colors(int flags, int *bg, int *fg);

@@ -20,6 +20,9 @@ namespace {
 
 #define FILTER_ID "id"
 
+/* Room for a load's report of the items it skipped. */
+#define MESSAGE_LEN 1024
+
 /* A file chooser over the kind's formats; the chosen name with its
  * format's extension in name, the format's entry in *entry. false when
  * cancelled. */
@@ -118,7 +121,7 @@ int ui_dialog_open(app_base_t *ctx)
     int entry = 0;
     if (!ctx->procs.io || !choose_file(ctx, false, name, sizeof(name), &entry))
         return -1;
-    char err[260] = "";
+    char err[MESSAGE_LEN] = "";
     int r = ctx->procs.io[entry].load(ctx, name, err, sizeof(err));
     if (r || err[0]) /* a failure, or the items left out */
         ui_show_error(ctx->app->window, _("load error"), err);
@@ -132,7 +135,7 @@ int ui_dialog_save(app_base_t *ctx, int f_saveas)
 {
     if (!ctx->procs.io)
         return -1;
-    char err[260] = "";
+    char err[MESSAGE_LEN] = "";
     if (!f_saveas && ctx->filename[0]) {
         int r = ctx->procs.io[0].save(ctx, ctx->filename, err, sizeof(err));
         if (!r)

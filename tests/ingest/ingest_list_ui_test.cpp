@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <string.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -254,7 +255,8 @@ TEST_F(IngestListUi, DialogAndDeleteAreRefusedWhileAWorkerRuns)
 }
 
 /* The VTR control panel's ADD: a full stretch is stored at once, anything
- * less opens the item dialog on what is there. */
+ * less opens the item dialog on what is there (an out before the in is
+ * refused: below). */
 TEST_F(IngestListUi, VtrAddStoresAFullStretchElseOpensTheDialog)
 {
     struct add_case {
@@ -267,7 +269,6 @@ TEST_F(IngestListUi, VtrAddStoresAFullStretchElseOpensTheDialog)
         {"TAPE7", "", "00:00:01:00", "00:00:03:24", true, 75},
         {"", "NEWS01", "00:00:01:00", "00:00:03:24", true, 75},
         {"TAPE7", "NEWS01", "", "00:00:03:24", true, -1},
-        {"TAPE7", "NEWS01", "00:00:03:00", "00:00:01:00", true, -1}, /* out before in */
     };
     const vtr_control_t *ctl = reinterpret_cast<app_ctx_t *>(ctx_)->vtr.ctl;
     ASSERT_NE(ctl, nullptr);
@@ -380,6 +381,138 @@ TEST_F(IngestListUi, IdKeptWholeOrRefused)
     }
 }
 
+/* The item dialog refuses an item that would never be recorded as meant
+ * (an OUT before the IN, a zero duration) or from another tape (a tape name
+ * cut to fit): the box tells why, the dialog stays open on what was typed,
+ * and the mended item is stored whole. */
+TEST_F(IngestListUi, ItemDialogRefusesAnOutBeforeTheInAndATapeThatDoesNotFit)
+{
+    std::string tape262;
+    for (int i = 0; i < 131; i++)
+        tape262 += "\xc3\xa9"; /* 131 characters, 262 bytes */
+    const struct {
+        const char *what;
+        std::string tape;
+        const char *in, *out, *dur;
+        int row;         /* the entry mended */
+        std::string fix; /* its new text */
+        const char *told;
+        int dur_stored;
+    } cases[] = {
+        {"out before in", "TAPE7", "10:00:20:00", "10:00:10:00", "", 2, "10:00:30:00",
+         "The OUT point 10:00:10:00 is before the IN point 10:00:20:00: the item would have no "
+         "duration.",
+         251},
+        {"zero duration", "TAPE7", "10:00:20:00", "", "00:00:00:00", 3, "00:00:02:00",
+         "The duration is 00:00:00:00", 50},
+        {"a tape of 262 bytes", tape262, "10:00:20:00", "10:00:21:00", "", 0, "TAPE8",
+         "The TAPE is 262 bytes long; an item holds at most 259.", 26},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = ctx_->reclist.count;
+        std::shared_ptr<gui_responder> box, again;
+        std::string kept;
+        auto r = gui_respond_to_next_dialog(
+            [&](GtkDialog *d) {
+                gtk_entry_set_text(GTK_ENTRY(dialog_entry(d, 0)), c.tape.c_str());
+                gtk_entry_set_text(GTK_ENTRY(dialog_entry(d, 5)), "NEWS01");
+                gtk_entry_set_text(GTK_ENTRY(dialog_entry(d, 1)), c.in);
+                if (c.out[0])
+                    gtk_entry_set_text(GTK_ENTRY(dialog_entry(d, 2)), c.out);
+                if (c.dur[0])
+                    gtk_entry_set_text(GTK_ENTRY(dialog_entry(d, 3)), c.dur);
+                box = gui_respond_to_next_dialog(
+                    [&, d](GtkDialog *b) {
+                        EXPECT_NE(b, d) << "a message box over the dialog";
+                        gui_dialog_mark_unanswered(d);
+                        again = gui_respond_to_next_dialog(
+                            [&, d](GtkDialog *d2) {
+                                EXPECT_EQ(d2, d) << "the same dialog, still open";
+                                kept = text_of(dialog_entry(d2, c.row));
+                                gtk_entry_set_text(GTK_ENTRY(dialog_entry(d2, c.row)),
+                                                   c.fix.c_str());
+                            },
+                            GTK_RESPONSE_ACCEPT);
+                    },
+                    GTK_RESPONSE_OK);
+            },
+            GTK_RESPONSE_ACCEPT);
+        gui_send_key(grid(), GDK_Insert);
+        ASSERT_TRUE(gui_responder_wait(r));
+        ASSERT_TRUE(box && gui_responder_wait(box));
+        EXPECT_EQ(box->title, "Edit item");
+        EXPECT_NE(box->text.find(c.told), std::string::npos) << box->text;
+        ASSERT_TRUE(again && gui_responder_wait(again));
+        const std::string typed = c.row == 0 ? c.tape : c.row == 2 ? c.out : c.dur;
+        EXPECT_EQ(kept, typed) << "what was typed is still there";
+        ASSERT_TRUE(gui_pump_until([&] { return ctx_->reclist.count == before + 1; }, 5000));
+        gui_drain();
+        EXPECT_FALSE(dialog_visible());
+        bool found = false;
+        for (int i = 0; i < ctx_->reclist.count; i++) {
+            const reclist_item_t &item = ctx_->reclist.items[i];
+            if (item.in != tc_txt2frames2("10:00:20:00") || item.dur != c.dur_stored)
+                continue;
+            found = true;
+            EXPECT_EQ(item.tape, c.row == 0 ? c.fix : c.tape);
+        }
+        EXPECT_TRUE(found) << "the mended item is stored";
+    }
+}
+
+/* The VTR panel's ADD refuses the same with a box, adds nothing and opens
+ * no item dialog; a tape that fits is kept whole. */
+TEST_F(IngestListUi, VtrAddRefusesAnOutBeforeTheInAndATapeThatDoesNotFit)
+{
+    std::string tape262, tape259 = "T";
+    for (int i = 0; i < 131; i++)
+        tape262 += "\xc3\xa9";
+    for (int i = 0; i < 129; i++)
+        tape259 += "\xc3\xa9";
+    const struct {
+        const char *what;
+        std::string tape;
+        const char *in, *out;
+        const char *told; /* "": stored */
+    } cases[] = {
+        {"out before in", "TAPE7", "10:00:20:00", "10:00:10:00",
+         "The OUT point 10:00:10:00 is before the IN point 10:00:20:00"},
+        {"a tape of 262 bytes", tape262, "00:00:01:00", "00:00:03:24",
+         "The TAPE is 262 bytes long; an item holds at most 259."},
+        {"a tape of 260 bytes", std::string(260, 'T'), "00:00:01:00", "00:00:03:24",
+         "The TAPE is 260 bytes long; an item holds at most 259."},
+        {"a tape of 259 bytes", tape259, "00:00:01:00", "00:00:03:24", ""},
+    };
+    const vtr_control_t *ctl = reinterpret_cast<app_ctx_t *>(ctx_)->vtr.ctl;
+    ASSERT_NE(ctl, nullptr);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        gtk_entry_set_text(GTK_ENTRY(ctl->ui[VTR_CONTROL_UI_ENTRY_TAPE]), c.tape.c_str());
+        gtk_entry_set_text(GTK_ENTRY(ctl->ui[VTR_CONTROL_UI_ENTRY_ID]), "NEWS01");
+        gtk_entry_set_text(GTK_ENTRY(ctl->ui[VTR_CONTROL_UI_ENTRY_MARKIN]), c.in);
+        gtk_entry_set_text(GTK_ENTRY(ctl->ui[VTR_CONTROL_UI_ENTRY_MARKOUT]), c.out);
+        ASSERT_EQ(gtk_entry_get_text(GTK_ENTRY(ctl->ui[VTR_CONTROL_UI_ENTRY_TAPE])), c.tape)
+            << "the panel holds the whole tape name";
+        const int before = ctx_->reclist.count;
+        if (!c.told[0]) {
+            ASSERT_NO_FATAL_FAILURE(click(ctl->ui[VTR_CONTROL_UI_BUTTON_ADD]));
+            gui_drain();
+            ASSERT_EQ(ctx_->reclist.count, before + 1);
+            EXPECT_EQ(ctx_->reclist.items[0].tape, c.tape);
+            continue;
+        }
+        auto box = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
+        ASSERT_NO_FATAL_FAILURE(click(ctl->ui[VTR_CONTROL_UI_BUTTON_ADD]));
+        ASSERT_TRUE(gui_responder_wait(box));
+        EXPECT_EQ(box->title, "Edit item");
+        EXPECT_NE(box->text.find(c.told), std::string::npos) << box->text;
+        gui_drain();
+        EXPECT_FALSE(dialog_visible()) << "no item dialog";
+        EXPECT_EQ(ctx_->reclist.count, before) << "nothing added";
+    }
+}
+
 TEST_F(IngestListUi, SpaceTogglesAndTheToolbarSetsQueueMarks)
 {
     add("A", "T", 1, 25);
@@ -484,6 +617,125 @@ TEST_F(IngestListUi, QuickSaveToAnUnwritableFileShowsSaveErrorThenTheSaveDialog)
     EXPECT_EQ(open.title, "Load file");
     EXPECT_EQ(ctx_->reclist.count, 2);
     EXPECT_EQ(gtk_tree_model_iter_n_children(model(), NULL), 2);
+}
+
+/* A file chooser's filter named title becomes the chosen one. */
+void choose_filter(GtkFileChooser *fc, const char *title)
+{
+    GSList *filters = gtk_file_chooser_list_filters(fc);
+    bool found = false;
+    for (GSList *l = filters; l; l = l->next) {
+        GtkFileFilter *filter = GTK_FILE_FILTER(l->data);
+        if (std::string(gtk_file_filter_get_name(filter)) == title) {
+            gtk_file_chooser_set_filter(fc, filter);
+            found = true;
+        }
+    }
+    g_slist_free(filters);
+    EXPECT_TRUE(found) << title;
+}
+
+/* An ".xfr" file is never taken for the list's file: Ctrl+O with its
+ * filter says the format is not read here and keeps the list's own file,
+ * which Ctrl+S then writes; "Save as" with it says the format is not
+ * written here and writes nothing. The ".xfr" file keeps its bytes. */
+TEST_F(IngestListUi, XfrFileIsNeitherLoadedNorWrittenOver)
+{
+    const char *xfr_title = "Xml formatted reclist (*.xfr)";
+    const std::string xml = "<?xml version=\"1.0\"?>\n<reclist><item id=\"A\"/></reclist>\n";
+    std::string xfr = dir_.write("list.xfr", xml);
+    std::string tfr = dir_.write("list.tfr", "NEWS01\n\tT\n\t00:00:00:00\n\t00:00:10:00\n\t\n\t\n");
+
+    /* The choosers start in the folder of the list's file. */
+    strcpy(ctx_->filename, dir_.file("start.tfr").c_str());
+    gui_chooser_answer open_tfr(tfr, false, {}, 15000);
+    gui_send_key(grid(), GDK_o, GDK_CONTROL_MASK);
+    ASSERT_TRUE(open_tfr.accepted);
+    ASSERT_EQ(ctx_->reclist.count, 1);
+    ASSERT_STREQ(ctx_->filename, tfr.c_str());
+
+    std::shared_ptr<gui_responder> load_box;
+    gui_chooser_answer open_xfr(
+        xfr, false,
+        [&](GtkFileChooser *fc) {
+            choose_filter(fc, xfr_title);
+            load_box = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
+        },
+        15000);
+    gui_send_key(grid(), GDK_o, GDK_CONTROL_MASK);
+    ASSERT_TRUE(open_xfr.accepted);
+    ASSERT_TRUE(load_box && gui_responder_wait(load_box));
+    EXPECT_EQ(load_box->title, "load error");
+    EXPECT_NE(load_box->text.find("The Xml formatted reclist (*.xfr) is not read here: nothing "
+                                  "loaded from [" + xfr + "]"),
+              std::string::npos)
+        << load_box->text;
+    EXPECT_EQ(ctx_->reclist.count, 1);
+    EXPECT_STREQ(ctx_->filename, tfr.c_str()) << "the list's file is still the one it read";
+
+    add("NEW99", "T", 500, 25);
+    gui_send_key(grid(), GDK_s, GDK_CONTROL_MASK);
+    gui_drain();
+    EXPECT_FALSE(dialog_visible()) << "a quick save to the list's own file";
+    EXPECT_EQ(dir_.read("list.tfr"), "NEWS01\n\tT\n\t00:00:00:00\n\t00:00:10:00\n\t\n\t\n"
+                                     "NEW99\n\tT\n\t00:00:20:00\n\t00:00:01:00\n\t\n\t\n");
+    EXPECT_EQ(dir_.read("list.xfr"), xml);
+
+    std::shared_ptr<gui_responder> save_box;
+    std::string fresh = dir_.file("new.xfr");
+    gui_chooser_answer save_as(
+        fresh, true,
+        [&](GtkFileChooser *fc) {
+            choose_filter(fc, xfr_title);
+            save_box = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
+        },
+        15000);
+    gui_click(ctx_->buttons[BUTTON_LIST_SAVEAS]);
+    ASSERT_TRUE(save_as.accepted);
+    ASSERT_TRUE(save_box && gui_responder_wait(save_box));
+    EXPECT_EQ(save_box->title, "save error");
+    EXPECT_NE(save_box->text.find("The Xml formatted reclist (*.xfr) is not written here"),
+              std::string::npos)
+        << save_box->text;
+    EXPECT_EQ(access(fresh.c_str(), F_OK), -1) << "nothing written";
+    EXPECT_STREQ(ctx_->filename, tfr.c_str());
+    EXPECT_EQ(dir_.read("list.xfr"), xml);
+}
+
+/* Ctrl+O of a damaged list: the "load error" box names every item left
+ * out, the report whole; Ctrl+S then writes every item read, the whole
+ * ones as they were. */
+TEST_F(IngestListUi, DamagedListLoadNamesEverySkippedItemAndSaveKeepsTheRest)
+{
+    const std::string a = "NEW98\n\tT1\n\t00:00:01:00\n\t00:00:02:00\n\t\n\t\n";
+    const std::string b = "NEW99\n\tT2\n\t00:00:03:00\n\t00:00:00:01\n\t\n\t00:10:00:00\n";
+    std::string text = a + "ONLY_TAPE\n\tT1\n" + std::string(300, 'I') +
+                       "\n\tT\n\t\n\t\n\t\n\t\n" + "NUL\n\tTAPE" + std::string(1, '\0') +
+                       "X\n\t\n\t\n\t\n\t\nREVERSED\n\tT1\n\t00:00:02:00\n\t00:00:00:00\n\t\n\t\n" +
+                       b + "CUT\n\tT3\n\t00:0";
+    std::string path = dir_.write("damaged.tfr", text);
+    strcpy(ctx_->filename, dir_.file("start.tfr").c_str()); /* the chooser starts there */
+    std::shared_ptr<gui_responder> box;
+    gui_chooser_answer open(
+        path, false, [&](GtkFileChooser *) { box = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK); },
+        15000);
+    gui_send_key(grid(), GDK_o, GDK_CONTROL_MASK);
+    ASSERT_TRUE(open.accepted);
+    ASSERT_TRUE(box && gui_responder_wait(box));
+    EXPECT_EQ(box->title, "load error");
+    EXPECT_NE(box->text.find("2 loaded, 5 skipped:\n"
+                             "1 with an id, tape or profile too long for its field: line 9\n"
+                             "1 with a NUL byte in its id, tape, times or profile: line 15\n"
+                             "2 with lines missing or cut off: line 7, 33\n"
+                             "1 with its out point before its in point: line 21\n"
+                             "Saving the list will drop the skipped items from the file."),
+              std::string::npos)
+        << box->text;
+    ASSERT_EQ(ctx_->reclist.count, 2);
+
+    gui_send_key(grid(), GDK_s, GDK_CONTROL_MASK);
+    gui_drain();
+    EXPECT_EQ(dir_.read("damaged.tfr"), a + b);
 }
 
 TEST_F(IngestListUi, PreviewWithoutPreviewChannelAndHelp)

@@ -630,21 +630,53 @@ TEST_F(IngestProcessTest, SilentDeckAndUnknownProfileAsk)
     EXPECT_EQ(0, count("PREROLL"));
 }
 
-TEST_F(IngestProcessTest, ItemsWithoutInOrDurationAreSkipped)
+/* A queued item that cannot be recorded is named to the operator with its
+ * reason before it leaves the queue; OK goes on with the next. */
+TEST_F(IngestProcessTest, ItemsWithoutInOrDurationAreSkippedAndNamed)
 {
     start_deck();
     queue("tape_x", 25);
     queue("tape_y", 25);
+    queue("tape_z", 25, -1, "");
     {
         platform_lock_guard guard(&ctx->lock);
         ctx->reclist.items[0].dur = -1;
         ctx->reclist.items[1].in = -1;
     }
+    expect("Item [tape_x] of tape [T1] not recorded: it has no duration. Continue?",
+           GTK_RESPONSE_OK);
+    expect("Item [tape_y] of tape [T1] not recorded: it has no in point. Continue?",
+           GTK_RESPONSE_OK);
+    expect("Item [tape_z] not recorded: it has no tape. Continue?", GTK_RESPONSE_OK);
+    ASSERT_NO_FATAL_FAILURE(click(ctx->buttons[BUTTON_INGEST])); /* Start Ingest */
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(3u, answered.size());
+    EXPECT_EQ(0, sel(0));
+    EXPECT_EQ(0, sel(1));
+    EXPECT_EQ(0, sel(2));
+    EXPECT_EQ(0, count("PREROLL"));
+}
+
+/* Cancel on a skipped item ends the run: the next queued item stays
+ * queued and the deck is never set up for it. */
+TEST_F(IngestProcessTest, CancelOnASkippedItemEndsTheRun)
+{
+    start_deck();
+    queue("tape_a", 25);
+    queue("tape_b", 25);
+    {
+        platform_lock_guard guard(&ctx->lock);
+        ctx->reclist.items[0].dur = -1;
+    }
+    tape_shown("T1");
+    expect("Item [tape_a] of tape [T1] not recorded: it has no duration. Continue?",
+           GTK_RESPONSE_CANCEL);
     ASSERT_EQ(0, ingest_run(ctx));
     ASSERT_TRUE(idle());
     EXPECT_EQ(0, sel(0));
-    EXPECT_EQ(0, sel(1));
+    EXPECT_EQ(1, sel(1)) << "still queued";
     EXPECT_EQ(0, count("PREROLL"));
+    EXPECT_TRUE(calls("VeltroxIO.CueRecordWithData").empty());
 }
 
 /* An item whose object name on the channel does not fit is named to the

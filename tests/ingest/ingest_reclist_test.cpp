@@ -19,6 +19,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -71,16 +72,16 @@ struct read_case {
 
 TEST(ReclistTfrRead, Table)
 {
-    const std::string tape300(300, 'T');
+    const std::string tape259(259, 'T');
     const read_case cases[] = {
         {"comments and blank lines", "# list\n\nA\n\tT1\n\t00:00:01:00\n\t\n\tP\n\t\n# end\n", {"A"}},
         {"second id before the fifth TAB line drops the first",
          "A\n\tT1\n\t00:00:01:00\nB\n\tT2\n\t\n\t\n\t\n\t\n", {"B"}},
         {"TAB lines before any id are ignored", "\tX\n\tY\nC\n\tT\n\t\n\t\n\t\n\t\n", {"C"}},
         {"CR LF lines", "D\r\n\tT\r\n\t00:00:02:00\r\n\t00:00:00:10\r\n\tP\r\n\t\r\n", {"D"}},
-        {"a 300-character tape is one item, cut", "E\n\t" + tape300 + "\n\t\n\t\n\t\n\t\n", {"E"}},
-        {"extra TAB lines are ignored", "F\n\t\n\t\n\t\n\t\n\t\n\tZ\n", {"F"}},
-        {"no final line feed", "G\n\tT\n\t\n\t\n\t\n\t", {"G"}},
+        {"a tape of 259 bytes", "E\n\t" + tape259 + "\n\t\n\t\n\t\n\t\n", {"E"}},
+        {"extra TAB lines are passed over", "F\n\t\n\t\n\t\n\t\n\t\n\tZ\n", {"F"}},
+        {"no final line feed after the item", "G\n\tT\n\t\n\t\n\t\n\t\n# end", {"G"}},
     };
     for (const read_case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,23 +101,17 @@ TEST(ReclistTfrRead, Table)
     EXPECT_STREQ(crlf[0].profile, "P");
     EXPECT_EQ(crlf[0].tc, -1) << "an empty timecode field is unset";
 
-    std::vector<reclist_item_t> cut = read_text(cases[4].text);
-    EXPECT_EQ(strlen(cut[0].tape), 259u);
-
-    /* A tape of bytes that are no UTF-8 at all is cut on bytes, never to
-     * nothing. */
-    std::vector<reclist_item_t> raw =
-        read_text("R\n\t" + std::string(300, '\xbf') + "\n\t\n\t\n\t\n\t\n");
-    ASSERT_EQ(raw.size(), 1u);
-    EXPECT_EQ(strlen(raw[0].tape), 259u);
+    std::vector<reclist_item_t> whole = read_text(cases[4].text);
+    EXPECT_EQ(whole[0].tape, tape259);
 }
 
-/* Ids and profiles are read whole or the item is skipped and its id line
- * told: cut, they would name another recording or profile. */
+/* Ids, tapes and profiles are read whole or the item is skipped and its id
+ * line told: cut, they would name another recording, tape or profile. */
 TEST(ReclistTfrRead, NamesTooLongForTheirFieldsAreSkippedNeverCut)
 {
-    auto item = [](const std::string &id, const std::string &profile = "P") {
-        return id + "\n\tT\n\t\n\t\n\t" + profile + "\n\t\n";
+    auto item = [](const std::string &id, const std::string &profile = "P",
+                   const std::string &tape = "T") {
+        return id + "\n\t" + tape + "\n\t\n\t\n\t" + profile + "\n\t\n";
     };
     const std::string at_limit(259, 'I'), shared(259, 'S');
     const struct {
@@ -129,13 +124,17 @@ TEST(ReclistTfrRead, NamesTooLongForTheirFieldsAreSkippedNeverCut)
         {"id one byte over", item(at_limit + "I") + item("B"), {"B"}, {1}},
         {"id far over, one line", item(std::string(400, 'I')) + item("C"), {"C"}, {1}},
         {"profile one byte over", item("D", std::string(260, 'p')) + item("E"), {"E"}, {1}},
+        {"tape at the limit", item("D", "P", std::string(259, 't')), {"D"}, {}},
+        {"tape one byte over", item("D", "P", std::string(260, 't')) + item("E"), {"E"}, {1}},
+        {"tape of bytes that are no UTF-8, over",
+         item("D", "P", std::string(300, '\xbf')) + item("E"), {"E"}, {1}},
         {"two ids sharing their first 259 bytes",
          item(shared + "_keep") + item(shared + "_DELETE_ME") + item(shared), {shared}, {1, 7}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<reclist_item_t> items;
-        std::vector<int> skipped;
+        reclist_tfr_skipped_t skipped;
         FILE *f = fmemopen(const_cast<char *>(c.text.data()), c.text.size(), "r");
         ASSERT_EQ(reclist_tfr_read(f, collect, &items, &skipped), 0);
         fclose(f);
@@ -143,13 +142,14 @@ TEST(ReclistTfrRead, NamesTooLongForTheirFieldsAreSkippedNeverCut)
         for (const reclist_item_t &i : items)
             ids.push_back(i.id);
         EXPECT_EQ(ids, c.ids);
-        EXPECT_EQ(skipped, c.skipped);
+        EXPECT_EQ(skipped.too_long, c.skipped);
+        EXPECT_EQ(skipped.count(), c.skipped.size());
     }
 }
 
-/* A NUL byte in the id, a time or the profile skips the item, its id line
- * told; in the tape, only compared here, it cuts the tape. */
-TEST(ReclistTfrRead, NulBytesSkipAnItemOrCutTheTape)
+/* A NUL byte in any field skips the item, its id line told: read up to
+ * the NUL, a tape "TAPE", NUL, "X" would be recorded from the tape "TAPE". */
+TEST(ReclistTfrRead, NulBytesSkipTheItem)
 {
     const std::string nul(1, '\0');
     auto item = [](const std::string &id, const std::string &tape, const std::string &in,
@@ -167,21 +167,23 @@ TEST(ReclistTfrRead, NulBytesSkipAnItemOrCutTheTape)
         {"in the id", item("NEWS" + nul + "01", "T", "", "") + ok, {"OK"}, {1}, "T"},
         {"in the in point", item("A", "T", "00:00" + nul + ":01:00", "") + ok, {"OK"}, {1}, "T"},
         {"in the profile", item("A", "T", "", "H" + nul + "D") + ok, {"OK"}, {1}, "T"},
-        {"in the tape", item("A", "TA" + nul + "PE", "", "") + ok, {"A", "OK"}, {}, "TA"},
+        {"in the tape", item("A", "TAPE" + nul + "X", "", "") + ok, {"OK"}, {1}, "T"},
+        {"in the tape, then a second item", ok + item("B", "TAPE" + nul + "X", "", "") + ok,
+         {"OK", "OK"}, {7}, "T"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<reclist_item_t> items;
-        std::vector<int> too_long, with_nul;
+        reclist_tfr_skipped_t skipped;
         FILE *f = fmemopen(const_cast<char *>(c.text.data()), c.text.size(), "r");
-        ASSERT_EQ(reclist_tfr_read(f, collect, &items, &too_long, &with_nul), 0);
+        ASSERT_EQ(reclist_tfr_read(f, collect, &items, &skipped), 0);
         fclose(f);
         std::vector<std::string> ids;
         for (const reclist_item_t &i : items)
             ids.push_back(i.id);
         EXPECT_EQ(ids, c.ids);
-        EXPECT_EQ(with_nul, c.with_nul);
-        EXPECT_TRUE(too_long.empty());
+        EXPECT_EQ(skipped.with_nul, c.with_nul);
+        EXPECT_EQ(skipped.count(), c.with_nul.size());
         ASSERT_FALSE(items.empty());
         EXPECT_STREQ(items[0].tape, c.tape);
     }
@@ -428,8 +430,8 @@ TEST_F(IngestReclistTest, ALoadTellsTheItemsSkippedForANulByte)
     char err[260] = "";
     ASSERT_EQ(ingest_load_tfr(ctx_, path.c_str(), err, sizeof(err)), 0);
     EXPECT_EQ(ids_of(ctx_->reclist), std::vector<std::string>{"OK"});
-    EXPECT_STREQ(err, "1 loaded, 1 skipped:\n1 with a NUL byte in its id, times or profile: line 1\n"
-                      "Saving the list will drop the skipped items from the file.");
+    EXPECT_STREQ(err, "1 loaded, 1 skipped:\n1 with a NUL byte in its id, tape, times or profile: "
+                      "line 1\nSaving the list will drop the skipped items from the file.");
 }
 
 TEST_F(IngestReclistTest, ALoadTellsTheItemsSkippedAsTooLong)
@@ -439,7 +441,98 @@ TEST_F(IngestReclistTest, ALoadTellsTheItemsSkippedAsTooLong)
     char err[260] = "";
     ASSERT_EQ(ingest_load_tfr(ctx_, path.c_str(), err, sizeof(err)), 0);
     EXPECT_EQ(ids_of(ctx_->reclist), std::vector<std::string>{"OK"});
-    EXPECT_STREQ(err, "1 loaded, 1 skipped:\n1 with an id or profile too long for its field: line 1\n"
+    EXPECT_STREQ(err, "1 loaded, 1 skipped:\n1 with an id, tape or profile too long for its field: "
+                      "line 1\nSaving the list will drop the skipped items from the file.");
+}
+
+/* Each damaged item of a file is named in the load report with its reason
+ * and first line, and a save after the load writes every item read: the
+ * whole ones of the file again, byte for byte. Neither id is in the
+ * library, so the probe changes no duration. */
+TEST_F(IngestReclistTest, EachDamagedItemIsNamedAndASaveKeepsEveryItemRead)
+{
+    const std::string a = "REC_A\n\tT1\n\t00:00:01:00\n\t00:00:02:00\n\tHD\n\t00:10:00:00\n";
+    const std::string b = "REC_B\n\tT2\n\t00:00:03:00\n\t00:00:00:01\n\t\n\t\n";
+    const std::string nul(1, '\0');
+    auto item = [](const std::string &id, const std::string &tape, const std::string &dur,
+                   const std::string &profile = "", const std::string &tc = "") {
+        return id + "\n\t" + tape + "\n\t00:00:05:00\n\t" + dur + "\n\t" + profile + "\n\t" + tc +
+               "\n";
+    };
+    const std::string missing = "with lines missing or cut off",
+                      with_nul = "with a NUL byte in its id, tape, times or profile",
+                      too_long = "with an id, tape or profile too long for its field",
+                      reversed = "with its out point before its in point";
+    const struct {
+        const char *what;
+        std::string text;
+        std::string reason; /* in the report */
+        int line;           /* the damaged item's first line */
+    } cases[] = {
+        {"only its tape line", a + "D\n\tT1\n" + b, missing, 7},
+        {"three of its five TAB lines", a + "D\n\tT1\n\t00:00:05:00\n\t00:00:01:00\n" + b, missing,
+         7},
+        {"its id line missing", a + "\tT1\n\t00:00:05:00\n\t00:00:01:00\n\t\n\t\n" + b, missing, 7},
+        {"cut after its id line", a + b + "D\n", missing, 13},
+        {"cut inside its in point", a + b + "D\n\tT3\n\t00:0", missing, 13},
+        {"cut inside its last timecode",
+         a + b + item("D", "T3", "00:00:01:00", "", "00:00:07:00").substr(0, 44), missing, 13},
+        {"cut inside a UTF-8 character of its id", a + b + "CAF\xc3", missing, 13},
+        {"cut inside a UTF-8 character of its tape", a + b + "D\n\tBAND\xc3", missing, 13},
+        {"a NUL in its id", a + item("D" + nul + "X", "T1", "00:00:01:00") + b, with_nul, 7},
+        {"a NUL in its tape", a + item("D", "TAPE" + nul + "X", "00:00:01:00") + b, with_nul, 7},
+        {"a NUL in its duration", a + item("D", "T1", "00:00" + nul + ":01:00") + b, with_nul, 7},
+        {"a NUL in its profile", a + item("D", "T1", "00:00:01:00", "H" + nul + "D") + b, with_nul,
+         7},
+        {"a NUL in its custom timecode", a + item("D", "T1", "00:00:01:00", "", "1" + nul) + b,
+         with_nul, 7},
+        {"a tape of 260 bytes", a + item("D", std::string(260, 'T'), "00:00:01:00") + b, too_long,
+         7},
+        {"an id of 260 bytes", a + item(std::string(260, 'D'), "T1", "00:00:01:00") + b, too_long,
+         7},
+        {"a profile of 260 bytes", a + item("D", "T1", "00:00:01:00", std::string(260, 'P')) + b,
+         too_long, 7},
+        {"out before in: no frame", a + item("D", "T1", "00:00:00:00") + b, reversed, 7},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ctx_->reclist.count = 0;
+        std::string path = dir_.write("damaged.tfr", c.text);
+        char err[1024] = "";
+        ASSERT_EQ(ingest_load_tfr(ctx_, path.c_str(), err, sizeof(err)), 0) << err;
+        EXPECT_EQ(ids_of(ctx_->reclist), (std::vector<std::string>{"REC_A", "REC_B"}));
+        EXPECT_EQ(std::string(err), "2 loaded, 1 skipped:\n1 " + c.reason + ": line " +
+                                        std::to_string(c.line) +
+                                        "\nSaving the list will drop the skipped items from the "
+                                        "file.");
+        std::string saved = dir_.file("saved.tfr");
+        ASSERT_EQ(ingest_save_tfr(ctx_, saved.c_str(), err, sizeof(err)), 0) << err;
+        EXPECT_EQ(file_text(saved), a + b);
+    }
+}
+
+/* Damage of every kind in one file: each is named, none cut from the
+ * report, and the rest loads. */
+TEST_F(IngestReclistTest, ALoadReportNamesEveryReasonWhole)
+{
+    const std::string nul(1, '\0');
+    std::string text;
+    for (int i = 0; i < 7; i++) /* lines 1, 3, ... 13: more than the five named */
+        text += "X" + std::to_string(i) + "\n\tT\n";
+    text += "OK\n\tT\n\t\n\t00:00:01:00\n\t\n\t\n";              /* 15 */
+    text += std::string(300, 'I') + "\n\tT\n\t\n\t\n\t\n\t\n";          /* 21 */
+    text += "N\n\tTA" + nul + "PE\n\t\n\t\n\t\n\t\n";                   /* 27 */
+    text += "R\n\tT\n\t00:00:02:00\n\t00:00:00:00\n\t\n\t\n";           /* 33 */
+    text += "C\n\tT\n\t00:00:0";                                        /* 39 */
+    std::string path = dir_.write("all.tfr", text);
+    char err[1024] = "";
+    ASSERT_EQ(ingest_load_tfr(ctx_, path.c_str(), err, sizeof(err)), 0) << err;
+    EXPECT_EQ(ids_of(ctx_->reclist), std::vector<std::string>{"OK"});
+    EXPECT_STREQ(err, "1 loaded, 11 skipped:\n"
+                      "1 with an id, tape or profile too long for its field: line 21\n"
+                      "1 with a NUL byte in its id, tape, times or profile: line 27\n"
+                      "8 with lines missing or cut off: line 1, 3, 5, 7, 9, ...\n"
+                      "1 with its out point before its in point: line 33\n"
                       "Saving the list will drop the skipped items from the file.");
 }
 
@@ -458,6 +551,31 @@ TEST_F(IngestReclistTest, FileErrorsChangeNothing)
               0);
     EXPECT_STREQ(err, strerror(ENOENT));
     EXPECT_EQ(file_text(path), "OLD\n\t\n\t\n\t\n\t\n\t\n");
+}
+
+/* The ".xfr" format is neither read nor written: a load adds nothing and
+ * says so, a save says so and leaves the file as it was, byte for byte. */
+TEST_F(IngestReclistTest, XfrIsRefusedOnLoadAndSaveAndTheFileIsUntouched)
+{
+    ASSERT_EQ(save(item_of("NEWS01", "T", 0)), 0);
+    const std::string xml = "<?xml version=\"1.0\"?>\n<reclist><item id=\"A\"/></reclist>\n";
+    std::string path = dir_.write("list.xfr", xml);
+    char err[1024] = "";
+    EXPECT_EQ(ingest_load_xfr(ctx_, path.c_str(), err, sizeof(err)), -95);
+    EXPECT_EQ(std::string(err), "The Xml formatted reclist (*.xfr) is not read here: nothing "
+                                "loaded from [" + path + "]");
+    EXPECT_EQ(ctx_->reclist.count, 1);
+
+    err[0] = 0;
+    EXPECT_EQ(ingest_save_xfr(ctx_, path.c_str(), err, sizeof(err)), -95);
+    EXPECT_EQ(std::string(err), "The Xml formatted reclist (*.xfr) is not written here: save the "
+                                "list as a Text formatted reclist (*.tfr). Nothing written to [" +
+                                    path + "]");
+    EXPECT_EQ(file_text(path), xml);
+
+    std::string fresh = dir_.file("new.xfr");
+    EXPECT_EQ(ingest_save_xfr(ctx_, fresh.c_str(), err, sizeof(err)), -95);
+    EXPECT_EQ(access(fresh.c_str(), F_OK), -1) << "no file made";
 }
 
 TEST_F(IngestReclistTest, PastTheLimitAnAddOrLoadIsRefusedAndNothingIsLost)

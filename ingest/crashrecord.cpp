@@ -341,16 +341,17 @@ int crashrecord_next(app_base_t *ctx, int silent_naming)
     r = veltrox_record_next(url, curr, NULL);
     if (r) {
         fprintf(stderr, "%s: veltrox_record_next(%s)=%d\n", __func__, curr, r);
-        if (veltrox_unanswered()) {
-            /* Carried out or not: the watch thread learns which from the
-             * channel before any segment is named. */
+        if (r == -EFAULT || veltrox_unanswered()) {
+            /* No answer, or a broken one: carried out or not, the watch
+             * thread learns which from the channel before any segment is
+             * named. */
             {
                 platform_lock_guard guard(&ctx->lock);
                 strlcpy(ctx->runtime.next, curr, sizeof(ctx->runtime.next));
                 ctx->runtime.next_silent = silent_naming;
             }
-            tell(_("No answer from the server to the next: the segments are named once it "
-                   "answers."));
+            tell(_("The server did not confirm the next: the segments are named once it tells "
+                   "which one records."));
         }
         return r;
     }

@@ -307,11 +307,11 @@ TEST_F(CrashRecordTest, NextCarriedOutThenHungNamesEachSegmentOnceTheServerAnswe
     const std::string first = curr();
     sim().hang_after("VeltroxIO.RecordNext");
 
-    /* The press waits one call time-out, then says the answer was lost. */
+    /* The press waits one call time-out, then says the next is unconfirmed. */
     auto told = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK, 60000);
     gui_click(panel(0)->led, 2);
     ASSERT_TRUE(gui_responder_wait(told, 60000));
-    EXPECT_NE(told->text.find("No answer from the server to the next"), std::string::npos)
+    EXPECT_NE(told->text.find("The server did not confirm the next"), std::string::npos)
         << told->text;
     std::vector<sim::call> nexts = calls("VeltroxIO.RecordNext");
     ASSERT_EQ(nexts.size(), 1u);
@@ -378,7 +378,7 @@ TEST_F(CrashRecordTest, NextAnsweredTooLateIsSettledFromTheStatusWhileRecording)
     EXPECT_EQ(ctx_->runtime.f_running, 1) << "still recording";
     ASSERT_TRUE(gui_pump_until([&] { return texts.size() >= 2; }, 10000));
     EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string &t) {
-        return t.find("No answer from the server to the next") != std::string::npos;
+        return t.find("The server did not confirm the next") != std::string::npos;
     }));
 
     ASSERT_TRUE(stop_and_wait_idle());

@@ -301,13 +301,16 @@ int recording_started(item_run &r)
     return IPS_SRV_RECORD_MONITOR;
 }
 
-/* The item is given up: it stays in the list, marked failed (its REM text
- * once it leaves the queue). */
+/* The item is given up: it stays in the list, marked failed, which its
+ * row shows from now on. */
 void mark_failed(item_run &r, int error)
 {
-    platform_lock_guard guard(&r.ctx->lock);
-    if (r.idx < r.ctx->reclist.count)
-        r.ctx->reclist.items[r.idx].error = error;
+    {
+        platform_lock_guard guard(&r.ctx->lock);
+        if (r.idx < r.ctx->reclist.count)
+            r.ctx->reclist.items[r.idx].error = error;
+    }
+    G_IDLE_WRAP_RUN_rem_apply(r.ctx, r.idx, _("FAILED"));
 }
 
 /* The record point went by unrecorded: deck and channel stop and the deck

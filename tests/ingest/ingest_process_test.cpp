@@ -483,6 +483,14 @@ TEST_F(IngestProcessTest, PrerollThatMissesIsRetriedSilentlyThenAsked)
     EXPECT_EQ(0u, calls("VeltroxIO.CueRecordWithData").size());
 }
 
+/* A deck stopped after a miss must be seen moving to its new preroll, not
+ * read ten times at the stop point before it starts: the readings that
+ * must agree span half a second. */
+void agree_longer()
+{
+    ingest_process_timing.preroll_poll = 50000;
+}
+
 /* An item given up stays in the list, out of the queue, marked failed. */
 void expect_failed_in_list(app_base_t *ctx, int idx, const char *id)
 {
@@ -499,6 +507,7 @@ TEST_F(IngestProcessTest, MissedRecordPointPrerollsAgainOnceThenFailsTheItem)
 {
     /* A delay past the preroll puts the record point before the park. */
     start_deck({"--vtr-sense-preroll", "--vtr-delay=30"});
+    agree_longer();
     queue("tape_m", 25);
     tape_shown("T1");
     stderr_capture capture;
@@ -524,13 +533,15 @@ TEST_F(IngestProcessTest, TimedCueAnsweredLateEveryTimeFailsTheItemAfterTwoMisse
 {
     const char *cue = "VeltroxIO.CueRecordWithData";
     start_deck({"--vtr-preroll=50"});
+    agree_longer();
     queue("tape_slow", 25);
     queue("tape_after", 25);
     tape_shown("T1");
     sim().delay(cue, 2500);
     stderr_capture capture;
+    std::string rem_when_asked;
     expect("Item [tape_slow] failed: its record point was missed twice. Continue?",
-           GTK_RESPONSE_CANCEL);
+           GTK_RESPONSE_CANCEL, [&] { rem_when_asked = rem(0); });
     ASSERT_EQ(0, ingest_run(ctx));
     ASSERT_TRUE(idle(60000));
     const std::string log = capture.take();
@@ -545,6 +556,7 @@ TEST_F(IngestProcessTest, TimedCueAnsweredLateEveryTimeFailsTheItemAfterTwoMisse
     EXPECT_TRUE(calls("VeltroxIO.Record").empty()) << "no late record start";
     EXPECT_EQ(0, sim().lock()->channel.status) << "the channel stopped";
     EXPECT_EQ("STOP", deck.commands().back());
+    EXPECT_EQ("FAILED", rem_when_asked) << "the row no longer shows CUE_RECORD";
     EXPECT_EQ("FAILED", rem(0));
     expect_failed_in_list(ctx, 0, "tape_slow");
     EXPECT_EQ(1, sel(1)) << "still queued after the Cancel";

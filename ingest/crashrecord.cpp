@@ -3,6 +3,8 @@
 #include <errno.h>
 #include <libintl.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <string>
@@ -10,6 +12,7 @@
 #include "client/strl.h"
 #include "client/veltrox_io.h"
 #include "client/veltrox_lib.h"
+#include "client/veltrox_mark.h"
 #include "common/library/library_ops.h"
 #include "common/ui_dlg.h"
 #include "common/ui_g_idle_wrap.h"
@@ -54,6 +57,153 @@ void tell(const char *msg)
     ui_dialog_ok_cancel(msg);
 }
 
+/* Which segment a name is for: what the operator is told of one that is
+ * left under its temporary name. */
+enum segment {
+    SEGMENT_FINISHED, /* ended by a next */
+    SEGMENT_LAST,     /* ended by the stop: the recording's final name */
+};
+
+std::string kept_text(segment which, const char *object)
+{
+    std::string text = which == SEGMENT_LAST
+                           ? _("The last segment is still under its temporary name")
+                           : _("The finished segment is still under its temporary name");
+    return text + " [" + object + "].";
+}
+
+/* Renames a segment (object) to a final id proposed from runtime.last,
+ * asked from the operator when ask. The final name's Cancel discards the
+ * recording and its empty answer asks again; a finished segment takes the
+ * proposal for both. A failed rename names the segment and offers the
+ * retry; giving it up keeps the temporary name (*err: the last failure).
+ * Either thread: the dialogs' worker forms show directly on the GTK one. */
+naming name_segment(app_base_t *ctx, const char *object, segment which, bool ask,
+                    const char *who, int *err)
+{
+    char *url = ctx->srv.ctx.url;
+    const bool final_name = which == SEGMENT_LAST;
+    for (;;) {
+        char id[260], last[260];
+        copy_locked(ctx, last, ctx->runtime.last, sizeof(last));
+        gen_new_name(last, id, sizeof(id));
+        if (final_name)
+            copy_locked(ctx, ctx->runtime.tmp, id, sizeof(ctx->runtime.tmp));
+        if (ask) {
+            char typed[260];
+            strlcpy(typed, id, sizeof(typed));
+            const bool ok = ui_dialog_input_async(_("Input id to save"), CRASHRECORD_ID_MAX, typed,
+                                                  sizeof(typed), NULL) != 0;
+            if (!ok && final_name)
+                return NAMING_DISCARD;
+            if (ok && typed[0])
+                strlcpy(id, typed, sizeof(id));
+            else if (ok && final_name)
+                continue;
+        }
+
+        char dst[260], src[260];
+        strlcpy(src, object, sizeof(src));
+        int r = resolve(ctx, id, dst);
+        if (r && final_name) {
+            fprintf(stderr, "%s: veltrox_io_basename_item(%s)=%d\n", who, id, r);
+        } else if (r) {
+            fprintf(stderr, "%s: veltrox_io_basename_item(%s)=%d, will keep (%s)\n", who, id, r,
+                    object);
+        } else {
+            r = veltrox_lib_rename_item(url, src, dst);
+            if (r)
+                fprintf(stderr, "%s: veltrox_lib_rename_item([%s],[%s])=%d\n", who, src, dst, r);
+        }
+        if (final_name)
+            copy_locked(ctx, ctx->runtime.dst, dst, sizeof(ctx->runtime.dst));
+        if (!r) {
+            copy_locked(ctx, ctx->runtime.last, id, sizeof(ctx->runtime.last));
+            return NAMING_DONE;
+        }
+        *err = r;
+        /* An id whose object name does not fit is named: no retry of it can work. */
+        std::string question;
+        if (r == -ENAMETOOLONG)
+            question = ingest_item_too_long_text(id) + "\n";
+        question += kept_text(which, object) + "\n" + _("Failed to rename. Retry?");
+        if (ctx->app->f_exit == 0 && ui_dialog_ok_cancel_async(question.c_str(), NULL))
+            continue;
+        /* Giving up the name is not giving up the recording. */
+        if (final_name)
+            copy_locked(ctx, ctx->runtime.last, id, sizeof(ctx->runtime.last));
+        fprintf(stderr, "%s: [%s] keeps its temporary name\n", who, object);
+        return NAMING_KEEP;
+    }
+}
+
+/* Settles a next whose answer was lost (runtime.next) before any segment
+ * is named: the channel's status names the object it records into; a
+ * stopped channel names none, and the new object then exists only when the
+ * channel went into it. When it did, that object becomes runtime.curr and
+ * the finished one is named as the next would have named it. 0 settled or
+ * nothing to settle, else the failing lookup's result. Watch thread. */
+int settle_next(app_base_t *ctx, const veltrox_status_t *status)
+{
+    char next[260], finished[260];
+    bool ask;
+    {
+        platform_lock_guard guard(&ctx->lock);
+        strlcpy(next, ctx->runtime.next, sizeof(next));
+        strlcpy(finished, ctx->runtime.curr, sizeof(finished));
+        ask = !ctx->runtime.next_silent;
+    }
+    if (!next[0])
+        return 0;
+    bool went_on;
+    if (status && status->status < 0 && !strcmp(status->name, next)) {
+        went_on = true;
+    } else if (status && status->status < 0 && !strcmp(status->name, finished)) {
+        went_on = false;
+    } else {
+        veltrox_lib_item_t *meta = NULL;
+        int r = veltrox_lib_meta_item(ctx->srv.ctx.url, next, &meta);
+        free(meta);
+        if (r && r != -ENOENT) {
+            fprintf(stderr, "crashrecord_proc: veltrox_lib_meta_item(%s)=%d\n", next, r);
+            return r;
+        }
+        went_on = r == 0;
+    }
+    {
+        platform_lock_guard guard(&ctx->lock);
+        if (went_on)
+            strlcpy(ctx->runtime.curr, next, sizeof(ctx->runtime.curr));
+        ctx->runtime.next[0] = 0;
+    }
+    fprintf(stderr, "crashrecord_proc: the next into [%s] was %scarried out\n", next,
+            went_on ? "" : "not ");
+    int err = 0;
+    if (went_on)
+        name_segment(ctx, finished, SEGMENT_FINISHED, ask && ctx->app->f_exit == 0,
+                     "crashrecord_proc", &err);
+    return 0;
+}
+
+/* The end's settling, asked again while the channel does not tell; false
+ * when the operator gave up, both segments then keeping their names. */
+bool settle_at_end(app_base_t *ctx)
+{
+    for (;;) {
+        if (!settle_next(ctx, NULL))
+            return true;
+        char next[260], curr[260];
+        copy_locked(ctx, next, ctx->runtime.next, sizeof(next));
+        copy_locked(ctx, curr, ctx->runtime.curr, sizeof(curr));
+        std::string question = kept_text(SEGMENT_FINISHED, curr) + "\n" +
+                               kept_text(SEGMENT_LAST, next) + "\n" + _("Failed to rename. Retry?");
+        if (ctx->app->f_exit == 0 && ui_dialog_ok_cancel_async(question.c_str(), NULL))
+            continue;
+        fprintf(stderr, "crashrecord_proc: [%s] and [%s] keep their temporary names\n", curr, next);
+        return false;
+    }
+}
+
 /* Until the recording ends: stopped by the operator (f_abort), by the
  * channel (speed 0) or by a failed status read. The channel is stopped. */
 void watch(app_base_t *ctx)
@@ -72,6 +222,7 @@ void watch(app_base_t *ctx)
             veltrox_stop(url);
             return;
         }
+        settle_next(ctx, &status);
         if (status.playlist_speed == 0)
             ctx->runtime.f_abort = 1;
     }
@@ -82,53 +233,6 @@ void watch(app_base_t *ctx)
 bool silent(app_base_t *ctx)
 {
     return ctx->runtime.f_silent_save || ctx->app->f_exit != 0;
-}
-
-/* Renames the finished recording (runtime.curr) to a final id, asking the
- * operator unless silent. */
-naming name_recording(app_base_t *ctx)
-{
-    char *url = ctx->srv.ctx.url;
-    for (;;) {
-        char id[260], last[260];
-        copy_locked(ctx, last, ctx->runtime.last, sizeof(last));
-        gen_new_name(last, id, sizeof(id));
-        copy_locked(ctx, ctx->runtime.tmp, id, sizeof(ctx->runtime.tmp));
-        if (!silent(ctx)) {
-            if (!ui_dialog_input_async(_("Input id to save"), CRASHRECORD_ID_MAX, id, sizeof(id), NULL))
-                return NAMING_DISCARD;
-            if (!id[0])
-                continue;
-        }
-
-        char dst[260], curr[260];
-        int r = resolve(ctx, id, dst);
-        if (r) {
-            fprintf(stderr, "crashrecord_proc: veltrox_io_basename_item(%s)=%d\n", id, r);
-        } else {
-            copy_locked(ctx, curr, ctx->runtime.curr, sizeof(curr));
-            r = veltrox_lib_rename_item(url, curr, dst);
-            if (r)
-                fprintf(stderr, "crashrecord_proc: veltrox_lib_rename_item([%s],[%s])=%d\n", curr,
-                        dst, r);
-        }
-        copy_locked(ctx, ctx->runtime.dst, dst, sizeof(ctx->runtime.dst));
-        if (!r) {
-            copy_locked(ctx, ctx->runtime.last, id, sizeof(ctx->runtime.last));
-            return NAMING_DONE;
-        }
-        /* An id whose object name does not fit is named: no retry of it can work. */
-        std::string question = _("Failed to rename. Retry?");
-        if (r == -ENAMETOOLONG)
-            question = ingest_item_too_long_text(id) + "\n" + question;
-        if (ctx->app->f_exit == 0 && ui_dialog_ok_cancel_async(question.c_str(), NULL))
-            continue;
-        /* Giving up the name is not giving up the recording. */
-        copy_locked(ctx, ctx->runtime.last, id, sizeof(ctx->runtime.last));
-        copy_locked(ctx, curr, ctx->runtime.curr, sizeof(curr));
-        fprintf(stderr, "crashrecord_proc: [%s] keeps its temporary name\n", curr);
-        return NAMING_KEEP;
-    }
 }
 
 } // namespace
@@ -217,6 +321,14 @@ int crashrecord_next(app_base_t *ctx, int silent_naming)
     /* Only a crash record is cut: an ingest item's recording is not ours. */
     if (ctx->runtime.idx != CRASHRECORD_IDX)
         return -16;
+    char pending[260];
+    copy_locked(ctx, pending, ctx->runtime.next, sizeof(pending));
+    if (pending[0]) {
+        /* Which object records is not known: a new next could name the wrong one. */
+        tell(_("The server has not told yet whether the last next was carried out: try again "
+               "once it answers."));
+        return -16;
+    }
 
     char tmp[260], curr[260];
     int r = crashrecord_tmp_name(NULL, tmp, sizeof(tmp));
@@ -229,38 +341,32 @@ int crashrecord_next(app_base_t *ctx, int silent_naming)
     r = veltrox_record_next(url, curr, NULL);
     if (r) {
         fprintf(stderr, "%s: veltrox_record_next(%s)=%d\n", __func__, curr, r);
+        if (r == -EFAULT || veltrox_unanswered()) {
+            /* No answer, or a broken one: carried out or not, the watch
+             * thread learns which from the channel before any segment is
+             * named. */
+            {
+                platform_lock_guard guard(&ctx->lock);
+                strlcpy(ctx->runtime.next, curr, sizeof(ctx->runtime.next));
+                ctx->runtime.next_silent = silent_naming;
+            }
+            tell(_("The server did not confirm the next: the segments are named once it tells "
+                   "which one records."));
+        }
         return r;
     }
 
-    char finished[260], id[260];
+    char finished[260];
     {
         platform_lock_guard guard(&ctx->lock);
         strlcpy(finished, ctx->runtime.curr, sizeof(finished));
         strlcpy(ctx->runtime.curr, curr, sizeof(ctx->runtime.curr));
         strlcpy(ctx->runtime.tmp, tmp, sizeof(ctx->runtime.tmp));
-        gen_new_name(ctx->runtime.last, id, sizeof(id));
     }
-    if (!silent_naming) {
-        char typed[260];
-        strlcpy(typed, id, sizeof(typed));
-        if (ui_dialog_input(_("Input id to save"), CRASHRECORD_ID_MAX, typed, sizeof(typed)) && typed[0])
-            strlcpy(id, typed, sizeof(id));
-    }
-
-    char dst[260];
-    r = resolve(ctx, id, dst);
-    if (r) {
-        fprintf(stderr, "%s: veltrox_io_basename_item(%s)=%d, will keep (%s)\n", __func__, id, r,
-                finished);
-        return r;
-    }
-    r = veltrox_lib_rename_item(url, finished, dst);
-    if (r) {
-        fprintf(stderr, "%s: veltrox_lib_rename_item([%s],[%s])=%d\n", __func__, finished, dst, r);
-        return r;
-    }
-    copy_locked(ctx, ctx->runtime.last, id, sizeof(ctx->runtime.last));
-    return 0;
+    int err = 0;
+    name_segment(ctx, finished, SEGMENT_FINISHED, !silent_naming && ctx->app->f_exit == 0,
+                 __func__, &err);
+    return err;
 }
 
 void *crashrecord_proc(void *arg)
@@ -268,11 +374,15 @@ void *crashrecord_proc(void *arg)
     app_base_t *ctx = static_cast<app_base_t *>(arg);
     ctx->runtime.idx = CRASHRECORD_IDX;
     watch(ctx);
-    if (name_recording(ctx) == NAMING_DISCARD) {
+    if (settle_at_end(ctx)) {
         char curr[260];
         copy_locked(ctx, curr, ctx->runtime.curr, sizeof(curr));
-        int r = veltrox_lib_delete_item(ctx->srv.ctx.url, curr);
-        fprintf(stderr, "crashrecord_proc: veltrox_lib_delete_item(%s)=%d\n", curr, r);
+        int err = 0;
+        if (name_segment(ctx, curr, SEGMENT_LAST, !silent(ctx), "crashrecord_proc", &err) ==
+            NAMING_DISCARD) {
+            int r = veltrox_lib_delete_item(ctx->srv.ctx.url, curr);
+            fprintf(stderr, "crashrecord_proc: veltrox_lib_delete_item(%s)=%d\n", curr, r);
+        }
     }
     G_IDLE_WRAP_RUN_ui_srv_show_ctl_btn(&ctx->srv.ui, UI_SRV_BTN_IDLE);
     ctx->runtime.idx = -1;

@@ -14,7 +14,7 @@
  *     crashrecord_pause 1/0  recording <-> paused (18 / 10)
  *     ingest_stop, channel stopped, status lost -> named -> idle (1)
  *
- * The names runtime.curr, last, tmp and dst are shared with the watch
+ * The names runtime.curr, last, tmp, dst and next are shared with the watch
  * thread under the sub-application's lock. GTK thread, GDK lock held,
  * except the watch thread. */
 
@@ -45,8 +45,12 @@ int crashrecord_pause(app_base_t *ctx, int flag);
 
 /* Switches the running crash record into a new temporary object and names
  * the finished one: asked unless silent (an empty or cancelled answer takes
- * the proposal). 0; -16 when no crash record runs; a failing server result
- * (the finished object then keeps its temporary name). */
+ * the proposal); a refused name is offered for retry, naming the segment
+ * left under its temporary name. A switch without an answer is told and
+ * left to the watch thread, which asks the channel which object records
+ * before it names any (runtime.next). 0; -16 when no crash record runs or
+ * the last switch is not settled yet (told); a failing server result (the
+ * finished object then keeps its temporary name). */
 int crashrecord_next(app_base_t *ctx, int silent);
 
 /* The watch thread; arg is the sub-application. */

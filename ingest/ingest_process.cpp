@@ -98,6 +98,7 @@ struct item_run {
     int prev = -1;
     int history[TC_HISTORY] = {};
     int retries = 0;
+    int misses = 0; /* record points missed */
     gint64 play_time = 0;
     gint64 record_time = 0; /* when the record start went out */
 };
@@ -301,15 +302,34 @@ int recording_started(item_run &r)
     return IPS_SRV_RECORD_MONITOR;
 }
 
+/* The item is given up: it stays in the list, marked failed, which its
+ * row shows from now on. */
+void mark_failed(item_run &r, int error)
+{
+    {
+        platform_lock_guard guard(&r.ctx->lock);
+        if (r.idx < r.ctx->reclist.count)
+            r.ctx->reclist.items[r.idx].error = error;
+    }
+    G_IDLE_WRAP_RUN_rem_apply(r.ctx, r.idx, _("FAILED"));
+}
+
 /* The record point went by unrecorded: deck and channel stop and the deck
- * is set up again. */
+ * is set up again, once; a second miss of the item (a channel that answers
+ * its cue late every time) gives the item up rather than retry without end. */
 int missed(item_run &r, int current)
 {
     fprintf(stderr, "ingest_proc: ingest point missed! current=%.8X, delay=%d, in=%.8X\n",
             current, r.slot->vtr.delay, tc_frames2bcd(r.item.in));
     deck_cmd(r, VTR_CMD_STOP);
     veltrox_stop(url(r));
-    return IPS_SETUP_VTR;
+    if (++r.misses < 2)
+        return IPS_SETUP_VTR;
+    fprintf(stderr, "ingest_proc: [%s] record point missed twice, item failed\n", r.item.id);
+    mark_failed(r, -ETIMEDOUT);
+    return ask("Item [%s] failed: its record point was missed twice. Continue?", r.item.id)
+               ? IPS_END
+               : IPS_EXIT;
 }
 
 int st_sleep_sensing(item_run &r)
@@ -464,6 +484,7 @@ int pick(app_base_t *ctx, reclist_item_t *item)
     for (int i = 0; i < ctx->reclist.count; i++) {
         const reclist_item_t *it = &ctx->reclist.items[i];
         if (it->sel) {
+            ctx->reclist.items[i].error = 0; /* a new attempt */
             *item = *it;
             return i;
         }
@@ -471,15 +492,18 @@ int pick(app_base_t *ctx, reclist_item_t *item)
     return -1;
 }
 
-/* The item leaves the queue: attempted once per run. */
+/* The item leaves the queue: attempted once per run. A failed one says so. */
 void unqueue(app_base_t *ctx, int idx)
 {
+    bool failed = false;
     {
         platform_lock_guard guard(&ctx->lock);
-        if (idx < ctx->reclist.count)
+        if (idx < ctx->reclist.count) {
             ctx->reclist.items[idx].sel = 0;
+            failed = ctx->reclist.items[idx].error != 0;
+        }
     }
-    G_IDLE_WRAP_RUN_rem_apply(ctx, idx, "");
+    G_IDLE_WRAP_RUN_rem_apply(ctx, idx, failed ? _("FAILED") : "");
     G_IDLE_WRAP_RUN_row_apply(ctx, idx);
 }
 

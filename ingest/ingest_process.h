@@ -13,7 +13,9 @@
  * hand-off, and reads and writes the list items under the sub-application's
  * lock. runtime.idx is the item it records (-1 idle); runtime.f_running is
  * 1 from before the thread exists to its last act; runtime.f_abort, set by
- * the stop button or the close, ends it after the current state step. */
+ * the stop button or the close, ends it after the current state step.
+ * An item whose record point is missed a second time is given up: it stays
+ * in the list with its error set and "FAILED" in its REM column. */
 
 #include "ingest/instance.h"
 

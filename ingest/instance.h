@@ -117,6 +117,10 @@ typedef struct app_base_desc {
         /* The crash record's names (ingest/crashrecord.h); under lock. */
         std::atomic<int> f_silent_save;
         char curr[260], last[260], tmp[260], dst[260];
+        /* The object a next switched to whose answer was lost, until the
+         * channel tells whether it records into it; empty: none. */
+        char next[260];
+        int next_silent; /* that next named the finished segment silently */
     } runtime;
     std::atomic<int> srv_status_last; /* status value of the channel's last poll */
     srv_settings_t *settings; /* the channel settings panel */

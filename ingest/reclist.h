@@ -28,7 +28,7 @@ typedef struct reclist_item {
     int in;            /* ingest: frames on tape, -1 unset; schedule: service id */
     int dur;           /* frames, -1 unset */
     int tc;            /* custom timecode to record with, -1 none */
-    int error;
+    int error;         /* ingest: the last attempt failed (negated errno), 0 not */
     int sel;           /* ingest: queued; schedule: enabled */
     void *priv;        /* the item dialog's record while it is open */
     int idx;           /* position in the list, -1 not stored yet */

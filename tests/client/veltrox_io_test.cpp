@@ -524,4 +524,48 @@ TEST(VeltroxIoSimProgram, RecordEndDurationEndsRecordingsItself)
     program.kill();
 }
 
+/* The simulator program's server that carries out a call and then hangs:
+ * the call gets no answer, yet what it did shows once the server answers
+ * again. */
+TEST(VeltroxIoSimProgram, HangAfterCallCarriesItOutThenAnswersAgain)
+{
+    sim_client_init();
+    std::string hostport = closed_hostport();
+    std::string port = hostport.substr(hostport.rfind(':') + 1);
+    child_process program;
+    ASSERT_TRUE(program.start({VELTROX_SIM_EXE, "--port", port, "--hang-after-call",
+                               "VeltroxIO.RecordNext", "--hang-for", "2"},
+                              {"ASAN_OPTIONS=detect_leaks=0"}));
+    std::string url = "http://" + hostport + "/RPC2";
+    char first[] = "/seg_a", second[] = "/seg_b";
+    int r = -1;
+    for (int tries = 0; tries < 200 && r; tries++) {
+        stderr_capture quiet;
+        r = veltrox_cue_record(&url[0], first, NULL);
+        if (r)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_EQ(r, 0) << program.err();
+    ASSERT_EQ(veltrox_record(&url[0]), 0);
+    {
+        stderr_capture quiet;
+        EXPECT_EQ(veltrox_record_next(&url[0], second, NULL), -14);
+    }
+    veltrox_status_t s;
+    memset(&s, 0, sizeof(s));
+    r = -1;
+    for (int tries = 0; tries < 100 && r; tries++) {
+        stderr_capture quiet;
+        r = veltrox_getstatus(&url[0], &s);
+        if (r)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_EQ(r, 0) << program.err();
+    EXPECT_STREQ(s.name, second) << "carried out before the hang";
+    EXPECT_LT(s.status, 0);
+    EXPECT_NE(program.err().find("VeltroxIO.RecordNext carried out"), std::string::npos)
+        << program.err();
+    program.kill();
+}
+
 } // namespace

@@ -12,6 +12,9 @@
 
 #include <time.h>
 
+#include <algorithm>
+#include <memory>
+
 #include <string>
 #include <tuple>
 #include <vector>
@@ -291,6 +294,187 @@ TEST_F(CrashRecordTest, NextSegmentsCountUpOrAreAsked)
     EXPECT_EQ(proposal, "interview-00");
     EXPECT_TRUE(has_item("/interview-00"));
 }
+
+/* The server carries out the next and then hangs, its answer lost: once it
+ * answers again the channel tells which object records, the finished
+ * segment gets the silent next's name and the last one the final name;
+ * no segment is left under a temporary name. */
+TEST_F(CrashRecordTest, NextCarriedOutThenHungNamesEachSegmentOnceTheServerAnswers)
+{
+    ASSERT_NO_FATAL_FAILURE(start_channel());
+    set_last("take07");
+    ASSERT_NO_FATAL_FAILURE(record_and_start());
+    const std::string first = curr();
+    sim().hang_after("VeltroxIO.RecordNext");
+
+    /* The press waits one call time-out, then says the next is unconfirmed. */
+    auto told = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK, 60000);
+    gui_click(panel(0)->led, 2);
+    ASSERT_TRUE(gui_responder_wait(told, 60000));
+    EXPECT_NE(told->text.find("The server did not confirm the next"), std::string::npos)
+        << told->text;
+    std::vector<sim::call> nexts = calls("VeltroxIO.RecordNext");
+    ASSERT_EQ(nexts.size(), 1u);
+    const std::string second = nexts[0].params.at(0).s;
+    ASSERT_TRUE(sim().hung());
+    EXPECT_EQ(sim().lock()->channel.rec.name, second) << "carried out";
+    EXPECT_TRUE(has_item(first));
+    EXPECT_TRUE(calls("VeltroxLib.LibRenameItem").empty()) << "nothing named while unknown";
+
+    sim().resume();
+    std::string proposal;
+    auto naming = gui_respond_to_next_dialog(
+        [&](GtkDialog *d) {
+            proposal = dialog_entry_text(d);
+            gui_dialog_set_entry(d, "finale");
+        },
+        GTK_RESPONSE_ACCEPT, 60000);
+    click(button(CTL_BTN_STOP));
+    ASSERT_TRUE(gui_responder_wait(naming, 60000));
+    ASSERT_TRUE(gui_pump_until([&] { return ctx_->runtime.f_running == 0; }, 30000));
+
+    EXPECT_EQ(naming->title, "Input id to save");
+    EXPECT_EQ(proposal, "take09") << "the finished segment took take08";
+    std::vector<sim::call> renames = calls("VeltroxLib.LibRenameItem");
+    ASSERT_EQ(renames.size(), 2u);
+    EXPECT_EQ(renames[0].params.at(0).s, first);
+    EXPECT_EQ(renames[0].params.at(1).s, "/take08");
+    EXPECT_EQ(renames[1].params.at(0).s, second);
+    EXPECT_EQ(renames[1].params.at(1).s, "/finale");
+    EXPECT_TRUE(has_item("/take08"));
+    EXPECT_TRUE(has_item("/finale"));
+    EXPECT_FALSE(has_item(first));
+    EXPECT_FALSE(has_item(second)) << "the last segment left under its temporary name";
+    EXPECT_TRUE(calls("VeltroxLib.LibDeleteItem").empty());
+}
+
+/* A next answered only after the call's time-out, by a server that answers
+ * everything else: the watch thread learns from the channel's status that
+ * it records into the new object and names the finished one (asked, as the
+ * press asked) while the recording goes on. */
+TEST_F(CrashRecordTest, NextAnsweredTooLateIsSettledFromTheStatusWhileRecording)
+{
+    ASSERT_NO_FATAL_FAILURE(start_channel());
+    set_last("take07");
+    ASSERT_NO_FATAL_FAILURE(record_and_start());
+    const std::string first = curr();
+    sim().delay("VeltroxIO.RecordNext", sim::max_delay_ms);
+
+    /* The press's message and the watch thread's name question come in
+     * either order: both are taken as they are. */
+    std::vector<std::string> texts;
+    gui_dialog_answerer answerer([&](const std::string &text) {
+        texts.push_back(text);
+        return GTK_RESPONSE_ACCEPT;
+    });
+    gui_click(panel(0)->led, 3);
+    ASSERT_TRUE(gui_pump_until([&] { return has_item("/take08"); }, 30000));
+    std::vector<sim::call> nexts = calls("VeltroxIO.RecordNext");
+    ASSERT_EQ(nexts.size(), 1u);
+    const std::string second = nexts[0].params.at(0).s;
+    EXPECT_FALSE(has_item(first));
+    EXPECT_EQ(curr(), second);
+    EXPECT_EQ(sim().lock()->channel.rec.name, second);
+    EXPECT_EQ(ctx_->runtime.f_running, 1) << "still recording";
+    ASSERT_TRUE(gui_pump_until([&] { return texts.size() >= 2; }, 10000));
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string &t) {
+        return t.find("The server did not confirm the next") != std::string::npos;
+    }));
+
+    ASSERT_TRUE(stop_and_wait_idle());
+    EXPECT_TRUE(has_item("/take09"));
+    EXPECT_FALSE(has_item(second));
+    std::vector<sim::call> renames = calls("VeltroxLib.LibRenameItem");
+    ASSERT_EQ(renames.size(), 2u);
+    EXPECT_EQ(renames[0].params.at(0).s, first);
+    EXPECT_EQ(renames[1].params.at(0).s, second);
+}
+
+/* A name refused for the finished segment of a next (an object already
+ * there, an object name that does not fit): the operator is told which
+ * segment is left under which name and offered the retry, which asks the
+ * name again; declined, the segment keeps its temporary name. */
+struct next_refusal {
+    const char *typed;     /* the first name given */
+    const char *told;      /* what the retry question adds */
+    gint retry;            /* the answer to it */
+    size_t renames;        /* rename calls in all */
+};
+
+void PrintTo(const next_refusal &c, std::ostream *os)
+{
+    *os << c.typed << (c.retry == GTK_RESPONSE_OK ? ", retried" : ", declined");
+}
+
+class CrashRecordNextRefusal : public CrashRecordTest,
+                               public ::testing::WithParamInterface<next_refusal> {
+};
+
+TEST_P(CrashRecordNextRefusal, TellsWhichSegmentKeepsWhichNameAndOffersTheRetry)
+{
+    const next_refusal &c = GetParam();
+    {
+        auto w = sim().lock();
+        w->library.add_item("/taken");
+        w->library.id_objects["deep"] = "/" + std::string(240, 'f') + "/deep_clip_name.mxf";
+    }
+    ASSERT_NO_FATAL_FAILURE(start_channel());
+    ASSERT_NO_FATAL_FAILURE(record_and_start());
+    const std::string first = curr();
+
+    /* Each answer arms the next: the dialogs run inside the press. */
+    std::shared_ptr<gui_responder> retry, again;
+    auto asked = gui_respond_to_next_dialog(
+        [&](GtkDialog *d) {
+            gui_dialog_set_entry(d, c.typed);
+            retry = gui_respond_to_next_dialog(
+                [&](GtkDialog *) {
+                    if (c.retry == GTK_RESPONSE_OK)
+                        again = gui_respond_to_next_dialog(
+                            [](GtkDialog *a) { gui_dialog_set_entry(a, "interview"); },
+                            GTK_RESPONSE_ACCEPT);
+                },
+                c.retry);
+        },
+        GTK_RESPONSE_ACCEPT);
+    gui_click(panel(0)->led, 3);
+    ASSERT_TRUE(gui_responder_wait(asked));
+    ASSERT_TRUE(retry && gui_responder_wait(retry));
+    const std::string kept = "The finished segment is still under its temporary name [" + first + "].";
+    EXPECT_NE(retry->text.find(kept), std::string::npos) << retry->text;
+    EXPECT_NE(retry->text.find(c.told), std::string::npos) << retry->text;
+    EXPECT_NE(retry->text.find("Failed to rename. Retry?"), std::string::npos) << retry->text;
+
+    const std::string second = curr();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(sim().lock()->channel.rec.name, second) << "the recording goes on";
+    EXPECT_EQ(calls("VeltroxLib.LibRenameItem").size(), c.renames);
+    if (c.retry == GTK_RESPONSE_OK) {
+        ASSERT_TRUE(again && gui_responder_wait(again));
+        EXPECT_EQ(again->title, "Input id to save");
+        EXPECT_TRUE(has_item("/interview"));
+        EXPECT_FALSE(has_item(first));
+        EXPECT_EQ(last(), "interview");
+    } else {
+        EXPECT_FALSE(again);
+        EXPECT_TRUE(has_item(first)) << "kept under its temporary name";
+    }
+    EXPECT_TRUE(has_item("/taken"));
+    EXPECT_TRUE(calls("VeltroxLib.LibDeleteItem").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, CrashRecordNextRefusal,
+    ::testing::Values(next_refusal{"taken", "", GTK_RESPONSE_OK, 2},
+                      next_refusal{"deep",
+                                   "Item [deep] not handled: its object name on the server is "
+                                   "too long",
+                                   GTK_RESPONSE_OK, 1},
+                      next_refusal{"taken", "", GTK_RESPONSE_CANCEL, 1}),
+    [](const ::testing::TestParamInfo<next_refusal> &i) {
+        return std::string(i.param.typed[0] == 't' ? "Taken" : "TooLong") +
+               (i.param.retry == GTK_RESPONSE_OK ? "Retried" : "Declined");
+    });
 
 /* A channel that records with the custom timecode asks for it, unless the
  * coupler handed one in, which is used once. */

@@ -483,18 +483,85 @@ TEST_F(IngestProcessTest, PrerollThatMissesIsRetriedSilentlyThenAsked)
     EXPECT_EQ(0u, calls("VeltroxIO.CueRecordWithData").size());
 }
 
-TEST_F(IngestProcessTest, MissedRecordPointPrerollsAgain)
+/* A deck stopped after a miss must be seen moving to its new preroll, not
+ * read ten times at the stop point before it starts: the readings that
+ * must agree span half a second. */
+void agree_longer()
+{
+    ingest_process_timing.preroll_poll = 50000;
+}
+
+/* An item given up stays in the list, out of the queue, marked failed. */
+void expect_failed_in_list(app_base_t *ctx, int idx, const char *id)
+{
+    platform_lock_guard guard(&ctx->lock);
+    ASSERT_LT(idx, ctx->reclist.count);
+    EXPECT_STREQ(id, ctx->reclist.items[idx].id);
+    EXPECT_EQ(0, ctx->reclist.items[idx].sel);
+    EXPECT_NE(0, ctx->reclist.items[idx].error);
+}
+
+/* Sensing with a record point the deck is always past: the miss prerolls
+ * again once; the second miss gives the item up and says so. */
+TEST_F(IngestProcessTest, MissedRecordPointPrerollsAgainOnceThenFailsTheItem)
 {
     /* A delay past the preroll puts the record point before the park. */
     start_deck({"--vtr-sense-preroll", "--vtr-delay=30"});
+    agree_longer();
     queue("tape_m", 25);
     tape_shown("T1");
+    stderr_capture capture;
+    expect("Item [tape_m] failed: its record point was missed twice. Continue?", GTK_RESPONSE_OK);
     ASSERT_EQ(0, ingest_run(ctx));
-    EXPECT_TRUE(gui_pump_until([&] { return count("PREROLL") >= 2; }, 30000));
-    ingest_stop(ctx);
     ASSERT_TRUE(idle());
+    const std::string log = capture.take();
+    EXPECT_EQ(2, count_of(log, "ingest_proc: ingest point missed!")) << log;
+    EXPECT_EQ(2, count("PREROLL"));
     EXPECT_EQ(0u, calls("VeltroxIO.Record").size());
-    EXPECT_GE(calls("VeltroxIO.Stop").size(), 2u);
+    EXPECT_EQ(2u, calls("VeltroxIO.Stop").size()) << "the channel stopped at each miss";
+    EXPECT_EQ("STOP", deck.commands().back());
+    EXPECT_EQ("FAILED", rem(0));
+    expect_failed_in_list(ctx, 0, "tape_m");
+}
+
+/* Timed mode on a channel that answers every record cue 2.5 s after it was
+ * sent, against a preroll of 2 s: no record start from wherever the tape
+ * has got to, one more preroll, and at the second miss the item is given
+ * up and the operator told. Cancel ends the run: the next item stays
+ * queued. */
+TEST_F(IngestProcessTest, TimedCueAnsweredLateEveryTimeFailsTheItemAfterTwoMisses)
+{
+    const char *cue = "VeltroxIO.CueRecordWithData";
+    start_deck({"--vtr-preroll=50"});
+    agree_longer();
+    queue("tape_slow", 25);
+    queue("tape_after", 25);
+    tape_shown("T1");
+    sim().delay(cue, 2500);
+    stderr_capture capture;
+    std::string rem_when_asked;
+    expect("Item [tape_slow] failed: its record point was missed twice. Continue?",
+           GTK_RESPONSE_CANCEL, [&] { rem_when_asked = rem(0); });
+    ASSERT_EQ(0, ingest_run(ctx));
+    ASSERT_TRUE(idle(60000));
+    const std::string log = capture.take();
+
+    EXPECT_EQ(1u, answered.size());
+    EXPECT_EQ(2, count_of(log, "ingest_proc: ingest point missed!")) << log;
+    std::vector<sim::call> cues = calls(cue);
+    ASSERT_EQ(2u, cues.size());
+    for (const sim::call &c : cues)
+        EXPECT_EQ("/tape_slow", c.params.at(0).s);
+    EXPECT_EQ(2, count("PREROLL"));
+    EXPECT_TRUE(calls("VeltroxIO.Record").empty()) << "no late record start";
+    EXPECT_EQ(0, sim().lock()->channel.status) << "the channel stopped";
+    EXPECT_EQ("STOP", deck.commands().back());
+    EXPECT_EQ("FAILED", rem_when_asked) << "the row no longer shows CUE_RECORD";
+    EXPECT_EQ("FAILED", rem(0));
+    expect_failed_in_list(ctx, 0, "tape_slow");
+    EXPECT_EQ(1, sel(1)) << "still queued after the Cancel";
+    EXPECT_EQ("", rem(1));
+    EXPECT_TRUE(button_shown(CTL_BTN_REC));
 }
 
 /* Timed mode with the cue answered only after the record point: no record

@@ -25,6 +25,9 @@
  * --hang-after SECONDS makes the servers (only those of the ports named
  * with --hang-port, when given) stop answering that long after start, as a
  * hung process does, and --hang-for SECONDS has them answer again.
+ * --hang-after-call METHOD has them carry out the first call of METHOD
+ * that one of them gets and hang from then on, that call's answer included
+ * (with --hang-for, for that long).
  *
  * --restart-after SECONDS restarts every server that long after start: the
  * connections drop, and the channel comes back playing a playlist of its
@@ -37,6 +40,7 @@
  *                 [--items /news=10000] [--count] [--id-object ID=PATH]
  *                 [--hostile METHOD=deep|wide] [--tmpl-plain-layer NAME=INDEX]
  *                 [--hang-after 30 [--hang-for 20] [--hang-port 9001]]
+ *                 [--hang-after-call VeltroxIO.RecordNext [--hang-for 20]]
  *                 [--restart-after 20 [--restart-clip /other/a.mxf ...]]
  */
 
@@ -76,6 +80,7 @@ void usage()
             "                   [--id-object ID=PATH] [--hostile METHOD=deep|wide]\n"
             "                   [--tmpl-plain-layer NAME=INDEX]\n"
             "                   [--hang-after SECONDS [--hang-for SECONDS] [--hang-port PORT ...]]\n"
+            "                   [--hang-after-call METHOD [--hang-for SECONDS] [--hang-port PORT ...]]\n"
             "                   [--restart-after SECONDS [--restart-clip NAME ...]]\n");
 }
 
@@ -293,6 +298,7 @@ int main(int argc, char **argv)
     bool count = false;
     std::vector<std::pair<std::string, std::shared_ptr<const std::string>>> hostiles;
     double hang_after = -1, hang_for = -1;
+    std::string hang_call;
     std::vector<int> hang_ports;
     double restart_after = -1;
     std::vector<std::string> restart_clips;
@@ -340,6 +346,8 @@ int main(int argc, char **argv)
             count = true;
         } else if (!strcmp(argv[k], "--hang-after") && k + 1 < argc) {
             hang_after = atof(argv[++k]);
+        } else if (!strcmp(argv[k], "--hang-after-call") && k + 1 < argc) {
+            hang_call = argv[++k];
         } else if (!strcmp(argv[k], "--hang-for") && k + 1 < argc) {
             hang_for = atof(argv[++k]);
         } else if (!strcmp(argv[k], "--hang-port") && k + 1 < argc) {
@@ -353,7 +361,9 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    if (ports.empty() || fps <= 0 || (hang_after < 0 && (hang_for >= 0 || !hang_ports.empty())) ||
+    const bool hang_set = hang_after >= 0 || !hang_call.empty();
+    if (ports.empty() || fps <= 0 || (!hang_set && (hang_for >= 0 || !hang_ports.empty())) ||
+        (hang_after >= 0 && !hang_call.empty()) ||
         (restart_after < 0 && !restart_clips.empty())) {
         usage();
         return 1;
@@ -420,12 +430,17 @@ int main(int argc, char **argv)
     auto last = clock::now();
     const auto started = last;
     bool hanging = false, resumed = false, restarted = false;
+    double hang_start = hang_after;
     if (restart_clips.empty())
         restart_clips.push_back("/restart/filler.mxf");
     auto hangs = [&](const sim::server &srv) {
         return hang_ports.empty() ||
                std::find(hang_ports.begin(), hang_ports.end(), srv.port()) != hang_ports.end();
     };
+    if (!hang_call.empty())
+        for (auto &srv : servers)
+            if (hangs(*srv))
+                srv->hang_after(hang_call);
     while (!quit) {
         std::this_thread::sleep_for(tick);
         auto now = clock::now();
@@ -439,7 +454,20 @@ int main(int argc, char **argv)
                     srv->hang();
             fprintf(stderr, "veltrox-sim: not answering from now on\n");
         }
-        if (hanging && !resumed && hang_for >= 0 && up >= hang_after + hang_for) {
+        if (!hang_call.empty() && !hanging &&
+            std::any_of(servers.begin(), servers.end(), [](const auto &srv) { return srv->hung(); })) {
+            /* The hung server answers none, the others are made to hang with it. */
+            hanging = true;
+            hang_start = up;
+            for (auto &srv : servers) {
+                srv->hang_after(hang_call, false);
+                if (hangs(*srv))
+                    srv->hang();
+            }
+            fprintf(stderr, "veltrox-sim: %s carried out, not answering from now on\n",
+                    hang_call.c_str());
+        }
+        if (hanging && !resumed && hang_for >= 0 && up >= hang_start + hang_for) {
             resumed = true;
             for (auto &srv : servers)
                 srv->resume();

@@ -328,6 +328,12 @@ void server::hang()
     hung_ = true;
 }
 
+void server::hang_after(const std::string &method, bool on)
+{
+    std::lock_guard<std::mutex> g(mutex_);
+    overrides_[method].hang_after = on;
+}
+
 void server::resume()
 {
     {
@@ -381,6 +387,12 @@ reply server::dispatch(call c)
         }
         if (ov)
             delay_ms = ov->delay_ms;
+        if (ov && ov->hang_after && !c.udp) {
+            ov->hang_after = false;
+            hung_ = true;
+            changed_.wait(g, [this] { return !hung_ || stopping_.load(); });
+            return reply::fault(XMLRPC_INTERNAL_ERROR, "hung: the request was not answered");
+        }
     }
     wait_while_held(c.method);
     sleep_for(delay_ms);

@@ -126,6 +126,10 @@ public:
     void hang();
     void resume();
     bool hung() const { return hung_; }
+    /* The next call of `method` is carried out, then the server hangs as
+     * hang() does, that call's answer included: a command done whose answer
+     * is lost. on false disarms it. */
+    void hang_after(const std::string &method, bool on = true);
 
     /* A server restarted: every connection is dropped and the port closed,
      * then served again by a channel that plays `own` (channel::restart).
@@ -159,6 +163,7 @@ private:
         int fault_code = 0;
         std::string fault_text;
         int delay_ms = 0;
+        bool hang_after = false;
         bool hold = false;
         size_t waiting = 0;
     };

@@ -44,14 +44,18 @@ inline std::vector<std::string> srvui_calls_outside_list(const std::vector<sim::
     return out;
 }
 
-/* The methods of `log` from `from` on, other than the status polls and the
- * list fetches: the commands that reached the channel. */
+/* The channel methods of `log` from `from` on, other than the status polls
+ * and the list fetches: the commands that reached the channel (the
+ * library's thumbnails and items are not among them). */
 inline std::vector<std::string> srvui_commands_since(const std::vector<sim::call> &log, size_t from)
 {
     std::vector<std::string> out;
-    for (size_t k = from; k < log.size(); k++)
-        if (log[k].method != "VeltroxIO.GetStatus" && log[k].method != "VeltroxIO.PlaylistItems")
-            out.push_back(log[k].method);
+    for (size_t k = from; k < log.size(); k++) {
+        const std::string &m = log[k].method;
+        if (m.rfind("VeltroxIO.", 0) == 0 && m != "VeltroxIO.GetStatus" &&
+            m != "VeltroxIO.PlaylistItems")
+            out.push_back(m);
+    }
     return out;
 }
 

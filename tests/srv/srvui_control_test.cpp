@@ -427,9 +427,10 @@ std::atomic<int> silent_told{0};
 
 /* Requests raised just as the channel hangs, before anything has noticed:
  * the control thread's refresh gets no answer, so each one is refused and
- * the window told. None is carried out from the failed poll's zeroed
- * status, neither while the channel hangs nor once it answers again; a
- * request made after that is carried out with the list as it stands. */
+ * the window told; a refused loop toggle or unload changes nothing here
+ * either. None is carried out from the failed poll's zeroed status,
+ * neither while the channel hangs nor once it answers again; a request
+ * made after that is carried out with the list as it stands. */
 TEST_F(ControlTest, RequestsMetByAHungChannelAreRefusedNotReplayed)
 {
     struct short_calls {
@@ -448,7 +449,7 @@ TEST_F(ControlTest, RequestsMetByAHungChannelAreRefusedNotReplayed)
     };
     load(4);
     start();
-    const std::string c0 = cookie_of(0), c1 = cookie_of(1);
+    const std::string c0 = cookie_of(0), c1 = cookie_of(1), c3 = cookie_of(3);
     ASSERT_TRUE(wait_for([&] { return server_is({black, c0, c1}, c0); }))
         << ::testing::PrintToString(server_cookies());
     ASSERT_TRUE(wait_for([&] {
@@ -466,13 +467,21 @@ TEST_F(ControlTest, RequestsMetByAHungChannelAreRefusedNotReplayed)
         app->cmd_queue.f_next = 1;
         app->cmd_queue.f_prev = 1;
         opts(2)->f_req_cue++;
+        opts(0)->f_req_loop++;
+        opts(3)->f_delete++;
     });
     ASSERT_TRUE(wait_for(told, 20000)) << "the window is told";
     ASSERT_TRUE(wait_for([&] {
         srvui_lock_guard guard(app);
         const auto &q = app->cmd_queue;
-        return !q.f_start && !q.f_stop && !q.f_next && !q.f_prev && !opts(2)->f_req_cue;
+        return !q.f_start && !q.f_stop && !q.f_next && !q.f_prev && !opts(2)->f_req_cue &&
+               !opts(0)->f_req_loop && opts(3) && !opts(3)->f_delete;
     })) << "every request is taken, and none is kept for later";
+    {
+        srvui_lock_guard guard(app);
+        EXPECT_EQ(opts(0)->f_loop, 0) << "the refused toggle is undone";
+        EXPECT_EQ(cookie_of(3), c3) << "the unloaded clip stands in its slot";
+    }
 
     sim().resume();
     ASSERT_TRUE(wait_for(

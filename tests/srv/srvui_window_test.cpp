@@ -173,13 +173,18 @@ TEST_F(SrvuiWindowTest, TextPlaylistOpenedWhileTheLibraryHangsLosesNothing)
     setenv("HOME", old_home.c_str(), 1);
 }
 
-/* Four clips; the channel hangs. Each control pressed while the window
- * knows it silent (Start, Stop, Next, Prev and a row's CUE) is refused at
- * the press and said, and raises nothing. Once the channel answers again
- * none of them reaches it, no call names an index outside the list, and
- * the same controls act again. */
+/* Four clips; the channel hangs. A press made before the window knows is
+ * refused by the control thread, whose refresh gets no answer, and said.
+ * Each control pressed while the window knows it silent (Start, Stop,
+ * Next, Prev and a row's CUE) is refused at the press and said, and raises
+ * nothing. Once the channel answers again none of them reaches it, no call
+ * names an index outside the list, and the same controls act again. */
 TEST_F(SrvuiWindowTest, PressesWhileTheChannelHangsAreRefusedAndTold)
 {
+    struct short_calls {
+        short_calls() { veltrox_call_timeout_set(2000); }
+        ~short_calls() { veltrox_call_timeout_set(0); }
+    } shorter;
     start();
     load(4);
     const std::string c0 = cookie_of(0), c1 = cookie_of(1);
@@ -197,12 +202,23 @@ TEST_F(SrvuiWindowTest, PressesWhileTheChannelHangsAreRefusedAndTold)
 
     sim().hang();
     const size_t hung_at = sim().calls().size();
+    const std::string box = "Channel " + std::string(hostport()) + " is not answering";
+    gui_click(play(UI_ITEM_PLAYLIST_PLAY_STOP));
+    ASSERT_TRUE(gui_pump_until([&] { return silent_box_text() == box; }, 20000))
+        << "a press the channel gives no answer to is said";
+    ASSERT_TRUE(gui_pump_until(
+        [&] {
+            srvui_lock_guard guard(app_);
+            return app_->cmd_queue.f_stop == 0;
+        },
+        20000))
+        << "and not kept for later";
+
     auto silent = [&] {
         srvui_lock_guard guard(app_);
         return control_channel_silent(app_) != 0;
     };
     ASSERT_TRUE(gui_pump_until(silent, 20000)) << "a status poll finds the channel silent";
-    const std::string box = "Channel " + std::string(hostport()) + " is not answering";
     const struct {
         const char *what;
         GtkWidget *button;

@@ -98,8 +98,9 @@ int control_cmd_enqueue(instance_t *app, void *func, ...)
     return len;
 }
 
-/* Replaces the kept list by a fresh one and rebuilds the cookie index. */
-static void control_fetch_playlist(instance_t *app)
+/* Replaces the kept list by a fresh one and rebuilds the cookie index.
+ * 0, or the failed call's result (the old list then stays). */
+static int control_fetch_playlist(instance_t *app)
 {
     int gen = 0, pos = 0, idx = 0;
     veltrox_io_clip_t *items = NULL;
@@ -108,7 +109,7 @@ static void control_fetch_playlist(instance_t *app)
     pthread_mutex_lock(&app->lock);
     if (n < 0) {
         free(items);
-        return;
+        return n;
     }
     auto &ps = app->playlist_srv;
     free(ps.items);
@@ -139,26 +140,36 @@ static void control_fetch_playlist(instance_t *app)
     if (app->ui.playlist_updated)
         g_idle_add(app->ui.playlist_updated, &app->playlist_srv.app0);
     pthread_mutex_lock(&app->lock);
+    return 0;
 }
 
 void control_get_playlist(srv_t *, veltrox_status_t *status, void *cookie, int f_new)
 {
-    if (!f_new)
-        return;
     instance_t *app = (instance_t *)cookie;
     pthread_mutex_lock(&app->lock);
     auto &ps = app->playlist_srv;
+    /* A list that did not come back is asked for again at the next
+     * answered poll, changed or not. */
+    if (!f_new && (ps.f_fresh || status->result != 0)) {
+        pthread_mutex_unlock(&app->lock);
+        return;
+    }
     int gen = ps.status.playlist_gen, clip_idx = ps.status.clip_idx;
     int f_first = !ps.index;
     ps.status = *status;
-    if (f_first || gen != status->playlist_gen || clip_idx != status->clip_idx)
-        control_fetch_playlist(app);
+    if (status->result != 0)
+        ps.f_fresh = 0; /* a failed poll's zeroed numbers describe no list */
+    else if (!ps.f_fresh || f_first || gen != status->playlist_gen ||
+             clip_idx != status->clip_idx)
+        ps.f_fresh = control_fetch_playlist(app) == 0;
     pthread_mutex_unlock(&app->lock);
     if (app->ui.status_updated)
         g_idle_add(app->ui.status_updated, &app->playlist_srv.app1);
 }
 
-/* Runs the first queued command, if any, with the lock released. */
+/* Runs the first queued command, if any, with the lock released. One
+ * queued while the channel is silent is dropped and the operator told, so
+ * it is not carried out whenever the channel answers again. */
 static int control_cmd_run_one(instance_t *app)
 {
     if (!app->cmd_queue.len)
@@ -167,9 +178,13 @@ static int control_cmd_run_one(instance_t *app)
     app->cmd_queue.len--;
     memmove(app->cmd_queue.list, app->cmd_queue.list + 1,
             sizeof(*app->cmd_queue.list) * (size_t)app->cmd_queue.len);
-    pthread_mutex_unlock(&app->lock);
-    control_async_cmd_exec(cmd, app->srv.url);
-    pthread_mutex_lock(&app->lock);
+    if (control_channel_silent(app)) {
+        control_tell_silent(app);
+    } else {
+        pthread_mutex_unlock(&app->lock);
+        control_async_cmd_exec(cmd, app->srv.url);
+        pthread_mutex_lock(&app->lock);
+    }
     control_async_cmd_release(cmd);
     return 1;
 }

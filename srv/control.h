@@ -53,6 +53,10 @@ void control_get_playlist(srv_t *srv, veltrox_status_t *status, void *cookie, in
 int control_playlist_find(instance_t *app, const veltrox_lib_subclip_t *c);
 /* Slot of the clip with this cookie, or -1. Application lock held. */
 int control_rels_find(instance_t *app, const char *cookie);
+/* Non-zero while the channel is known not to answer: its last poll failed,
+ * or its server is marked as not answering. A request made then is refused,
+ * never kept to be carried out later. Application lock held. */
+int control_channel_silent(instance_t *app);
 /* The current server clip of the last fetched list, or NULL when there is
  * no list or the index lies outside it. Application lock held. */
 const veltrox_io_clip_t *control_current_clip(instance_t *app);

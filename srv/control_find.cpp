@@ -1,6 +1,9 @@
 #include "srv/control_private.h"
 
+#include <stdio.h>
 #include <string.h>
+
+#include "client/veltrox_mark.h"
 
 const veltrox_io_clip_t *control_current_clip(instance_t *app)
 {
@@ -39,12 +42,26 @@ time_t control_now(instance_t *app)
     return app->now ? app->now() : time(NULL);
 }
 
-void control_seq_begin(instance_t *app)
+int control_channel_silent(instance_t *app)
+{
+    return app->playlist_srv.status.result != 0 || !veltrox_server_answering(app->srv.url);
+}
+
+void control_tell_silent(instance_t *app)
+{
+    fprintf(stderr, "%s: channel %s is not answering, request refused\n", "control_proc",
+            app->srv.host);
+    if (app->ui.channel_silent)
+        g_idle_add(app->ui.channel_silent, &app->playlist_srv.app1);
+}
+
+int control_seq_begin(instance_t *app)
 {
     pthread_mutex_unlock(&app->lock);
     srv_status_update_lock(&app->srv);
-    srv_status_update(&app->srv);
+    int r = srv_status_update(&app->srv);
     pthread_mutex_lock(&app->lock);
+    return r == 0 && app->playlist_srv.f_fresh;
 }
 
 void control_seq_calls(instance_t *app)

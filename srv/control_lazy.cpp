@@ -26,7 +26,7 @@ static int control_current_slot(instance_t *app)
  * being current, unless they are kept cued. */
 static void control_lazy_auto_uncue(instance_t *app)
 {
-    for (int restart = 1; restart && !app->f_exit;) {
+    for (int restart = 1; restart && !app->f_exit && app->playlist_srv.f_fresh;) {
         restart = 0;
         int slot = control_current_slot(app);
         if (slot < 0)
@@ -58,7 +58,7 @@ static void control_lazy_auto_uncue(instance_t *app)
  * it and parks on its first frame. */
 static void control_lazy_auto_cue_first(instance_t *app)
 {
-    if (app->playlist_srv.status.playlist_count != 1)
+    if (!app->playlist_srv.f_fresh || app->playlist_srv.status.playlist_count != 1)
         return;
     for (int j = 0; j < PLAYLIST_RELS_MAX; j++) {
         veltrox_lib_subclip_t *c = app->playlist_rels[j].c;
@@ -111,8 +111,13 @@ static int control_lazy_auto_cue_step(instance_t *app)
     char cookie[PLAYLIST_ITEM_COOKIE_SIZE];
     playlist_item_cookie(next, cookie);
 
-    int clip_idx = app->playlist_srv.status.clip_idx;
-    int behind = clip_idx + 1;
+    /* The current clip lies in the list (its slot was found through it), so
+     * the index behind it is at most the list's count; taken wide all the
+     * same, as the status's index is the server's figure. */
+    long long behind_wide = (long long)app->playlist_srv.status.clip_idx + 1;
+    if (behind_wide < 1 || behind_wide > app->playlist_srv.items_count)
+        return 0;
+    int behind = (int)behind_wide;
     int r;
     if (behind < app->playlist_srv.items_count &&
         (!next || strcmp(app->playlist_srv.items[behind].cookie, cookie) != 0)) {
@@ -159,10 +164,14 @@ static int control_lazy_auto_cue_step(instance_t *app)
 
 void control_lazy_process(instance_t *app)
 {
+    /* Nothing is arranged from a status the channel did not answer. */
+    if (!app->playlist_srv.f_fresh)
+        return;
     control_lazy_auto_uncue(app);
     control_lazy_auto_cue_first(app);
     /* A failed call ends the run: it is tried again after the next wait. */
-    for (int pass = 0; pass < CONTROL_AUTO_CUE_PASSES_MAX && !app->f_exit; pass++)
+    for (int pass = 0;
+         pass < CONTROL_AUTO_CUE_PASSES_MAX && !app->f_exit && app->playlist_srv.f_fresh; pass++)
         if (!control_lazy_auto_cue_step(app))
             break;
 }

@@ -18,6 +18,22 @@ static int control_req_take(instance_t *app, int playlist_item_opts_t::*counter)
     return -1;
 }
 
+/* Begins a request's sequence. 0, with the sequence over and the operator
+ * told, when the channel gave no answer (or its list could not be fetched):
+ * an index looked up now would come from a status that describes no list,
+ * and the request is refused rather than kept for later. */
+static int control_req_begin(instance_t *app)
+{
+    if (!app->cmd_queue.f_refusing) {
+        if (control_seq_begin(app))
+            return 1;
+        control_seq_end(app, 0);
+        app->cmd_queue.f_refusing = 1;
+        control_tell_silent(app);
+    }
+    return 0;
+}
+
 /* Whether c still stands in a slot: the lock was released in between. */
 static int control_rels_holds(instance_t *app, const veltrox_lib_subclip_t *c)
 {
@@ -33,7 +49,8 @@ static void control_req_seek(instance_t *app)
     app->cmd_queue.f_seek.when = 0;
     if (control_playlist_find(app, NULL) == app->playlist_srv.status.clip_idx)
         return;
-    control_seq_begin(app);
+    if (!control_req_begin(app))
+        return;
     const veltrox_io_clip_t *cur = control_current_clip(app);
     int idx = app->playlist_srv.status.clip_idx, f_called = 0;
     if (cur && pos < cur->dur) {
@@ -48,9 +65,10 @@ static void control_req_seek(instance_t *app)
 
 static void control_req_in_out(instance_t *app, veltrox_lib_subclip_t *c)
 {
-    control_seq_begin(app);
+    if (!control_req_begin(app))
+        return;
     int idx = control_rels_holds(app, c) ? control_playlist_find(app, c) : -1;
-    int in = c->mark_in, out = c->mark_in + c->duration - 1;
+    int in = c->mark_in, out = playlist_item_clip_out(c);
     if (idx >= 0) {
         control_seq_calls(app);
         int r = veltrox_playlist_resize_clip(app->srv.url, idx, in, out);
@@ -65,7 +83,11 @@ static void control_req_loop(instance_t *app, veltrox_lib_subclip_t *c)
     playlist_item_opts_t *opts = playlist_item_opts(c);
     int f_was = opts->f_loop;
     opts->f_loop = !f_was;
-    control_seq_begin(app);
+    if (!control_req_begin(app)) {
+        if (control_rels_holds(app, c))
+            opts->f_loop = f_was; /* refused: nothing changed */
+        return;
+    }
     int idx = control_rels_holds(app, c) ? control_playlist_find(app, c) : -1;
     if (idx >= 0) {
         int n = f_was ? 1 : 99999;
@@ -80,7 +102,8 @@ static void control_req_loop(instance_t *app, veltrox_lib_subclip_t *c)
 static void control_req_cue(instance_t *app, veltrox_lib_subclip_t *c)
 {
     int f_loop = playlist_item_opts(c)->f_loop;
-    control_seq_begin(app);
+    if (!control_req_begin(app))
+        return;
     int f_absent = control_rels_holds(app, c) && control_playlist_find(app, c) < 0;
     if (f_absent) {
         char cookie[PLAYLIST_ITEM_COOKIE_SIZE];
@@ -105,6 +128,8 @@ static void control_req_to_end(instance_t *app, int from, int f_play)
 {
     int n = app->playlist_srv.status.playlist_count;
     control_seq_calls(app);
+    if (from < 0 || from >= n || n > app->playlist_srv.items_count)
+        return; /* a count that does not describe the list moves nothing */
     int r = veltrox_playlist_move(app->srv.url, from, n);
     fprintf(stderr, "%s:%d veltrox_playlist_move(%d, %d)=%d\n", REQ, __LINE__, from, n, r);
     r = veltrox_playlist_seek_to(app->srv.url, n - 1, 0);
@@ -115,7 +140,8 @@ static void control_req_to_end(instance_t *app, int from, int f_play)
 
 static void control_req_seek_to(instance_t *app, veltrox_lib_subclip_t *c, int f_play)
 {
-    control_seq_begin(app);
+    if (!control_req_begin(app))
+        return;
     int from = control_rels_holds(app, c) ? control_playlist_find(app, c) : -1;
     if (from >= 0)
         control_req_to_end(app, from, f_play);
@@ -126,7 +152,14 @@ static void control_req_delete(instance_t *app, int slot)
 {
     veltrox_lib_subclip_t *c = app->playlist_rels[slot].c;
     app->playlist_rels[slot].c = NULL;
-    control_seq_begin(app);
+    if (!control_req_begin(app)) {
+        /* Refused: the clip stays, unless its slot was filled meanwhile. */
+        if (!app->playlist_rels[slot].c)
+            app->playlist_rels[slot].c = c;
+        else
+            playlist_item_clip_free(c);
+        return;
+    }
     int idx = control_playlist_find(app, c);
     if (idx >= 0) {
         control_seq_calls(app);
@@ -140,7 +173,8 @@ static void control_req_delete(instance_t *app, int slot)
 static void control_req_stop(instance_t *app)
 {
     app->cmd_queue.f_stop = 0;
-    control_seq_begin(app);
+    if (!control_req_begin(app))
+        return;
     int idx = control_playlist_find(app, NULL);
     if (idx >= 0) {
         control_seq_calls(app);
@@ -155,7 +189,8 @@ static void control_req_step(instance_t *app, int dir)
 {
     app->cmd_queue.f_prev = 0;
     app->cmd_queue.f_next = 0;
-    control_seq_begin(app);
+    if (!control_req_begin(app))
+        return;
     const veltrox_io_clip_t *cur = control_current_clip(app);
     int slot = cur ? control_rels_find(app, cur->cookie) : -1;
     int target = -1;
@@ -178,7 +213,8 @@ static void control_req_step(instance_t *app, int dir)
 static void control_req_start(instance_t *app)
 {
     app->cmd_queue.f_start = 0;
-    control_seq_begin(app);
+    if (!control_req_begin(app))
+        return;
     int black = control_playlist_find(app, NULL);
     if (black < 0 || black != app->playlist_srv.status.clip_idx) {
         control_seq_calls(app);
@@ -203,6 +239,7 @@ void control_proc_req_process(instance_t *app)
 {
     auto &q = app->cmd_queue;
     int j;
+    q.f_refusing = 0;
     if (q.f_seek.when)
         control_req_seek(app);
     while ((j = control_req_take(app, &playlist_item_opts_t::f_req_in_out)) >= 0)

@@ -4,6 +4,7 @@
 #include "srv/playlist_item_thumb.h"
 
 #include <inttypes.h>
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -45,6 +46,12 @@ veltrox_lib_subclip_t *playlist_item_clip_new(instance_t *app, const char *path)
     item->priv[PLAYLIST_ITEM_PRIV_THUMB] = playlist_item_thumb_req(app, item->full);
     item->priv[PLAYLIST_ITEM_PRIV_OPTS] = opts;
     return c;
+}
+
+int playlist_item_clip_out(const veltrox_lib_subclip_t *c)
+{
+    long long out = (long long)c->mark_in + c->duration - 1;
+    return out < INT_MIN ? INT_MIN : out > INT_MAX ? INT_MAX : (int)out;
 }
 
 void playlist_item_clip_free(veltrox_lib_subclip_t *c)

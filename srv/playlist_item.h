@@ -47,6 +47,9 @@ playlist_item_opts_t *playlist_item_opts(const veltrox_lib_subclip_t *c);
  * the item's length in frames, a fresh id and options, and the thumbnail as
  * the cache has it. NULL (logged) when the item cannot be read. */
 veltrox_lib_subclip_t *playlist_item_clip_new(instance_t *app, const char *path);
+/* The clip's last frame, mark_in + duration - 1, held within int (the
+ * marks of a text playlist may lie anywhere in it). */
+int playlist_item_clip_out(const veltrox_lib_subclip_t *c);
 /* Frees the options, the parent item and the clip (not the thumbnail). */
 void playlist_item_clip_free(veltrox_lib_subclip_t *c);
 

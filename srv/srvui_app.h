@@ -43,6 +43,10 @@ typedef struct instance_ui_desc {
     /* Shows a fatal error box and returns once it is closed; NULL: the
      * worker form of the error box. */
     void (*show_error)(const char *title, const char *message);
+    /* Tells the operator that the channel gave no answer to a request,
+     * which was therefore not carried out; an idle call like the two
+     * above, with &playlist_srv.app1 as data. */
+    GSourceFunc channel_silent;
 } instance_ui_t;
 
 struct instance_desc {
@@ -79,6 +83,9 @@ struct instance_desc {
         int items_count; /* records in items: bounds every index into it */
         /* Clip id -> first server index in items, rebuilt once per fetch. */
         std::unordered_map<uint64_t, int> *index;
+        /* The last poll was answered and items describe it: only then may
+         * an index be looked up in them. */
+        int f_fresh;
         void *app0, *app1;
     } playlist_srv;
 
@@ -91,6 +98,9 @@ struct instance_desc {
             time_t when;
             int pos;
         } f_seek;
+        /* A request of this pass found the channel silent: the rest of the
+         * pass is refused without asking it again. Control thread only. */
+        int f_refusing;
     } cmd_queue;
 
     pthread_t th_control;

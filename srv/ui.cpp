@@ -19,6 +19,7 @@
 #include "srv/ui_playlist_plt.h"
 #include "srv/ui_playlist_rels.h"
 #include "srv/ui_playlist_rows.h"
+#include "srv/ui_silent.h"
 #include "srv/ui_status.h"
 #include "srv/ui_stylish.h"
 
@@ -91,6 +92,8 @@ void control_timeline_changed(GtkRange *range, gpointer p)
     instance_t *app = app_of(p);
     double v = gtk_range_get_value(range);
     fprintf(stderr, "%s:%d v=%f\n", "_control_timeline_changed", __LINE__, v);
+    if (ui_silent_refuses(app))
+        return;
     srvui_lock_guard guard(app);
     app->cmd_queue.f_seek.when = time(NULL);
     app->cmd_queue.f_seek.pos = (int)v;
@@ -394,6 +397,7 @@ GtkWidget *ui_create(instance_t *app)
     ui_playlist_rows_hook(app);
     app->ui.playlist_updated = ui_callback_playlist_updated;
     app->ui.status_updated = ui_callback_status_updated;
+    app->ui.channel_silent = ui_silent_callback;
 
     gtk_widget_show_all(hbox);
     return window;
@@ -454,6 +458,8 @@ gboolean _control_playlist_play(GtkWidget *button, GdkEventButton *, gpointer p)
 {
     instance_t *app = app_of(p);
     int id = id_of(button);
+    if (ui_silent_refuses(app))
+        return TRUE;
     srvui_lock_guard guard(app);
     time_t now = time(NULL);
     switch (id) {

@@ -14,6 +14,7 @@
 #include "srv/ui_images.h"
 #include "srv/ui_playlist_rels.h"
 #include "srv/ui_playlist_rows.h"
+#include "srv/ui_silent.h"
 #include "srv/ui_stylish.h"
 
 namespace {
@@ -91,6 +92,8 @@ void redraw_all(instance_t *app)
 /* Raises a request counter of row's clip and wakes the control thread. */
 void raise_request(instance_t *app, GtkWidget *row, int playlist_item_opts_t::*counter)
 {
+    if (ui_silent_refuses(app))
+        return;
     srvui_lock_guard guard(app);
     playlist_item_opts_t *opts = row_opts(app, row);
     if (!opts)
@@ -103,6 +106,8 @@ void ui_playlist_item_ctl(instance_t *app, GtkWidget *row, GtkWidget *button)
 {
     int s = ui_button_dumb_get_style(button);
     fprintf(stderr, "%s: s=%d\n", __func__, s);
+    if (ui_silent_refuses(app))
+        return;
     srvui_lock_guard guard(app);
     if (s == UI_PLAYLIST_ITEM_CTL_PAUSE) {
         control_cmd_enqueue(app, (void *)veltrox_pause);
@@ -374,7 +379,7 @@ int ui_playlist_item_redraw(instance_t *app, GtkWidget *row, veltrox_lib_subclip
         ui_label_set_text_if_changed(w->file, clip->parent->name);
         ui_label_set_text_if_changed(w->dur, tc_frames2tc(clip->duration, text));
         tc_frames2tc(clip->mark_in, in);
-        tc_frames2tc(clip->mark_in + clip->duration - 1, out);
+        tc_frames2tc(playlist_item_clip_out(clip), out);
         ui_playlist_item_folder(clip->parent->full, folder, sizeof(folder));
     } else {
         ui_label_set_text_if_changed(w->file, "");
@@ -495,7 +500,7 @@ gboolean playlist_item_button_press_event(GtkWidget *, GdkEventButton *event, gp
         id = playlist_item_opts(clip)->id;
     }
     int r = subclip_dialog(app->window, &app->preview, &trim, 0, 0, NULL);
-    if (!r)
+    if (!r || ui_silent_refuses(app))
         return TRUE;
     srvui_lock_guard guard(app);
     /* The clip is found again by its id, not its address, which may now

@@ -3,6 +3,7 @@
 #include "srv/control.h"
 #include "srv/playlist_item.h"
 #include "srv/srvui_lock.h"
+#include "srv/ui_silent.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -105,6 +106,9 @@ int ui_playlist_item_remove(instance_t *app, GtkWidget *row)
         return -2;
     playlist_item_opts_t *opts = playlist_item_opts(app->playlist_rels[idx].c);
     if (opts) {
+        /* Unloading a clip takes it off the server as well. */
+        if (ui_silent_refuses(app))
+            return -110;
         opts->f_delete++;
         control_cmd_enqueue(app, NULL);
         return 0;

@@ -22,8 +22,8 @@ int ui_playlist_rels_move_clip(instance_t *app, int src, int dst, int f_dst_afte
 /* The slot whose row is `row`, or -2. */
 int ui_playlist_rels_widget_idx(instance_t *app, GtkWidget *row);
 /* Unload button of a row: a clip is handed to the control thread to remove
- * from the server and the slot; an empty row closes the gap. 0, or -2 for a
- * row of no slot. */
+ * from the server and the slot; an empty row closes the gap. 0, -2 for a
+ * row of no slot, or -110 (told) when a clip's channel is not answering. */
 int ui_playlist_item_remove(instance_t *app, GtkWidget *row);
 /* On the GTK thread: gives the picture to every clip of `full` and redraws
  * their rows. */

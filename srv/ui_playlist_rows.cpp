@@ -12,6 +12,7 @@
 #include "srv/control.h"
 #include "srv/playlist_item.h"
 #include "srv/srvui_lock.h"
+#include "srv/ui_silent.h"
 #include "srv/ui_playlist_item.h"
 #include "srv/ui_playlist_rels.h"
 
@@ -147,6 +148,8 @@ int ui_playlist_item_dialog(instance_t *app, GtkWidget *row, int use_dirs)
 
 int ui_playlist_rels_clear(instance_t *app)
 {
+    if (ui_silent_refuses(app))
+        return -110;
     srvui_lock_guard guard(app);
     auto &rels = app->playlist_rels;
     int to = 0;

@@ -25,7 +25,8 @@ int ui_playlist_rels_after_last(instance_t *app);
 int ui_playlist_item_dialog(instance_t *app, GtkWidget *row, int use_dirs);
 
 /* Clear: marks every clip for deletion, then closes the gaps of the empty
- * slots, all under the lock. 0. */
+ * slots, all under the lock. 0, or -110 (told, nothing changed) while the
+ * channel is not answering. */
 int ui_playlist_rels_clear(instance_t *app);
 
 /* Connects the slot table's and the control thread's hooks to the window. */

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "client/strl.h"
+#include "common/shown_number.h"
 #include "common/timecode.h"
 #include "common/ui_button_dumb.h"
 #include "common/ui_tools.h"
@@ -16,16 +17,18 @@
 
 namespace {
 
-void timecode(int frames, char *dst)
+/* Frames as shown: held within 0..INT_MAX. */
+void timecode(long long frames, char *dst)
 {
     char buf[UI_STATUS_TEXT];
-    strlcpy(dst, tc_frames2tc(frames, buf), UI_STATUS_TEXT);
+    strlcpy(dst, tc_frames2tc(shown_number(frames), buf), UI_STATUS_TEXT);
 }
 
 void playlist_times(instance_t *app, ui_status_view_t *v)
 {
     const int clip_idx = app->playlist_srv.status.clip_idx;
-    int total = 0, remain = 0, f_after_current = 0;
+    long long total = 0, remain = 0;
+    int f_after_current = 0;
     for (const auto &rel : app->playlist_rels) {
         const veltrox_lib_subclip_t *c = rel.c;
         if (!c)
@@ -35,9 +38,9 @@ void playlist_times(instance_t *app, ui_status_view_t *v)
             strlcpy(v->playlist_remain, "LOOP", UI_STATUS_TEXT);
             return;
         }
-        total += c->duration;
+        total += shown_number(c->duration);
         if (f_after_current)
-            remain += c->duration;
+            remain += shown_number(c->duration);
         else if (control_playlist_find(app, c) == clip_idx)
             f_after_current = 1;
     }
@@ -54,8 +57,8 @@ void clip_names(instance_t *app, ui_status_view_t *v)
             strlcpy(v->current, rel.c->parent->name, sizeof(v->current));
             break;
         }
-    int next = s.clip_idx + 1;
-    if (s.playlist_count == s.clip_idx + 2 && next >= 0 && next < app->playlist_srv.items_count) {
+    long long next = (long long)s.clip_idx + 1;
+    if (s.playlist_count == next + 1 && next >= 0 && next < app->playlist_srv.items_count) {
         int slot = control_rels_find(app, app->playlist_srv.items[next].cookie);
         if (slot >= 0)
             strlcpy(v->next, app->playlist_rels[slot].c->parent->name, sizeof(v->next));
@@ -74,11 +77,12 @@ void clip_times(instance_t *app, ui_status_view_t *v)
         v->slider_value = 0;
         return;
     }
-    int length = s.clip_dur, pos = s.clip_pos;
+    /* The server's figures are held within 0..INT_MAX before any sum. */
+    int length = shown_number(s.clip_dur), pos = shown_number(s.clip_pos);
     if (cur->repeat >= 2) {
         /* One pass of a repeating clip; a pass of no frames has no position. */
-        length = cur->dur / cur->repeat;
-        pos = length > 0 ? s.clip_pos % length : -1;
+        length = shown_number(cur->dur / cur->repeat);
+        pos = length > 0 ? pos % length : -1;
     }
     timecode(length, v->clip_dur);
     if (pos < 0) {
@@ -86,13 +90,13 @@ void clip_times(instance_t *app, ui_status_view_t *v)
         strlcpy(v->clip_remain, UI_STATUS_NO_TIME, UI_STATUS_TEXT);
     } else {
         timecode(pos, v->clip_pos);
-        timecode(length - pos, v->clip_remain);
+        timecode((long long)length - pos, v->clip_remain);
     }
     timecode(s.tc_frames, v->timecode);
     v->start_style = s.playlist_speed == 1.0 ? 1 : 0;
     /* A range needs two ends apart. */
     v->slider_max = length - 1 > 0 ? length - 1 : 1;
-    v->slider_value = pos > 0 ? pos : 0;
+    v->slider_value = pos > v->slider_max ? v->slider_max : pos > 0 ? pos : 0;
 }
 
 void slider_set(instance_t *app, int max, int value)

@@ -418,3 +418,94 @@ TEST_F(ControlTest, AfterAFailedFetchIndexesStayInsideTheKeptList)
 }
 
 } // namespace
+
+#include "client/veltrox_mark.h"
+#include "tests/srv/srvui_call_indexes.h"
+
+namespace {
+
+std::atomic<int> silent_told{0};
+
+/* Requests raised just as the channel hangs, before anything has noticed:
+ * the control thread's refresh gets no answer, so each one is refused and
+ * the window told; a refused loop toggle or unload changes nothing here
+ * either. None is carried out from the failed poll's zeroed status,
+ * neither while the channel hangs nor once it answers again; a request
+ * made after that is carried out with the list as it stands. */
+TEST_F(ControlTest, RequestsMetByAHungChannelAreRefusedNotReplayed)
+{
+    struct short_calls {
+        short_calls() { veltrox_call_timeout_set(1000); }
+        ~short_calls() { veltrox_call_timeout_set(0); }
+    } shorter;
+    silent_told = 0;
+    app->ui.channel_silent = [](gpointer) -> gboolean {
+        silent_told++;
+        return FALSE;
+    };
+    auto told = [] {
+        while (g_main_context_iteration(NULL, FALSE))
+            ;
+        return silent_told.load() > 0;
+    };
+    load(4);
+    start();
+    const std::string c0 = cookie_of(0), c1 = cookie_of(1), c3 = cookie_of(3);
+    ASSERT_TRUE(wait_for([&] { return server_is({black, c0, c1}, c0); }))
+        << ::testing::PrintToString(server_cookies());
+    ASSERT_TRUE(wait_for([&] {
+        srvui_lock_guard guard(app);
+        const veltrox_io_clip_t *cur = control_current_clip(app);
+        return app->playlist_srv.f_fresh && app->playlist_srv.items_count == 3 && cur &&
+               c0 == cur->cookie;
+    }));
+
+    sim().hang();
+    const size_t hung_at = sim().calls().size();
+    request([&] {
+        app->cmd_queue.f_start = 1;
+        app->cmd_queue.f_stop = 1;
+        app->cmd_queue.f_next = 1;
+        app->cmd_queue.f_prev = 1;
+        opts(2)->f_req_cue++;
+        opts(0)->f_req_loop++;
+        opts(3)->f_delete++;
+    });
+    ASSERT_TRUE(wait_for(told, 20000)) << "the window is told";
+    ASSERT_TRUE(wait_for([&] {
+        srvui_lock_guard guard(app);
+        const auto &q = app->cmd_queue;
+        return !q.f_start && !q.f_stop && !q.f_next && !q.f_prev && !opts(2)->f_req_cue &&
+               !opts(0)->f_req_loop && opts(3) && !opts(3)->f_delete;
+    })) << "every request is taken, and none is kept for later";
+    {
+        srvui_lock_guard guard(app);
+        EXPECT_EQ(opts(0)->f_loop, 0) << "the refused toggle is undone";
+        EXPECT_EQ(cookie_of(3), c3) << "the unloaded clip stands in its slot";
+    }
+
+    sim().resume();
+    ASSERT_TRUE(wait_for(
+        [&] {
+            srvui_lock_guard guard(app);
+            return app->playlist_srv.f_fresh && app->playlist_srv.status.result == 0 &&
+                   veltrox_server_answering(url());
+        },
+        20000));
+    /* Several answered polls later, the control thread has had its passes. */
+    const size_t polls = calls("VeltroxIO.GetStatus").size();
+    ASSERT_TRUE(sim().wait_calls("VeltroxIO.GetStatus", polls + 5, 10000));
+    EXPECT_EQ(srvui_commands_since(sim().calls(), hung_at), std::vector<std::string>{})
+        << "nothing of the refused requests reaches the channel";
+    EXPECT_TRUE(server_is({black, c0, c1}, c0)) << ::testing::PrintToString(server_cookies());
+
+    /* Answering again: Next goes to the clip behind, looked up afresh. */
+    request([&] { app->cmd_queue.f_next = 1; });
+    ASSERT_TRUE(wait_for([&] { return current_cookie() == c1; }));
+    auto seek = sim().calls("VeltroxIO.PlaylistSeekTo");
+    ASSERT_FALSE(seek.empty());
+    EXPECT_EQ(seek.back().params[0].i, 2);
+    EXPECT_EQ(srvui_calls_outside_list(sim().calls(), 3), std::vector<std::string>{});
+}
+
+} // namespace

@@ -2,6 +2,8 @@
 
 #include "tests/srv/srvui_server_state.h"
 
+#include <limits.h>
+
 namespace {
 
 class StatusTest : public SrvuiServerTest {
@@ -103,6 +105,90 @@ TEST_F(StatusTest, RepeatingClipShowsOnePass)
     v = view();
     EXPECT_STREQ(v.clip_pos, "--:--:--:--");
     EXPECT_STREQ(v.clip_dur, "00:00:00:00");
+}
+
+/* The channel's figures at the ends of int, alone and mixed, for every
+ * number the panel shows: each shown text is a time of 0 to INT_MAX frames
+ * (PAL), and the sanitizer build stops on no overflow. */
+TEST_F(StatusTest, FiguresAtTheEndsOfIntAreShownHeldWithinIt)
+{
+    const std::string most = "23860:55:45:22"; /* INT_MAX frames */
+    const std::string none = "00:00:00:00", no_time = "--:--:--:--";
+    struct figure_case {
+        const char *what;
+        int clip_dur, clip_pos, tc_frames;
+        int repeat; /* of the current server clip, 250 frames a pass */
+        std::string dur, pos, remain, tc;
+        int slider_max, slider_value;
+    } cases[] = {
+        {"all INT_MIN", INT_MIN, INT_MIN, INT_MIN, 1, none, none, none, none, 1, 0},
+        {"all INT_MAX", INT_MAX, INT_MAX, INT_MAX, 1, most, most, none, most, INT_MAX - 1,
+         INT_MAX - 1},
+        {"duration INT_MIN, position INT_MAX", INT_MIN, INT_MAX, 7, 1, none, most, none,
+         "00:00:00:07", 1, 1},
+        {"duration INT_MAX, position INT_MIN", INT_MAX, INT_MIN, INT_MAX, 1, most, none, most, most,
+         INT_MAX - 1, 0},
+        {"duration INT_MIN, position -1", INT_MIN, -1, INT_MIN, 1, none, none, none, none, 1, 0},
+        {"duration INT_MAX, position 1", INT_MAX, 1, 7, 1, most, "00:00:00:01",
+         "23860:55:45:21", "00:00:00:07", INT_MAX - 1, 1},
+        /* A repeating clip shows one pass: its position within it. */
+        {"repeating, position INT_MAX", INT_MAX, INT_MAX, INT_MIN, 99999, "00:00:10:00",
+         "00:00:05:22", "00:00:04:03", none, 249, 147},
+        {"repeating, position INT_MIN", INT_MIN, INT_MIN, INT_MAX, 99999, "00:00:10:00", none,
+         "00:00:10:00", most, 249, 0},
+    };
+    load(2);
+    for (const figure_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        sim().set_member("VeltroxIO.GetStatus", "clip_dur", sim::i4(c.clip_dur));
+        sim().set_member("VeltroxIO.GetStatus", "clip_pos", sim::i4(c.clip_pos));
+        sim().set_member("VeltroxIO.GetStatus", "tc_frames", sim::i4(c.tc_frames));
+        server_is({{-1, 1}, {0, 250, c.repeat}, {1}}, 1, 1.0, 0);
+        ui_status_view_t v = view();
+        EXPECT_EQ(v.clip_dur, c.dur);
+        EXPECT_EQ(v.clip_pos, c.pos);
+        EXPECT_EQ(v.clip_remain, c.remain);
+        EXPECT_EQ(v.timecode, c.tc);
+        EXPECT_EQ(v.slider_max, c.slider_max);
+        EXPECT_EQ(v.slider_value, c.slider_value);
+        EXPECT_STREQ(v.current, "c0.mxf");
+        EXPECT_STREQ(v.next, "c1.mxf");
+        sim().clear_overrides("VeltroxIO.GetStatus");
+    }
+
+    /* The list's current index at either end: no clip of the list is
+     * current, so nothing is named and the black clip's displays show. */
+    for (int idx : {INT_MIN, INT_MAX}) {
+        SCOPED_TRACE(idx);
+        sim().set_member("VeltroxIO.PlaylistItems", "idx", sim::i4(idx));
+        server_is({{-1, 1}, {0}, {1}}, 1);
+        ui_status_view_t v = view();
+        for (const char *t : {v.clip_pos, v.clip_dur, v.clip_remain, v.timecode})
+            EXPECT_EQ(t, no_time);
+        EXPECT_STREQ(v.current, "");
+        EXPECT_STREQ(v.next, "");
+        EXPECT_EQ(v.slider_max, 1);
+        sim().clear_overrides("VeltroxIO.PlaylistItems");
+    }
+
+    /* Local durations at either end: the playlist's sums are held too. */
+    {
+        srvui_lock_guard guard(app);
+        app->playlist_rels[0].c->duration = INT_MAX;
+        app->playlist_rels[1].c->duration = INT_MAX;
+    }
+    server_is({{-1, 1}, {0}, {1}}, 1);
+    ui_status_view_t v = view();
+    EXPECT_EQ(v.playlist_dur, most);
+    EXPECT_EQ(v.playlist_remain, most);
+    {
+        srvui_lock_guard guard(app);
+        app->playlist_rels[0].c->duration = INT_MIN;
+        app->playlist_rels[1].c->duration = INT_MIN;
+    }
+    v = view();
+    EXPECT_EQ(v.playlist_dur, none);
+    EXPECT_EQ(v.playlist_remain, none);
 }
 
 TEST_F(StatusTest, NoListShowsTheBlackClipDisplays)

@@ -1,11 +1,15 @@
 #include "tests/srv/srvui_window_fixture.h"
 
 #include "client/veltrox_mark.h"
+#include "srv/ui_playlist_item.h"
+#include "tests/srv/srvui_call_indexes.h"
 #include "tests/support/call_timeout.h"
 #include "tests/support/gui_file_chooser.h"
 #include "tests/support/screen_probe.h"
+#include "tests/support/stall_meter.h"
 #include "tests/support/stderr_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_time.h"
 
 #include <stdlib.h>
 
@@ -166,6 +170,99 @@ TEST_F(SrvuiWindowTest, TextPlaylistOpenedWhileTheLibraryHangsLosesNothing)
                                                  "/clips/c8.mxf"}));
     veltrox_call_timeout_set(0);
     setenv("HOME", old_home.c_str(), 1);
+}
+
+/* Four clips; the channel hangs. A press made before the window knows is
+ * refused by the control thread, whose refresh gets no answer, and said.
+ * Each control pressed while the window knows it silent (Start, Stop,
+ * Next, Prev and a row's CUE) is refused at the press and said, and raises
+ * nothing. Once the channel answers again none of them reaches it, no call
+ * names an index outside the list, and the same controls act again. */
+TEST_F(SrvuiWindowTest, PressesWhileTheChannelHangsAreRefusedAndTold)
+{
+    call_timeout_scope shorter(TEST_HANG_CALL_TIMEOUT_MS);
+    start();
+    load(4);
+    const std::string c0 = cookie_of(0), c1 = cookie_of(1);
+    ASSERT_TRUE(gui_pump_until(
+        [&] { return cookies() == std::vector<std::string>{black, c0, c1} && current() == c0; },
+        10000));
+    GtkWidget *cue = row_part(2, "button_control");
+    ASSERT_TRUE(gui_pump_until(
+        [&] {
+            return ui_button_dumb_get_style(row_part(0, "button_control")) ==
+                       UI_PLAYLIST_ITEM_CTL_PLAY &&
+                   ui_button_dumb_get_style(cue) == UI_PLAYLIST_ITEM_CTL_CUE;
+        },
+        15000));
+
+    sim().hang();
+    const size_t hung_at = sim().calls().size();
+    const std::string box = "Channel " + std::string(hostport()) + " is not answering";
+    gui_click(play(UI_ITEM_PLAYLIST_PLAY_STOP));
+    ASSERT_TRUE(gui_pump_until([&] { return silent_box_text() == box; }, 20000))
+        << "a press the channel gives no answer to is said";
+    ASSERT_TRUE(gui_pump_until(
+        [&] {
+            srvui_lock_guard guard(app_);
+            return app_->cmd_queue.f_stop == 0;
+        },
+        20000))
+        << "and not kept for later";
+
+    auto silent = [&] {
+        srvui_lock_guard guard(app_);
+        return control_channel_silent(app_) != 0;
+    };
+    ASSERT_TRUE(gui_pump_until(silent, 20000)) << "a status poll finds the channel silent";
+    const struct {
+        const char *what;
+        GtkWidget *button;
+    } presses[] = {
+        {"Start", play(UI_ITEM_PLAYLIST_PLAY_START)}, {"Stop", play(UI_ITEM_PLAYLIST_PLAY_STOP)},
+        {"Next", play(UI_ITEM_PLAYLIST_PLAY_NEXT)},   {"Prev", play(UI_ITEM_PLAYLIST_PLAY_PREV)},
+        {"CUE", cue},
+    };
+    for (const auto &p : presses) {
+        SCOPED_TRACE(p.what);
+        silent_box_close();
+        ASSERT_EQ(silent_box_text(), "");
+        gui_click(p.button);
+        EXPECT_EQ(silent_box_text(), box) << "told at the press";
+        srvui_lock_guard guard(app_);
+        const auto &q = app_->cmd_queue;
+        EXPECT_EQ(q.f_start, 0);
+        EXPECT_EQ(q.f_stop, 0);
+        EXPECT_EQ(q.f_next, 0);
+        EXPECT_EQ(q.f_prev, 0);
+        EXPECT_EQ(q.len, 0);
+        EXPECT_EQ(playlist_item_opts(app_->playlist_rels[2].c)->f_req_cue, 0);
+    }
+    silent_box_close();
+
+    sim().resume();
+    ASSERT_TRUE(gui_pump_until(
+        [&] {
+            srvui_lock_guard guard(app_);
+            return !control_channel_silent(app_) && app_->playlist_srv.f_fresh;
+        },
+        20000));
+    /* Several answered polls later, the control thread has had its passes. */
+    const size_t polls = calls("VeltroxIO.GetStatus").size();
+    ASSERT_TRUE(
+        gui_pump_until([&] { return calls("VeltroxIO.GetStatus").size() >= polls + 5; }, 10000));
+    EXPECT_EQ(srvui_commands_since(sim().calls(), hung_at), std::vector<std::string>{})
+        << "nothing pressed during the hang reaches the channel";
+    EXPECT_EQ(cookies(), (std::vector<std::string>{black, c0, c1}));
+    EXPECT_EQ(current(), c0);
+
+    /* Answering: Start plays the current clip, Stop rests on black. */
+    gui_click(play(UI_ITEM_PLAYLIST_PLAY_START));
+    ASSERT_TRUE(gui_pump_until([&] { return speed() == 1.0 && current() == c0; }, 15000));
+    gui_click(play(UI_ITEM_PLAYLIST_PLAY_STOP));
+    ASSERT_TRUE(gui_pump_until([&] { return current() == black; }, 15000));
+    EXPECT_EQ(silent_box_text(), "");
+    EXPECT_EQ(srvui_calls_outside_list(sim().calls(), 3), std::vector<std::string>{});
 }
 
 TEST_F(SrvuiWindowTest, ScreenshotWithRowsAndThumbnails)

@@ -1,10 +1,10 @@
 #include "playlist/ui_channel.h"
 
 #include <libintl.h>
-#include <limits.h>
 #include <stdio.h>
 #include <string.h>
 
+#include "common/shown_number.h"
 #include "common/timecode.h"
 #include "common/ui_tools.h"
 #include "common/ui_g_idle_wrap.h"
@@ -48,14 +48,6 @@ GtkWidget *table_label(GtkWidget *table, const char *text, int col, int row, boo
     gtk_table_attach(GTK_TABLE(table), align, col, col + 1, row, row + 1,
                      (GtkAttachOptions)(GTK_EXPAND | GTK_FILL), GTK_FILL, 2, 1);
     return label;
-}
-
-/* A count of frames or items as a panel shows it: a server's figure (or a
- * difference of two) outside 0..INT_MAX cannot be meant; it is held at the
- * nearer end. */
-int shown_number(long long n)
-{
-    return n < 0 ? 0 : n > INT_MAX ? INT_MAX : (int)n;
 }
 
 const char *clip_base_name(const char *name)

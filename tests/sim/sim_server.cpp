@@ -381,6 +381,8 @@ reply server::dispatch(call c)
         }
         if (ov)
             delay_ms = ov->delay_ms;
+        if (r.delay_ms > delay_ms)
+            delay_ms = r.delay_ms > max_delay_ms ? max_delay_ms : r.delay_ms;
     }
     wait_while_held(c.method);
     sleep_for(delay_ms);

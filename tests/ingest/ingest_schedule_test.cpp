@@ -12,6 +12,7 @@
 
 #include <limits.h>
 #include <string.h>
+#include <time.h>
 
 #include <algorithm>
 #include <string>
@@ -584,6 +585,47 @@ TEST_F(ScheduleModelTest, APlanOverTheListsRoomKeepsTheFirstItems)
     EXPECT_NE(capture.take().find("plans 1030 items, the first 1024 are listed"),
               std::string::npos);
     EXPECT_EQ(item(RECLIST_ITEMS_MAX - 1).idx, RECLIST_ITEMS_MAX - 1);
+}
+
+/* An item saved that sorts past the list's room takes the last row, on
+ * this reload and the ones after; the first items fill the rest. */
+TEST_F(ScheduleModelTest, AnItemSavedPastTheListsRoomTakesTheLastRow)
+{
+    int far_month;
+    {
+        auto w = sim().lock();
+        w->schedule.fill(1100, w->now());
+        time_t now = (time_t)w->now();
+        struct tm tm;
+        gmtime_r(&now, &tm);
+        far_month = (tm.tm_mon + 11) % 12; /* its next start sorts after every daily one */
+    }
+    ASSERT_EQ(ui_schdrec_reload_plan(ctx_), RECLIST_ITEMS_MAX);
+    const int last = RECLIST_ITEMS_MAX - 1;
+    reclist_item_t edit = item(0);
+    strlcpy(edit.title, "kept", sizeof(edit.title));
+    edit.schd[SCHDREC_SCHD_MONTH] = (int64_t)1 << far_month;
+    EXPECT_EQ(schdrec_item_save(ctx_, &edit), 0);
+    int kept_id = -1;
+    for (const sim::sched_item &i : service_items())
+        if (i.title == "kept")
+            kept_id = i.id;
+    ASSERT_NE(kept_id, -1);
+    for (int pass = 0; pass < 2; pass++) {
+        SCOPED_TRACE(pass ? "a later reload" : "the save's reload");
+        ASSERT_EQ(ctx_->reclist.count, RECLIST_ITEMS_MAX);
+        EXPECT_EQ(slot_->plan->planned, 1100);
+        EXPECT_EQ(item(last).in, kept_id);
+        EXPECT_EQ(item(last).idx, last);
+        EXPECT_EQ(slot_->plan->keep_row, last);
+        EXPECT_EQ(slot_->plan->f_kept_past, 1);
+        EXPECT_EQ(slot_->plan->ids.back(), kept_id) << "it sorts last";
+        for (int i = 0; i < last; i++)
+            ASSERT_EQ(item(i).in, slot_->plan->ids[i]) << i;
+        if (!pass) {
+            ASSERT_EQ(ui_schdrec_reload_plan(ctx_), RECLIST_ITEMS_MAX);
+        }
+    }
 }
 
 TEST_F(ScheduleModelTest, ChannelStopStopsTheRecordChannel)

@@ -195,6 +195,16 @@ protected:
     }
 
     int count(const char *cmd) { return deck.count(cmd); }
+
+    /* The deck sensing its preroll, and one long item of it recording. */
+    void recording(const char *id)
+    {
+        ASSERT_NO_FATAL_FAILURE(start_deck({"--vtr-sense-preroll"}));
+        queue(id, 5000);
+        tape_shown("T1");
+        ASSERT_EQ(0, ingest_run(ctx));
+        ASSERT_TRUE(gui_pump_until([&] { return rem(0) == "RECORDING"; }, 30000));
+    }
 };
 
 } // namespace
@@ -586,11 +596,7 @@ TEST_F(IngestProcessTest, StopWhileRecordingDeletesThePartialRecording)
  * counts past it without overflow and ends the item. */
 TEST_F(IngestProcessTest, APositionAtIntMaxEndsTheRecording)
 {
-    start_deck({"--vtr-sense-preroll"});
-    queue("tape_m", 5000);
-    tape_shown("T1");
-    ASSERT_EQ(0, ingest_run(ctx));
-    ASSERT_TRUE(gui_pump_until([&] { return rem(0) == "RECORDING"; }, 30000));
+    ASSERT_NO_FATAL_FAILURE(recording("tape_m"));
     const size_t stops = calls("VeltroxIO.Stop").size();
     sim().set_member("VeltroxIO.GetStatus", "playlist_pos", sim::i4(INT_MAX));
     ASSERT_TRUE(idle());

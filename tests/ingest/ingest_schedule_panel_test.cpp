@@ -743,10 +743,7 @@ TEST_F(SchedulePanelTest, APlanLongerThanTheListSaysSoAndKeepsTheEditedItem)
     {
         auto w = sim().lock();
         w->schedule.fill(1100, w->now());
-        time_t now = (time_t)w->now();
-        struct tm tm;
-        gmtime_r(&now, &tm);
-        far_month = (tm.tm_mon + 11) % 12; /* about eleven months on: last of all */
+        far_month = sim::sched_month_before(w->now());
     }
     start();
     ASSERT_EQ(gtk_tree_model_iter_n_children(GTK_TREE_MODEL(ctx_->model[0]), NULL),

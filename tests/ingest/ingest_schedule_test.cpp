@@ -595,10 +595,7 @@ TEST_F(ScheduleModelTest, AnItemSavedPastTheListsRoomTakesTheLastRow)
     {
         auto w = sim().lock();
         w->schedule.fill(1100, w->now());
-        time_t now = (time_t)w->now();
-        struct tm tm;
-        gmtime_r(&now, &tm);
-        far_month = (tm.tm_mon + 11) % 12; /* its next start sorts after every daily one */
+        far_month = sim::sched_month_before(w->now());
     }
     ASSERT_EQ(ui_schdrec_reload_plan(ctx_), RECLIST_ITEMS_MAX);
     const int last = RECLIST_ITEMS_MAX - 1;

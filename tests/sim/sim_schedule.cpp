@@ -33,6 +33,14 @@ std::string sched_time_text(int64_t t)
     return text;
 }
 
+int sched_month_before(int64_t now)
+{
+    time_t tt = (time_t)now;
+    struct tm tm;
+    gmtime_r(&tt, &tm);
+    return (tm.tm_mon + 11) % 12;
+}
+
 int64_t sched_item::next_start(int64_t from) const
 {
     int64_t first = from >= 0 ? from / day_seconds : 0;

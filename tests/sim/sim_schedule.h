@@ -99,6 +99,10 @@ struct schedule {
     value state_reply(int64_t now) const;
 };
 
+/* The month (0 January) before the one of `now` in UTC: an item planned
+ * in it alone starts about eleven months on, after every daily item. */
+int sched_month_before(int64_t now);
+
 /* "YYYY-MM-DD HH:MM:SS" in UTC, the service's time texts. */
 std::string sched_time_text(int64_t t);
 

@@ -390,7 +390,7 @@ int st_record_monitor(item_run &r)
         return sense_failed();
     /* The end first: a server that ends the recording at its duration
      * itself holds the last frame at speed 0, which is no failed start. */
-    if (st.playlist_pos != 0 && st.playlist_pos + 1 >= st.playlist_dur) {
+    if (st.playlist_pos != 0 && (long long)st.playlist_pos + 1 >= st.playlist_dur) {
         sleep_us(ingest_process_timing.end_deck_stop);
         deck_cmd(r, VTR_CMD_STOP);
         sleep_us(ingest_process_timing.end_srv_stop);

@@ -154,6 +154,7 @@ typedef struct app_ctx_desc {
         int count;
     } logs; /* scheduled record: the service's log, under the head's lock */
     struct ui_schdrec_ctx_desc *ui; /* scheduled record: the schedule panel */
+    struct schdrec_plan_desc *plan; /* scheduled record: the plan's reloads (ingest/schdrec.h) */
     int dur_step; /* scheduled record, minutes, at most SCHDREC_DUR_STEP_MAX */
     struct {
         GtkWidget *path_browse, *item_seg_len, *item_value, *path_value;

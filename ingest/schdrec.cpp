@@ -26,6 +26,7 @@
 
 G_IDLE_WRAP(ui_schdrec_ctl_update)
 G_IDLE_WRAP(ui_schdrec_reload_log)
+G_IDLE_WRAP(ui_schdrec_reload_pending)
 
 namespace {
 
@@ -49,6 +50,9 @@ void *schdrec_state_update_proc(void *arg)
         veltrox_sched_state_t s;
         int r = veltrox_sched_get_state(service_url(ctx), &s);
         G_IDLE_WRAP_RUN_ui_schdrec_ctl_update(ctx, r < 0 ? NULL : &s);
+        /* The service answers again: the reload it left waiting. */
+        if (!veltrox_unanswered() && schd(ctx)->plan->f_reload)
+            G_IDLE_WRAP_RUN_ui_schdrec_reload_pending(ctx);
         for (int i = 0; i < 100 && !ctx->app->f_exit; i++)
             usleep(10000);
     }
@@ -66,7 +70,71 @@ void schdrec_state_join(void *cookie)
     }
 }
 
+/* The listed item at row `row` of a plan cut to the list: the first ones,
+ * and in the last row the kept item when it sorts past it. */
+int source_of_row(int row, int keep)
+{
+    return keep >= RECLIST_ITEMS_MAX && row == RECLIST_ITEMS_MAX - 1 ? keep : row;
+}
+
+/* Lists the plan into the list. With an edit, finds the item it added (kept
+ * in the list from now on) and what the service holds, in *holds. */
+int plan_reload(app_base_t *ctx, const schdrec_edit_t *edit, const std::vector<int> &before,
+                int *holds)
+{
+    schdrec_plan_t *p = schdrec_plan_of(ctx);
+    veltrox_sched_item_t **items = NULL;
+    int r = veltrox_sched_item_list(service_url(ctx), &items);
+    if (r < 0) {
+        if (veltrox_unanswered())
+            p->f_reload = 1;
+        return r;
+    }
+    if (edit) {
+        int added = schdrec_edit_find_added(edit, before, items, r);
+        *holds = schdrec_edit_holds(edit, added, items, r);
+        if (added >= 0)
+            p->keep_id = items[added]->id;
+    }
+    int keep = -1;
+    p->ids.clear();
+    for (int i = 0; i < r; i++) {
+        p->ids.push_back(items[i]->id);
+        if (items[i]->id == p->keep_id)
+            keep = i;
+    }
+    int n = r;
+    if (n > RECLIST_ITEMS_MAX) {
+        fprintf(stderr, "%s: the service plans %d items, the first %d are listed\n",
+                "ui_schdrec_reload_plan", r, RECLIST_ITEMS_MAX);
+        n = RECLIST_ITEMS_MAX;
+    }
+    p->planned = r;
+    p->keep_row = keep < RECLIST_ITEMS_MAX ? keep : RECLIST_ITEMS_MAX - 1;
+    p->f_kept_past = keep >= RECLIST_ITEMS_MAX;
+    {
+        platform_lock_guard guard(&ctx->lock);
+        for (int i = 0; i < n; i++)
+            schdrec_item_from_service(&ctx->reclist.items[i], items[source_of_row(i, keep)], i);
+        ctx->reclist.count = n;
+    }
+    for (int i = 0; i < r; i++)
+        free(items[i]);
+    free(items);
+    ui_grid_redraw_all(ctx, 0);
+    ui_schdrec_plan_note(ctx);
+    return n;
+}
+
 } // namespace
+
+schdrec_plan_t *schdrec_plan_of(app_base_t *ctx)
+{
+    app_ctx_t *s = schd(ctx);
+    if (!s->plan)
+        s->plan = new schdrec_plan_t();
+    return s->plan;
+}
 
 void schdrec_item_from_service(reclist_item_t *item, const veltrox_sched_item_t *s, int idx)
 {
@@ -128,6 +196,7 @@ int schdrec_init(app_base_t *ctx)
     p->items_ui_selected = ui_schdrec_selected_items_idxs;
     p->items_selection = schdrec_item_selection;
     p->item_preview = schdrec_item_preview;
+    schdrec_plan_of(ctx);
     ui_schdrec_reload_plan(ctx);
     ui_schdrec_reload_log(ctx);
 
@@ -150,6 +219,13 @@ int schdrec_release(app_base_t *ctx)
     app_ctx_t *s = schd(ctx);
     free(s->ui);
     s->ui = NULL;
+    if (s->plan) {
+        for (guint source : {s->plan->report_source, s->plan->row_source})
+            if (source)
+                g_source_remove(source);
+        delete s->plan;
+        s->plan = NULL;
+    }
     platform_lock_guard guard(&ctx->lock);
     logs_free(s->logs.list, s->logs.count);
     s->logs.list = NULL;
@@ -159,27 +235,23 @@ int schdrec_release(app_base_t *ctx)
 
 int ui_schdrec_reload_plan(app_base_t *ctx)
 {
-    veltrox_sched_item_t **items = NULL;
-    int r = veltrox_sched_item_list(service_url(ctx), &items);
-    if (r < 0)
-        return r;
-    int n = r;
-    if (n > RECLIST_ITEMS_MAX) {
-        fprintf(stderr, "%s: the service plans %d items, the first %d are listed\n", __func__, r,
-                RECLIST_ITEMS_MAX);
-        n = RECLIST_ITEMS_MAX;
-    }
-    {
-        platform_lock_guard guard(&ctx->lock);
-        for (int i = 0; i < n; i++)
-            schdrec_item_from_service(&ctx->reclist.items[i], items[i], i);
-        ctx->reclist.count = n;
-    }
-    for (int i = 0; i < r; i++)
-        free(items[i]);
-    free(items);
-    ui_grid_redraw_all(ctx, 0);
-    return n;
+    return plan_reload(ctx, NULL, {}, NULL);
+}
+
+void ui_schdrec_reload_pending(app_base_t *ctx)
+{
+    schdrec_plan_t *p = schdrec_plan_of(ctx);
+    if (!p->f_reload)
+        return;
+    p->f_reload = 0;
+    schdrec_edit_t e = p->pending;
+    int holds = SCHDREC_HOLDS_UNKNOWN;
+    int r = plan_reload(ctx, e.step != SCHDREC_STEP_NONE ? &e : NULL, p->pending_ids, &holds);
+    if (p->f_reload)
+        return; /* silent again: the report waits with the reload */
+    p->pending.step = SCHDREC_STEP_NONE;
+    if (e.step != SCHDREC_STEP_NONE)
+        ui_schdrec_edit_report_later(ctx, &e, r < 0 ? SCHDREC_HOLDS_UNKNOWN : holds);
 }
 
 int ui_schdrec_reload_log(app_base_t *ctx)
@@ -205,16 +277,42 @@ int ui_schdrec_reload_log(app_base_t *ctx)
 
 int schdrec_item_save(app_base_t *ctx, reclist_item_t *item)
 {
-    veltrox_sched_item_t s;
-    schdrec_item_to_service(&s, item);
-    int r = veltrox_sched_item_add(service_url(ctx), &s);
-    if (r < 0)
-        fprintf(stderr, "%s: veltrox_sched_item_add failed (%d), the plan is left as it was\n",
-                __func__, r);
-    else if (item->idx != -1)
-        veltrox_sched_item_del(service_url(ctx), item->in);
-    ui_schdrec_reload_plan(ctx);
-    return r;
+    schdrec_plan_t *p = schdrec_plan_of(ctx);
+    schdrec_edit_t e = {};
+    e.old_id = item->idx != -1 ? item->in : -1;
+    schdrec_item_to_service(&e.sent, item);
+    const std::vector<int> before = p->ids;
+    int r = veltrox_sched_item_add(service_url(ctx), &e.sent);
+    if (r < 0) {
+        e.step = SCHDREC_STEP_ADD;
+        e.f_unanswered = veltrox_unanswered();
+        fprintf(stderr, "%s: veltrox_sched_item_add failed (%d), %s\n", __func__, r,
+                e.f_unanswered ? "unanswered: the service may hold the item"
+                               : "the plan is left as it was");
+    } else if (e.old_id != -1) {
+        r = veltrox_sched_item_del(service_url(ctx), e.old_id);
+        if (r < 0) {
+            e.step = SCHDREC_STEP_DELETE;
+            e.f_unanswered = veltrox_unanswered();
+            fprintf(stderr, "%s: veltrox_sched_item_del(%d) failed (%d), %s\n", __func__,
+                    e.old_id, r, e.f_unanswered ? "unanswered" : "the old item stays");
+        }
+    }
+    e.result = r < 0 ? r : 0;
+    p->last = e;
+    p->last_holds = SCHDREC_HOLDS_WAITING;
+    /* A silent service is not asked again at once: its answer brings the
+     * reload (the state thread's poll reaches it first). */
+    int holds = SCHDREC_HOLDS_UNKNOWN;
+    if (e.f_unanswered)
+        p->f_reload = 1;
+    else if (plan_reload(ctx, &e, before, &holds) >= 0 || !p->f_reload)
+        p->last_holds = holds;
+    if (p->f_reload && e.step != SCHDREC_STEP_NONE) {
+        p->pending = e;
+        p->pending_ids = before;
+    }
+    return e.result;
 }
 
 int schdrec_items_delete(app_base_t *ctx, const int *idxs, int cnt)

@@ -12,7 +12,32 @@
  * hand-off. Every edit ends with a reload, so the plan shows what the
  * service holds. */
 
+#include <atomic>
+#include <vector>
+
 #include "ingest/instance.h"
+#include "ingest/schdrec_edit.h"
+
+/* The plan's reloads, the sub-application's `plan` (made on first use,
+ * before the state thread starts). GTK thread but for f_reload. */
+typedef struct schdrec_plan_desc {
+    int planned = 0;      /* items of the service's plan at the last reload */
+    std::vector<int> ids; /* their ids, listed or not */
+    int keep_id = -1;     /* the last item saved: kept in the list though it sorts past it */
+    int keep_row = -1;    /* its row after the last reload, -1 none */
+    int f_kept_past = 0;  /* it sorts past the list: shown in the last row */
+    /* A reload that got no answer: the state thread has it done once the
+     * service answers again, with the report of `pending`. */
+    std::atomic<int> f_reload{0};
+    schdrec_edit_t pending{}; /* step SCHDREC_STEP_NONE: nothing to report */
+    std::vector<int> pending_ids; /* the ids listed before that change */
+    schdrec_edit_t last{}; /* the last save */
+    int last_holds = 0;    /* what the service held after it (SCHDREC_HOLDS_*) */
+    guint report_source = 0; /* the panel's queued late report, removed on release */
+    guint row_source = 0;    /* the panel's queued showing of keep_row */
+} schdrec_plan_t;
+
+schdrec_plan_t *schdrec_plan_of(app_base_t *ctx);
 
 /* A plan item from the service's item at list position idx, and back: id in
  * `in`, seconds kept as frames, masks in `schd` (entries below). */
@@ -36,14 +61,21 @@ int schdrec_init(app_base_t *ctx);
 int schdrec_release(app_base_t *ctx);
 
 /* The plan: the number of items now listed, or the service's negative
- * result with the list unchanged. At most RECLIST_ITEMS_MAX are kept. */
+ * result with the list unchanged (and, when the service did not answer, a
+ * reload once it does). At most RECLIST_ITEMS_MAX are kept: the first
+ * ones, and the last item saved in the last row when it sorts past it. */
 int ui_schdrec_reload_plan(app_base_t *ctx);
+/* The reload that waits for the service to answer, with the report of the
+ * change that left it waiting (GTK thread, from the state thread). */
+void ui_schdrec_reload_pending(app_base_t *ctx);
 /* The log: its count, or the negative result with the log empty. */
 int ui_schdrec_reload_log(app_base_t *ctx);
 
 /* Adds the item to the service; an edited item (idx not -1) is deleted on
  * the service only once the add succeeded, so a failed add loses nothing.
- * Returns the add's result. */
+ * Then the plan is reloaded (once the service answers, when a step got no
+ * answer). Returns 0, or the failed step's result; the plan's `last` and
+ * `last_holds` tell the steps and what the service holds. */
 int schdrec_item_save(app_base_t *ctx, reclist_item_t *item);
 int schdrec_items_delete(app_base_t *ctx, const int *idxs, int cnt);
 int schdrec_item_default(app_base_t *ctx, reclist_item_t *item);

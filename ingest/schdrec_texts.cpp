@@ -9,6 +9,7 @@
 #include <time.h>
 
 #include "client/strl.h"
+#include "common/shown_number.h"
 #include "common/timecode.h"
 
 #define _(s) gettext(s)
@@ -167,6 +168,43 @@ char *ui_schdrec_item_get_profile(const instance_t *app, const char *mode, const
     else
         snprintf(buf, size, "%s / %s", mode, enc);
     return buf;
+}
+
+int64_t schdrec_seconds_between(int64_t from, int64_t to)
+{
+    int64_t d;
+    if (__builtin_sub_overflow(to, from, &d))
+        return to > from ? INT64_MAX : INT64_MIN;
+    return d;
+}
+
+char *schdrec_seconds_text(int64_t sec, char *buf, size_t size)
+{
+    char tc[TC_TEXT_MAX];
+    tc_frames2tc(shown_number(tc_sec2frames((double)sec)), tc);
+    strlcpy(buf, tc, size);
+    return buf;
+}
+
+void schdrec_state_texts(const veltrox_sched_state_t *s, schdrec_state_texts_t *t)
+{
+    memset(t, 0, sizeof(*t));
+    strlcpy(t->now, s->s_now, sizeof(t->now));
+    t->f_recording = s->r != 0;
+    if (t->f_recording) {
+        t->state = "RECORDING";
+        strlcpy(t->start, s->rec.s_start, sizeof(t->start));
+        schdrec_seconds_text(schdrec_seconds_between(s->t_now, s->rec.t_end), t->remain,
+                             sizeof(t->remain));
+        strlcpy(t->finish, s->rec.s_end, sizeof(t->finish));
+        schdrec_seconds_text(s->rec.duration, t->dur, sizeof(t->dur));
+    } else {
+        t->state = "IDLE";
+        strlcpy(t->start, s->idle.s_next, sizeof(t->start));
+        if (s->idle.t_next >= 0) /* -1: nothing planned */
+            schdrec_seconds_text(schdrec_seconds_between(s->t_now, s->idle.t_next), t->remain,
+                                 sizeof(t->remain));
+    }
 }
 
 const char *schdrec_log_bg(int status)

@@ -7,6 +7,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "common/timecode.h"
 #include "ingest/instance.h"
 
 /* Mask kinds of the calendar texts. */
@@ -69,6 +70,25 @@ char *ui_schdrec_item_get_profile(const instance_t *app, const char *mode, const
 
 /* Index of the named profile with this mode and encoder, -1 none. */
 int schdrec_profile_find(const instance_t *app, const char *mode, const char *enc);
+
+/* to - from in seconds, held at the int64_t ends instead of overflowing. */
+int64_t schdrec_seconds_between(int64_t from, int64_t to);
+
+/* Seconds as the timecode text of the frames a panel shows: held at
+ * 0..INT_MAX frames. */
+char *schdrec_seconds_text(int64_t sec, char *buf, size_t size);
+
+/* What the "Schd control" frame shows for a state of the service. */
+typedef struct schdrec_state_texts_desc {
+    int f_recording;
+    const char *state; /* untranslated: "RECORDING" or "IDLE" */
+    char now[260];
+    char start[260];
+    char remain[TC_TEXT_MAX]; /* end (or next start) - now; "" with no next start */
+    char finish[260];
+    char dur[TC_TEXT_MAX];
+} schdrec_state_texts_t;
+void schdrec_state_texts(const veltrox_sched_state_t *s, schdrec_state_texts_t *t);
 
 /* The background of a log row: NULL (default) for status 1, "red" for a
  * failed recording, "green" for any other status. */

@@ -225,10 +225,40 @@ void log_row(app_base_t *ctx, GtkListStore *store, GtkTreeIter *iter, const velt
     set_colours(store, iter, SCHDREC_LOG_COLUMN_BG_COLOR, schdrec_log_bg(l->status));
 }
 
-char *seconds_tc(int64_t sec, char *buf)
+/* The saved item's row selected and scrolled into view. */
+gboolean show_kept_row(gpointer data)
 {
-    return tc_frames2tc(sec < 0 ? -1 : tc_sec2frames((double)sec), buf);
+    app_base_t *ctx = static_cast<app_base_t *>(data);
+    schdrec_plan_t *p = schdrec_plan_of(ctx);
+    p->row_source = 0;
+    GtkWidget *view = ctx->grid[0];
+    if (!view || ctx->app->f_exit || p->keep_row < 0 || p->keep_row >= ctx->reclist.count)
+        return FALSE;
+    GtkTreePath *path = gtk_tree_path_new_from_indices(p->keep_row, -1);
+    GtkTreeSelection *sel = gtk_tree_view_get_selection(GTK_TREE_VIEW(view));
+    gtk_tree_selection_unselect_all(sel);
+    gtk_tree_selection_select_path(sel, path);
+    gtk_tree_view_scroll_to_cell(GTK_TREE_VIEW(view), path, NULL, FALSE, 0, 0);
+    gtk_tree_path_free(path);
+    return FALSE;
 }
+
+struct late_report {
+    app_base_t *ctx;
+    char text[1024];
+};
+
+gboolean show_late_report(gpointer data)
+{
+    late_report *report = static_cast<late_report *>(data);
+    schdrec_plan_of(report->ctx)->report_source = 0;
+    instance_t *app = report->ctx->app;
+    if (!app->f_exit)
+        ui_show_error(app->window, _("Edit item"), report->text);
+    return FALSE;
+}
+
+void drop_report(gpointer data) { delete static_cast<late_report *>(data); }
 
 void btn_trim_m_clicked(app_base_t *ctx) { schdrec_expand_curr(ctx, -1); }
 void btn_trim_p_clicked(app_base_t *ctx) { schdrec_expand_curr(ctx, 1); }
@@ -255,6 +285,10 @@ GtkWidget *ui_schdrec_create(GtkWidget *parent, app_base_t *ctx)
     gtk_widget_show(right);
     gtk_box_pack_start(GTK_BOX(hbox), right, TRUE, TRUE, 0);
     gtk_box_pack_start(GTK_BOX(right), toolbar_box(parent, ctx), FALSE, FALSE, 0);
+    ui->cut = gtk_label_new("");
+    gtk_misc_set_alignment(GTK_MISC(ui->cut), 0.0, 0.5);
+    ui_set_font_weight(ui->cut, 700);
+    gtk_box_pack_start(GTK_BOX(right), ui->cut, FALSE, FALSE, 2);
     gtk_box_pack_start(GTK_BOX(right), grid(ctx, 0, "schdrec_plan_list_%d", columns_plan), TRUE,
                        TRUE, 0);
     GtkWidget *log = grid(ctx, 1, "schdrec_log_list_%d", columns_log);
@@ -277,24 +311,18 @@ void ui_schdrec_ctl_update(app_base_t *ctx, veltrox_sched_state_t *s)
         gtk_widget_hide(ui->hbox);
         return;
     }
-    char remain[TC_TEXT_MAX], dur[TC_TEXT_MAX];
-    ui_label_set_text_if_changed(ui->now, s->s_now);
-    if (s->r) {
-        ui_label_set_text_if_changed(ui->state, _("RECORDING"));
-        ui_label_set_text_if_changed(ui->start, s->rec.s_start);
-        ui_label_set_text_if_changed(ui->remain, seconds_tc(s->rec.t_end - s->t_now, remain));
-        ui_label_set_text_if_changed(ui->finish, s->rec.s_end);
-        ui_label_set_text_if_changed(ui->dur, seconds_tc(s->rec.duration, dur));
+    schdrec_state_texts_t t;
+    schdrec_state_texts(s, &t);
+    ui_label_set_text_if_changed(ui->state, _(t.state));
+    ui_label_set_text_if_changed(ui->now, t.now);
+    ui_label_set_text_if_changed(ui->start, t.start);
+    ui_label_set_text_if_changed(ui->remain, t.remain);
+    ui_label_set_text_if_changed(ui->finish, t.finish);
+    ui_label_set_text_if_changed(ui->dur, t.dur);
+    if (t.f_recording)
         gtk_widget_show(ui->hbox);
-    } else {
-        ui_label_set_text_if_changed(ui->state, _("IDLE"));
-        ui_label_set_text_if_changed(ui->start, s->idle.s_next);
-        ui_label_set_text_if_changed(
-            ui->remain, s->idle.t_next < 0 ? "" : seconds_tc(s->idle.t_next - s->t_now, remain));
-        ui_label_set_text_if_changed(ui->finish, "");
-        ui_label_set_text_if_changed(ui->dur, "");
+    else
         gtk_widget_hide(ui->hbox);
-    }
     for (GtkWidget *row : ui->rows)
         gtk_widget_show(row);
 }
@@ -312,15 +340,54 @@ void ui_schdrec_item_set(app_base_t *ctx, GtkListStore *store, GtkTreeIter *iter
 int ui_schdrec_item_save(app_base_t *ctx, reclist_item_t *item)
 {
     int r = schdrec_item_save(ctx, item);
-    if (r < 0) {
-        char text[256];
-        snprintf(text, sizeof(text),
-                 _("The schedule service did not save the item (error %d): the plan is left as "
-                   "it was"),
-                 r);
+    schdrec_plan_t *p = schdrec_plan_of(ctx);
+    if (p->last.step != SCHDREC_STEP_NONE) {
+        char text[1024];
+        schdrec_edit_text(&p->last, p->last_holds, text, sizeof(text));
         ui_show_error(ctx->app->window, _("Edit item"), text);
     }
+    /* After the list's own redraw that follows the save. */
+    if (p->last_holds >= 0 && (p->last_holds & SCHDREC_HOLDS_NEW) && p->keep_row >= 0 &&
+        !p->row_source)
+        p->row_source = gdk_threads_add_idle(show_kept_row, ctx);
     return r;
+}
+
+void ui_schdrec_plan_note(app_base_t *ctx)
+{
+    ui_schdrec_ctx_t *ui = panel_of(ctx);
+    if (!ui || !ui->cut)
+        return;
+    const schdrec_plan_t *p = schdrec_plan_of(ctx);
+    if (p->planned <= RECLIST_ITEMS_MAX) {
+        gtk_widget_hide(ui->cut);
+        return;
+    }
+    char text[256];
+    if (p->f_kept_past)
+        snprintf(text, sizeof(text),
+                 _("The schedule service plans %d items: the list shows the first %d and, last, "
+                   "the item saved."),
+                 p->planned, RECLIST_ITEMS_MAX - 1);
+    else
+        snprintf(text, sizeof(text),
+                 _("The schedule service plans %d items: the list shows the first %d."),
+                 p->planned, RECLIST_ITEMS_MAX);
+    ui_label_set_text_if_changed(ui->cut, text);
+    gtk_widget_show(ui->cut);
+}
+
+void ui_schdrec_edit_report_later(app_base_t *ctx, const schdrec_edit_t *e, int holds)
+{
+    schdrec_plan_t *p = schdrec_plan_of(ctx);
+    late_report *report = new late_report();
+    report->ctx = ctx;
+    schdrec_edit_text(e, holds, report->text, sizeof(report->text));
+    fprintf(stderr, "ui_schdrec_edit_report_later: %s\n", report->text);
+    if (p->report_source) /* the newer report replaces one not shown yet */
+        g_source_remove(p->report_source);
+    p->report_source =
+        gdk_threads_add_idle_full(G_PRIORITY_DEFAULT_IDLE, show_late_report, report, drop_report);
 }
 
 int ui_schdrec_grid_rows(app_base_t *ctx, int grid)

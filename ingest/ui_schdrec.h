@@ -10,11 +10,13 @@
 #include <pthread.h>
 
 #include "ingest/instance.h"
+#include "ingest/schdrec_edit.h"
 
 typedef struct ui_schdrec_ctx_desc {
     GtkWidget *state, *now, *start, *remain, *finish, *dur; /* value labels */
     GtkWidget *rows[5]; /* the rows of now .. dur, hidden while offline */
     GtkWidget *hbox;    /* the control buttons */
+    GtkWidget *cut;     /* above the plan: shown when the plan is longer than the list */
     GtkWidget *btn_trim_m, *btn_trim_p, *btn_stop;
     pthread_t th; /* the state thread */
     int f_th_started;
@@ -64,10 +66,18 @@ void ui_schdrec_ctl_update(app_base_t *ctx, veltrox_sched_state_t *s);
 /* Fills a plan row (grid 0) or a log row (grid 1) of item or log idx. */
 void ui_schdrec_item_set(app_base_t *ctx, GtkListStore *store, GtkTreeIter *iter, int idx,
                          int grid);
-/* Saves the item through the service (procedure item_save); when the
- * service does not take it, tells the operator that the plan is left as it
- * was. The save's result. */
+/* Saves the item through the service (procedure item_save). A step that
+ * failed is told with what the service holds (or that the list is reloaded
+ * once it answers); the saved item's row is then selected and scrolled to.
+ * The save's result. */
 int ui_schdrec_item_save(app_base_t *ctx, reclist_item_t *item);
+
+/* The plan's note: shown with the plan's length when the list is cut. */
+void ui_schdrec_plan_note(app_base_t *ctx);
+
+/* Tells the operator, from an idle call, what the service holds after a
+ * change whose reload waited for it to answer (holds: SCHDREC_HOLDS_*). */
+void ui_schdrec_edit_report_later(app_base_t *ctx, const schdrec_edit_t *e, int holds);
 
 /* Rows of a grid: the plan's items or the log's records. */
 int ui_schdrec_grid_rows(app_base_t *ctx, int grid);

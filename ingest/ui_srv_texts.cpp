@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "client/strl.h"
+#include "common/shown_number.h"
 #include "common/timecode.h"
 
 namespace {
@@ -18,15 +19,19 @@ const char *state_text(const veltrox_status_t *s)
     return s->playlist_speed == 1 ? "PLAYING" : "VARI PLAY";
 }
 
+/* Sums are worked out wide: a server's figures may be anything. */
 int position_frames(const veltrox_status_t *s, int tc_switch_val)
 {
+    long long f;
     if (s->status < 0)
-        return tc_switch_val == 1 ? s->tc_frames : s->playlist_pos;
-    if (tc_switch_val == 1 && s->tc_src == 1)
-        return s->tc_frames + s->playlist_pos;
-    if (tc_switch_val == 1 && s->tc_src == 2)
-        return s->tc_frames + s->clip_in + s->clip_pos;
-    return s->playlist_pos;
+        f = tc_switch_val == 1 ? s->tc_frames : s->playlist_pos;
+    else if (tc_switch_val == 1 && s->tc_src == 1)
+        f = (long long)s->tc_frames + s->playlist_pos;
+    else if (tc_switch_val == 1 && s->tc_src == 2)
+        f = (long long)s->tc_frames + s->clip_in + s->clip_pos;
+    else
+        f = s->playlist_pos;
+    return shown_number(f);
 }
 
 int rec_label(const veltrox_status_t *s)

@@ -11,6 +11,8 @@
 #include "tests/support/stderr_capture.h"
 #include "tests/support/vtr_deck.h"
 
+#include <limits.h>
+
 #include <atomic>
 #include <deque>
 #include <functional>
@@ -193,6 +195,16 @@ protected:
     }
 
     int count(const char *cmd) { return deck.count(cmd); }
+
+    /* The deck sensing its preroll, and one long item of it recording. */
+    void recording(const char *id)
+    {
+        ASSERT_NO_FATAL_FAILURE(start_deck({"--vtr-sense-preroll"}));
+        queue(id, 5000);
+        tape_shown("T1");
+        ASSERT_EQ(0, ingest_run(ctx));
+        ASSERT_TRUE(gui_pump_until([&] { return rem(0) == "RECORDING"; }, 30000));
+    }
 };
 
 } // namespace
@@ -642,6 +654,22 @@ TEST_F(IngestProcessTest, StopWhileRecordingDeletesThePartialRecording)
     EXPECT_EQ("/tape_s", del.back().params.at(0).s);
     EXPECT_EQ(0, sel(0));
     EXPECT_EQ(0, sim().lock()->channel.status);
+    std::vector<std::string> cmds = deck.commands();
+    ASSERT_FALSE(cmds.empty());
+    EXPECT_EQ("STOP", cmds.back());
+}
+
+/* A channel whose position reads INT_MAX while it records: the end test
+ * counts past it without overflow and ends the item. */
+TEST_F(IngestProcessTest, APositionAtIntMaxEndsTheRecording)
+{
+    ASSERT_NO_FATAL_FAILURE(recording("tape_m"));
+    const size_t stops = calls("VeltroxIO.Stop").size();
+    sim().set_member("VeltroxIO.GetStatus", "playlist_pos", sim::i4(INT_MAX));
+    ASSERT_TRUE(idle());
+    sim().clear_overrides("VeltroxIO.GetStatus");
+    EXPECT_EQ(stops + 1, calls("VeltroxIO.Stop").size()) << "ended as at its last frame";
+    EXPECT_EQ(0, sel(0));
     std::vector<std::string> cmds = deck.commands();
     ASSERT_FALSE(cmds.empty());
     EXPECT_EQ("STOP", cmds.back());

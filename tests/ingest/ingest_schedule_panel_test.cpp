@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits.h>
+#include <time.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -118,6 +122,55 @@ protected:
 
     std::vector<sim::sched_item> service_items() { return sim().lock()->schedule.items; }
 
+    /* The service ids of the plan grid's rows, and of the service's plan,
+     * both sorted. */
+    std::vector<int> grid_ids()
+    {
+        std::vector<int> ids;
+        GtkTreeModel *m = GTK_TREE_MODEL(ctx_->model[0]);
+        GtkTreeIter iter;
+        for (gboolean ok = gtk_tree_model_get_iter_first(m, &iter); ok;
+             ok = gtk_tree_model_iter_next(m, &iter)) {
+            int idx = -1;
+            gtk_tree_model_get(m, &iter, SCHDREC_PLAN_COLUMN_IDX, &idx, -1);
+            ids.push_back(idx >= 0 && idx < ctx_->reclist.count ? ctx_->reclist.items[idx].in
+                                                                 : -1);
+        }
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+    std::vector<int> service_ids()
+    {
+        std::vector<int> ids;
+        for (const sim::sched_item &i : service_items())
+            ids.push_back(i.id);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+
+    /* Edits the selected plan row: the title set, and `more` on the dialog;
+     * `told` answers the box the save shows, when armed there. */
+    void edit_selected(const char *title, std::shared_ptr<gui_responder> *told,
+                       std::function<void(ui_schdrec_item_dialog_t *)> more = nullptr)
+    {
+        click_with_dialog(
+            BUTTON_LIST_ITEM_EDIT,
+            [&](GtkDialog *d) {
+                ui_schdrec_item_dialog_t *p = dlg_of(d);
+                gtk_entry_set_text(GTK_ENTRY(p->title), title);
+                if (more)
+                    more(p);
+                if (told)
+                    *told = gui_respond_to_next_dialog(
+                        [this](GtkDialog *) {
+                            rows_when_told_ = grid_ids().size();
+                        },
+                        GTK_RESPONSE_OK);
+            },
+            GTK_RESPONSE_ACCEPT);
+    }
+
+    size_t rows_when_told_ = 0;
     app_ctx_t *slot_ = nullptr;
     app_base_t *ctx_ = nullptr;
     ui_schdrec_ctx_t *ui_ = nullptr;
@@ -605,6 +658,170 @@ TEST_F(SchedulePanelTest, ARefusedPlanChangeIsShownAndTheOldItemStays)
         EXPECT_EQ(cell(0, 0, SCHDREC_PLAN_COLUMN_TITLE), "news");
     }
     EXPECT_TRUE(calls("VeltroxSched.SchedDeleteItem").empty());
+}
+
+/* The service takes the edited item but refuses to delete the old one: the
+ * operator is told which step failed, and the grid is the service's plan,
+ * both items in it. */
+TEST_F(SchedulePanelTest, ARefusedDeleteIsToldAndTheGridShowsBothItems)
+{
+    int old_id = add(item("news"));
+    sim().lock()->schedule.del_status = -13;
+    start();
+    select_row(0, 0);
+    std::shared_ptr<gui_responder> told;
+    edit_selected("news2", &told);
+    ASSERT_TRUE(told && gui_responder_wait(told));
+    EXPECT_EQ(told->title, "Edit item");
+    EXPECT_NE(told->text.find("refused the delete of the old item (error -13)"), std::string::npos)
+        << told->text;
+    EXPECT_NE(told->text.find("It holds the edited item and the old one"), std::string::npos)
+        << told->text;
+    ASSERT_EQ(calls("VeltroxSched.SchedDeleteItem").size(), 1u);
+    EXPECT_EQ(params_of("VeltroxSched.SchedDeleteItem")[0].i, old_id);
+    ASSERT_EQ(service_items().size(), 2u);
+    EXPECT_EQ(grid_ids(), service_ids());
+    /* The edited item is the row selected. */
+    std::vector<int> sel;
+    ASSERT_TRUE(gui_pump_until(
+        [&] {
+            int n = 0;
+            int *idxs = ui_schdrec_selected_items_idxs(ctx_, &n, 0);
+            sel.assign(idxs, idxs + n);
+            free(idxs);
+            return n == 1;
+        },
+        3000));
+    EXPECT_STREQ(ctx_->reclist.items[sel[0]].title, "news2");
+}
+
+/* The add is carried out at once but answered only after the call's
+ * time-out, and the service answers nothing meanwhile: the operator is told
+ * the add got no answer, no delete is sent, and once the service answers the
+ * grid is reloaded to its plan and the operator told what it holds. */
+TEST_F(SchedulePanelTest, AnAddAnsweredLateReloadsOnceTheServiceAnswers)
+{
+    add(item("news"));
+    start();
+    ASSERT_TRUE(state_is("IDLE"));
+    veltrox_call_timeout_set(1000);
+    sim().lock()->schedule.add_late_ms = 7000;
+    select_row(0, 0);
+    std::shared_ptr<gui_responder> told;
+    edit_selected("news2", &told);
+    ASSERT_TRUE(told && gui_responder_wait(told));
+    EXPECT_NE(told->text.find("did not answer the add of the edited item in time"),
+              std::string::npos)
+        << told->text;
+    EXPECT_NE(told->text.find("reloaded once the service answers"), std::string::npos);
+    /* Told while the service is still silent: the grid is the old plan,
+     * though the service holds the edited item already. */
+    EXPECT_EQ(rows_when_told_, 1u);
+    EXPECT_EQ(service_items().size(), 2u);
+    EXPECT_TRUE(calls("VeltroxSched.SchedDeleteItem").empty());
+
+    auto late = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK, 30000);
+    ASSERT_TRUE(gui_responder_wait(late, 30000));
+    EXPECT_EQ(sim().lock()->schedule.busy_ms(), 0) << "reloaded before the service answered";
+    EXPECT_EQ(late->title, "Edit item");
+    EXPECT_NE(late->text.find("did not answer the add of the edited item in time"),
+              std::string::npos)
+        << late->text;
+    EXPECT_NE(late->text.find("It holds the edited item and the old one"), std::string::npos)
+        << late->text;
+    EXPECT_EQ(grid_ids(), service_ids());
+    EXPECT_EQ(grid_ids().size(), 2u);
+    EXPECT_TRUE(calls("VeltroxSched.SchedDeleteItem").empty()) << "nothing replayed";
+}
+
+/* A plan longer than the list: the window says it is cut, and an edited
+ * item that sorts past the last row is kept in the list, selected and in
+ * view. */
+TEST_F(SchedulePanelTest, APlanLongerThanTheListSaysSoAndKeepsTheEditedItem)
+{
+    int far_month;
+    {
+        auto w = sim().lock();
+        w->schedule.fill(1100, w->now());
+        far_month = sim::sched_month_before(w->now());
+    }
+    start();
+    ASSERT_EQ(gtk_tree_model_iter_n_children(GTK_TREE_MODEL(ctx_->model[0]), NULL),
+              RECLIST_ITEMS_MAX);
+    ASSERT_TRUE(gtk_widget_get_visible(ui_->cut));
+    EXPECT_EQ(label(ui_->cut), "The schedule service plans 1100 items: the list shows the first "
+                               "1024.");
+
+    select_row(0, 0);
+    edit_selected("kept", nullptr, [&](ui_schdrec_item_dialog_t *p) {
+        for (int m = 0; m < 12; m++)
+            gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(p->month[m]), m == far_month);
+    });
+    int kept_id = -1;
+    for (const sim::sched_item &i : service_items())
+        if (i.title == "kept")
+            kept_id = i.id;
+    ASSERT_NE(kept_id, -1);
+    ASSERT_EQ(service_items().size(), 1100u);
+    int64_t kept_calc = 0, latest_other = 0;
+    for (const sim::sched_item &i : service_items())
+        (i.id == kept_id ? kept_calc : latest_other) =
+            std::max(i.id == kept_id ? kept_calc : latest_other, i.calc);
+    ASSERT_GT(kept_calc, latest_other) << "it sorts past the list";
+    const int last = RECLIST_ITEMS_MAX - 1;
+    EXPECT_EQ(ctx_->reclist.count, RECLIST_ITEMS_MAX);
+    EXPECT_EQ(cell(0, last, SCHDREC_PLAN_COLUMN_TITLE), "kept");
+    EXPECT_EQ(ctx_->reclist.items[last].in, kept_id);
+    EXPECT_EQ(label(ui_->cut), "The schedule service plans 1100 items: the list shows the first "
+                               "1023 and, last, the item saved.");
+    GtkTreeView *view = GTK_TREE_VIEW(ctx_->grid[0]);
+    ASSERT_TRUE(gui_pump_until(
+        [&] {
+            GtkTreePath *from = NULL, *to = NULL;
+            bool shown = false;
+            if (gtk_tree_view_get_visible_range(view, &from, &to)) {
+                shown = gtk_tree_path_get_indices(from)[0] <= last &&
+                        gtk_tree_path_get_indices(to)[0] >= last;
+                gtk_tree_path_free(from);
+                gtk_tree_path_free(to);
+            }
+            return shown;
+        },
+        5000))
+        << "the kept row is scrolled into view";
+    GtkTreePath *path = gtk_tree_path_new_from_indices(last, -1);
+    EXPECT_TRUE(gtk_tree_selection_path_is_selected(gtk_tree_view_get_selection(view), path));
+    gtk_tree_path_free(path);
+}
+
+/* The control frame's figures at the ends of their ranges are held ones. */
+TEST_F(SchedulePanelTest, StateTimesAtTheirEndsShowHeldFigures)
+{
+    start();
+    char max_text[TC_TEXT_MAX];
+    tc_frames2tc(INT_MAX, max_text);
+    veltrox_sched_state_t s = {};
+    s.r = INT_MIN;
+    s.t_now = INT64_MIN;
+    s.rec.t_start = INT64_MIN;
+    s.rec.t_end = INT64_MAX;
+    s.rec.duration = INT_MAX;
+    ui_schdrec_ctl_update(ctx_, &s);
+    EXPECT_EQ(label(ui_->state), "RECORDING");
+    EXPECT_EQ(label(ui_->remain), max_text);
+    EXPECT_EQ(label(ui_->dur), max_text);
+    s.t_now = INT64_MAX;
+    s.rec.t_end = INT64_MIN;
+    s.rec.duration = INT_MIN;
+    ui_schdrec_ctl_update(ctx_, &s);
+    EXPECT_EQ(label(ui_->remain), "00:00:00:00");
+    EXPECT_EQ(label(ui_->dur), "00:00:00:00");
+    s = {};
+    s.t_now = INT64_MIN;
+    s.idle.t_next = INT64_MAX;
+    ui_schdrec_ctl_update(ctx_, &s);
+    EXPECT_EQ(label(ui_->state), "IDLE");
+    EXPECT_EQ(label(ui_->remain), max_text);
 }
 
 /* A service that takes the call and never answers shows OFFLINE after one

@@ -2,6 +2,7 @@
 #include "ingest/schdrec_texts.h"
 
 #include "client/strl.h"
+#include "client/veltrox_mark.h"
 #include "common/timecode.h"
 #include "platform/platform_mutex.h"
 #include "tests/support/sim_fixture.h"
@@ -11,7 +12,9 @@
 
 #include <limits.h>
 #include <string.h>
+#include <time.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -141,6 +144,63 @@ TEST(ScheduleTexts, ProfileNamesAndLogColours)
     EXPECT_STREQ(schdrec_log_bg(-5), "red");
     EXPECT_STREQ(schdrec_log_bg(2), "green");
     EXPECT_STREQ(schdrec_log_bg(0), "green");
+}
+
+/* The control frame's times at the ends of their ranges: differences are
+ * worked out without overflow and shown held at 0..INT_MAX frames. */
+TEST(ScheduleTexts, StateTimesAtTheirEndsShowHeldFigures)
+{
+    tc_mode_guard mode(TC_PAL);
+    char max_text[TC_TEXT_MAX];
+    tc_frames2tc(INT_MAX, max_text);
+    const std::string zero = "00:00:00:00", max = max_text;
+    const struct {
+        const char *what;
+        int r;
+        int64_t t_now, t_end_or_next;
+        int duration;
+        std::string remain, dur;
+    } cases[] = {
+        {"recording, a minute left", 1, 1000, 1060, 3600, "00:01:00:00", "01:00:00:00"},
+        {"recording, end past now's far side", 1, INT64_MIN, INT64_MAX, INT_MAX, max, max},
+        {"recording, end long gone", 1, INT64_MAX, INT64_MIN, INT_MIN, zero, zero},
+        {"recording, end at the int64 top", 1, -1, INT64_MAX, -1, max, zero},
+        {"recording, status at INT_MIN", INT_MIN, 0, INT64_MIN, 0, zero, zero},
+        {"idle, next start a minute on", 0, 1000, 1060, 0, "00:01:00:00", ""},
+        {"idle, next start past now's far side", 0, INT64_MIN, INT64_MAX, 0, max, ""},
+        {"idle, next start gone", 0, INT64_MAX, 0, 0, zero, ""},
+        {"idle, nothing planned", 0, INT64_MIN, -1, 0, "", ""},
+        {"idle, nothing planned at the int64 bottom", 0, INT64_MAX, INT64_MIN, 0, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        veltrox_sched_state_t s = {};
+        s.r = c.r;
+        s.t_now = c.t_now;
+        strlcpy(s.s_now, "now", sizeof(s.s_now));
+        if (c.r) {
+            s.rec.t_end = c.t_end_or_next;
+            s.rec.t_start = INT64_MIN;
+            s.rec.duration = c.duration;
+            strlcpy(s.rec.s_start, "start", sizeof(s.rec.s_start));
+            strlcpy(s.rec.s_end, "end", sizeof(s.rec.s_end));
+        } else {
+            s.idle.t_next = c.t_end_or_next;
+            strlcpy(s.idle.s_next, "next", sizeof(s.idle.s_next));
+        }
+        schdrec_state_texts_t t;
+        schdrec_state_texts(&s, &t);
+        EXPECT_EQ(t.f_recording, c.r != 0);
+        EXPECT_STREQ(t.state, c.r ? "RECORDING" : "IDLE");
+        EXPECT_STREQ(t.now, "now");
+        EXPECT_EQ(t.remain, c.remain);
+        EXPECT_EQ(t.dur, c.dur);
+        EXPECT_STREQ(t.start, c.r ? "start" : "next");
+        EXPECT_STREQ(t.finish, c.r ? "end" : "");
+    }
+    EXPECT_EQ(schdrec_seconds_between(INT64_MIN, INT64_MAX), INT64_MAX);
+    EXPECT_EQ(schdrec_seconds_between(INT64_MAX, INT64_MIN), INT64_MIN);
+    EXPECT_EQ(schdrec_seconds_between(-5, 7), 12);
 }
 
 /* A scheduled record sub-application without its panel, on the simulator's
@@ -291,6 +351,80 @@ TEST_F(ScheduleModelTest, AFailingAddKeepsTheOldItem)
     EXPECT_TRUE(calls("VeltroxSched.SchedDeleteItem").empty());
     EXPECT_EQ(ctx_->reclist.count, 1);
     EXPECT_EQ(item(0).in, old_id);
+}
+
+/* An edit whose delete the service refuses: it holds both items, the save
+ * says so, and the reloaded list is the service's plan. */
+TEST_F(ScheduleModelTest, ARefusedDeleteLeavesBothItemsListed)
+{
+    int old_id = add(news());
+    ASSERT_EQ(ui_schdrec_reload_plan(ctx_), 1);
+    sim().lock()->schedule.del_status = -13;
+    reclist_item_t edit = item(0);
+    strlcpy(edit.title, "evening news", sizeof(edit.title));
+    stderr_capture capture;
+    EXPECT_EQ(schdrec_item_save(ctx_, &edit), -13);
+    EXPECT_NE(capture.take().find("veltrox_sched_item_del(" + std::to_string(old_id) +
+                                  ") failed (-13)"),
+              std::string::npos);
+
+    const schdrec_plan_t *p = slot_->plan;
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->last.step, SCHDREC_STEP_DELETE);
+    EXPECT_EQ(p->last.f_unanswered, 0);
+    EXPECT_EQ(p->last_holds, SCHDREC_HOLDS_NEW | SCHDREC_HOLDS_OLD);
+    EXPECT_EQ(p->f_reload.load(), 0);
+
+    std::vector<sim::sched_item> items = service_items();
+    ASSERT_EQ(items.size(), 2u);
+    ASSERT_EQ(ctx_->reclist.count, 2);
+    std::vector<int> listed = {item(0).in, item(1).in}, held = {items[0].id, items[1].id};
+    std::sort(listed.begin(), listed.end());
+    std::sort(held.begin(), held.end());
+    EXPECT_EQ(listed, held);
+
+    char text[1024];
+    schdrec_edit_text(&p->last, p->last_holds, text, sizeof(text));
+    EXPECT_STREQ(text, "The schedule service refused the delete of the old item (error -13). It "
+                       "holds the edited item and the old one, as the list shows: delete the one "
+                       "not wanted.");
+}
+
+/* The add got no answer: no delete is sent, the reload waits for the
+ * service, and once done it tells what the service holds. */
+TEST_F(ScheduleModelTest, AnUnansweredAddReloadsOnceTheServiceAnswers)
+{
+    add(news());
+    ASSERT_EQ(ui_schdrec_reload_plan(ctx_), 1);
+    veltrox_call_timeout_set(300);
+    sim().lock()->schedule.add_late_ms = 3000;
+    reclist_item_t edit = item(0);
+    strlcpy(edit.title, "evening news", sizeof(edit.title));
+    EXPECT_LT(schdrec_item_save(ctx_, &edit), 0);
+    schdrec_plan_t *p = slot_->plan;
+    EXPECT_EQ(p->last.step, SCHDREC_STEP_ADD);
+    EXPECT_EQ(p->last.f_unanswered, 1);
+    EXPECT_EQ(p->last_holds, SCHDREC_HOLDS_WAITING);
+    EXPECT_EQ(p->f_reload.load(), 1);
+    EXPECT_TRUE(calls("VeltroxSched.SchedDeleteItem").empty());
+    /* The service holds the edited item already; the list is not asked. */
+    EXPECT_EQ(service_items().size(), 2u);
+    EXPECT_EQ(ctx_->reclist.count, 1);
+    char text[1024];
+    schdrec_edit_text(&p->last, p->last_holds, text, sizeof(text));
+    EXPECT_NE(std::string(text).find("did not answer the add of the edited item in time"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(std::string(text).find("reloaded once the service answers"), std::string::npos);
+
+    /* What the state thread does once its poll is answered. */
+    veltrox_call_timeout_set(0);
+    veltrox_sched_state_t st;
+    ASSERT_GE(veltrox_sched_get_state(url(), &st), 0) << "answered once the add is";
+    ui_schdrec_reload_pending(ctx_);
+    EXPECT_EQ(p->f_reload.load(), 0);
+    EXPECT_EQ(p->pending.step, SCHDREC_STEP_NONE);
+    ASSERT_EQ(ctx_->reclist.count, 2);
 }
 
 TEST_F(ScheduleModelTest, NewItemsAddAndDeletesRemove)
@@ -451,6 +585,44 @@ TEST_F(ScheduleModelTest, APlanOverTheListsRoomKeepsTheFirstItems)
     EXPECT_NE(capture.take().find("plans 1030 items, the first 1024 are listed"),
               std::string::npos);
     EXPECT_EQ(item(RECLIST_ITEMS_MAX - 1).idx, RECLIST_ITEMS_MAX - 1);
+}
+
+/* An item saved that sorts past the list's room takes the last row, on
+ * this reload and the ones after; the first items fill the rest. */
+TEST_F(ScheduleModelTest, AnItemSavedPastTheListsRoomTakesTheLastRow)
+{
+    int far_month;
+    {
+        auto w = sim().lock();
+        w->schedule.fill(1100, w->now());
+        far_month = sim::sched_month_before(w->now());
+    }
+    ASSERT_EQ(ui_schdrec_reload_plan(ctx_), RECLIST_ITEMS_MAX);
+    const int last = RECLIST_ITEMS_MAX - 1;
+    reclist_item_t edit = item(0);
+    strlcpy(edit.title, "kept", sizeof(edit.title));
+    edit.schd[SCHDREC_SCHD_MONTH] = (int64_t)1 << far_month;
+    EXPECT_EQ(schdrec_item_save(ctx_, &edit), 0);
+    int kept_id = -1;
+    for (const sim::sched_item &i : service_items())
+        if (i.title == "kept")
+            kept_id = i.id;
+    ASSERT_NE(kept_id, -1);
+    for (int pass = 0; pass < 2; pass++) {
+        SCOPED_TRACE(pass ? "a later reload" : "the save's reload");
+        ASSERT_EQ(ctx_->reclist.count, RECLIST_ITEMS_MAX);
+        EXPECT_EQ(slot_->plan->planned, 1100);
+        EXPECT_EQ(item(last).in, kept_id);
+        EXPECT_EQ(item(last).idx, last);
+        EXPECT_EQ(slot_->plan->keep_row, last);
+        EXPECT_EQ(slot_->plan->f_kept_past, 1);
+        EXPECT_EQ(slot_->plan->ids.back(), kept_id) << "it sorts last";
+        for (int i = 0; i < last; i++)
+            ASSERT_EQ(item(i).in, slot_->plan->ids[i]) << i;
+        if (!pass) {
+            ASSERT_EQ(ui_schdrec_reload_plan(ctx_), RECLIST_ITEMS_MAX);
+        }
+    }
 }
 
 TEST_F(ScheduleModelTest, ChannelStopStopsTheRecordChannel)

@@ -7,6 +7,11 @@
  * "stop" (the default) records on until stopped, "duration" ends it at its
  * last frame, as a server that honours the duration does.
  *
+ * The schedule service: --sched-add-status STATUS and --sched-del-status
+ * STATUS refuse every add or delete with that status, --sched-add-late MS
+ * carries an add out at once and answers it (and nothing else meanwhile)
+ * MS later, --sched-items N adds N daily items to the plan.
+ *
  * For trying a client against a slow or large library: --delay METHOD=MS
  * answers that method late; --hold METHOD keeps its answers until the
  * simulator gets SIGUSR1; --items FOLDER=N adds N clips to a folder;
@@ -76,6 +81,8 @@ void usage()
     fprintf(stderr,
             "usage: veltrox-sim --port PORT [--port PORT ...] [--fps FPS] [--log FILE]\n"
             "                   [--record-end stop|duration] [--sched-add-status STATUS]\n"
+            "                   [--sched-del-status STATUS] [--sched-add-late MS]\n"
+            "                   [--sched-items N]\n"
             "                   [--delay METHOD=MS] [--hold METHOD] [--items FOLDER=N] [--count]\n"
             "                   [--id-object ID=PATH] [--hostile METHOD=deep|wide]\n"
             "                   [--tmpl-plain-layer NAME=INDEX]\n"
@@ -291,7 +298,7 @@ int main(int argc, char **argv)
     double fps = 25;
     const char *log_path = nullptr;
     bool ends_at_dur = false;
-    int sched_add_status = 0;
+    int sched_add_status = 0, sched_del_status = 0, sched_add_late = 0, sched_items = 0;
     std::vector<std::pair<std::string, long>> delays, items, plain_layers;
     std::vector<std::string> holds;
     std::vector<std::pair<std::string, std::string>> id_objects;
@@ -316,6 +323,12 @@ int main(int argc, char **argv)
             ends_at_dur = !strcmp(argv[++k], "duration");
         } else if (!strcmp(argv[k], "--sched-add-status") && k + 1 < argc) {
             sched_add_status = atoi(argv[++k]);
+        } else if (!strcmp(argv[k], "--sched-del-status") && k + 1 < argc) {
+            sched_del_status = atoi(argv[++k]);
+        } else if (!strcmp(argv[k], "--sched-add-late") && k + 1 < argc) {
+            sched_add_late = atoi(argv[++k]);
+        } else if (!strcmp(argv[k], "--sched-items") && k + 1 < argc) {
+            sched_items = atoi(argv[++k]);
         } else if (!strcmp(argv[k], "--delay") && k + 1 < argc &&
                    name_number(argv[k + 1], &name, &number)) {
             delays.emplace_back(name, number);
@@ -388,7 +401,13 @@ int main(int argc, char **argv)
         }
         fill_default_world(*srv, fps);
         srv->lock()->channel.rec_ends_at_dur = ends_at_dur;
-        srv->lock()->schedule.add_status = sched_add_status;
+        {
+            auto w = srv->lock();
+            w->schedule.add_status = sched_add_status;
+            w->schedule.del_status = sched_del_status;
+            w->schedule.add_late_ms = sched_add_late < 0 ? 0 : sched_add_late;
+            w->schedule.fill(sched_items < 0 ? 0 : sched_items, w->now());
+        }
         {
             auto w = srv->lock();
             for (const auto &f : items) {

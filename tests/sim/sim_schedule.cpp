@@ -33,6 +33,14 @@ std::string sched_time_text(int64_t t)
     return text;
 }
 
+int sched_month_before(int64_t now)
+{
+    time_t tt = (time_t)now;
+    struct tm tm;
+    gmtime_r(&tt, &tm);
+    return (tm.tm_mon + 11) % 12;
+}
+
 int64_t sched_item::next_start(int64_t from) const
 {
     int64_t first = from >= 0 ? from / day_seconds : 0;
@@ -85,6 +93,28 @@ int schedule::add(sched_item item, int64_t now)
     item.calc = item.next_start(now);
     items.push_back(std::move(item));
     return items.back().id;
+}
+
+void schedule::fill(int n, int64_t now)
+{
+    for (int k = 1; k <= n; k++) {
+        sched_item i;
+        i.title = "plan_" + std::to_string(k);
+        i.path = "/media/rec";
+        i.mode = "1080i50";
+        i.enc = "xdcam50";
+        i.start_time = (60 * k) % (int)day_seconds;
+        i.duration = 30;
+        add(std::move(i), now);
+    }
+}
+
+int schedule::busy_ms() const
+{
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    busy_until - std::chrono::steady_clock::now())
+                    .count();
+    return left > 0 ? (int)left : 0;
 }
 
 void schedule::finish(int64_t at, int status)
@@ -160,7 +190,10 @@ void schedule_install(server &srv)
                 return down_reply();
             if (!params_match(p, sig))
                 return reply::bad_params(method);
-            return body(w, p);
+            reply r = body(w, p);
+            if (w.schedule.busy_ms() > r.delay_ms)
+                r.delay_ms = w.schedule.busy_ms();
+            return r;
         });
     };
 
@@ -187,9 +220,17 @@ void schedule_install(server &srv)
         if (i.duration <= 0)
             return reply::status(-22);
         w.schedule.add(std::move(i), w.now());
-        return reply::status(0);
+        reply r = reply::status(0);
+        if (w.schedule.add_late_ms) {
+            r.delay_ms = w.schedule.add_late_ms;
+            w.schedule.busy_until =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(r.delay_ms);
+        }
+        return r;
     });
     handle("VeltroxSched.SchedDeleteItem", "i", [](world &w, const params &p) {
+        if (w.schedule.del_status)
+            return reply::status(w.schedule.del_status);
         auto &items = w.schedule.items;
         for (auto it = items.begin(); it != items.end(); ++it)
             if (it->id == p[0].i) {

@@ -22,10 +22,15 @@
  *   of 0 or less -22.
  * - With `down` set every method answers a fault, as a service that is not
  *   there. With `add_status` set "SchedAddItem" answers it and plans
- *   nothing, as a service that refuses the plan change. */
+ *   nothing, as a service that refuses the plan change; with `del_status`
+ *   set "SchedDeleteItem" answers it and deletes nothing.
+ * - With `add_late_ms` set "SchedAddItem" is carried out at once but
+ *   answered that long after, and the service answers no other call before
+ *   then, as a service busy with the change. */
 
 #include "tests/sim/sim_value.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -68,6 +73,9 @@ struct schedule {
     int next_id = 1;
     int end_status = 0; /* non-zero: the log status of recordings that run out */
     int add_status = 0; /* non-zero: the status of every "SchedAddItem", which adds nothing */
+    int del_status = 0; /* non-zero: the status of every "SchedDeleteItem", which deletes nothing */
+    int add_late_ms = 0; /* non-zero: "SchedAddItem" answered this late, nothing else before */
+    std::chrono::steady_clock::time_point busy_until{}; /* no answer before this */
 
     /* The recording in progress. */
     bool recording = false;
@@ -78,6 +86,11 @@ struct schedule {
     sched_item *find(int id);
     /* Adds with a new id and its `calc` from `now`; returns the id. */
     int add(sched_item item, int64_t now);
+    /* Adds n daily items "plan_1" .. "plan_n", one a minute from one past
+     * midnight (UTC), for a plan longer than a client's list. */
+    void fill(int n, int64_t now);
+    /* Milliseconds until the service answers again (0: it answers). */
+    int busy_ms() const;
     /* Ends the recording in progress at `at` and logs it. */
     void finish(int64_t at, int status);
     /* Starts and ends recordings as the clock reaches `now`. */
@@ -85,6 +98,10 @@ struct schedule {
     /* The "SchedGetState" reply. */
     value state_reply(int64_t now) const;
 };
+
+/* The month (0 January) before the one of `now` in UTC: an item planned
+ * in it alone starts about eleven months on, after every daily item. */
+int sched_month_before(int64_t now);
 
 /* "YYYY-MM-DD HH:MM:SS" in UTC, the service's time texts. */
 std::string sched_time_text(int64_t t);

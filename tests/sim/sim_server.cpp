@@ -393,6 +393,8 @@ reply server::dispatch(call c)
             changed_.wait(g, [this] { return !hung_ || stopping_.load(); });
             return reply::fault(XMLRPC_INTERNAL_ERROR, "hung: the request was not answered");
         }
+        if (r.delay_ms > delay_ms)
+            delay_ms = r.delay_ms > max_delay_ms ? max_delay_ms : r.delay_ms;
     }
     wait_while_held(c.method);
     sleep_for(delay_ms);

@@ -46,6 +46,8 @@ struct reply {
     bool is_fault = false;
     int fault_code = 0;
     std::string fault_text;
+    /* Sent this much later, as a busy server would (capped at max_delay_ms). */
+    int delay_ms = 0;
 
     static reply ok(value v);
     static reply fault(int code, const std::string &text);

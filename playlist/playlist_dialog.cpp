@@ -26,7 +26,6 @@ int playlist_save(playout_t *app)
     return ui_playlist_save(app, start_folder(app), app->view->io);
 }
 
-
 static void remember_folder(playout_t *app, const std::string &name)
 {
     size_t cut = name.rfind('/');

@@ -7,7 +7,6 @@
 #include "tests/support/stderr_capture.h"
 #include "tests/support/temp_dir.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -370,19 +369,6 @@ TEST_F(PltTest, TheOpenDialogShowsWhatFoundNoSlot)
     setenv("HOME", old_home.c_str(), 1);
 }
 
-/* The names in a folder, "." and ".." left out. */
-std::vector<std::string> folder_entries(const std::string &folder)
-{
-    std::vector<std::string> out;
-    if (DIR *d = opendir(folder.c_str())) {
-        while (dirent *e = readdir(d))
-            if (strcmp(e->d_name, ".") && strcmp(e->d_name, ".."))
-                out.push_back(e->d_name);
-        closedir(d);
-    }
-    return out;
-}
-
 /* A name past the 259 bytes of a record's path field is saved and opened
  * whole through the dialogs, never cut into "<folder>/abcdefghijklmnop". */
 TEST_F(PltTest, TheDialogsKeepALongFileNameWhole)
@@ -437,8 +423,6 @@ TEST_F(PltTest, TheDialogsKeepALongFileNameWhole)
             }
         }
     }
-    unlink(whole.c_str());
-    rmdir(folder.c_str());
     setenv("HOME", old_home.c_str(), 1);
 }
 

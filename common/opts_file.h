@@ -18,7 +18,8 @@ typedef int (*opts_from_file_cb_t)(int argc, char **argv, void *instance);
  * blanks removed) and hands them to cb. Returns cb's result, 0 when the file
  * holds no argument, 1 when it cannot be opened, is nested deeper than
  * OPTS_FILE_DEPTH_MAX or has an argument holding a NUL byte (a line
- * saying so goes to stderr; cut at the NUL it would be another argument). Lines and argument counts are unbounded. getopt's
+ * saying so goes to stderr; cut at the NUL it would be another argument).
+ * Lines and argument counts are unbounded. getopt's
  * optind, optarg, opterr and optopt are put back after cb returns, and
  * nothing of getopt's state points into the file's freed arguments. */
 int opts_from_file(const char *filename, void *instance, opts_from_file_cb_t cb);

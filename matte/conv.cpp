@@ -95,7 +95,8 @@ void conv_reclaim(conv_t *conv)
     pthread_join(conv->th, NULL);
     /* A failed or stopped run leaves its outputs half-written: under their
      * final names they would look done. */
-    conv->discarded = conv->result != 0 || conv->f_stopped ? conv_outputs_discard(conv->outputs) : 0;
+    bool failed = conv->result != 0 || conv->f_stopped;
+    conv->discarded = failed ? conv_outputs_discard(conv->outputs) : 0;
     ext_app_ctx *ea;
     {
         std::lock_guard<std::mutex> guard(conv->ea_lock);

@@ -337,7 +337,8 @@ TEST_F(PlyFile, DamagedLinesAreNamedAndASaveKeepsWhatWasRead)
         EXPECT_STREQ(err, "");
         ASSERT_EQ(back.app->playlist.count, p.app->playlist.count);
         for (int i = 0; i < back.app->playlist.count; i++) {
-            EXPECT_EQ(compose(back.app->playlist.item[i].event), compose(p.app->playlist.item[i].event));
+            EXPECT_EQ(compose(back.app->playlist.item[i].event),
+                      compose(p.app->playlist.item[i].event));
             EXPECT_STREQ(back.app->playlist.item[i].event->dst, p.app->playlist.item[i].event->dst);
         }
     }

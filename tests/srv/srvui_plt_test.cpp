@@ -264,10 +264,13 @@ TEST_F(PltTest, DamagedRecordsAreNamedAndASaveKeepsWhatWasRead)
     } cases[] = {
         {"missing fields", media(1) + "\n\tshort\n\t00:00:02:00\n" + ok,
          {"0:" + media(1) + " 50 275 0 short", "1:" + media(9) + " 25 125 1 ok"},
-         "1 incomplete record, loaded with the library's figures for the lines it lacks: line 1\n"},
-        {"cut after whole lines of the last record", ok + cut_figure.substr(0, cut_figure.rfind('\n') + 1),
+         "1 incomplete record, loaded with the library's figures for the lines it lacks: "
+         "line 1\n"},
+        {"cut after whole lines of the last record",
+         ok + cut_figure.substr(0, cut_figure.rfind('\n') + 1),
          {"0:" + media(9) + " 25 125 1 ok", "1:" + media(2) + " 25 300 0 N\xc3\xa9ws"},
-         "1 incomplete record, loaded with the library's figures for the lines it lacks: line 11\n"},
+         "1 incomplete record, loaded with the library's figures for the lines it lacks: "
+         "line 11\n"},
         {"cut inside a figure", ok + cut_figure, {"0:" + media(9) + " 25 125 1 ok"},
          "1 the last line, cut short: line 11\n"},
         {"cut inside a UTF-8 character", ok + last.substr(0, last.find("\xa9")),
@@ -395,7 +398,8 @@ TEST_F(PltTest, TheDialogsKeepALongFileNameWhole)
             EXPECT_EQ(ui_playlist_save(app), 0);
             EXPECT_TRUE(a.accepted);
         }
-        EXPECT_EQ(folder_entries(folder), std::vector<std::string>{"abcdefghijklmnopqrstuvwxyz.plt"});
+        EXPECT_EQ(folder_entries(folder),
+                  std::vector<std::string>{"abcdefghijklmnopqrstuvwxyz.plt"});
         EXPECT_STREQ(app->playlist_path, folder.c_str());
 
         {

@@ -16,10 +16,10 @@ static bool is_blank(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-/* The argument on one line, or "" for a blank or "#" line. */
-static std::string opts_file_argument(const char *line)
+/* The argument on one line of len bytes, or "" for a blank or "#" line. */
+static std::string opts_file_argument(const char *line, size_t len)
 {
-    size_t end = strlen(line);
+    size_t end = len;
     while (end > 0 && is_blank(line[end - 1]))
         end--;
     size_t begin = 0;
@@ -56,6 +56,11 @@ struct getopt_position_guard {
 /* Option files being read, one inside the other, on this thread. */
 static thread_local int opts_file_depth = 0;
 
+/* What the command line parsed last at the top level came to: a refusal,
+ * and whether that refusal was the operator asking for the usage. */
+static thread_local bool opts_refused = false;
+static thread_local bool opts_help = false;
+
 int opts_from_file(const char *filename, void *instance, opts_from_file_cb_t cb)
 {
     if (opts_file_depth >= OPTS_FILE_DEPTH_MAX) {
@@ -81,8 +86,18 @@ int opts_from_stream(FILE *f, const char *filename, void *instance, opts_from_fi
     args.emplace_back(filename);
     char *line = NULL;
     size_t line_size = 0;
-    while (getline(&line, &line_size, f) >= 0) {
-        std::string arg = opts_file_argument(line);
+    int number = 0;
+    for (ssize_t len; (len = getline(&line, &line_size, f)) >= 0;) {
+        number++;
+        std::string arg = opts_file_argument(line, (size_t)len);
+        /* Read to its NUL, the argument would be another one: "--io=HOST:1930",
+         * NUL, "7" would drive port 1930. */
+        if (arg.find('\0') != std::string::npos) {
+            fprintf(stderr, "%s: NUL byte in line %d of [%s]\n", "opts_from_file", number,
+                    filename);
+            free(line);
+            return 1;
+        }
         if (!arg.empty())
             args.push_back(std::move(arg));
     }
@@ -110,8 +125,18 @@ int opts_from_files(int argc, char **argv, int first, void *instance, opts_from_
     return r;
 }
 
-int opts_parse(int argc, char **argv, const char *shortopts, const struct option *longopts,
-               opts_option_cb_t on_option, void *instance, opts_from_file_cb_t file_cb)
+/* "-h" or "--help" on its own: the operator asks for the usage. */
+static bool asks_for_help(int argc, char **argv)
+{
+    if (optind < 1 || optind > argc)
+        return false;
+    const char *arg = argv[optind - 1];
+    return strcmp(arg, "-h") == 0 || strcmp(arg, "--help") == 0;
+}
+
+static int opts_parse_list(int argc, char **argv, const char *shortopts,
+                           const struct option *longopts, opts_option_cb_t on_option,
+                           void *instance, opts_from_file_cb_t file_cb)
 {
     optind = 0;
     opterr = 0;
@@ -121,6 +146,8 @@ int opts_parse(int argc, char **argv, const char *shortopts, const struct option
     while ((c = getopt_long(argc, argv, shortopts, longopts, NULL)) != -1) {
         int rc = c == '?' || c == ':' ? OPTS_OPTION_UNKNOWN : on_option(c, instance);
         if (rc == OPTS_OPTION_UNKNOWN) {
+            if (opts_file_depth == 0 && asks_for_help(argc, argv))
+                opts_help = true;
             fprintf(stderr, "ERROR: Incorrect argument!\n");
             return 1;
         }
@@ -128,6 +155,23 @@ int opts_parse(int argc, char **argv, const char *shortopts, const struct option
             return rc;
     }
     return opts_from_files(argc, argv, optind, instance, file_cb);
+}
+
+int opts_parse(int argc, char **argv, const char *shortopts, const struct option *longopts,
+               opts_option_cb_t on_option, void *instance, opts_from_file_cb_t file_cb)
+{
+    bool top = opts_file_depth == 0;
+    if (top)
+        opts_refused = opts_help = false;
+    int r = opts_parse_list(argc, argv, shortopts, longopts, on_option, instance, file_cb);
+    if (top && r)
+        opts_refused = true;
+    return r;
+}
+
+int opts_exit_status(void)
+{
+    return opts_refused && !opts_help ? OPTS_EXIT_REFUSED : 0;
 }
 
 int opts_path(char *path, size_t path_size, const char *value)

@@ -16,8 +16,10 @@ typedef int (*opts_from_file_cb_t)(int argc, char **argv, void *instance);
 
 /* Reads one argument per line (blank lines and "#" lines skipped, outer
  * blanks removed) and hands them to cb. Returns cb's result, 0 when the file
- * holds no argument, 1 when it cannot be opened or is nested deeper than
- * OPTS_FILE_DEPTH_MAX. Lines and argument counts are unbounded. getopt's
+ * holds no argument, 1 when it cannot be opened, is nested deeper than
+ * OPTS_FILE_DEPTH_MAX or has an argument holding a NUL byte (a line
+ * saying so goes to stderr; cut at the NUL it would be another argument).
+ * Lines and argument counts are unbounded. getopt's
  * optind, optarg, opterr and optopt are put back after cb returns, and
  * nothing of getopt's state points into the file's freed arguments. */
 int opts_from_file(const char *filename, void *instance, opts_from_file_cb_t cb);
@@ -48,6 +50,13 @@ struct option;
  * option files, read with opts_from_files and file_cb. */
 int opts_parse(int argc, char **argv, const char *shortopts, const struct option *longopts,
                opts_option_cb_t on_option, void *instance, opts_from_file_cb_t file_cb);
+
+/* The exit status of a program whose command line, parsed last with
+ * opts_parse (its option files included), was refused: 0 when it was
+ * accepted or when the refused option was "-h" or "--help" (the usage was
+ * asked for), else OPTS_EXIT_REFUSED. */
+#define OPTS_EXIT_REFUSED 2
+int opts_exit_status(void);
 
 /* Option values the programs read alike. */
 

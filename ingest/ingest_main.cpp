@@ -5,6 +5,7 @@
 
 #include "client/veltrox.h"
 #include "common/app_shell.h"
+#include "common/opts_file.h"
 #include "common/settings/settings_amap_load.h"
 #include "common/single_instance_check.h"
 #include "common/veltrox_io_preview/veltrox_io_preview.h"
@@ -20,6 +21,7 @@ int ingest_main(int argc, char **argv)
     veltrox_init(name, version);
     veltrox_io_preview_init();
     instance_t *app = instance_create(argc, argv);
+    int status = opts_exit_status();
     if (app->f_debug)
         veltrox_io_preview_debug(1);
     if (app->f_single_instance)
@@ -43,5 +45,5 @@ int ingest_main(int argc, char **argv)
     instance_destroy(app);
     veltrox_io_preview_release();
     veltrox_release();
-    return 0;
+    return status;
 }

@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "client/strl.h"
+#include "common/file_name_ext.h"
 #include "common/ui_dlg.h"
 #include "common/ui_tools.h"
 #include "ingest/ui_grid.h"
@@ -57,10 +58,13 @@ bool choose_file(app_base_t *ctx, bool save, char *name, size_t size, int *entry
         char *file = gtk_file_chooser_get_filename(fc);
         GtkFileFilter *filter = gtk_file_chooser_get_filter(fc);
         *entry = filter ? GPOINTER_TO_INT(g_object_get_data(G_OBJECT(filter), FILTER_ID)) : 0;
-        if (file) {
-            strlcpy(name, file, size);
-            ui_dialog_add_ext(name, size, ctx->procs.io[*entry].ext);
+        /* The name is kept for the next quick save: whole, or refused. */
+        if (file && file_name_ext(file, ctx->procs.io[*entry].ext, name, size) == 0) {
             chosen = true;
+        } else if (file) {
+            char msg[1024];
+            file_name_ext_refusal(file, ctx->procs.io[*entry].ext, size, msg, sizeof(msg));
+            ui_show_error(chooser, save ? _("save error") : _("load error"), msg);
         }
         g_free(file);
     }
@@ -106,13 +110,9 @@ void ui_dialog_start_folder(const char *filename, char *dst, size_t size)
         strlcpy(dst, home, size);
 }
 
-void ui_dialog_add_ext(char *name, size_t size, const char *pattern)
+int ui_dialog_add_ext(char *name, size_t size, const char *pattern)
 {
-    const char *ext = pattern[0] == '*' ? pattern + 1 : pattern;
-    size_t len = strlen(name), ext_len = strlen(ext);
-    if (len >= ext_len && !strcasecmp(name + len - ext_len, ext))
-        return;
-    strlcat(name, ext, size);
+    return file_name_ext(name, pattern, name, size);
 }
 
 int ui_dialog_open(app_base_t *ctx)

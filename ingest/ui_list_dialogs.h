@@ -23,7 +23,8 @@ void ui_help_dialog(instance_t *app);
 /* The folder the dialogs start in: that of filename (cut at its last "/"
  * or "\"), else $USERPROFILE, else $HOME; empty when none. */
 void ui_dialog_start_folder(const char *filename, char *dst, size_t size);
-/* name with ext ("*.tfr") appended unless it ends with it (case ignored). */
-void ui_dialog_add_ext(char *name, size_t size, const char *pattern);
+/* name with ext ("*.tfr") appended unless it ends with it (case ignored):
+ * 0, or -36 with name empty when the whole name does not fit size. */
+int ui_dialog_add_ext(char *name, size_t size, const char *pattern);
 
 #endif

@@ -71,8 +71,11 @@ std::string conv_failure(const conv_t *conv)
                  strerror(-conv->result));
     else
         snprintf(head, sizeof(head), "%s ended with exit code %d", CONV_PROGRAM, conv->result);
+    std::string text = head;
+    if (conv->discarded)
+        text += "\nWhat it wrote of the FILL and KEY/MATTE files was removed.";
     std::string tail = last_lines(conv->stderr_tail, CONV_ERROR_LINES);
-    return tail.empty() ? std::string(head) : std::string(head) + "\n\n" + tail;
+    return tail.empty() ? text : text + "\n\n" + tail;
 }
 
 gboolean _conv_tick(gpointer data)
@@ -90,6 +93,10 @@ void conv_reclaim(conv_t *conv)
         conv->tm = 0;
     }
     pthread_join(conv->th, NULL);
+    /* A failed or stopped run leaves its outputs half-written: under their
+     * final names they would look done. */
+    bool failed = conv->result != 0 || conv->f_stopped;
+    conv->discarded = failed ? conv_outputs_discard(conv->outputs) : 0;
     ext_app_ctx *ea;
     {
         std::lock_guard<std::mutex> guard(conv->ea_lock);
@@ -229,6 +236,8 @@ int conv_start(instance_t *app)
     conv->stderr_tail.clear();
     conv->result = 0;
     conv->f_stopped = 0;
+    conv->discarded = 0;
+    conv_outputs_note(conv->outputs, fill.c_str(), matte.c_str());
     /* Its standard input is /dev/null: ffmpeg reads keys from it, and in
      * the background a terminal would stop it. */
     ext_app_ctx *ea = extapp_create(CONV_PROGRAM, argv.data(), extapp_stdio_null, NULL, NULL, NULL,

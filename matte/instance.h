@@ -23,6 +23,7 @@
 #include <string>
 
 #include "common/app_close.h"
+#include "matte/conv_outputs.h"
 #include "platform/extapp.h"
 
 #define INSTANCE_APP_NAME "VeltroxMatteCreatorUI"
@@ -57,6 +58,8 @@ typedef struct conv_desc {
     guint finished_source;           /* the queued end-of-conversion callback */
     int result;                      /* extapp_exec's answer */
     std::string stderr_tail;         /* ffmpeg's last words */
+    conv_output_t outputs[CONV_OUTPUTS]; /* as they stood before the run */
+    int discarded;                   /* outputs of a failed run removed */
 } conv_t;
 
 typedef struct instance_desc {

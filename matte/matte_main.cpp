@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "common/app_shell.h"
+#include "common/opts_file.h"
 #include "common/single_instance_check.h"
 #include "matte/instance.h"
 
@@ -16,6 +17,7 @@ int matte_main(int argc, char **argv)
     g_print("%s-%s\n", INSTANCE_APP_NAME, INSTANCE_APP_VERSION);
 
     instance_t *app = instance_create(argc, argv);
+    int status = opts_exit_status();
     if (app->f_single_instance)
         single_instance_check(INSTANCE_APP_NAME, app->window_title);
 
@@ -29,5 +31,5 @@ int matte_main(int argc, char **argv)
     }
 
     instance_destroy(&app);
-    return 0;
+    return status;
 }

@@ -66,12 +66,17 @@ int playlist_read_ply(playout_t *base, FILE *f, const char *filename, char *err_
             playlist_load_report_skip(&report, PLAYLIST_SKIP_PAST_MAX, number);
             continue;
         }
+        /* A last line without its line end may parse, with its last field
+         * cut short: a shorter name or figure than the file meant. */
+        if (!in.ended) {
+            playlist_load_report_skip(&report, PLAYLIST_SKIP_TRUNCATED, number);
+            continue;
+        }
         char why[64] = "";
         veltroxbox_event_t *e = veltroxbox_event_create_from_line(
             in.line.data(), in.line.size(), why, sizeof(why));
         if (!e) {
-            playlist_load_report_skip(&report, !in.ended                ? PLAYLIST_SKIP_TRUNCATED
-                                               : strstr(why, "NUL byte") ? PLAYLIST_SKIP_NUL
+            playlist_load_report_skip(&report, strstr(why, "NUL byte") ? PLAYLIST_SKIP_NUL
                                                : why[0] ? PLAYLIST_SKIP_FIELD_TOO_LONG
                                                         : PLAYLIST_SKIP_FIELDS,
                                       number);

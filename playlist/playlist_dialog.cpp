@@ -1,11 +1,13 @@
 #include "playlist/playlist_dialog.h"
 
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <strings.h>
 
 #include <string>
 
+#include "common/file_name_ext.h"
 #include "common/ui_dlg.h"
 #include "playlist/playout.h"
 
@@ -22,19 +24,6 @@ int playlist_load(playout_t *app)
 int playlist_save(playout_t *app)
 {
     return ui_playlist_save(app, start_folder(app), app->view->io);
-}
-
-/* The chosen name with the format's extension, unless it already ends with
- * it in any case. */
-static std::string with_extension(const char *name, const char *pattern)
-{
-    std::string out = name;
-    std::string ext = pattern[0] == '*' ? pattern + 1 : pattern;
-    bool has = out.size() > 3 && out.size() >= ext.size() &&
-               strcasecmp(out.c_str() + out.size() - ext.size(), ext.c_str()) == 0;
-    if (!has)
-        out += ext;
-    return out;
 }
 
 static void remember_folder(playout_t *app, const std::string &name)
@@ -73,12 +62,19 @@ static int run_chooser(playout_t *app, const char *path, const ui_playlist_io_fu
         char *chosen = gtk_file_chooser_get_filename(fc);
         GtkFileFilter *filter = gtk_file_chooser_get_filter(fc);
         int row = filter ? GPOINTER_TO_INT(g_object_get_data(G_OBJECT(filter), "playlist-io-row")) : 0;
-        std::string name = with_extension(chosen ? chosen : "", procs[row].ext);
+        char completed[PATH_MAX];
+        char err[PATH_MAX + 256] = "";
+        if (file_name_ext(chosen ? chosen : "", procs[row].ext, completed, sizeof(completed))) {
+            file_name_ext_refusal(chosen ? chosen : "", procs[row].ext, sizeof(completed), err,
+                                  sizeof(err));
+            r = -36;
+        } else {
+            r = save ? procs[row].save(app, completed, err, sizeof(err))
+                     : procs[row].load(app, completed, err, sizeof(err));
+        }
+        std::string name = completed[0] ? completed : chosen ? chosen : "";
         g_free(chosen);
 
-        char err[1024] = "";
-        r = save ? procs[row].save(app, name.c_str(), err, sizeof(err))
-                 : procs[row].load(app, name.c_str(), err, sizeof(err));
         /* A load that kept what it could read tells what it skipped. */
         if (r != 0)
             ui_show_error(chooser, save ? "Playlist saving error" : "Playlist loading error", err);

@@ -12,6 +12,11 @@ void playlist_load_report_skip(playlist_load_report_t *r, enum playlist_skip_rea
     r->skipped[why].push_back(line);
 }
 
+void playlist_load_report_partial(playlist_load_report_t *r, int line)
+{
+    r->partial.push_back(line);
+}
+
 int playlist_load_report_skipped(const playlist_load_report_t *r)
 {
     int n = 0;
@@ -39,9 +44,23 @@ static const char *reason_text(int why)
         return "with an id or name too long for its field";
     case PLAYLIST_SKIP_NUL:
         return "with a NUL byte in a field the server acts on";
+    case PLAYLIST_SKIP_UNKNOWN_CLIP:
+        return "naming a clip the library does not know";
     default:
         return "the playlist was full";
     }
+}
+
+/* "N what: lines a, b, ...", its first line numbers shown. */
+static std::string lines_text(const std::vector<int> &lines, const char *what)
+{
+    std::string text = std::to_string(lines.size()) + " " + what + ": line";
+    text += lines.size() > 1 ? "s " : " ";
+    for (size_t i = 0; i < lines.size() && i < PLAYLIST_SKIP_LINES_SHOWN; i++)
+        text += (i ? ", " : "") + std::to_string(lines[i]);
+    if (lines.size() > PLAYLIST_SKIP_LINES_SHOWN)
+        text += ", ...";
+    return text + "\n";
 }
 
 void playlist_load_report_text(const playlist_load_report_t *r, char *buf, size_t len)
@@ -50,25 +69,28 @@ void playlist_load_report_text(const playlist_load_report_t *r, char *buf, size_
         return;
     buf[0] = '\0';
     int skipped = playlist_load_report_skipped(r);
-    if (!skipped)
+    if (!skipped && r->partial.empty())
         return;
 
     std::string unit = r->unit;
     std::string text = std::to_string(r->loaded) + (r->loaded == 1 ? " item" : " items") +
-                       " loaded, " + std::to_string(skipped) + " " + unit +
-                       (skipped == 1 ? "" : "s") + " skipped:\n";
-    for (int why = 0; why < PLAYLIST_SKIP_REASONS; why++) {
-        const std::vector<int> &lines = r->skipped[why];
-        if (lines.empty())
-            continue;
-        text += std::to_string(lines.size()) + " " + reason_text(why) + ": line";
-        text += lines.size() > 1 ? "s " : " ";
-        for (size_t i = 0; i < lines.size() && i < PLAYLIST_SKIP_LINES_SHOWN; i++)
-            text += (i ? ", " : "") + std::to_string(lines[i]);
-        if (lines.size() > PLAYLIST_SKIP_LINES_SHOWN)
-            text += ", ...";
-        text += "\n";
-    }
-    text += "Saving the playlist will drop the skipped " + unit + "s from the file.";
+                       " loaded";
+    if (skipped)
+        text += ", " + std::to_string(skipped) + " " + unit + (skipped == 1 ? "" : "s") +
+                " skipped";
+    text += ":\n";
+    for (int why = 0; why < PLAYLIST_SKIP_REASONS; why++)
+        if (!r->skipped[why].empty())
+            text += lines_text(r->skipped[why], reason_text(why));
+    if (!r->partial.empty())
+        text += lines_text(r->partial, r->partial.size() == 1
+                                           ? "incomplete record, loaded with the library's "
+                                             "figures for the lines it lacks"
+                                           : "incomplete records, loaded with the library's "
+                                             "figures for the lines they lack");
+    if (skipped)
+        text += "Saving the playlist will drop the skipped " + unit + "s from the file.";
+    else
+        text += "Saving the playlist will write them with those figures.";
     strlcpy_utf8(buf, text.c_str(), len);
 }

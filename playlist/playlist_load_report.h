@@ -18,6 +18,7 @@ enum playlist_skip_reason {
     PLAYLIST_SKIP_INCOMPLETE, /* a record of several lines that lacks some */
     PLAYLIST_SKIP_FIELD_TOO_LONG, /* a name the servers act on, longer than its field */
     PLAYLIST_SKIP_NUL,       /* a NUL byte in a field the servers act on */
+    PLAYLIST_SKIP_UNKNOWN_CLIP, /* a clip the library does not know */
     PLAYLIST_SKIP_REASONS
 };
 
@@ -31,14 +32,19 @@ typedef struct playlist_load_report_desc {
     int loaded = 0; /* items added to the playlist */
     const char *unit = "line"; /* what the file holds an item in: "line", "record" */
     std::vector<int> skipped[PLAYLIST_SKIP_REASONS]; /* line numbers, from 1 */
+    /* Records loaded though they lack lines: what they lack took the
+     * library's figures, which a save then writes. */
+    std::vector<int> partial;
 } playlist_load_report_t;
 
 void playlist_load_report_skip(playlist_load_report_t *r, enum playlist_skip_reason why, int line);
+void playlist_load_report_partial(playlist_load_report_t *r, int line);
 
 /* Skipped lines in all. */
 int playlist_load_report_skipped(const playlist_load_report_t *r);
 
-/* The text of the warning box, into buf; empty when nothing was skipped. */
+/* The text of the warning box, into buf; empty when nothing was skipped
+ * and no record was loaded in part. */
 void playlist_load_report_text(const playlist_load_report_t *r, char *buf, size_t len);
 
 #endif

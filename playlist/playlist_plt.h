@@ -46,6 +46,7 @@ typedef struct playlist_plt_record_desc {
     std::string field[PLAYLIST_PLT_FIELDS];
     int count;
     int line; /* line number of its id line, from 1 */
+    bool cut; /* the file ends inside its last line read: that field may be cut short */
 } playlist_plt_record_t;
 
 /* Reads every record of f in order, complete or not, and hands each to

@@ -91,7 +91,9 @@ struct load_state {
 int keep_record(const playlist_plt_record_t *rec, void *ctx)
 {
     load_state *s = static_cast<load_state *>(ctx);
-    if (rec->count < PLAYLIST_PLT_FIELDS)
+    if (rec->cut)
+        playlist_load_report_skip(s->report, PLAYLIST_SKIP_TRUNCATED, rec->line);
+    else if (rec->count < PLAYLIST_PLT_FIELDS)
         playlist_load_report_skip(s->report, PLAYLIST_SKIP_INCOMPLETE, rec->line);
     else if (!playlist_plt_record_fits(rec))
         playlist_load_report_skip(s->report, PLAYLIST_SKIP_FIELD_TOO_LONG, rec->line);

@@ -6,6 +6,7 @@
  * naming its own record's functions. */
 
 #include "common/app_shell.h"
+#include "common/opts_file.h"
 #include "common/settings/settings_amap_load.h"
 #include "playlist/playout.h"
 
@@ -37,6 +38,8 @@ int playout_main(int argc, char **argv, const playout_program_t<Instance> &progr
         return 1;
 
     Instance *app = program.create(argc, argv);
+    /* A refused command line fails; one that asked for the usage does not. */
+    int status = opts_exit_status();
     if (program.started)
         program.started(app);
     playout_main_options(app, program.name);
@@ -66,7 +69,7 @@ int playout_main(int argc, char **argv, const playout_program_t<Instance> &progr
         program.ended(app);
     program.destroy(&app);
     playout_main_end();
-    return 0;
+    return status;
 }
 
 #endif

@@ -4,6 +4,7 @@
 
 #include "client/veltrox.h"
 #include "common/app_shell.h"
+#include "common/opts_file.h"
 #include "common/veltrox_io_preview/veltrox_io_preview.h"
 #include "srv/control.h"
 #include "srv/instance.h"
@@ -17,6 +18,7 @@ int srvui_main(int argc, char **argv)
     veltrox_io_preview_init();
 
     instance_t *app = instance_create(argc, argv);
+    int status = opts_exit_status();
     if (!app->f_opts_failed) {
         instance_init(app);
         char name[] = INSTANCE_APP_NAME, version[] = INSTANCE_APP_VERSION;
@@ -37,5 +39,5 @@ int srvui_main(int argc, char **argv)
     }
     instance_destroy(app);
     veltrox_io_preview_release();
-    return 0;
+    return status;
 }

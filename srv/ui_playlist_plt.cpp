@@ -1,16 +1,17 @@
 #include "srv/ui_playlist_plt.h"
 
 #include <errno.h>
+#include <limits.h>
 #include <libintl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <strings.h>
 
 #include <vector>
 
 #include "client/strl.h"
 #include "client/veltrox_mark.h"
+#include "common/file_name_ext.h"
 #include "common/srv/srv_silent.h"
 #include "common/timecode.h"
 #include "common/ui_dlg.h"
@@ -26,9 +27,12 @@ struct load_ctx {
     instance_t *app;
     std::vector<veltrox_lib_subclip_t *> clips;
     std::vector<int> lines;   /* of each clip's record, for the load report */
+    std::vector<int> counts;  /* of each clip: the lines its record has */
     std::vector<int> no_room; /* records read past a table's worth of clips */
     playlist_load_report_t *report;
     bool silent; /* the library gave no answer: the load ends there */
+    int last_line = 0;         /* of the last record read */
+    bool any_complete = false; /* a record of all its lines was read */
 };
 
 /* One record: a clip when the library knows its path, its fields taken as
@@ -36,6 +40,14 @@ struct load_ctx {
 int on_record(const playlist_plt_record_t *rec, void *p)
 {
     load_ctx *ctx = static_cast<load_ctx *>(p);
+    ctx->last_line = rec->line;
+    if (rec->count == PLAYLIST_PLT_FIELDS)
+        ctx->any_complete = true;
+    /* The file ends inside this record's last line: its figure may be cut. */
+    if (rec->cut) {
+        playlist_load_report_skip(ctx->report, PLAYLIST_SKIP_TRUNCATED, rec->line);
+        return 0;
+    }
     if (ctx->clips.size() >= PLAYLIST_RELS_MAX) {
         ctx->no_room.push_back(rec->line); /* the table holds no more */
         return 0;
@@ -57,8 +69,10 @@ int on_record(const playlist_plt_record_t *rec, void *p)
         ctx->silent = true;
         return 1;
     }
-    if (!c)
+    if (!c) {
+        playlist_load_report_skip(ctx->report, PLAYLIST_SKIP_UNKNOWN_CLIP, rec->line);
         return 0;
+    }
     if (rec->count > 1)
         strlcpy_utf8(c->title, rec->field[1].c_str(), sizeof(c->title));
     if (rec->count > 2)
@@ -69,16 +83,32 @@ int on_record(const playlist_plt_record_t *rec, void *p)
         playlist_item_opts(c)->stop_mode = (int)(atol(rec->field[5].c_str()) - 1024);
     ctx->clips.push_back(c);
     ctx->lines.push_back(rec->line);
+    ctx->counts.push_back(rec->count);
     return 0;
 }
 
-/* The folder of a chosen name, for the next dialog. */
+/* Whether clip i's record lacks lines it began to give: a path line alone
+ * is a clip taken with the library's figures, but a record with some of
+ * its lines, or a file's last record cut short after whole ones, lost the
+ * file's figures. */
+bool lacks_lines(const load_ctx &ctx, size_t i)
+{
+    int count = ctx.counts[i];
+    if (count >= PLAYLIST_PLT_FIELDS)
+        return false;
+    return count > 1 || (ctx.lines[i] == ctx.last_line && ctx.any_complete);
+}
+
+/* The folder of a chosen name, for the next dialog; one too long for the
+ * field leaves the last one, as cut it would be another folder. */
 void remember_folder(instance_t *app, const char *chosen)
 {
-    strlcpy(app->playlist_path, chosen, sizeof(app->playlist_path));
-    char *slash = strrchr(app->playlist_path, '/');
-    if (slash)
-        slash[slash == app->playlist_path ? 1 : 0] = 0;
+    const char *slash = strrchr(chosen, '/');
+    size_t len = slash ? (size_t)(slash - chosen) + (slash == chosen ? 1 : 0) : strlen(chosen);
+    if (len >= sizeof(app->playlist_path))
+        return;
+    memcpy(app->playlist_path, chosen, len);
+    app->playlist_path[len] = 0;
 }
 
 GtkWidget *file_dialog(instance_t *app, const char *title, GtkFileChooserAction action,
@@ -125,7 +155,7 @@ int _playlist_load_plt(instance_t *app, const char *filename, char *err, int err
         return -e;
     }
     playlist_load_report_t report = {};
-    load_ctx ctx = {app, {}, {}, {}, &report, false};
+    load_ctx ctx = {app, {}, {}, {}, {}, &report, false};
     playlist_plt_read(f, &report, on_record, &ctx);
     fclose(f);
     if (ctx.silent) {
@@ -147,6 +177,9 @@ int _playlist_load_plt(instance_t *app, const char *filename, char *err, int err
          * off the end are the file's last clips. */
         for (int i = n - dropped; i < n; i++)
             playlist_load_report_skip(&report, PLAYLIST_SKIP_FULL, ctx.lines[i]);
+        for (int i = 0; i < n - dropped; i++)
+            if (lacks_lines(ctx, i))
+                playlist_load_report_partial(&report, ctx.lines[i]);
         report.loaded = n - dropped;
         ui_playlist_rels_append(app, NULL, 1);
         ui_playlist_rels_redraw(app);
@@ -181,11 +214,22 @@ int _playlist_save_plt(instance_t *app, const char *filename, char *err, int err
                                 PLAYLIST_PLT_NO_TIMECODE, err, (size_t)err_len);
 }
 
-void ui_playlist_plt_complete(const char *chosen, char *dst, size_t size)
+int ui_playlist_plt_complete(const char *chosen, char *dst, size_t size)
 {
-    size_t len = strlen(chosen);
-    bool has = len > 3 && strcasecmp(chosen + len - 4, ".plt") == 0;
-    snprintf(dst, size, "%s%s", chosen, has ? "" : ".plt");
+    return file_name_ext(chosen, "*.plt", dst, size);
+}
+
+/* The chosen name completed into filename, or false after telling the
+ * operator why it cannot be used. */
+static bool complete_or_refuse(GtkWidget *dialog, const char *title, const char *chosen,
+                               char *filename, size_t size)
+{
+    if (ui_playlist_plt_complete(chosen, filename, size) == 0)
+        return true;
+    char msg[PATH_MAX + 256];
+    file_name_ext_refusal(chosen, "*.plt", size, msg, sizeof(msg));
+    ui_show_error(dialog, gettext(title), msg);
+    return false;
 }
 
 int ui_playlist_open(instance_t *app)
@@ -194,13 +238,17 @@ int ui_playlist_open(instance_t *app)
     std::string chosen = run_dialog(dialog);
     int r = -1;
     if (!chosen.empty()) {
-        char filename[INSTANCE_TEXT_SIZE], err[1024] = "";
-        ui_playlist_plt_complete(chosen.c_str(), filename, sizeof(filename));
-        r = _playlist_load_plt(app, filename, err, sizeof(err));
-        /* A load that dropped records reports them too. */
-        if (r || err[0])
-            ui_show_error(dialog, gettext("Playlist loading error"), err);
-        ui_playlist_rels_redraw(app);
+        char filename[PATH_MAX], err[1024] = "";
+        if (complete_or_refuse(dialog, "Playlist loading error", chosen.c_str(), filename,
+                               sizeof(filename))) {
+            r = _playlist_load_plt(app, filename, err, sizeof(err));
+            /* A load that dropped records reports them too. */
+            if (r || err[0])
+                ui_show_error(dialog, gettext("Playlist loading error"), err);
+            ui_playlist_rels_redraw(app);
+        } else {
+            r = -36;
+        }
         remember_folder(app, chosen.c_str());
     }
     gtk_widget_destroy(dialog);
@@ -214,11 +262,15 @@ int ui_playlist_save(instance_t *app)
     std::string chosen = run_dialog(dialog);
     int r = -1;
     if (!chosen.empty()) {
-        char filename[INSTANCE_TEXT_SIZE], err[INSTANCE_TEXT_SIZE] = "";
-        ui_playlist_plt_complete(chosen.c_str(), filename, sizeof(filename));
-        r = _playlist_save_plt(app, filename, err, sizeof(err));
-        if (r)
-            ui_show_error(dialog, gettext("Playlist saving error"), err);
+        char filename[PATH_MAX], err[INSTANCE_TEXT_SIZE] = "";
+        if (complete_or_refuse(dialog, "Playlist saving error", chosen.c_str(), filename,
+                               sizeof(filename))) {
+            r = _playlist_save_plt(app, filename, err, sizeof(err));
+            if (r)
+                ui_show_error(dialog, gettext("Playlist saving error"), err);
+        } else {
+            r = -36;
+        }
         remember_folder(app, chosen.c_str());
     }
     gtk_widget_destroy(dialog);

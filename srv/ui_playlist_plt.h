@@ -9,9 +9,11 @@
 
 #include "srv/srvui_app.h"
 
-/* Adds the clips of filename's records (as many fields as each record has;
- * paths the library does not know are skipped) after the last used slot.
- * 0, with the load report in err (empty when every clip found a slot), or a
+/* Adds the clips of filename's records (as many fields as each record has,
+ * the library's figures for the lines it lacks) after the last used slot.
+ * Records whose paths the library does not know, or that the file ends
+ * inside, are skipped. 0, with the load report in err naming every record
+ * skipped or loaded in part (empty when there is none), or a
  * negated errno with "Failed to open file [%s], error: %s" in err. When the
  * library gives no answer, nothing is added: -14 with "Library HOST:PORT is
  * not answering" in err. */
@@ -23,8 +25,8 @@ int _playlist_load_plt(instance_t *app, const char *filename, char *err, int err
 int _playlist_save_plt(instance_t *app, const char *filename, char *err, int err_len);
 
 /* The chosen name with ".plt" added unless it already ends in it (any
- * case), within size. */
-void ui_playlist_plt_complete(const char *chosen, char *dst, size_t size);
+ * case): 0, or -36 with dst empty when the whole name does not fit size. */
+int ui_playlist_plt_complete(const char *chosen, char *dst, size_t size);
 
 /* The open and save dialogs of the toolbar: the load or save result, -1
  * when cancelled. */

@@ -4,6 +4,7 @@
 
 #include "client/veltrox.h"
 #include "common/app_shell.h"
+#include "common/opts_file.h"
 #include "common/single_instance_check.h"
 #include "tmpl/instance.h"
 
@@ -15,6 +16,7 @@ int tmpl_main(int argc, char **argv)
     veltrox_init(name, version);
 
     instance_t *app = instance_create(argc, argv);
+    int status = opts_exit_status();
     if (app->f_single_instance)
         single_instance_check(INSTANCE_APP_NAME, app->window_title);
 
@@ -31,5 +33,5 @@ int tmpl_main(int argc, char **argv)
 
     instance_destroy(&app);
     veltrox_release();
-    return 0;
+    return status;
 }

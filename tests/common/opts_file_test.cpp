@@ -300,3 +300,99 @@ TEST_F(OptsFile, GetoptLoopGoesOnAfterANestedFile)
         EXPECT_EQ(c.seen, seen) << c.inner;
     }
 }
+
+/* A line read to a NUL byte would be another argument ("--io=HOST:1930",
+ * NUL, "7" names port 1930): the file is refused before any parser runs,
+ * and the line is told. A NUL on a comment line changes nothing. */
+TEST_F(OptsFile, ALineWithANulByteRefusesTheFile)
+{
+    const std::string nul(1, '\0');
+    const struct {
+        const char *what;
+        std::string text;
+        int result;
+        std::string err;
+    } cases[] = {
+        {"in a value", "--title=a\n--io=127.0.0.1:1930" + nul + "7\n", 1, "line 2"},
+        {"alone on a line", "--title=a\n" + nul + "\n", 1, "line 2"},
+        {"at the end of the last line", "--io=127.0.0.1:19307" + nul, 1, "line 1"},
+        {"on a comment line", "# note" + nul + "x\n--title=a\n", 0, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        log_.calls.clear();
+        std::string path = write("nul.opts", c.text);
+        stderr_capture err;
+        EXPECT_EQ(c.result, opts_from_file(path.c_str(), &log_, record_args));
+        std::string said = err.take();
+        if (c.result) {
+            EXPECT_TRUE(log_.calls.empty());
+            EXPECT_EQ("opts_from_file: NUL byte in " + c.err + " of [" + path + "]\n", said);
+        } else {
+            ASSERT_EQ(1u, log_.calls.size());
+            EXPECT_EQ((std::vector<std::string>{path, "--title=a"}), log_.calls[0]);
+        }
+    }
+}
+
+namespace {
+
+int take_a(int c, void *)
+{
+    return c == 'a' ? 0 : OPTS_OPTION_UNKNOWN;
+}
+
+int parse_file(int argc, char **argv, void *instance);
+
+int parse(int argc, char **argv, void *instance)
+{
+    static const struct option longopts[] = {{"a", no_argument, NULL, 'a'}, {NULL, 0, NULL, 0}};
+    return opts_parse(argc, argv, "ha", longopts, take_a, instance, parse_file);
+}
+
+int parse_file(int argc, char **argv, void *instance)
+{
+    return parse(argc, argv, instance);
+}
+
+} // namespace
+
+/* The exit status of the command line parsed last: 0 when it was taken or
+ * asked for the usage, OPTS_EXIT_REFUSED for any refusal, one in an option
+ * file included ("--help" there is no request of the operator's). */
+TEST_F(OptsFile, ExitStatusOfTheCommandLineParsedLast)
+{
+    std::string good = write("good.opts", "--a\n");
+    std::string bad = write("bad.opts", "--b\n");
+    std::string help = write("help.opts", "--help\n");
+    std::string nul = write("nul.opts", std::string("--a\0x\n", 6));
+    const struct {
+        std::vector<std::string> args;
+        bool refused;
+        int status;
+    } cases[] = {
+        {{"--a"}, false, 0},
+        {{"--a", good}, false, 0},
+        {{"--help"}, true, 0},
+        {{"-h"}, true, 0},
+        {{"--a", "--help", "--b"}, true, 0},
+        {{"--b"}, true, OPTS_EXIT_REFUSED},
+        {{"--a", good, bad}, true, OPTS_EXIT_REFUSED},
+        {{help}, true, OPTS_EXIT_REFUSED},
+        {{nul}, true, OPTS_EXIT_REFUSED},
+        {{dir_ + "/missing.opts"}, true, OPTS_EXIT_REFUSED},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.back());
+        std::vector<std::string> args = {"program"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::vector<char *> argv;
+        for (std::string &a : args)
+            argv.push_back(&a[0]);
+        argv.push_back(NULL);
+        stderr_capture quiet;
+        int r = parse((int)args.size(), argv.data(), NULL);
+        EXPECT_EQ(c.refused, r != 0);
+        EXPECT_EQ(c.status, opts_exit_status());
+    }
+}

@@ -1,6 +1,7 @@
 #include "ingest/ingest_main.h"
 #include "platform/platform_window.h"
 #include "tests/support/child_process.h"
+#include "tests/support/opts_refusal.h"
 #include "tests/support/ndi_fake_control.h"
 #include "tests/support/net_ports.h"
 #include "tests/support/temp_dir.h"
@@ -117,14 +118,32 @@ TEST(IngestMain, PresetsPastTheTableAreToldAtStart)
     EXPECT_EQ(dir.read("presets.txt"), text);
 }
 
-TEST(IngestMain, RefusalEndsWithZeroAndNoWindow)
+/* A refusal fails; help, and a command line that adds no sub-application,
+ * end with 0. No window either way. */
+TEST(IngestMain, RefusalEndsWithAFailingStatusAndNoWindow)
 {
-    child_process p;
-    ASSERT_TRUE(p.start_self({"--add-ingest=A", "--bogus"}, {}, "VeltroxIngestUI"));
-    ASSERT_TRUE(p.wait(20000));
-    EXPECT_EQ(p.exit_code(), 0) << p.err();
-    EXPECT_NE(p.err().find("Usage:\n"), std::string::npos) << p.err();
-    EXPECT_EQ(p.err().find("=> main:main:100"), std::string::npos) << p.err();
+    temp_dir dir("ingest-nul");
+    const std::string nul = opts_nul_file(dir, "--io=127.0.0.1:1930", "7");
+    const std::string adds = dir.write("adds.opts", "--add-ingest=A\n");
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string reason;
+    } cases[] = {
+        {{"--add-ingest=A", "--bogus"}, 2, "ERROR: Incorrect argument!\n"},
+        {{"--add-ingest=A", "--help"}, 0, "ERROR: Incorrect argument!\n"},
+        {{"--lib=127.0.0.1:1"}, 0, ""},
+        {{adds, nul}, 2, opts_nul_reason(nul)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.back());
+        child_process p;
+        ASSERT_TRUE(p.start_self(c.args, {}, "VeltroxIngestUI"));
+        ASSERT_TRUE(p.wait(20000));
+        EXPECT_EQ(p.exit_code(), c.status) << p.err();
+        EXPECT_NE(p.err().find(c.reason + "Usage:\n"), std::string::npos) << p.err();
+        EXPECT_EQ(p.err().find("=> main:main:100"), std::string::npos) << p.err();
+    }
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <sstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,6 +44,9 @@ namespace matte_test {
 inline const char fake_dir_env[] = "MATTE_FAKE_FFMPEG_DIR";
 inline const char fake_exit_env[] = "MATTE_FAKE_FFMPEG_EXIT";
 inline const char fake_stderr_env[] = "MATTE_FAKE_FFMPEG_STDERR";
+/* The argument positions (after the name, from 1) of the files it writes
+ * "partial" into before it ends, as "15 26" (the KEY/MATTE and the FILL). */
+inline const char fake_writes_env[] = "MATTE_FAKE_FFMPEG_WRITES";
 
 inline std::vector<std::string> read_nul_list(const std::string &path)
 {
@@ -73,6 +77,12 @@ inline int fake_ffmpeg_main_if_asked(void)
         char target[4096];
         ssize_t n = readlink("/proc/self/fd/0", target, sizeof(target) - 1);
         std::ofstream(std::string(dir) + "/stdin") << std::string(target, n > 0 ? n : 0);
+    }
+    if (const char *writes = getenv(fake_writes_env)) {
+        std::istringstream positions(writes);
+        for (size_t pos; positions >> pos;)
+            if (pos < argv.size())
+                std::ofstream(argv[pos], std::ios::binary) << "partial";
     }
     const char *text = getenv(fake_stderr_env);
     if (text && write(2, text, strlen(text)) < 0)
@@ -124,10 +134,13 @@ struct fake_ffmpeg {
     env_guard log{fake_dir_env, dir.path()};
     env_guard code;
     env_guard text;
+    env_guard writes;
 
-    explicit fake_ffmpeg(int exit_code = 0, const std::string &stderr_text = "")
+    explicit fake_ffmpeg(int exit_code = 0, const std::string &stderr_text = "",
+                         const std::string &written = "")
         : path("PATH", dir.path() + ":" + (getenv("PATH") ? getenv("PATH") : "")),
-          code(fake_exit_env, std::to_string(exit_code)), text(fake_stderr_env, stderr_text)
+          code(fake_exit_env, std::to_string(exit_code)), text(fake_stderr_env, stderr_text),
+          writes(fake_writes_env, written)
     {
         if (symlink(child_process_self_exe().c_str(), dir.file("ffmpeg").c_str()) < 0)
             ADD_FAILURE() << "fake ffmpeg: cannot link " << dir.file("ffmpeg");

@@ -142,6 +142,59 @@ INSTANTIATE_TEST_SUITE_P(
                    true}),
     [](const ::testing::TestParamInfo<start_case> &info) { return info.param.name; });
 
+/* A run that fails leaves nothing it wrote under the final names, so no
+ * half-written matte looks done; a file that was there before and that the
+ * run did not write stays as it was. A run that succeeds keeps both. */
+TEST_F(MatteWindowTest, AFailedRunLeavesNoPartialOutputs)
+{
+    const struct {
+        const char *what;
+        int exit_code;
+        const char *written;      /* argument positions the fake writes */
+        bool fill_before, matte_before;
+        std::string fill_after, matte_after; /* "" gone */
+    } cases[] = {
+        {"both written, then a failure", 1, "15 26", false, false, "", ""},
+        {"the old fill untouched, the matte written", 1, "15", true, false, "old fill", ""},
+        {"the old matte overwritten in part", 1, "15", false, true, "", ""},
+        {"nothing written", 1, "", true, true, "old fill", "old matte"},
+        {"a success keeps both", 0, "15 26", false, false, "partial", "partial"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        temp_dir dir("matte-partial");
+        dir.write("clip.mov", "movie");
+        if (c.fill_before)
+            dir.write("clip.fill.mp4", "old fill");
+        if (c.matte_before)
+            dir.write("clip.matte.mp4", "old matte");
+        fake_ffmpeg ffmpeg(c.exit_code, "broken input\n", c.written);
+        start();
+        type_into(UI_ENTRY_INPUT, dir.file("clip.mov"));
+
+        std::vector<std::string> boxes;
+        {
+            gui_dialog_answerer answer([&](const std::string &text) {
+                boxes.push_back(text);
+                return GTK_RESPONSE_OK;
+            });
+            press(UI_BTN_KEY_START);
+            ASSERT_TRUE(gui_pump_until([&] { return ffmpeg.ran(); }, 30000));
+            ASSERT_TRUE(wait_idle());
+        }
+        EXPECT_EQ(dir.read("clip.fill.mp4"), c.fill_after);
+        EXPECT_EQ(dir.read("clip.matte.mp4"), c.matte_after);
+        EXPECT_EQ(access(dir.file("clip.fill.mp4").c_str(), F_OK) == 0, !c.fill_after.empty());
+        EXPECT_EQ(access(dir.file("clip.matte.mp4").c_str(), F_OK) == 0, !c.matte_after.empty());
+        bool failure_told = false;
+        for (const std::string &text : boxes)
+            failure_told |= text.find("ffmpeg ended with exit code 1") != std::string::npos;
+        EXPECT_EQ(failure_told, c.exit_code != 0);
+        close_and_wait();
+        finish();
+    }
+}
+
 TEST_F(MatteWindowTest, TwoQuickClosesCloseOnce)
 {
     start();

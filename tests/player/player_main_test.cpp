@@ -3,6 +3,7 @@
 
 #include "player/player_main.h"
 #include "tests/support/child_process.h"
+#include "tests/support/opts_refusal.h"
 
 #include <gtest/gtest.h>
 
@@ -28,27 +29,35 @@ const std::string long_server = std::string(253, 'h') + ":19307";
 const std::string server_refused = "ERROR: server address longer than 247 bytes [" +
                                    long_server.substr(0, 64) + "...]\n";
 
+/* A refusal ends with a failing status; a command line that parses but
+ * names no channel, or asks for the usage, with 0. */
 TEST(PlayerMain, RefusedOptionsPrintTheErrorThenTheUsage)
 {
     const std::string unfit = server_refused + "ERROR: Incorrect argument!\n";
+    temp_dir dir("player-nul");
+    const std::string nul = opts_nul_file(dir, "--io=127.0.0.1:1930", "7");
     const struct {
         std::vector<std::string> args;
         std::string error;
+        int status;
     } cases[] = {
-        {{"--io=127.0.0.1:1", "--whois-method=2"}, "ERROR: Incorrect argument!\n"},
-        {{"--io=127.0.0.1:1", "--whois-arg-0=x"}, "ERROR: Incorrect argument!\n"},
-        {{"--lib=127.0.0.1:1"}, ""}, // no channel: the usage alone
+        {{"--io=127.0.0.1:1", "--whois-method=2"}, "ERROR: Incorrect argument!\n", 2},
+        {{"--io=127.0.0.1:1", "--whois-arg-0=x"}, "ERROR: Incorrect argument!\n", 2},
+        {{"--lib=127.0.0.1:1"}, "", 0}, // no channel: the usage alone
+        {{"--io=127.0.0.1:1", "--help"}, "ERROR: Incorrect argument!\n", 0},
+        {{"-h"}, "ERROR: Incorrect argument!\n", 0},
         /* A server address that would be cut into another. */
-        {{"--io=" + long_server}, unfit},
-        {{"--io=127.0.0.1:1", "--lib=" + long_server}, unfit},
-        {{"--io=127.0.0.1:1", "--io-preview=" + long_server}, unfit},
+        {{"--io=" + long_server}, unfit, 2},
+        {{"--io=127.0.0.1:1", "--lib=" + long_server}, unfit, 2},
+        {{"--io=127.0.0.1:1", "--io-preview=" + long_server}, unfit, 2},
+        {{nul}, opts_nul_reason(nul), 2},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args.back().substr(0, 16));
         child_process p;
         ASSERT_TRUE(p.start_self(c.args, {}, "VeltroxPlayerUI"));
         ASSERT_TRUE(p.wait(20000));
-        EXPECT_EQ(p.exit_code(), 0) << p.err();
+        EXPECT_EQ(p.exit_code(), c.status) << p.err();
         EXPECT_TRUE(ends_with(p.err(), c.error + usage)) << p.err();
         EXPECT_TRUE(ends_with(p.out(), "\nVeltroxPlayerUI-v1.2-343-g95bcf24\n")) << p.out();
         EXPECT_NE(p.err().find("/../share/VeltroxPlayerUI/pixmaps/)"), std::string::npos);

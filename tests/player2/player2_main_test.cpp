@@ -1,7 +1,9 @@
 #include "player2/player2_main.h"
 #include "tests/support/net_ports.h"
 #include "platform/platform_window.h"
+#include "tests/sim/sim_server.h"
 #include "tests/support/child_process.h"
+#include "tests/support/opts_refusal.h"
 #include "tests/support/ndi_fake_control.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +83,7 @@ const std::string long_server = std::string(253, 'h') + ":19307";
 const std::string server_refused = "ERROR: server address longer than 247 bytes [" +
                                    long_server.substr(0, 64) + "...]\n";
 
+/* A refusal ends with a failing status. */
 TEST(Player2Main, RefusedOptionPrintsErrorThenUsage)
 {
     const std::string unfit = server_refused + "ERROR: Incorrect argument!\n";
@@ -102,9 +105,31 @@ TEST(Player2Main, RefusedOptionPrintsErrorThenUsage)
         child_process p;
         ASSERT_TRUE(p.start_self(c.args, {}, "VeltroxPlayer2UI"));
         ASSERT_TRUE(p.wait(20000));
-        EXPECT_EQ(p.exit_code(), 0) << p.err();
+        EXPECT_EQ(p.exit_code(), 2) << p.err();
         EXPECT_TRUE(ends_with(p.err(), c.error + usage)) << p.err();
     }
+}
+
+/* "--io=HOST:PORT", NUL, "7" read up to its NUL would drive the server of
+ * the cut port (stop, cue, play): the file is refused with the usage and a
+ * failing status, and that server never hears from the program; the usage
+ * asked for still ends with 0. */
+TEST(Player2Main, OptionFileLineWithANulByteIsRefused)
+{
+    sim::server cut;
+    ASSERT_TRUE(cut.start());
+    temp_dir dir("player2-nul");
+    const std::string nul = opts_nul_file(dir, "--io=" + cut.hostport(), "7");
+    const std::string io = dir.write("io.opts", "--io=" + cut.hostport() + "\n");
+    expect_opts_refusals("VeltroxPlayer2UI", usage,
+                         {
+                             {"NUL line", {nul}, 2, opts_nul_reason(nul)},
+                             {"NUL line after a good file", {io, nul}, 2, opts_nul_reason(nul)},
+                             {"help", {"--io=" + cut.hostport(), "--help"}, 0,
+                              "ERROR: Incorrect argument!\n"},
+                         });
+    EXPECT_TRUE(cut.calls().empty()) << cut.calls().size() << " calls, the first "
+                                     << cut.calls().front().method;
 }
 
 /* The NDI runtime is optional: the program starts, shows its window and ends

@@ -3,6 +3,7 @@
 #include "playlist/playlist_dialog.h"
 #include "tests/player2/playlist_view_fixture.h"
 #include "tests/support/gui_file_chooser.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,28 @@ TEST_F(PlaylistDialog, SaveStartsInHomeAndLoadInTheFolderUsed)
     EXPECT_TRUE(load.accepted);
     EXPECT_EQ(load.title, "Open File");
     EXPECT_EQ(seen, home);
+    EXPECT_EQ(v.types(), "[-][-]");
+}
+
+/* A name past 259 bytes under a 242-byte folder is saved and opened whole,
+ * as the other programs' dialogs keep it. */
+TEST_F(PlaylistDialog, ALongFileNameIsKeptWhole)
+{
+    const std::string folder = home + "/" + std::string(242 - home.size() - 1, 'f');
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    playlist_view v;
+    v.fill("[-]");
+    v.app->playlist.path = g_strdup(folder.c_str());
+
+    gui_chooser_answer save(folder + "/abcdefghijklmnopqrstuvwxyz", true);
+    EXPECT_EQ(playlist_save(v.get()), 0);
+    EXPECT_TRUE(save.accepted);
+    const std::string whole = folder + "/abcdefghijklmnopqrstuvwxyz.ply";
+    EXPECT_EQ(folder_entries(folder), std::vector<std::string>{"abcdefghijklmnopqrstuvwxyz.ply"});
+
+    gui_chooser_answer load(whole, false);
+    EXPECT_EQ(playlist_load(v.get()), 0);
+    EXPECT_TRUE(load.accepted);
     EXPECT_EQ(v.types(), "[-][-]");
 }
 

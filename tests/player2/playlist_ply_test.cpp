@@ -293,6 +293,57 @@ TEST_F(PlyFile, NulBytesSkipALineOrCutAShownField)
     }
 }
 
+/* The damage the text playlist readers share: each damaged line is named
+ * in the load report, and a save after such a load writes every item that
+ * was read, so the file saved loads back whole. */
+TEST_F(PlyFile, DamagedLinesAreNamedAndASaveKeepsWhatWasRead)
+{
+    auto line = [](const std::string &id, const std::string &title, const std::string &dst) {
+        return "00:00:00:00\tI\t\t\t00:00:01:00\t \t" + id + "\t" + title +
+               "\tlogo\t\t\tk\\tv\t10234567\t-3.0dB\t16:9\t" + dst + "\n";
+    };
+    const std::string ok = line("a", "t", "B"), news = line("b", "N\xc3\xa9ws", "C");
+    const std::string nul(1, '\0');
+    const struct {
+        const char *what;
+        std::string text;
+        std::string ids;
+        std::string report;
+    } cases[] = {
+        {"missing fields", "00:00:00:00\tI\t\t\n" + ok, "a",
+         "1 not an event (a field count the reader refuses): line 1\n"},
+        /* Cut inside the assets, the line still parses as nine fields. */
+        {"cut inside the last line", ok + news.substr(0, news.find("\tlogo") + 3), "a",
+         "1 the last line, cut short: line 2\n"},
+        {"cut inside a UTF-8 character", ok + news.substr(0, news.find("\xa9")), "a",
+         "1 the last line, cut short: line 2\n"},
+        {"NUL in the channel", line("c", "t", "B" + nul + "C") + ok, "a",
+         "1 with a NUL byte in a field the server acts on: line 1\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(path("d.ply"), c.text);
+        playlist_app p;
+        ASSERT_EQ(playlist_load_ply(p.get(), path("d.ply").c_str(), err, sizeof(err)), 0);
+        std::string ids;
+        for (int i = 0; i < p.app->playlist.count; i++)
+            ids += (i ? "|" : "") + std::string(p.app->playlist.item[i].event->media_id);
+        EXPECT_EQ(ids, c.ids);
+        EXPECT_NE(std::string(err).find(c.report), std::string::npos) << err;
+
+        ASSERT_EQ(playlist_save_ply(p.get(), path("saved.ply").c_str(), err, sizeof(err)), 0);
+        playlist_app back;
+        ASSERT_EQ(playlist_load_ply(back.get(), path("saved.ply").c_str(), err, sizeof(err)), 0);
+        EXPECT_STREQ(err, "");
+        ASSERT_EQ(back.app->playlist.count, p.app->playlist.count);
+        for (int i = 0; i < back.app->playlist.count; i++) {
+            EXPECT_EQ(compose(back.app->playlist.item[i].event),
+                      compose(p.app->playlist.item[i].event));
+            EXPECT_STREQ(back.app->playlist.item[i].event->dst, p.app->playlist.item[i].event->dst);
+        }
+    }
+}
+
 /* A playlist the program fills to its limit saves, loads back whole and
  * saves again to the very same bytes. */
 TEST_F(PlyFile, AFullPlaylistSavedLoadsBackByteForByte)

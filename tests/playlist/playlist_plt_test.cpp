@@ -136,6 +136,57 @@ TEST_F(Plt, ReaderTable)
     }
 }
 
+/* Each damaged record is named in the load report with its line, and a
+ * save after such a load writes every record that was read, so the file
+ * saved loads back whole. */
+TEST_F(Plt, DamagedRecordsAreNamedAndASaveKeepsWhatWasRead)
+{
+    const std::string b = record("b", "N\xc3\xa9ws");
+    const struct {
+        const char *what;
+        std::string content;
+        std::vector<std::string> ids;
+        std::string report;
+    } cases[] = {
+        {"missing fields", "x\n\tt\n\t00:00:01:00\n" + record("a"), {"a"},
+         "1 an incomplete record: line 1\n"},
+        {"cut inside the last record", record("a") + b.substr(0, b.find("\t00:00:10:00")), {"a"},
+         "1 an incomplete record: line 11\n"},
+        {"cut inside its last line", record("a") + b.substr(0, b.size() - 4), {"a"},
+         "1 the last line, cut short: line 11\n"},
+        {"cut inside a UTF-8 character", record("a") + b.substr(0, b.find("\xa9")), {"a"},
+         "1 the last line, cut short: line 11\n"},
+        {"NUL in the channel",
+         record("a").replace(record("a").find("\t1\n"), 3, std::string("\t1\0" "2\n", 5)) +
+             record("c"),
+         {"c"}, "1 with a NUL byte in a field the server acts on: line 1\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        flat_app fresh(4);
+        std::string file = dir.write("damaged.plt", c.content);
+        char err[1024];
+        ASSERT_EQ(playlist_load_plt(fresh.get(), file.c_str(), err, sizeof(err)), 0);
+        std::vector<std::string> got;
+        for (int i = 0; i < fresh.app->playlist.count; i++)
+            got.push_back(fresh.item(i).id);
+        EXPECT_EQ(got, c.ids);
+        EXPECT_NE(std::string(err).find(c.report), std::string::npos) << err;
+        EXPECT_NE(std::string(err).find("Saving the playlist will drop the skipped records"),
+                  std::string::npos)
+            << err;
+
+        std::string saved = dir.file("saved.plt");
+        ASSERT_EQ(playlist_save_plt(fresh.get(), saved.c_str(), err, sizeof(err)), 0) << err;
+        flat_app back(4);
+        ASSERT_EQ(playlist_load_plt(back.get(), saved.c_str(), err, sizeof(err)), 0);
+        EXPECT_STREQ(err, "");
+        ASSERT_EQ(back.app->playlist.count, fresh.app->playlist.count);
+        for (int i = 0; i < back.app->playlist.count; i++)
+            EXPECT_EQ(0, memcmp(&back.item(i), &fresh.item(i), sizeof(playlist_plt_item_t))) << i;
+    }
+}
+
 TEST_F(Plt, FieldsReadBack)
 {
     // A file of the channel control program: its line 10 is empty.

@@ -1,8 +1,10 @@
 #include "srv/instance_opt.h"
 #include "srv/srvui_main.h"
 
+#include "tests/sim/sim_server.h"
 #include "tests/support/command_line.h"
 #include "tests/support/child_process.h"
+#include "tests/support/opts_refusal.h"
 #include "tests/support/stderr_capture.h"
 
 #include <gtest/gtest.h>
@@ -73,27 +75,51 @@ const std::string server_refused = "ERROR: server address longer than 247 bytes 
                                    long_server.substr(0, 64) + "...]\n";
 
 /* Help, an unknown option, and a server address that would be cut into
- * another: the usage. */
-TEST(SrvuiOptions, HelpAndRefusalsPrintTheUsageAndEndWithZero)
+ * another: the usage; help ends with 0, a refusal with a failing status. */
+TEST(SrvuiOptions, HelpAndRefusalsPrintTheUsageWithTheirStatus)
 {
     const struct {
         std::string arg, error;
+        int status;
     } cases[] = {
-        {"-h", ""},
-        {"--unknown", ""},
-        {"--io=" + long_server, server_refused},
-        {"--io-preview=" + long_server, server_refused},
+        {"-h", "", 0},
+        {"--help", "", 0},
+        {"--unknown", "", 2},
+        {"--io=" + long_server, server_refused, 2},
+        {"--io-preview=" + long_server, server_refused, 2},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.arg.substr(0, 12));
         child_process p;
         ASSERT_TRUE(p.start_self({c.arg}, {"ASAN_OPTIONS=detect_leaks=0"}));
         ASSERT_TRUE(p.wait(20000));
-        EXPECT_EQ(p.exit_code(), 0);
+        EXPECT_EQ(p.exit_code(), c.status);
         std::string err = p.err();
         EXPECT_NE(err.find(c.error + "ERROR: Incorrect argument!\n" + usage), std::string::npos)
             << err;
     }
+}
+
+/* "--io=HOST:PORT", NUL, "7" read up to its NUL would drive the server of
+ * the cut port: the file is refused with the usage and a failing status,
+ * and that server never hears from the program. */
+TEST(SrvuiOptions, OptionFileLineWithANulByteIsRefused)
+{
+    sim::server cut;
+    ASSERT_TRUE(cut.start());
+    temp_dir dir("srvui-nul");
+    const std::string nul = opts_nul_file(dir, "--io=" + cut.hostport(), "7");
+    const std::string good = dir.write("good.opts", "--title=Studio\n");
+    expect_opts_refusals("VeltroxSrvUI", usage,
+                         {
+                             {"NUL line", {nul}, 2, opts_nul_reason(nul)},
+                             {"NUL line after a good file", {good, nul}, 2, opts_nul_reason(nul)},
+                             {"missing file", {dir.file("none.opts")}, 2,
+                              "opts_from_file: failed to open [" + dir.file("none.opts") + "]\n"},
+                         },
+                         {"ASAN_OPTIONS=detect_leaks=0"});
+    EXPECT_TRUE(cut.calls().empty()) << cut.calls().size() << " calls, the first "
+                                     << cut.calls().front().method;
 }
 
 TEST(SrvuiOptions, InvalidTimecodeModeEndsWithOne)

@@ -7,6 +7,7 @@
 #include "tests/support/stderr_capture.h"
 #include "tests/support/temp_dir.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -240,6 +241,76 @@ TEST_F(PltTest, ReaderTableOfPathsAndNulBytes)
     }
 }
 
+/* Each damaged record is named in the load report with its line: one the
+ * file ends inside (a figure or a character cut short) or that names a
+ * clip the library does not know is skipped; one that lacks some of its
+ * lines is loaded with the library's figures for them. A path line alone is
+ * a clip by itself. A save after such a load writes every clip that was
+ * read, and the file saved loads back to the same slots. */
+TEST_F(PltTest, DamagedRecordsAreNamedAndASaveKeepsWhatWasRead)
+{
+    auto rec = [](const std::string &path, const std::string &title) {
+        return path + "\n\t" + title +
+               "\n\t00:00:01:00\n\t00:00:05:00\n\t1\n\t1025\n\t\n\t\n\t\n\t\n";
+    };
+    const std::string ok = rec(media(9), "ok"), last = rec(media(2), "N\xc3\xa9ws");
+    const std::string cut_figure = last.substr(0, last.find("\t00:00:05:00") + 9);
+    const std::string nul(1, '\0');
+    const struct {
+        const char *what;
+        std::string text;
+        std::vector<std::string> slots;
+        std::string report;
+    } cases[] = {
+        {"missing fields", media(1) + "\n\tshort\n\t00:00:02:00\n" + ok,
+         {"0:" + media(1) + " 50 275 0 short", "1:" + media(9) + " 25 125 1 ok"},
+         "1 incomplete record, loaded with the library's figures for the lines it lacks: "
+         "line 1\n"},
+        {"cut after whole lines of the last record",
+         ok + cut_figure.substr(0, cut_figure.rfind('\n') + 1),
+         {"0:" + media(9) + " 25 125 1 ok", "1:" + media(2) + " 25 300 0 N\xc3\xa9ws"},
+         "1 incomplete record, loaded with the library's figures for the lines it lacks: "
+         "line 11\n"},
+        {"cut inside a figure", ok + cut_figure, {"0:" + media(9) + " 25 125 1 ok"},
+         "1 the last line, cut short: line 11\n"},
+        {"cut inside a UTF-8 character", ok + last.substr(0, last.find("\xa9")),
+         {"0:" + media(9) + " 25 125 1 ok"}, "1 the last line, cut short: line 11\n"},
+        {"NUL in the in point",
+         rec(media(1), "t").replace(rec(media(1), "t").find("01:00"), 1, nul) + ok,
+         {"0:" + media(9) + " 25 125 1 ok"},
+         "1 with a NUL byte in a field the server acts on: line 1\n"},
+        {"unknown clip", rec("/nowhere/gone.mxf", "gone") + ok, {"0:" + media(9) + " 25 125 1 ok"},
+         "1 naming a clip the library does not know: line 1\n"},
+        {"paths alone", media(3) + "\n" + media(4) + "\n",
+         {"0:" + media(3) + " 0 325 0 ", "1:" + media(4) + " 0 350 0 "}, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto clear = [&] {
+            srvui_lock_guard guard(app);
+            for (auto &rel : app->playlist_rels) {
+                playlist_item_clip_free(rel.c);
+                rel.c = NULL;
+            }
+        };
+        clear();
+        write(c.text);
+        ASSERT_EQ(open(), 0);
+        std::vector<std::string> loaded = slots();
+        EXPECT_EQ(loaded, c.slots);
+        if (c.report.empty())
+            EXPECT_EQ(report_, "");
+        else
+            EXPECT_NE(report_.find(c.report), std::string::npos) << report_;
+
+        ASSERT_EQ(save(), 0);
+        clear();
+        ASSERT_EQ(open(), 0);
+        EXPECT_EQ(report_, "");
+        EXPECT_EQ(slots(), loaded);
+    }
+}
+
 /* A full table of clips saves, loads back whole into an empty one and
  * saves again to the very same bytes. */
 TEST_F(PltTest, AFullTableSavedLoadsBackByteForByte)
@@ -299,6 +370,78 @@ TEST_F(PltTest, TheOpenDialogShowsWhatFoundNoSlot)
     EXPECT_NE(report->text.find("0 items loaded, 2 lines skipped:"), std::string::npos)
         << report->text;
     setenv("HOME", old_home.c_str(), 1);
+}
+
+/* A name past the 259 bytes of a record's path field is saved and opened
+ * whole through the dialogs, never cut into "<folder>/abcdefghijklmnop". */
+TEST_F(PltTest, TheDialogsKeepALongFileNameWhole)
+{
+    gui_harness_init();
+    temp_dir home("srvui_plt_long");
+    std::string old_home = getenv("HOME") ? getenv("HOME") : "";
+    setenv("HOME", home.path().c_str(), 1);
+    const std::string folder =
+        home.path() + "/" + std::string(242 - home.path().size() - 1, 'f');
+    ASSERT_EQ(folder.size(), 242u);
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string whole = folder + "/abcdefghijklmnopqrstuvwxyz.plt";
+
+    for (const std::string &chosen : {folder + "/abcdefghijklmnopqrstuvwxyz", whole}) {
+        SCOPED_TRACE(chosen.substr(243));
+        unlink(whole.c_str());
+        load(2);
+        /* The operator's last folder: the dialog starts in it. */
+        strlcpy(app->playlist_path, folder.c_str(), sizeof(app->playlist_path));
+        {
+            gui_chooser_answer a(chosen, true);
+            stderr_capture quiet;
+            EXPECT_EQ(ui_playlist_save(app), 0);
+            EXPECT_TRUE(a.accepted);
+        }
+        EXPECT_EQ(folder_entries(folder),
+                  std::vector<std::string>{"abcdefghijklmnopqrstuvwxyz.plt"});
+        EXPECT_STREQ(app->playlist_path, folder.c_str());
+
+        {
+            srvui_lock_guard guard(app);
+            for (auto &rel : app->playlist_rels) {
+                playlist_item_clip_free(rel.c);
+                rel.c = NULL;
+            }
+        }
+        {
+            gui_chooser_answer a(whole, false);
+            stderr_capture quiet;
+            EXPECT_EQ(ui_playlist_open(app), 0);
+            EXPECT_TRUE(a.accepted);
+        }
+        std::vector<std::string> s = slots();
+        ASSERT_EQ(s.size(), 2u);
+        EXPECT_EQ(s[0].substr(0, 15), "0:/clips/c0.mxf");
+        EXPECT_EQ(s[1].substr(0, 15), "1:/clips/c1.mxf");
+        {
+            srvui_lock_guard guard(app);
+            for (auto &rel : app->playlist_rels) {
+                playlist_item_clip_free(rel.c);
+                rel.c = NULL;
+            }
+        }
+    }
+    setenv("HOME", old_home.c_str(), 1);
+}
+
+/* A name that does not fit whole is refused, never cut. */
+TEST(SrvuiPltName, CompletionRefusesWhatItCannotKeepWhole)
+{
+    char dst[16];
+    EXPECT_EQ(ui_playlist_plt_complete("/tmp/abcdefghij", dst, sizeof(dst)), -36);
+    EXPECT_STREQ(dst, "");
+    EXPECT_EQ(ui_playlist_plt_complete("/tmp/abcdef", dst, sizeof(dst)), 0);
+    EXPECT_STREQ(dst, "/tmp/abcdef.plt");
+    EXPECT_EQ(ui_playlist_plt_complete("/tmp/abcdefg.PLT", dst, sizeof(dst)), -36);
+    EXPECT_STREQ(dst, "");
+    EXPECT_EQ(ui_playlist_plt_complete("/tmp/abcdef.PLT", dst, sizeof(dst)), 0);
+    EXPECT_STREQ(dst, "/tmp/abcdef.PLT");
 }
 
 TEST(SrvuiPltName, CompletionKeepsTheExtensionInAnyCase)

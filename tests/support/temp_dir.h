@@ -5,6 +5,7 @@
  * guard goes. */
 
 #include <string>
+#include <vector>
 
 class temp_dir {
 public:
@@ -24,5 +25,8 @@ public:
 private:
     std::string path_;
 };
+
+/* The names in a folder, "." and ".." left out, in the order listed. */
+std::vector<std::string> folder_entries(const std::string &folder);
 
 #endif

@@ -9,6 +9,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/gui_input.h"
 #include "tests/support/no_dac_override.h"
+#include "tests/support/opts_refusal.h"
 #include "tests/support/stderr_capture.h"
 #include "tests/support/screen_probe.h"
 #include "tests/support/test_time.h"
@@ -619,27 +620,33 @@ const std::string long_server = std::string(253, 'h') + ":19307";
 const std::string server_refused = "ERROR: server address longer than 247 bytes [" +
                                    long_server.substr(0, 64) + "...]\n";
 
-/* Help, and a server address that would be cut into another: the usage. */
-TEST(TmplMain, HelpAndUnfitServersPrintTheUsageAndEndWithZero)
+/* Help, and a server address that would be cut into another: the usage,
+ * with 0 for help and a failing status for the refusals. */
+TEST(TmplMain, HelpAndUnfitServersPrintTheUsageWithTheirStatus)
 {
+    temp_dir dir("tmpl-nul");
+    const std::string nul = opts_nul_file(dir, "--io=127.0.0.1:1930", "7");
     const struct {
         std::vector<std::string> args;
         std::string error;
+        int status;
     } cases[] = {
-        {{"--help"}, ""},
-        {{"--lib=" + long_server}, server_refused},
-        {{"--io=" + long_server}, server_refused},
+        {{"--help"}, "", 0},
+        {{"--lib=" + long_server}, server_refused, 2},
+        {{"--io=" + long_server}, server_refused, 2},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args[0].substr(0, 8));
         child_process p;
         ASSERT_TRUE(p.start_self(c.args, {}, "VeltroxTmplUI"));
         ASSERT_TRUE(p.wait(20000));
-        EXPECT_EQ(p.exit_code(), 0) << p.err();
+        EXPECT_EQ(p.exit_code(), c.status) << p.err();
         std::string err = p.err();
         EXPECT_NE(err.find(c.error + "ERROR: Incorrect argument!\n" + usage), std::string::npos)
             << err;
     }
+    /* A line read to its NUL would name another server. */
+    expect_opts_refusals("VeltroxTmplUI", usage, {{"NUL line", {nul}, 2, opts_nul_reason(nul)}});
 }
 
 TEST(TmplMain, InvalidTimecodeModeEndsWithOne)

@@ -11,7 +11,10 @@ std::shared_ptr<gui_input_run> gui_input_paste_and_ok(const std::string &text, b
     run->input = gui_respond_to_next_dialog(
         [run, text, refusal](GtkDialog *d) {
             GtkWidget *entry = GTK_WIDGET(entry_of(d));
-            gtk_editable_select_region(GTK_EDITABLE(entry), 0, -1);
+            /* Emptied rather than selected: a selection may be dropped
+             * when the entry takes the focus, and the paste would land
+             * after the text the dialog started with. */
+            gtk_entry_set_text(GTK_ENTRY(entry), "");
             gui_paste_text(entry, text.c_str());
             if (refusal) {
                 run->refusal = gui_respond_to_next_dialog(

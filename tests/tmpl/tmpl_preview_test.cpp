@@ -315,38 +315,32 @@ TEST_F(TmplPreviewTest, PagesGoneWithTheWindowAreNotReinserted)
     EXPECT_EQ(head().assets, std::vector<std::string>({"first", "second"}));
 }
 
-/* A metadata list file holding a value that is not UTF-8: the re-insertion
- * is refused with a line naming the variable, the channel keeps the item it
- * had, and the window goes on. */
-TEST_F(TmplPreviewTest, ALatin1MetadataValueIsRefusedNamingTheVariable)
+/* A metadata list file holding a value that is not UTF-8: the pair is
+ * named at start and never reaches the pane or the channel; the other pairs
+ * go on being inserted, and once the pair is typed again as UTF-8 the next
+ * re-insertion carries it. */
+TEST_F(TmplPreviewTest, ALatin1MetadataValueIsNamedAtStartAndNeverSent)
 {
     add_template("first", {layer_a});
     std::ofstream(metalist_) << "channel\tNews 24\n"
                              << "city\tK\xf6ln\n";
+    auto report = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
     start_preview();
-    sim::clip before = head();
+    ASSERT_TRUE(gui_responder_wait(report));
+    EXPECT_NE(report->text.find("1 skipped, not valid UTF-8 (a character cut short?): line 2\n"),
+              std::string::npos)
+        << report->text;
 
-    stderr_capture err;
     EXPECT_EQ(timeline_ui_reinsert(app_), 0);
-    EXPECT_NE(err.take().find("veltrox_playlist_insert_template: variable [city] value is not "
-                              "valid UTF-8, call refused\n"),
-              std::string::npos);
-    EXPECT_EQ(items(), 1);
-    EXPECT_EQ(head().vars, before.vars);
+    ASSERT_TRUE(gui_pump_until([&] { return items() == 1 && head().vars.count("channel"); }, 5000));
+    EXPECT_EQ(head().vars.count("city"), 0u);
 
-    /* Once the pair is mended the next re-insertion carries it. */
     GtkTreeModel *pane =
         gtk_tree_view_get_model(GTK_TREE_VIEW(app_->ui[UI_TMPL_METALIST]));
     GtkTreeIter it;
-    for (gboolean ok = gtk_tree_model_get_iter_first(pane, &it); ok;
-         ok = gtk_tree_model_iter_next(pane, &it)) {
-        gchar *name = NULL;
-        gtk_tree_model_get(pane, &it, TMPL_METAS_COLUMN_NAME, &name, -1);
-        if (std::string(name) == "city")
-            gtk_list_store_set(GTK_LIST_STORE(pane), &it, TMPL_METAS_COLUMN_VALUE,
-                               "K\xc3\xb6ln", -1);
-        g_free(name);
-    }
+    gtk_list_store_append(GTK_LIST_STORE(pane), &it);
+    gtk_list_store_set(GTK_LIST_STORE(pane), &it, TMPL_METAS_COLUMN_NAME, "city",
+                       TMPL_METAS_COLUMN_VALUE, "K\xc3\xb6ln", -1);
     ASSERT_NE(open("first"), nullptr);
     EXPECT_EQ(head().assets, std::vector<std::string>({"first"}));
     EXPECT_EQ(head().vars.at("city"), "K\xc3\xb6ln");

@@ -1,5 +1,6 @@
 /* Option files: any file reads safely into a command line whose arguments
- * are whole, trimmed, non-empty lines. */
+ * are whole, trimmed, non-empty lines, or is refused whole (1) only when it
+ * holds a NUL byte. */
 
 #include "common/opts_file.h"
 #include "fuzz/fuzz_file.h"
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FILE *f = fuzz_file_read(data, size);
     int r = opts_from_stream(f, name, NULL, check_args);
     fclose(f);
-    if (r != 0 && r != 7)
+    if (r != 0 && r != 7 && !(r == 1 && memchr(data, 0, size)))
         abort();
     return 0;
 }

@@ -72,7 +72,7 @@ TEST(SimServer, StopCutsADelayedReplyShort)
     auto t0 = steady::now();
     srv->stop();
     caller.join();
-    EXPECT_LT(ms_since(t0), max_delay_ms) << "not the whole delay";
+    EXPECT_LT(ms_since(t0), test_ms(2000)) << "not the whole delay";
     (void)result; /* whatever arrived; the point is that nothing hangs */
 }
 

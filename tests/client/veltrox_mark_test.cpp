@@ -17,8 +17,9 @@ namespace {
 
 using steady = std::chrono::steady_clock;
 
-/* A short call time-out keeps the waits of these tests small. */
-const int call_timeout_ms = 600;
+/* A short call time-out keeps the waits of these tests small; a call
+ * refused at once is told from one that waited it by half of it. */
+const int call_timeout_ms = TEST_HANG_CALL_TIMEOUT_MS;
 
 long ms_of(const std::function<void()> &f)
 {

@@ -52,6 +52,35 @@ protected:
         return r;
     }
 
+    /* A file to load into empty slots: the slots it gives and the line of
+     * the load report it must hold (none when empty). */
+    struct load_case {
+        const char *what;
+        std::string text;
+        std::vector<std::string> slots;
+        std::string report;
+    };
+    void clear_slots()
+    {
+        srvui_lock_guard guard(app);
+        for (auto &rel : app->playlist_rels) {
+            playlist_item_clip_free(rel.c);
+            rel.c = NULL;
+        }
+    }
+    /* Loads c's file into empty slots and checks what it gives. */
+    void load_and_check(const load_case &c)
+    {
+        clear_slots();
+        write(c.text);
+        ASSERT_EQ(open(), 0);
+        EXPECT_EQ(slots(), c.slots);
+        if (c.report.empty())
+            EXPECT_EQ(report_, "");
+        else
+            EXPECT_NE(report_.find(c.report), std::string::npos) << report_;
+    }
+
     /* The slots' clips as "slot:path in dur stop title". */
     std::vector<std::string> slots()
     {
@@ -163,12 +192,9 @@ TEST_F(PltTest, RecordsThatFindNoSlotAreReported)
         << report_;
 
     /* Behind a clip in slot 126 one record fits; a full table takes none. */
+    clear_slots();
     {
         srvui_lock_guard guard(app);
-        for (auto &rel : app->playlist_rels) {
-            playlist_item_clip_free(rel.c);
-            rel.c = NULL;
-        }
         app->playlist_rels[126].c = make_clip(0);
     }
     records(3);
@@ -198,12 +224,7 @@ TEST_F(PltTest, ReaderTableOfPathsAndNulBytes)
     };
     const std::string ok = rec(media(9), "ok", "1024", "");
     const std::string skipped = "1 with a NUL byte in a field the server acts on: line 1\n";
-    const struct {
-        const char *what;
-        std::string text;
-        std::vector<std::string> slots;
-        std::string report;
-    } cases[] = {
+    const load_case cases[] = {
         {"path at the limit", rec(at_limit, "t", "1024", ""),
          {"0:" + at_limit + " 25 125 0 t"}, ""},
         /* Cut to its field, it would be the clip above. */
@@ -224,20 +245,7 @@ TEST_F(PltTest, ReaderTableOfPathsAndNulBytes)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        {
-            srvui_lock_guard guard(app);
-            for (auto &rel : app->playlist_rels) {
-                playlist_item_clip_free(rel.c);
-                rel.c = NULL;
-            }
-        }
-        write(c.text);
-        ASSERT_EQ(open(), 0);
-        EXPECT_EQ(slots(), c.slots);
-        if (c.report.empty())
-            EXPECT_EQ(report_, "");
-        else
-            EXPECT_NE(report_.find(c.report), std::string::npos) << report_;
+        load_and_check(c);
     }
 }
 
@@ -256,12 +264,7 @@ TEST_F(PltTest, DamagedRecordsAreNamedAndASaveKeepsWhatWasRead)
     const std::string ok = rec(media(9), "ok"), last = rec(media(2), "N\xc3\xa9ws");
     const std::string cut_figure = last.substr(0, last.find("\t00:00:05:00") + 9);
     const std::string nul(1, '\0');
-    const struct {
-        const char *what;
-        std::string text;
-        std::vector<std::string> slots;
-        std::string report;
-    } cases[] = {
+    const load_case cases[] = {
         {"missing fields", media(1) + "\n\tshort\n\t00:00:02:00\n" + ok,
          {"0:" + media(1) + " 50 275 0 short", "1:" + media(9) + " 25 125 1 ok"},
          "1 incomplete record, loaded with the library's figures for the lines it lacks: "
@@ -286,25 +289,11 @@ TEST_F(PltTest, DamagedRecordsAreNamedAndASaveKeepsWhatWasRead)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        auto clear = [&] {
-            srvui_lock_guard guard(app);
-            for (auto &rel : app->playlist_rels) {
-                playlist_item_clip_free(rel.c);
-                rel.c = NULL;
-            }
-        };
-        clear();
-        write(c.text);
-        ASSERT_EQ(open(), 0);
+        ASSERT_NO_FATAL_FAILURE(load_and_check(c));
         std::vector<std::string> loaded = slots();
-        EXPECT_EQ(loaded, c.slots);
-        if (c.report.empty())
-            EXPECT_EQ(report_, "");
-        else
-            EXPECT_NE(report_.find(c.report), std::string::npos) << report_;
 
         ASSERT_EQ(save(), 0);
-        clear();
+        clear_slots();
         ASSERT_EQ(open(), 0);
         EXPECT_EQ(report_, "");
         EXPECT_EQ(slots(), loaded);
@@ -328,13 +317,7 @@ TEST_F(PltTest, AFullTableSavedLoadsBackByteForByte)
     }
     ASSERT_EQ(save(), 0);
     const std::string first = text();
-    {
-        srvui_lock_guard guard(app);
-        for (auto &rel : app->playlist_rels) {
-            playlist_item_clip_free(rel.c);
-            rel.c = NULL;
-        }
-    }
+    clear_slots();
     ASSERT_EQ(open(), 0);
     EXPECT_EQ(report_, "") << "nothing skipped";
     EXPECT_EQ(slots().size(), (size_t)PLAYLIST_RELS_MAX);
@@ -402,13 +385,7 @@ TEST_F(PltTest, TheDialogsKeepALongFileNameWhole)
                   std::vector<std::string>{"abcdefghijklmnopqrstuvwxyz.plt"});
         EXPECT_STREQ(app->playlist_path, folder.c_str());
 
-        {
-            srvui_lock_guard guard(app);
-            for (auto &rel : app->playlist_rels) {
-                playlist_item_clip_free(rel.c);
-                rel.c = NULL;
-            }
-        }
+        clear_slots();
         {
             gui_chooser_answer a(whole, false);
             stderr_capture quiet;
@@ -419,13 +396,7 @@ TEST_F(PltTest, TheDialogsKeepALongFileNameWhole)
         ASSERT_EQ(s.size(), 2u);
         EXPECT_EQ(s[0].substr(0, 15), "0:/clips/c0.mxf");
         EXPECT_EQ(s[1].substr(0, 15), "1:/clips/c1.mxf");
-        {
-            srvui_lock_guard guard(app);
-            for (auto &rel : app->playlist_rels) {
-                playlist_item_clip_free(rel.c);
-                rel.c = NULL;
-            }
-        }
+        clear_slots();
     }
     setenv("HOME", old_home.c_str(), 1);
 }

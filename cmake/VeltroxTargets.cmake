@@ -32,6 +32,12 @@ endfunction()
 
 # veltrox_tests(DIR dir LINKS target...): one test program per test source,
 # each test case listed to CTest on its own with a time-out.
+# A sanitizer-built test program spends its start on the dynamic loader
+# (a hundred GTK-stack libraries), the sanitizer's set-up and, at exit, the
+# leak scan: a fifth of a second alone, but many seconds on a loaded machine.
+# So the cases are listed right after each link, in parallel with the rest of
+# the build, rather than one program after another when CTest starts, and the
+# listing gets the time a busy machine needs.
 function(veltrox_tests)
   cmake_parse_arguments(V "" "DIR;TIMEOUT" "LINKS" ${ARGN})
   if(NOT V_TIMEOUT)
@@ -42,7 +48,7 @@ function(veltrox_tests)
     get_filename_component(stem ${src} NAME_WE)
     add_executable(${stem} ${src})
     target_link_libraries(${stem} PRIVATE ${V_LINKS} GTest::gtest GTest::gtest_main)
-    gtest_discover_tests(${stem} DISCOVERY_MODE PRE_TEST
+    gtest_discover_tests(${stem} DISCOVERY_MODE POST_BUILD DISCOVERY_TIMEOUT 600
                          PROPERTIES TIMEOUT ${V_TIMEOUT})
   endforeach()
 endfunction()

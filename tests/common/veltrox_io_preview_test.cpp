@@ -379,22 +379,31 @@ TEST_F(VeltroxIoPreview, MetersReadTheSoundAndDimThePairsNotHeard)
         return true;
     })) << ctx->qpm_levels[0].load() << " " << ctx->qpm_levels[7].load();
 
-    /* A full-scale sine reads about 0 dB on every channel. */
+    /* A full-scale sine reads about 0 dB on every channel. The receive
+     * thread stores the eight levels one after another, so they are waited
+     * for as a whole: the last meters may still read the frame before. */
     std::vector<float> ones(8, 1.0f);
     ndi_fake().push_audio(8, 48000, ones.data(), 1000.0);
     ASSERT_TRUE(pump_until([] { return ndi_fake().stats().converted == 2; }));
-    ASSERT_TRUE(pump_until([&] { return ctx->qpm_levels[0].load() > -3; }));
-    for (int j = 0; j < 8; j++) {
-        EXPECT_GT(ctx->qpm_levels[j].load(), -1.5) << j;
-        EXPECT_LE(ctx->qpm_levels[j].load(), 0.1) << j;
-    }
+    auto reads_full_scale = [&](int j) {
+        double db = ctx->qpm_levels[j].load();
+        return db > -1.5 && db <= 0.1;
+    };
+    EXPECT_TRUE(pump_until([&] {
+        for (int j = 0; j < 8; j++)
+            if (!reads_full_scale(j))
+                return false;
+        return true;
+    })) << ctx->qpm_levels[0].load() << " " << ctx->qpm_levels[7].load();
 
     /* The row of -19 dB: lit on every channel, pair 1 heard at full
      * brightness, the others at half. */
     const int y = 80, H = 128;
     ASSERT_EQ(ctx->qpm_window->allocation.height, H);
+    /* Drawn into a picture of its own: another test's window on the shared
+     * display may cover the meters on the screen. */
     auto cell = [&](int j) {
-        pixbuf_ptr shot = screen_grab(ctx->qpm_window);
+        pixbuf_ptr shot = screen_widget_snapshot(ctx->qpm_window);
         return screen_rgb(shot.get(), j * 8 + 3, y + 1);
     };
     auto halved = [](guint32 full, guint32 dim) {
@@ -418,11 +427,18 @@ TEST_F(VeltroxIoPreview, MetersReadTheSoundAndDimThePairsNotHeard)
     std::vector<float> two(2, 1.0f);
     ndi_fake().push_audio(2, 48000, two.data(), 0);
     ASSERT_TRUE(pump_until([] { return ndi_fake().stats().converted == 3; }));
-    /* Before this frame both pairs fall alike; after it they part. */
-    ASSERT_TRUE(pump_until(
-        [&] { return ctx->qpm_levels[1].load() > -1 && ctx->qpm_levels[2].load() < -7; }));
-    for (int j = 2; j < 8; j++)
-        EXPECT_LT(ctx->qpm_levels[j].load(), ctx->qpm_levels[0].load() - 6) << j;
+    /* Before this frame both pairs fall alike; after it they part, every
+     * meter past the second channel at once. */
+    EXPECT_TRUE(pump_until([&] {
+        double heard = ctx->qpm_levels[0].load();
+        if (ctx->qpm_levels[1].load() <= -1)
+            return false;
+        for (int j = 2; j < 8; j++)
+            if (ctx->qpm_levels[j].load() >= heard - 6)
+                return false;
+        return true;
+    })) << ctx->qpm_levels[0].load() << " " << ctx->qpm_levels[2].load() << " "
+        << ctx->qpm_levels[7].load();
 }
 
 TEST_F(VeltroxIoPreview, OddFramesAreDroppedOrSilent)

@@ -127,7 +127,8 @@ void label_set(instance_t *app, int mode, int item, const char *text)
 void ui_status_compute(instance_t *app, ui_status_view_t *v)
 {
     clip_names(app, v);
-    /* The rest stays as the channel last said; the footer tells why. */
+    /* While the channel gives no status the displays keep what it last
+     * said, and the footer says why they stand still. */
     if (control_channel_silent(app))
         ui_silent_text(app, v->next, sizeof(v->next));
     playlist_times(app, v);

@@ -271,8 +271,8 @@ enum class no_status { hang, result_below_0 };
 struct silent_show_case {
     const char *name;
     int route;       /* pressed before the clips load */
-    int cued_slot;   /* CUE'd while the first clip plays; -1: none */
     int parked_slot; /* the clip the channel then holds at the head of its list */
+    bool cue;        /* put there by its row's CUE while the first clip plays */
     no_status how;
 };
 
@@ -312,8 +312,8 @@ TEST_P(SrvuiSilentShowTest, ShowsTheClipLastReportedAndSaysItIsSilent)
     gui_click(play(UI_ITEM_PLAYLIST_PLAY_START));
     ASSERT_TRUE(gui_pump_until([&] { return speed() == 1.0; }, 15000));
     sim().advance(100);
-    if (p.cued_slot >= 0) {
-        GtkWidget *cue = row_part(p.cued_slot, "button_control");
+    if (p.cue) {
+        GtkWidget *cue = row_part(p.parked_slot, "button_control");
         ASSERT_TRUE(gui_pump_until(
             [&] { return ui_button_dumb_get_style(cue) == UI_PLAYLIST_ITEM_CTL_CUE; }, 15000));
         gui_click(cue);
@@ -332,11 +332,11 @@ TEST_P(SrvuiSilentShowTest, ShowsTheClipLastReportedAndSaysItIsSilent)
                label(1, UI_ITEM_CLIP_DURATION_VALUE) == "00:00:10:00";
     };
     /* The window has seen the parked clip on the server. */
+    GtkWidget *parked_control = row_part(p.parked_slot, "button_control");
     ASSERT_TRUE(gui_pump_until(
         [&] {
-            return shows_c0() && ui_button_dumb_get_style(row_part(
-                                     p.parked_slot, "button_control")) ==
-                                     UI_PLAYLIST_ITEM_CTL_PLAY_GREEN;
+            return shows_c0() &&
+                   ui_button_dumb_get_style(parked_control) == UI_PLAYLIST_ITEM_CTL_PLAY_GREEN;
         },
         15000));
 
@@ -363,9 +363,9 @@ TEST_P(SrvuiSilentShowTest, ShowsTheClipLastReportedAndSaysItIsSilent)
 }
 
 const silent_show_case silent_show_cases[] = {
-    {"CueThenHang", UI_ITEM_PLAYLIST_ROUTE_CONT, 2, 2, no_status::hang},
-    {"SingleParkedThenHang", UI_ITEM_PLAYLIST_ROUTE_SINGLE, -1, 1, no_status::hang},
-    {"CueThenResultBelowZero", UI_ITEM_PLAYLIST_ROUTE_CONT, 2, 2, no_status::result_below_0},
+    {"CueThenHang", UI_ITEM_PLAYLIST_ROUTE_CONT, 2, true, no_status::hang},
+    {"SingleParkedThenHang", UI_ITEM_PLAYLIST_ROUTE_SINGLE, 1, false, no_status::hang},
+    {"CueThenResultBelowZero", UI_ITEM_PLAYLIST_ROUTE_CONT, 2, true, no_status::result_below_0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SrvuiSilentShowTest, testing::ValuesIn(silent_show_cases),

@@ -148,20 +148,25 @@ void control_get_playlist(srv_t *, veltrox_status_t *status, void *cookie, int f
     instance_t *app = (instance_t *)cookie;
     pthread_mutex_lock(&app->lock);
     auto &ps = app->playlist_srv;
+    ps.poll_result = status->result;
     /* A list that did not come back is asked for again at the next
      * answered poll, changed or not. */
     if (!f_new && (ps.f_fresh || status->result != 0)) {
         pthread_mutex_unlock(&app->lock);
         return;
     }
-    int gen = ps.status.playlist_gen, clip_idx = ps.status.clip_idx;
-    int f_first = !ps.index;
-    ps.status = *status;
-    if (status->result != 0)
-        ps.f_fresh = 0; /* a failed poll's zeroed numbers describe no list */
-    else if (!ps.f_fresh || f_first || gen != status->playlist_gen ||
-             clip_idx != status->clip_idx)
-        ps.f_fresh = control_fetch_playlist(app) == 0;
+    if (status->result != 0) {
+        /* A failed poll's zeroed numbers describe no list and no clip: the
+         * window keeps what the channel last said and tells it is silent. */
+        ps.f_fresh = 0;
+    } else {
+        int gen = ps.status.playlist_gen, clip_idx = ps.status.clip_idx;
+        int f_first = !ps.index;
+        ps.status = *status;
+        if (!ps.f_fresh || f_first || gen != status->playlist_gen ||
+            clip_idx != status->clip_idx)
+            ps.f_fresh = control_fetch_playlist(app) == 0;
+    }
     pthread_mutex_unlock(&app->lock);
     if (app->ui.status_updated)
         g_idle_add(app->ui.status_updated, &app->playlist_srv.app1);

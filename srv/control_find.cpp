@@ -44,7 +44,7 @@ time_t control_now(instance_t *app)
 
 int control_channel_silent(instance_t *app)
 {
-    return app->playlist_srv.status.result != 0 || !veltrox_server_answering(app->srv.url);
+    return app->playlist_srv.poll_result != 0 || !veltrox_server_answering(app->srv.url);
 }
 
 void control_tell_silent(instance_t *app)

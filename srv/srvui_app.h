@@ -78,7 +78,11 @@ struct instance_desc {
     int playlist_route; /* 0 behaves as CONT */
 
     struct {
+        /* The last status the channel answered: a failed poll leaves it
+         * as it was, since its zeroed numbers are not the channel's. */
         veltrox_status_t status;
+        /* The last poll's result: not 0 while the channel gives no status. */
+        int poll_result;
         veltrox_io_clip_t *items;
         int items_count; /* records in items: bounds every index into it */
         /* Clip id -> first server index in items, rebuilt once per fetch. */

@@ -9,14 +9,26 @@
 
 namespace {
 
+void channel_name(instance_t *app, char *buf, size_t size)
+{
+    snprintf(buf, size, "Channel %s", app->srv.host);
+}
+
 void tell(instance_t *app)
 {
     char name[INSTANCE_TEXT_SIZE + 16];
-    snprintf(name, sizeof(name), "Channel %s", app->srv.host);
+    channel_name(app, name, sizeof(name));
     srv_silent_show(app->window, name);
 }
 
 } // namespace
+
+void ui_silent_text(instance_t *app, char *buf, size_t size)
+{
+    char name[INSTANCE_TEXT_SIZE + 16];
+    channel_name(app, name, sizeof(name));
+    srv_silent_text(name, buf, size);
+}
 
 int ui_silent_refuses(instance_t *app)
 {

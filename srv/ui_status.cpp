@@ -12,6 +12,7 @@
 #include "srv/playlist_item.h"
 #include "srv/srvui_lock.h"
 #include "srv/ui_playlist_rows.h"
+#include "srv/ui_silent.h"
 
 #define UI_STATUS_NO_TIME "--:--:--:--"
 
@@ -126,6 +127,10 @@ void label_set(instance_t *app, int mode, int item, const char *text)
 void ui_status_compute(instance_t *app, ui_status_view_t *v)
 {
     clip_names(app, v);
+    /* While the channel gives no status the displays keep what it last
+     * said, and the footer says why they stand still. */
+    if (control_channel_silent(app))
+        ui_silent_text(app, v->next, sizeof(v->next));
     playlist_times(app, v);
     clip_times(app, v);
 }

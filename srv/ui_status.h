@@ -12,7 +12,9 @@
 /* What one status update shows. */
 typedef struct ui_status_view_desc {
     char current[INSTANCE_TEXT_SIZE]; /* header: the current clip's file name */
-    char next[INSTANCE_TEXT_SIZE];    /* footer: the next one's, while exactly one follows */
+    /* footer: the next one's, while exactly one follows; while the channel
+     * is silent, that it is not answering */
+    char next[INSTANCE_TEXT_SIZE];
     char playlist_dur[UI_STATUS_TEXT], playlist_remain[UI_STATUS_TEXT];
     char clip_pos[UI_STATUS_TEXT], clip_dur[UI_STATUS_TEXT], clip_remain[UI_STATUS_TEXT];
     char timecode[UI_STATUS_TEXT];
@@ -21,7 +23,8 @@ typedef struct ui_status_view_desc {
     int slider_value;
 } ui_status_view_t;
 
-/* The view of the slots and the last status. Application lock held. */
+/* The view of the slots and the last status the channel answered.
+ * Application lock held. */
 void ui_status_compute(instance_t *app, ui_status_view_t *v);
 
 /* The idle callbacks of the control thread: data is &playlist_srv.app1 or

@@ -265,6 +265,114 @@ TEST_F(SrvuiWindowTest, PressesWhileTheChannelHangsAreRefusedAndTold)
     EXPECT_EQ(srvui_calls_outside_list(sim().calls(), 3), std::vector<std::string>{});
 }
 
+/* How the channel stops giving its status. */
+enum class no_status { hang, result_below_0 };
+
+struct silent_show_case {
+    const char *name;
+    int route;       /* pressed before the clips load */
+    int parked_slot; /* the clip the channel then holds at the head of its list */
+    bool cue;        /* put there by its row's CUE while the first clip plays */
+    no_status how;
+};
+
+void PrintTo(const silent_show_case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SrvuiSilentShowTest : public SrvuiWindowTest,
+                            public testing::WithParamInterface<silent_show_case> {
+protected:
+    std::string label(int mode, int item)
+    {
+        return gtk_label_get_text(GTK_LABEL(app_->uis[mode][item]));
+    }
+    bool on_air(int slot)
+    {
+        return gtk_widget_get_visible(row_part(slot, "button_on_air_paused_item")) != 0;
+    }
+};
+
+/* The first clip plays 4 s in, another waits at the head of the channel's
+ * list; then the channel gives no status. The window says the channel is
+ * not answering and still shows the clip the channel last said plays, with
+ * its figures: a failed poll's zeroed status would name the head of the
+ * list, frame its row as on air and zero the figures. Once the channel
+ * answers, the footer no longer says it is silent. */
+TEST_P(SrvuiSilentShowTest, ShowsTheClipLastReportedAndSaysItIsSilent)
+{
+    const silent_show_case &p = GetParam();
+    call_timeout_scope shorter(TEST_HANG_CALL_TIMEOUT_MS);
+    start();
+    gui_click(play(p.route));
+    load(4);
+    const std::string c0 = cookie_of(0), parked = cookie_of(p.parked_slot);
+    ASSERT_TRUE(gui_pump_until([&] { return current() == c0; }, 10000));
+    gui_click(play(UI_ITEM_PLAYLIST_PLAY_START));
+    ASSERT_TRUE(gui_pump_until([&] { return speed() == 1.0; }, 15000));
+    sim().advance(100);
+    if (p.cue) {
+        GtkWidget *cue = row_part(p.parked_slot, "button_control");
+        ASSERT_TRUE(gui_pump_until(
+            [&] { return ui_button_dumb_get_style(cue) == UI_PLAYLIST_ITEM_CTL_CUE; }, 15000));
+        gui_click(cue);
+    }
+    ASSERT_TRUE(gui_pump_until(
+        [&] {
+            std::vector<std::string> c = cookies();
+            return !c.empty() && c[0] == parked && current() == c0;
+        },
+        15000))
+        << ::testing::PrintToString(cookies());
+    auto shows_c0 = [&] {
+        return label(0, UI_ITEM_PREVIEW_WINDOW_HEADER_TITLE) == "c0.mxf" && on_air(0) &&
+               !on_air(p.parked_slot) &&
+               label(1, UI_ITEM_CLIP_POSITION_VALUE) == "00:00:04:00" &&
+               label(1, UI_ITEM_CLIP_DURATION_VALUE) == "00:00:10:00";
+    };
+    /* The window has seen the parked clip on the server. */
+    GtkWidget *parked_control = row_part(p.parked_slot, "button_control");
+    ASSERT_TRUE(gui_pump_until(
+        [&] {
+            return shows_c0() &&
+                   ui_button_dumb_get_style(parked_control) == UI_PLAYLIST_ITEM_CTL_PLAY_GREEN;
+        },
+        15000));
+
+    if (p.how == no_status::hang)
+        sim().hang();
+    else
+        sim().set_member("VeltroxIO.GetStatus", "result", sim::i4(-1));
+    const std::string box = "Channel " + std::string(hostport()) + " is not answering";
+    auto footer = [&] { return label(0, UI_ITEM_PREVIEW_WINDOW_HEADER_FOOTER); };
+    ASSERT_TRUE(gui_pump_until([&] { return footer() == box; }, 20000));
+    EXPECT_EQ(label(0, UI_ITEM_PREVIEW_WINDOW_HEADER_TITLE), "c0.mxf");
+    EXPECT_TRUE(on_air(0));
+    EXPECT_FALSE(on_air(p.parked_slot)) << "no row the channel never said plays is on air";
+    EXPECT_EQ(label(1, UI_ITEM_CLIP_POSITION_VALUE), "00:00:04:00");
+    EXPECT_EQ(label(1, UI_ITEM_CLIP_DURATION_VALUE), "00:00:10:00");
+    EXPECT_EQ(label(1, UI_ITEM_CLIP_REMAIN_VALUE), "00:00:06:00");
+
+    if (p.how == no_status::hang)
+        sim().resume();
+    else
+        sim().clear_overrides("VeltroxIO.GetStatus");
+    ASSERT_TRUE(gui_pump_until([&] { return footer() != box; }, 20000));
+    EXPECT_TRUE(shows_c0());
+}
+
+const silent_show_case silent_show_cases[] = {
+    {"CueThenHang", UI_ITEM_PLAYLIST_ROUTE_CONT, 2, true, no_status::hang},
+    {"SingleParkedThenHang", UI_ITEM_PLAYLIST_ROUTE_SINGLE, 1, false, no_status::hang},
+    {"CueThenResultBelowZero", UI_ITEM_PLAYLIST_ROUTE_CONT, 2, true, no_status::result_below_0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SrvuiSilentShowTest, testing::ValuesIn(silent_show_cases),
+                         [](const testing::TestParamInfo<silent_show_case> &i) {
+                             return std::string(i.param.name);
+                         });
+
 TEST_F(SrvuiWindowTest, ScreenshotWithRowsAndThumbnails)
 {
     start();

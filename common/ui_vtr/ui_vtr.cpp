@@ -10,8 +10,8 @@
 
 #include <string.h>
 
-/* A deck that misses one reply answers again within a second at most; a
- * tape change takes longer (an eject alone takes seconds). */
+/* Longer than a deck that missed one reply takes to answer again, shorter
+ * than a tape change (an eject alone takes seconds). */
 const int ui_vtr_tape_kept_ms = 3000;
 
 namespace {

@@ -21,7 +21,7 @@ typedef struct ui_vtr_desc {
     GtkWidget *status; /* label */
     GtkWidget *online[2];
     GtkWidget *eject; /* button; the program connects its click */
-    int f_ejecting;   /* the deck's last status before it went offline said EJECT */
+    int f_ejecting;   /* EJECT, as the deck's status last said while it answered */
 } ui_vtr_t;
 
 /* The panel in a frame titled title, filling ctx (the caller's storage). */

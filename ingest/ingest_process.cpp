@@ -186,11 +186,31 @@ int st_enable_remote_control(item_run &r)
                                                                                : IPS_EXIT;
 }
 
+/* The deck's own word on its cassette, 1 for a tape in, -1 when it has not
+ * given one within a moment: a deck just back from a moment offline is
+ * waited for until it has answered its status again. */
+int deck_cassette(item_run &r)
+{
+    for (int i = 0; i < 20; i++) {
+        int out = -1;
+        if (deck_get(r, VTR_SRV_ONLINE))
+            vtr_srv_get(deck(r), VTR_SRV_BIT_KNOWN, VTR_BIT_TAPE_OUT, &out);
+        if (out >= 0)
+            return !out;
+        sleep_us(ingest_process_timing.online_grace / 20);
+    }
+    return -1;
+}
+
 int st_insert_tape(item_run &r)
 {
+    /* Asked only on the deck's word: another tape or none in. */
+    const int in = deck_cassette(r);
+    if (in < 0)
+        return IPS_TURN_ON_VTR;
+    const bool cassette = in != 0;
     char shown[260];
     G_IDLE_WRAP_RUN_tape_copy(&r.slot->vtr.ui, shown);
-    const bool cassette = !deck_bit(r, VTR_BIT_TAPE_OUT);
     if (cassette && !strcmp(shown, r.item.tape))
         return IPS_SETUP_VTR;
     if (cassette && shown[0])

@@ -97,6 +97,14 @@ void p2t_status(print2tape_t *ctx, const char *text)
     G_IDLE_WRAP_RUN_p2t_label_apply(ctx->msg, text);
 }
 
+/* A status that ends the print on an error: it stays on screen, and the
+ * worker's end says nothing over it. */
+void p2t_fail(print2tape_t *ctx, const char *text)
+{
+    ctx->fsm.f_failed = 1;
+    p2t_status(ctx, text);
+}
+
 void p2t_route(print2tape_t *ctx, int button)
 {
     G_IDLE_WRAP_RUN_p2t_route_apply(ctx, button);
@@ -131,17 +139,17 @@ void p2t_supervise(print2tape_t *ctx, int first_wait_ms)
             if (recording == -ECANCELED)
                 break;
             if (recording < 0) {
-                p2t_status(ctx, _("ERROR: VTR does not answer"));
+                p2t_fail(ctx, _("ERROR: VTR does not answer"));
                 break;
             }
             if (!recording) {
-                p2t_status(ctx, _("ERROR: VTR not in record state"));
+                p2t_fail(ctx, _("ERROR: VTR not in record state"));
                 break;
             }
             veltrox_status_t st;
             int r = veltrox_getstatus(ctx->fsm.player_url, &st);
             if (r < 0 || st.playlist_speed == 0) {
-                p2t_status(ctx, _("ERROR: SRV not in playing state"));
+                p2t_fail(ctx, _("ERROR: SRV not in playing state"));
                 g_warning("SRV not in playing state: v=%d, s=%lf", r, r < 0 ? 0.0 : st.playlist_speed);
                 break;
             }
@@ -174,7 +182,7 @@ void print2tape_fsm_edit(print2tape_t *ctx)
         }
         p2t_wait(ctx, ctx->t.edit_poll_ms);
     }
-    p2t_status(ctx, _("preroll error"));
+    p2t_fail(ctx, _("preroll error"));
     ui_show_error_async(ctx->dlg, _("PREROLL ERROR"), _("VTR failed to enter edit at expected point"),
                         NULL);
 }
@@ -237,7 +245,7 @@ void *print2tape_fsm_proc(void *arg)
                 if (p2t_bit(ctx, VTR_BIT_EDIT_READY)) {
                     print2tape_fsm_edit(ctx);
                 } else {
-                    p2t_status(ctx, _("ERROR: VTR does not support edit mode"));
+                    p2t_fail(ctx, _("ERROR: VTR does not support edit mode"));
                     ui_show_error_async(ctx->dlg, _("VTR DO NOT SUPPORT EDIT"),
                                         _("cleanup timecode and rebuild playlist with bars and tone"),
                                         NULL);
@@ -250,7 +258,8 @@ void *print2tape_fsm_proc(void *arg)
 
     print2tape_control_enable(ctx, 1, 1);
     ctx->fsm.f_running = -1;
-    p2t_status(ctx, _("finished"));
+    if (!ctx->fsm.f_failed.load())
+        p2t_status(ctx, _("finished"));
     p2t_cmd(ctx, VTR_CMD_STOP);
     p2t_route(ctx, ctx->host.button_stop);
     G_IDLE_WRAP_RUN_p2t_worker_done_apply(ctx);
@@ -429,6 +438,7 @@ void print2tape_go(print2tape_t *ctx)
 
     strlcpy(ctx->fsm.start_tc, text, sizeof(ctx->fsm.start_tc));
     ctx->fsm.f_running = 1;
+    ctx->fsm.f_failed = 0;
     /* No second worker while one runs: it would need this thread to end. */
     gtk_widget_set_sensitive(ctx->go_button, FALSE);
     if (pthread_create(&ctx->fsm.th, NULL, print2tape_fsm_proc, ctx)) {

@@ -69,6 +69,7 @@ typedef struct print2tape_desc {
     struct {
         std::atomic<int> f_running; /* 0 never started, 1 running, -1 ended */
         std::atomic<int> f_abort;
+        std::atomic<int> f_failed; /* the print ended on an error, still shown */
         pthread_t th;
         int tc_hist_data[1000];
         int tc_hist_len;

@@ -10,6 +10,10 @@
 
 #include <string.h>
 
+/* Longer than a deck that missed one reply takes to answer again, shorter
+ * than a tape change (an eject alone takes seconds). */
+const int ui_vtr_tape_kept_ms = 3000;
+
 namespace {
 
 /* Drawn at build time by ui_vtr_images_gen. */
@@ -50,6 +54,13 @@ void lamp_set(GtkWidget *lamp[2], int lit)
     gtk_widget_set_visible(lamp[lit ? 0 : 1], FALSE);
 }
 
+bool deck_online(vtr_srv_t *vtr)
+{
+    int v = 0;
+    vtr_srv_get(vtr, VTR_SRV_ONLINE, &v);
+    return v != 0;
+}
+
 int bit_of(vtr_srv_t *vtr, int b)
 {
     int v = 0;
@@ -57,11 +68,54 @@ int bit_of(vtr_srv_t *vtr, int b)
     return v;
 }
 
+bool lamp_lit(GtkWidget *lamp[2])
+{
+    return gtk_widget_get_visible(lamp[1]);
+}
+
+/* The pending clearing of a name kept across a moment offline hangs on the
+ * name's label, so it goes with the label whoever owns the panel record. */
+const char tape_expiry_key[] = "ui-vtr-tape-expiry";
+
+void tape_expiry_cancel(GtkWidget *label)
+{
+    guint id = GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(label), tape_expiry_key));
+    if (id) {
+        g_source_remove(id);
+        g_object_set_data(G_OBJECT(label), tape_expiry_key, NULL);
+    }
+}
+
+gboolean tape_expired(gpointer label)
+{
+    g_object_set_data(G_OBJECT(label), tape_expiry_key, NULL);
+    gtk_label_set_text(GTK_LABEL(label), "");
+    return FALSE;
+}
+
+void tape_expiry_start(GtkWidget *label)
+{
+    tape_expiry_cancel(label);
+    guint id = g_timeout_add(ui_vtr_tape_kept_ms, tape_expired, label);
+    g_object_set_data(G_OBJECT(label), tape_expiry_key, GUINT_TO_POINTER(id));
+}
+
+void on_tape_label_destroy(GtkWidget *label, gpointer)
+{
+    tape_expiry_cancel(label);
+}
+
+void tape_name_clear(ui_vtr_t *ctx)
+{
+    tape_expiry_cancel(ctx->tape);
+    gtk_label_set_text(GTK_LABEL(ctx->tape), "");
+}
+
 void tape_out(ui_vtr_t *ctx)
 {
     lamp_set(ctx->tape_inserted, 0);
     lcd_timer_set_text(ctx->led, led_blank);
-    gtk_label_set_text(GTK_LABEL(ctx->tape), "");
+    tape_name_clear(ctx);
 }
 
 /* The names of the set named bits joined with "/"; nothing when none is set. */
@@ -90,12 +144,20 @@ void _ui_vtr_status_received(vtr_srv_t *vtr, int state_id, int state_val, void *
     }
     case VTR_SRV_ONLINE:
         if (!state_val) {
+            const bool tape_held = lamp_lit(ctx->tape_inserted) && !ctx->f_ejecting;
             lamp_set(ctx->online, 0);
             lamp_set(ctx->remote_enabled, 0);
             lamp_set(ctx->alarm, 0);
-            tape_out(ctx);
+            lamp_set(ctx->tape_inserted, 0);
+            lcd_timer_set_text(ctx->led, led_blank);
+            if (tape_held && ui_vtr_get_tape(ctx)[0])
+                tape_expiry_start(ctx->tape);
+            else
+                tape_name_clear(ctx);
+            ctx->f_ejecting = 0;
             gtk_label_set_text(GTK_LABEL(ctx->status), "OFFLINE");
         } else {
+            tape_expiry_cancel(ctx->tape);
             lamp_set(ctx->online, 1);
             gtk_label_set_text(GTK_LABEL(ctx->status), "ONLINE");
             lamp_set(ctx->tape_inserted, !bit_of(vtr, VTR_BIT_TAPE_OUT));
@@ -104,6 +166,12 @@ void _ui_vtr_status_received(vtr_srv_t *vtr, int state_id, int state_val, void *
         }
         break;
     case VTR_SRV_BIT:
+        /* The bits a deck gone offline drops are no word of its: the
+         * online change that follows shows it. */
+        if (!deck_online(vtr))
+            break;
+        if (state_val == VTR_BIT_EJECT)
+            ctx->f_ejecting = bit_of(vtr, VTR_BIT_EJECT);
         if (state_val == VTR_BIT_LOCAL) {
             lamp_set(ctx->remote_enabled, !bit_of(vtr, VTR_BIT_LOCAL));
         } else if (state_val == VTR_BIT_TAPE_OUT) {
@@ -123,6 +191,7 @@ void _ui_vtr_status_received(vtr_srv_t *vtr, int state_id, int state_val, void *
 
 void ui_vtr_tape_apply(ui_vtr_t *ctx, const char *tape)
 {
+    tape_expiry_cancel(ctx->tape);
     gtk_label_set_text(GTK_LABEL(ctx->tape), tape ? tape : "");
 }
 
@@ -156,6 +225,7 @@ GtkWidget *ui_vtr_create(GtkWidget *parent, vtr_srv_t *vtr, const char *title, u
     gtk_box_pack_start(GTK_BOX(box), row, FALSE, FALSE, 0);
 
     ctx->tape = gtk_label_new("");
+    g_signal_connect(ctx->tape, "destroy", G_CALLBACK(on_tape_label_destroy), NULL);
     gtk_box_pack_start(GTK_BOX(box), ctx->tape, FALSE, FALSE, 0);
     gtk_widget_show_all(row);
     gtk_widget_show(ctx->tape);

@@ -21,6 +21,7 @@ typedef struct ui_vtr_desc {
     GtkWidget *status; /* label */
     GtkWidget *online[2];
     GtkWidget *eject; /* button; the program connects its click */
+    int f_ejecting;   /* EJECT, as the deck's status last said while it answered */
 } ui_vtr_t;
 
 /* The panel in a frame titled title, filling ctx (the caller's storage). */
@@ -33,6 +34,12 @@ int ui_vtr_status_cb_setup(vtr_srv_t *vtr, ui_vtr_t *ctx);
 /* The service callback (cookie: the panel): applies the change on the GTK
  * thread and returns when it has been applied. */
 void ui_vtr_status_received(vtr_srv_t *desc, int state_id, int state_val, void *cookie);
+
+/* The tape's name stays across a moment offline when the deck held the tape
+ * and was not ejecting it: a deck that misses one reply still holds it when
+ * it answers again. A deck silent for longer, or one that says the tape is
+ * out, clears it. */
+extern const int ui_vtr_tape_kept_ms;
 
 /* Sets the tape's name from a worker (tape must live until it returns). */
 const char *ui_vtr_set_tape(ui_vtr_t *ctx, const char *tape);

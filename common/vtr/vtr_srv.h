@@ -46,6 +46,7 @@ enum {
 
 #define VTR_BIT_LOCAL 0x001
 #define VTR_BIT_TAPE_OUT 0x020
+#define VTR_BIT_EJECT 0x110
 #define VTR_BIT_PLAY 0x101
 #define VTR_BIT_RECORD 0x102
 #define VTR_BIT_REWIND 0x108

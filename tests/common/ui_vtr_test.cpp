@@ -180,3 +180,50 @@ TEST_F(UiVtrTest, AlarmFollowsItsBitsAndOfflineDarkensAll)
         EXPECT_TRUE(dark(lamp));
     EXPECT_EQ("  :  :  :  ", led());
 }
+
+TEST_F(UiVtrTest, TapeNameOutlastsAMomentOfflineOfADeckThatHeldTheTape)
+{
+    const struct {
+        const char *what;
+        bool ejecting;      /* the deck's last status said EJECT */
+        bool past_a_moment; /* silent until the name is gone */
+        const char *name;   /* once the deck answers again */
+    } cases[] = {
+        {"a moment offline", false, false, "TAPE 7"},
+        {"silent past a moment", false, true, ""},
+        {"offline while ejecting", true, false, ""},
+    };
+    start_online();
+    for (const auto &c : cases) {
+        deck.set_bit(vtr_deck::BIT_EJECT, c.ejecting);
+        ASSERT_TRUE(until([&] { return lit(panel.online) && lit(panel.tape_inserted) &&
+                                       (status().find("EJECT") != std::string::npos) == c.ejecting; }))
+            << c.what << ": " << status();
+        std::atomic<bool> set{false};
+        std::thread worker([&] {
+            ui_vtr_set_tape(&panel, "TAPE 7");
+            set = true;
+        });
+        ASSERT_TRUE(until([&] { return set.load(); }));
+        worker.join();
+
+        deck.set_fault(vtr_deck::FAULT_SILENT);
+        ASSERT_TRUE(until([&] { return status() == "OFFLINE"; })) << c.what;
+        EXPECT_TRUE(dark(panel.tape_inserted)) << c.what << ": no word from the deck on its tape";
+        if (c.past_a_moment)
+            ASSERT_TRUE(gui_pump_until([&] { return std::string(ui_vtr_get_tape(&panel)).empty(); },
+                                       ui_vtr_tape_kept_ms + 5000))
+                << c.what;
+        else
+            EXPECT_EQ(std::string(c.ejecting ? "" : "TAPE 7"), ui_vtr_get_tape(&panel)) << c.what;
+
+        /* Back, with its status read anew: the name is what the deck's
+         * silence left. */
+        deck.set_fault(vtr_deck::FAULT_NONE);
+        int polls = deck.count("STATUS_SENSE") + 6;
+        ASSERT_TRUE(until([&] { return lit(panel.online) && deck.count("STATUS_SENSE") >= polls; }))
+            << c.what;
+        EXPECT_EQ(std::string(c.name), ui_vtr_get_tape(&panel)) << c.what;
+        EXPECT_TRUE(lit(panel.tape_inserted)) << c.what;
+    }
+}

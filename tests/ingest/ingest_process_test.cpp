@@ -17,7 +17,6 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,12 +43,12 @@ struct question {
  *
  * Every question is answered: the ones a test expects, in order, as it
  * says; and those a loaded machine brings about, with OK. A deck reply
- * lost on the line takes the deck offline for a few polls, which empties
- * the tape name of its panel and reads the time as 0, so "Please insert
- * tape" for the tape the panel showed, or, for a deck that answers,
- * "Please turn on VTR" and a preroll that "parked" at 0, may come at any
- * time; OK is the operator's answer to them. Anything else is cancelled
- * and fails the test. */
+ * lost on the line takes the deck offline for a few polls, which reads the
+ * time as 0, so, for a deck that answers, "Please turn on VTR" and a
+ * preroll that "parked" at 0 may come at any time; OK is the operator's
+ * answer to them. The tape's name outlasts such a moment: a tape question
+ * for the tape in the deck is a fault. Anything else is cancelled and
+ * fails the test. */
 class IngestProcessTest : public IngestAppTest {
 protected:
     vtr_deck deck;
@@ -61,7 +60,6 @@ protected:
     std::deque<question> script;       /* expected, in order */
     std::vector<std::string> answered; /* the expected ones, as asked */
     std::vector<std::string> unexpected;
-    std::set<std::string> retry_tapes; /* tapes the panel was showing */
     bool deck_silent = false;
     std::unique_ptr<gui_dialog_answerer> answerer;
 
@@ -108,9 +106,6 @@ protected:
                 q.act();
             return q.response;
         }
-        for (const std::string &tape : retry_tapes)
-            if (text.find("Please insert tape [" + tape + "]") != std::string::npos)
-                return GTK_RESPONSE_OK;
         if (!deck_silent && (text.find("Please turn on VTR") != std::string::npos ||
                              text.find("Failed to preroll, current=00000000") != std::string::npos))
             return GTK_RESPONSE_OK;
@@ -164,7 +159,6 @@ protected:
     void tape_shown(const char *tape)
     {
         gtk_label_set_text(GTK_LABEL(slot->vtr.ui.tape), tape);
-        retry_tapes.insert(tape);
     }
 
     /* The worker has ended (questions answered meanwhile). */
@@ -460,7 +454,6 @@ TEST_F(IngestProcessTest, NoTapeNameOnlyAsksAndOkNamesIt)
     start_deck();
     queue("tape_n", 25);
     expect("Please insert tape [T1] into VTR [Deck A]", GTK_RESPONSE_OK);
-    retry_tapes.insert("T1"); /* named by the OK from now on */
     ASSERT_EQ(0, ingest_run(ctx));
     ASSERT_TRUE(idle());
     EXPECT_EQ(0, count("EJECT"));
@@ -473,12 +466,43 @@ TEST_F(IngestProcessTest, TapeOkNamesTheTapeInThePanel)
     start_deck();
     queue("tape_o", 5000);
     expect("Please insert tape [T1]", GTK_RESPONSE_OK);
-    retry_tapes.insert("T1");
     ASSERT_EQ(0, ingest_run(ctx));
     ASSERT_TRUE(gui_pump_until([&] { return count("PREROLL") >= 1; }, 20000));
     EXPECT_STREQ("T1", ui_vtr_get_tape(&slot->vtr.ui));
     ingest_stop(ctx);
     ASSERT_TRUE(idle());
+}
+
+/* The deck misses its first status reply after the first item's stop and
+ * is offline for a moment before the second item looks at the tape: the
+ * tape never left, so nothing is asked and both items record. */
+TEST_F(IngestProcessTest, OneLateDeckReplyBetweenItemsOfOneTapeAsksNothing)
+{
+    /* The first item's end waits long enough for the moment offline to
+     * come and go before the second item starts. */
+    ingest_process_timing.end_srv_stop = 1500000;
+    start_deck();
+    queue("tape_1", 25);
+    queue("tape_2", 25);
+    tape_shown("T1");
+    static std::atomic<int> offline{0};
+    offline = 0;
+    ASSERT_EQ(0, vtr_srv_reg_state_cb(slot->vtr.ctx, VTR_SRV_ONLINE, -1, [](vtr_srv_t *, int, int value, void *) {
+        if (!value)
+            offline++;
+    }, nullptr));
+    deck.set_late_status_after_stop(400);
+    ASSERT_EQ(0, ingest_run(ctx));
+    ASSERT_TRUE(idle(60000));
+
+    EXPECT_EQ(1, deck.late_replies());
+    EXPECT_LT(0, offline.load()) << "the late reply took the deck offline";
+    EXPECT_TRUE(answered.empty());
+    EXPECT_EQ(2u, calls("VeltroxIO.Record").size());
+    EXPECT_EQ(0, count("EJECT"));
+    EXPECT_EQ(0, sel(1));
+    EXPECT_EQ("", rem(1)) << "recorded, not failed";
+    EXPECT_STREQ("T1", ui_vtr_get_tape(&slot->vtr.ui));
 }
 
 TEST_F(IngestProcessTest, PrerollThatMissesIsRetriedSilentlyThenAsked)

@@ -131,9 +131,12 @@ protected:
 
     std::string message() { return gtk_label_get_text(GTK_LABEL(p2t->msg)); }
 
+    /* The worker has ended and its last hand-off (GO sensitive again) has
+     * run, so nothing it says can come after; the label then shows how the
+     * print ended. */
     bool worker_finished()
     {
-        return gui_pump_until([&] { return p2t->fsm.f_running.load() == -1 && message() == "finished" &&
+        return gui_pump_until([&] { return p2t->fsm.f_running.load() == -1 &&
                                            gtk_widget_get_sensitive(p2t->go_button); },
                               10000);
     }
@@ -283,6 +286,7 @@ TEST_F(Print2Tape, SimpleSequenceRecordsDelayAfterPlayUntilTheRecordBitDrops)
     sim().clear_calls();
     deck.set_bit(vtr_deck::BIT_RECORD, false);
     ASSERT_TRUE(worker_finished());
+    EXPECT_EQ("ERROR: VTR not in record state", message());
     EXPECT_LT(0u, sim_count("VeltroxIO.Stop"));
     std::vector<std::string> after = deck.commands();
     EXPECT_EQ("STOP", after.back());
@@ -321,6 +325,7 @@ TEST_F(Print2Tape, SimpleSequenceFirstChecksTheRecordThreeSecondsAfterRecord)
     EXPECT_LT(stopped - recorded, 4900);
     EXPECT_EQ(0u, sim_count("VeltroxIO.GetStatus")) << "the deck is checked first";
     ASSERT_TRUE(worker_finished());
+    EXPECT_EQ("ERROR: VTR not in record state", message());
 }
 
 TEST_F(Print2Tape, EditSequenceStartsTheBlockAtTheInPointAndCloseStopsAll)
@@ -371,6 +376,7 @@ TEST_F(Print2Tape, DeckWithoutEditModeEndsWithTheError)
     ASSERT_TRUE(gui_responder_wait(box, 10000));
     EXPECT_EQ("VTR DO NOT SUPPORT EDIT", box->title);
     ASSERT_TRUE(worker_finished());
+    EXPECT_EQ("ERROR: VTR does not support edit mode", message());
     EXPECT_EQ(0, deck.count("AUTO_EDIT"));
     EXPECT_EQ(0u, sim_count("VeltroxIO.Play"));
     EXPECT_EQ("STOP", deck.commands().back());
@@ -417,7 +423,7 @@ TEST_F(Print2Tape, OneLateDeckReplyWhileRecordingDoesNotEndThePrint)
     /* The block plays out: the print ends as a print ends. */
     sim().advance(1000000);
     ASSERT_TRUE(worker_finished());
-    EXPECT_TRUE(was_said("ERROR: SRV not in playing state"));
+    EXPECT_EQ("ERROR: SRV not in playing state", message());
     EXPECT_FALSE(was_said("ERROR: VTR not in record state"));
     EXPECT_FALSE(was_said("ERROR: VTR does not answer"));
     EXPECT_EQ("STOP", deck.commands().back());
@@ -430,7 +436,8 @@ TEST_F(Print2Tape, DeckSilentForGoodWhileRecordingEndsThePrintAndSaysSo)
 
     deck.set_fault(vtr_deck::FAULT_SILENT);
     ASSERT_TRUE(worker_finished());
-    EXPECT_TRUE(was_said("ERROR: VTR does not answer"));
+    EXPECT_EQ("ERROR: VTR does not answer", message()) << "the error stays on screen";
+    EXPECT_FALSE(was_said("finished"));
     EXPECT_FALSE(was_said("ERROR: VTR not in record state"));
     EXPECT_LT(0, offline.load());
     EXPECT_LT(0u, sim_count("VeltroxIO.Stop")) << "the block stopped";
@@ -463,7 +470,7 @@ TEST_F(Print2Tape, DeckStatusSayingItStoppedRecordingEndsThePrint)
         deck.set_bit(vtr_deck::BIT_RECORD, false);
         ASSERT_TRUE(worker_finished()) << c.what;
         EXPECT_EQ(c.late_ms ? 1 : 0, deck.late_replies()) << "ended after the deck answered: " << c.what;
-        EXPECT_TRUE(was_said("ERROR: VTR not in record state")) << c.what;
+        EXPECT_EQ("ERROR: VTR not in record state", message()) << c.what;
         EXPECT_FALSE(was_said("ERROR: VTR does not answer")) << c.what;
         EXPECT_LT(0u, sim_count("VeltroxIO.Stop")) << c.what;
         EXPECT_EQ("STOP", deck.commands().back()) << c.what;

@@ -2,9 +2,12 @@
  * program, for running VeltroxIngestUI with a VTR sub-application by hand:
  *
  *     veltrox-deck [--tc HH:MM:SS:FF] [--park-offset FRAMES] [--local]
- *                  [--cassette-out] [--late-status MS] [--log]
+ *                  [--cassette-out] [--late-status MS]
+ *                  [--late-status-after-stop MS] [--log]
  *
- * --late-status answers one status request MS late once the deck records.
+ * --late-status answers one status request MS late once the deck records;
+ * --late-status-after-stop the first one after it stops from play or
+ * record.
  * Prints the pty's path as its first line (give it to --vtr), then, with
  * --log, one line per command received: "MS TIMECODE NAME". Runs until
  * interrupted or terminated; a usage error gives 2. */
@@ -32,7 +35,8 @@ void on_signal(int)
 int usage()
 {
     fprintf(stderr, "usage: veltrox-deck [--tc HH:MM:SS:FF] [--park-offset FRAMES] [--local]\n"
-                    "                    [--cassette-out] [--late-status MS] [--log]\n");
+                    "                    [--cassette-out] [--late-status MS]\n"
+                    "                    [--late-status-after-stop MS] [--log]\n");
     return 2;
 }
 
@@ -72,6 +76,11 @@ int main(int argc, char **argv)
             if (ms <= 0)
                 return usage();
             deck.set_late_status(ms);
+        } else if (a == "--late-status-after-stop" && i + 1 < argc) {
+            int ms = atoi(argv[++i]);
+            if (ms <= 0)
+                return usage();
+            deck.set_late_status_after_stop(ms);
         } else if (a == "--cassette-out") {
             deck.set_cassette_out(true);
         } else if (a == "--log") {

@@ -372,6 +372,11 @@ void vtr_deck::handle(const unsigned char *f, int len, std::vector<unsigned char
             late_now_ms_ = late_status_ms_;
             late_status_ms_ = 0;
             late_held_ = fault_ != FAULT_SILENT;
+        } else if (late_stop_seen_) {
+            late_now_ms_ = late_after_stop_ms_;
+            late_after_stop_ms_ = 0;
+            late_stop_seen_ = false;
+            late_held_ = fault_ != FAULT_SILENT;
         }
         if (first == 0 && staged_) {
             for (int i = 0; i < 16; i++)
@@ -429,6 +434,8 @@ void vtr_deck::handle(const unsigned char *f, int len, std::vector<unsigned char
             break;
         switch (c->op) {
         case OP_STOP:
+            if (late_after_stop_ms_ && speed_)
+                late_stop_seen_ = true;
             transport(BIT_STOP, 0);
             break;
         case OP_PLAY:
@@ -601,6 +608,13 @@ void vtr_deck::set_late_status(int ms, int first)
     deck_lock guard(&lock_);
     late_status_ms_ = ms;
     late_status_first_ = first;
+}
+
+void vtr_deck::set_late_status_after_stop(int ms)
+{
+    deck_lock guard(&lock_);
+    late_after_stop_ms_ = ms;
+    late_stop_seen_ = false;
 }
 
 int vtr_deck::late_replies()

@@ -17,9 +17,9 @@
  * Faults for the reply path: silence, a delay (a late reply that a newer
  * command has overtaken is dropped, never answered into the next
  * exchange), replies written in two pieces, a bad checksum, garbage, a status reply announcing extra bytes,
- * hanging up the line, and one status reply given late while recording
- * (written however late, as a real deck that does not know it was given up
- * on). */
+ * hanging up the line, and one status reply given late while recording or
+ * after a stop from play (written however late, as a real deck that does
+ * not know it was given up on). */
 
 #include <pthread.h>
 
@@ -94,6 +94,9 @@ public:
      * meanwhile. late_replies() counts those written; holding_late_reply()
      * tells one is taken and not yet written. */
     void set_late_status(int ms, int first = -1);
+    /* The first status request after the deck stops from play or record
+     * (as between two items of an ingest) is answered ms late, once. */
+    void set_late_status_after_stop(int ms);
     int late_replies();
     bool holding_late_reply();
 
@@ -147,6 +150,8 @@ private:
     int status_extra_ = 0;
     int late_status_ms_ = 0;
     int late_status_first_ = -1;
+    int late_after_stop_ms_ = 0;
+    bool late_stop_seen_ = false; /* stopped from play with late_after_stop_ms_ set */
     int late_now_ms_ = 0; /* the frame just handled is answered this late */
     int late_replies_ = 0;
     bool late_held_ = false;

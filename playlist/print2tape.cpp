@@ -149,7 +149,13 @@ void p2t_supervise(print2tape_t *ctx, int first_wait_ms)
             veltrox_status_t st;
             int r = veltrox_getstatus(ctx->fsm.player_url, &st);
             if (r < 0 || st.playlist_speed == 0) {
-                p2t_fail(ctx, _("ERROR: SRV not in playing state"));
+                /* A channel that answers with its playlist stopped has played
+                 * the block out, the way a print ends; one that does not
+                 * answer leaves the print failed. */
+                if (r < 0)
+                    p2t_fail(ctx, _("ERROR: SRV not in playing state"));
+                else
+                    p2t_status(ctx, _("ERROR: SRV not in playing state"));
                 g_warning("SRV not in playing state: v=%d, s=%lf", r, r < 0 ? 0.0 : st.playlist_speed);
                 break;
             }

@@ -423,7 +423,8 @@ TEST_F(Print2Tape, OneLateDeckReplyWhileRecordingDoesNotEndThePrint)
     /* The block plays out: the print ends as a print ends. */
     sim().advance(1000000);
     ASSERT_TRUE(worker_finished());
-    EXPECT_EQ("ERROR: SRV not in playing state", message());
+    EXPECT_EQ("finished", message());
+    EXPECT_TRUE(was_said("ERROR: SRV not in playing state"));
     EXPECT_FALSE(was_said("ERROR: VTR not in record state"));
     EXPECT_FALSE(was_said("ERROR: VTR does not answer"));
     EXPECT_EQ("STOP", deck.commands().back());
@@ -443,6 +444,20 @@ TEST_F(Print2Tape, DeckSilentForGoodWhileRecordingEndsThePrintAndSaysSo)
     EXPECT_LT(0u, sim_count("VeltroxIO.Stop")) << "the block stopped";
     EXPECT_EQ("STOP", deck.commands().back()) << "asked to stop, answered or not";
     EXPECT_TRUE(gtk_widget_get_sensitive(p2t->tc_entry));
+}
+
+/* A channel that fails its status call has not played the block out: the
+ * print ends failed and says so until the next one. */
+TEST_F(Print2Tape, ChannelFailingItsStatusWhileRecordingEndsThePrintFailed)
+{
+    open();
+    record_simple();
+
+    sim().fault("VeltroxIO.GetStatus", -1, "channel down");
+    ASSERT_TRUE(worker_finished());
+    EXPECT_EQ("ERROR: SRV not in playing state", message()) << "the error stays on screen";
+    EXPECT_FALSE(was_said("finished"));
+    EXPECT_EQ("STOP", deck.commands().back());
 }
 
 TEST_F(Print2Tape, DeckStatusSayingItStoppedRecordingEndsThePrint)

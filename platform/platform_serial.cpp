@@ -80,7 +80,10 @@ void platform_serial_close(int fd)
 
 int platform_serial_purge(int fd)
 {
-    return tcflush(fd, TCIOFLUSH) ? -errno : 0;
+    /* Only input can be waiting: every write waits until its bytes have
+     * left. Flushing output as well would, on a pseudo-terminal, drop a
+     * command its far end has not read yet, bytes a line has long sent. */
+    return tcflush(fd, TCIFLUSH) ? -errno : 0;
 }
 
 int platform_serial_write(int fd, const void *data, size_t len)

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -104,6 +105,17 @@ TEST(PlatformSerial, ReadWaitsBrieflyAndPurgeDropsWhatWaits)
     usleep(20000); /* let the bytes reach the port side */
     EXPECT_EQ(0, platform_serial_purge(fd));
     EXPECT_EQ(0, platform_serial_read(fd, buf, sizeof(buf))) << "nothing left after a purge";
+
+    /* A command sent is on its way: a purge before the next one never takes
+     * it back, however late the far end reads. */
+    const unsigned char sent[] = {0x20, 0x01, 0x21};
+    ASSERT_EQ(0, platform_serial_write(fd, sent, 3));
+    EXPECT_EQ(0, platform_serial_purge(fd));
+    unsigned char far[8];
+    struct pollfd pfd = {peer.master, POLLIN, 0};
+    ASSERT_EQ(1, poll(&pfd, 1, test_ms(1000))) << "the command was dropped";
+    EXPECT_EQ(3, read(peer.master, far, sizeof(far)));
+    EXPECT_EQ(0, memcmp(far, sent, 3));
 
     close(peer.master);
     peer.master = -1;

@@ -205,26 +205,59 @@ bool settle_at_end(app_base_t *ctx)
 }
 
 /* Until the recording ends: stopped by the operator (f_abort), by the
- * channel (speed 0) or by a failed status read. The channel is stopped. */
+ * channel (speed 0) or by a failed status read. */
 void watch(app_base_t *ctx)
 {
     char *url = ctx->srv.ctx.url;
     for (;;) {
-        if (ctx->runtime.f_abort) {
-            veltrox_stop(url);
+        if (ctx->runtime.f_abort)
             return;
-        }
         veltrox_status_t status;
         int r = veltrox_getstatus(url, &status);
         usleep(100000);
         if (r) {
             fprintf(stderr, "crashrecord_proc: veltrox_getstatus()=%d\n", r);
-            veltrox_stop(url);
             return;
         }
         settle_next(ctx, &status);
         if (status.playlist_speed == 0)
             ctx->runtime.f_abort = 1;
+    }
+}
+
+/* Stops the channel until a status shows it out of record mode: a stop lost
+ * with a hung server stops nothing, so it is sent again each time the
+ * server answers with the channel still in it. Meanwhile the panel says the
+ * stop is not confirmed. True once confirmed; false when the program closes
+ * first. */
+bool stop_confirmed(app_base_t *ctx)
+{
+    char *url = ctx->srv.ctx.url;
+    bool told = false;
+    int stop_r = 0;
+    for (;;) {
+        /* A server that keeps refusing the stop is logged once per change. */
+        int r = veltrox_stop(url);
+        if (r && r != stop_r)
+            fprintf(stderr, "crashrecord_proc: veltrox_stop()=%d\n", r);
+        stop_r = r;
+        veltrox_status_t status;
+        do {
+            r = veltrox_getstatus(url, &status);
+            if (!r && status.status >= 0) {
+                if (told)
+                    ui_srv_stop_asked(&ctx->srv.ui, 0);
+                return true;
+            }
+            if (!told) {
+                fprintf(stderr, "crashrecord_proc: the stop is not confirmed yet\n");
+                ui_srv_stop_asked(&ctx->srv.ui, 1);
+                told = true;
+            }
+            if (ctx->app->f_exit != 0)
+                return false;
+            usleep(100000);
+        } while (r);
     }
 }
 
@@ -374,7 +407,15 @@ void *crashrecord_proc(void *arg)
     app_base_t *ctx = static_cast<app_base_t *>(arg);
     ctx->runtime.idx = CRASHRECORD_IDX;
     watch(ctx);
-    if (settle_at_end(ctx)) {
+    /* Nothing is named while the channel may still record into it. */
+    const bool stopped = stop_confirmed(ctx);
+    if (!stopped) {
+        char curr[260];
+        copy_locked(ctx, curr, ctx->runtime.curr, sizeof(curr));
+        fprintf(stderr, "crashrecord_proc: no stop confirmed before the close: [%s] keeps its "
+                        "temporary name\n",
+                curr);
+    } else if (settle_at_end(ctx)) {
         char curr[260];
         copy_locked(ctx, curr, ctx->runtime.curr, sizeof(curr));
         int err = 0;
@@ -384,7 +425,9 @@ void *crashrecord_proc(void *arg)
             fprintf(stderr, "crashrecord_proc: veltrox_lib_delete_item(%s)=%d\n", curr, r);
         }
     }
-    G_IDLE_WRAP_RUN_ui_srv_show_ctl_btn(&ctx->srv.ui, UI_SRV_BTN_IDLE);
+    /* Unconfirmed, the channel may record on: the panel does not show it idle. */
+    if (stopped)
+        G_IDLE_WRAP_RUN_ui_srv_show_ctl_btn(&ctx->srv.ui, UI_SRV_BTN_IDLE);
     ctx->runtime.idx = -1;
     ctx->runtime.f_running = 0; /* last: the worker's end (ingest/app_worker.h) */
     return NULL;

@@ -12,7 +12,14 @@
  *     crashrecord_cue        idle -> cued         (button set 6)
  *     crashrecord_cont       cued -> recording    (10, runtime.idx 0x8000)
  *     crashrecord_pause 1/0  recording <-> paused (18 / 10)
- *     ingest_stop, channel stopped, status lost -> named -> idle (1)
+ *     ingest_stop, channel stopped, status lost -> stopping
+ *     stopping -> named -> idle (1)   once a status shows the channel out
+ *                                     of record mode (the stop is sent
+ *                                     again while it records; the panel
+ *                                     says the stop is not confirmed)
+ *
+ * A close while the stop is not confirmed ends the watch thread without
+ * naming: the recording keeps its temporary name.
  *
  * The names runtime.curr, last, tmp, dst and next are shared with the watch
  * thread under the sub-application's lock. GTK thread, GDK lock held,

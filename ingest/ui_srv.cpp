@@ -236,6 +236,8 @@ void ui_srv_status_received(srv_t *srv, veltrox_status_t *status, void *cookie, 
         return;
     ui_srv_texts_t texts;
     ui_srv_texts(status, ctx->tc_switch_val, &texts);
+    if (ctx->f_stop_asked)
+        ui_srv_texts_stop_asked(&texts);
     /* Marked before drawing: a switch during the draw asks for one more.
      * Drawn already, the same texts would change nothing on the screen. */
     const int drawn = ctx->f_new.exchange(1);
@@ -243,6 +245,12 @@ void ui_srv_status_received(srv_t *srv, veltrox_status_t *status, void *cookie, 
         return;
     ctx->drawn = texts;
     G_IDLE_WRAP_RUN_ui_srv_draw(ctx, &texts);
+}
+
+void ui_srv_stop_asked(ui_srv_t *ctx, int on)
+{
+    ctx->f_stop_asked = on;
+    ctx->f_new = 0;
 }
 
 void ui_srv_tc_switch(ui_srv_t *ctx, int val)

@@ -34,6 +34,7 @@ enum ui_srv_ctl_buttons {
 
 typedef struct ui_srv_desc {
     std::atomic<int> f_new; /* 0: draw the next status even when unchanged */
+    std::atomic<int> f_stop_asked; /* a stop not confirmed yet: the state text says so */
     srv_t *srv;
     GtkWidget *status;
     GtkWidget *led;
@@ -74,6 +75,10 @@ void ui_srv_highlight_set(ui_srv_t *ctx, const char *fg, const char *bg);
 
 /* The status callback (cookie: the panel), on the status thread. */
 void ui_srv_status_received(srv_t *srv, veltrox_status_t *status, void *cookie, int f_new);
+
+/* A stop asked for (on 1) and not confirmed yet, or confirmed (0): the
+ * state text says so from the next status on. Any thread. */
+void ui_srv_stop_asked(ui_srv_t *ctx, int on);
 
 /* Position display switch: 1 timecode, 0 duration; redraws with the next
  * status. GTK thread. */

@@ -71,3 +71,11 @@ void ui_srv_texts(const veltrox_status_t *status, int tc_switch_val, ui_srv_text
     else
         tc_frames2tc(position_frames(status, tc_switch_val), texts->position);
 }
+
+void ui_srv_texts_stop_asked(ui_srv_texts_t *texts)
+{
+    if (!texts->f_online)
+        strlcpy(texts->status, "STOP ASKED: SERVER NOT ANSWERING", sizeof(texts->status));
+    else if (texts->f_recording)
+        strlcpy(texts->status, "STOP ASKED: NOT CONFIRMED", sizeof(texts->status));
+}

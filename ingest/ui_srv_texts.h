@@ -27,4 +27,9 @@ typedef struct ui_srv_texts_desc {
 /* tc_switch_val: 0 shows the recording's duration, 1 its timecode. */
 void ui_srv_texts(const veltrox_status_t *status, int tc_switch_val, ui_srv_texts_t *texts);
 
+/* The state text while a stop is asked for and not confirmed: a channel
+ * that does not answer or still records says so; one out of record mode
+ * keeps its own text. */
+void ui_srv_texts_stop_asked(ui_srv_texts_t *texts);
+
 #endif

@@ -7,6 +7,8 @@
 #include "common/timecode.h"
 #include "platform/platform_mutex.h"
 #include "tests/ingest/ingest_app_fixture.h"
+#include "tests/support/call_timeout.h"
+#include "tests/support/test_time.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include <string>
 #include <tuple>
@@ -557,6 +560,123 @@ TEST_F(CrashRecordTest, CloseWhileRecordingNamesSilentlyAndJoinsTheWatchThread)
     EXPECT_TRUE(has_item("/evening08"));
     EXPECT_FALSE(has_item(tmp));
     EXPECT_EQ(sim().lock()->channel.status, 0);
+}
+
+/* The server hangs across the stop: the stop is lost with the hang, or
+ * carried out with its answer lost. While the server is silent the panel
+ * says the stop is not confirmed, the recording is not shown ended and
+ * nothing is asked or named; once the server answers, a lost stop is sent
+ * again and the name is asked only of a stopped channel. */
+struct hung_stop {
+    const char *name;
+    bool carried_out; /* the stop was carried out, its answer lost */
+    int status_hung;  /* the channel's status while the server hangs */
+    size_t stops;     /* Stop calls in all */
+};
+
+void PrintTo(const hung_stop &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+/* A server that hangs across the stop, with short call time-outs. */
+class CrashRecordHangTest : public CrashRecordTest {
+protected:
+    /* A question and what the simulator held when it appeared. */
+    struct asked {
+        bool hung;
+        int channel_status;
+        size_t renames;
+    };
+
+    void SetUp() override
+    {
+        CrashRecordTest::SetUp();
+        hang_timeout_.emplace(TEST_HANG_CALL_TIMEOUT_MS);
+    }
+
+    /* Records, hangs the server (after carrying out the stop when
+     * carried_out) and presses stop: the panel comes to say the stop is
+     * not confirmed. Every question from then on is noted in asked_ and
+     * answered: a name is taken as proposed, a retry declined. */
+    void stop_into_the_hang(bool carried_out)
+    {
+        ASSERT_NO_FATAL_FAILURE(start_channel());
+        set_last("take07");
+        ASSERT_NO_FATAL_FAILURE(record_and_start());
+        answerer_.emplace([this](const std::string &text) {
+            const int channel_status = sim().lock()->channel.status;
+            asked_.push_back({sim().hung(), channel_status,
+                              calls("VeltroxLib.LibRenameItem").size()});
+            return text.find("Retry?") == std::string::npos ? GTK_RESPONSE_ACCEPT
+                                                           : GTK_RESPONSE_CANCEL;
+        });
+        if (carried_out)
+            sim().hang_after("VeltroxIO.Stop");
+        else
+            sim().hang();
+        click(button(CTL_BTN_STOP));
+        const std::string unconfirmed = "STOP ASKED: SERVER NOT ANSWERING";
+        gui_pump_until([&] { return status_text(0) == unconfirmed || !asked_.empty(); }, 30000);
+        EXPECT_TRUE(asked_.empty()) << "asked while the server is silent";
+        ASSERT_EQ(status_text(0), unconfirmed);
+    }
+
+    std::optional<call_timeout_scope> hang_timeout_;
+    std::optional<gui_dialog_answerer> answerer_;
+    std::vector<asked> asked_;
+};
+
+class CrashRecordHungStop : public CrashRecordHangTest,
+                            public ::testing::WithParamInterface<hung_stop> {
+};
+
+TEST_P(CrashRecordHungStop, NamesNothingUntilAStatusShowsTheChannelStopped)
+{
+    const hung_stop &c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(stop_into_the_hang(c.carried_out));
+    const std::string tmp = curr();
+    EXPECT_EQ(sim().lock()->channel.status, c.status_hung);
+    EXPECT_EQ(calls("VeltroxIO.Stop").size(), 1u);
+    EXPECT_EQ(ctx_->runtime.f_running, 1);
+    EXPECT_NE(button_set(), UI_SRV_BTN_IDLE);
+
+    sim().resume();
+    ASSERT_TRUE(gui_pump_until([&] { return ctx_->runtime.f_running == 0; }, 30000));
+    ASSERT_EQ(asked_.size(), 1u) << "the name question alone";
+    EXPECT_FALSE(asked_[0].hung);
+    EXPECT_EQ(asked_[0].channel_status, 0) << "asked while the channel records";
+    EXPECT_EQ(asked_[0].renames, 0u);
+    EXPECT_EQ(calls("VeltroxIO.Stop").size(), c.stops);
+    EXPECT_TRUE(has_item("/take08"));
+    EXPECT_FALSE(has_item(tmp));
+    EXPECT_TRUE(shows_set(UI_SRV_BTN_IDLE));
+    EXPECT_TRUE(shows(0, "IDLE")) << status_text(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hangs, CrashRecordHungStop,
+                         ::testing::Values(hung_stop{"StopLost", false, -1, 2},
+                                           hung_stop{"StopCarriedOutAnswerLost", true, 0, 1}),
+                         [](const ::testing::TestParamInfo<hung_stop> &i) {
+                             return std::string(i.param.name);
+                         });
+
+/* Closing the program while the stop is not confirmed: the close's stop
+ * step joins the watch thread, which asks nothing, names nothing and
+ * deletes nothing. */
+TEST_F(CrashRecordHangTest, CloseWhileTheStopIsUnconfirmedEndsWithoutNaming)
+{
+    ASSERT_NO_FATAL_FAILURE(stop_into_the_hang(false));
+    const std::string tmp = curr();
+    gui_close_main_window(app_->window);
+    EXPECT_EQ(app_->f_exit, 2);
+    EXPECT_EQ(ctx_->runtime.f_running, 0);
+    EXPECT_EQ(ctx_->runtime.idx, -1);
+    EXPECT_TRUE(asked_.empty());
+    sim().resume();
+    EXPECT_TRUE(has_item(tmp));
+    EXPECT_TRUE(calls("VeltroxLib.LibRenameItem").empty());
+    EXPECT_TRUE(calls("VeltroxLib.LibDeleteItem").empty());
 }
 
 /* A crash record is cued with an open duration: it records on whether or

@@ -99,6 +99,28 @@ INSTANTIATE_TEST_SUITE_P(Statuses, StatusTexts, ::testing::ValuesIn(cases),
                              return std::string(i.param.name);
                          });
 
+/* While a stop is not confirmed, a silent channel and one still in record
+ * mode say so; a channel out of record mode keeps its own state text. */
+TEST(StatusTextsStopAsked, SaysWhatKeepsTheStopUnconfirmed)
+{
+    const struct {
+        veltrox_status_t status;
+        const char *state;
+    } rows[] = {
+        {offline(), "STOP ASKED: SERVER NOT ANSWERING"},
+        {st(-1, 1), "STOP ASKED: NOT CONFIRMED"},
+        {st(-1, 0), "STOP ASKED: NOT CONFIRMED"},
+        {st(0, 0), "IDLE"},
+        {st(1, 1), "PLAYING"},
+    };
+    for (const auto &row : rows) {
+        ui_srv_texts_t t;
+        ui_srv_texts(&row.status, 0, &t);
+        ui_srv_texts_stop_asked(&t);
+        EXPECT_STREQ(t.status, row.state) << "status " << row.status.status;
+    }
+}
+
 /* Figures a server may send at the ends of the int range: the position is
  * worked out wide and shown held at 0..INT_MAX, never wrapped. */
 struct extreme_case {

@@ -27,6 +27,19 @@ protected:
 
     bool until(const std::function<bool()> &cond) { return gui_pump_until(cond, 5000); }
 
+    /* The name set as the ingest worker sets it, through the hand-off. */
+    bool name_tape_from_a_worker(const char *name)
+    {
+        std::atomic<bool> set{false};
+        std::thread worker([&] {
+            ui_vtr_set_tape(&panel, name);
+            set = true;
+        });
+        bool done = until([&] { return set.load(); });
+        worker.join();
+        return done;
+    }
+
     std::string status() { return gtk_label_get_text(GTK_LABEL(panel.status)); }
     std::string led() { return LCD_TIMER(panel.led)->txt; }
     static bool lit(GtkWidget *lamp[2])
@@ -136,13 +149,7 @@ TEST_F(UiVtrTest, TapeOutClearsTapeAndTime)
     deck.set_tc(0x01020304);
     start_online();
     ASSERT_TRUE(until([&] { return led() == "01:02:03:04"; }));
-    std::atomic<bool> set{false};
-    std::thread worker([&] {
-        ui_vtr_set_tape(&panel, "TAPE 7");
-        set = true;
-    });
-    ASSERT_TRUE(until([&] { return set.load(); }));
-    worker.join();
+    ASSERT_TRUE(name_tape_from_a_worker("TAPE 7"));
     EXPECT_EQ(std::string("TAPE 7"), ui_vtr_get_tape(&panel)) << "set from a worker";
 
     deck.set_bit(vtr_deck::BIT_TAPE_OUT, true);
@@ -199,13 +206,7 @@ TEST_F(UiVtrTest, TapeNameOutlastsAMomentOfflineOfADeckThatHeldTheTape)
         ASSERT_TRUE(until([&] { return lit(panel.online) && lit(panel.tape_inserted) &&
                                        (status().find("EJECT") != std::string::npos) == c.ejecting; }))
             << c.what << ": " << status();
-        std::atomic<bool> set{false};
-        std::thread worker([&] {
-            ui_vtr_set_tape(&panel, "TAPE 7");
-            set = true;
-        });
-        ASSERT_TRUE(until([&] { return set.load(); }));
-        worker.join();
+        ASSERT_TRUE(name_tape_from_a_worker("TAPE 7")) << c.what;
 
         deck.set_fault(vtr_deck::FAULT_SILENT);
         ASSERT_TRUE(until([&] { return status() == "OFFLINE"; })) << c.what;

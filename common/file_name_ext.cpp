@@ -34,11 +34,12 @@ int file_name_ext(const char *name, const char *pattern, char *dst, size_t size)
     return 0;
 }
 
-void file_name_ext_refusal(const char *name, const char *pattern, size_t size, char *msg,
-                           size_t msg_len)
+std::string file_name_ext_refusal(const char *name, const char *pattern, size_t size)
 {
-    snprintf(msg, msg_len,
+    char head[256];
+    snprintf(head, sizeof(head),
              "The file name is %zu bytes long; at most %zu can be kept, and cut short it would "
-             "name another file. Choose a shorter name or folder:\n%s",
-             completed_len(name, ext_of(pattern)), size ? size - 1 : 0, name);
+             "name another file. Choose a shorter name or folder:\n",
+             completed_len(name, ext_of(pattern)), size ? size - 1 : 0);
+    return std::string(head) + name;
 }

@@ -1,6 +1,7 @@
 #include "common/ui_message_box.h"
 
 #include <stdio.h>
+#include <string.h>
 
 std::string ui_message_box_text(const char *message)
 {
@@ -9,10 +10,16 @@ std::string ui_message_box_text(const char *message)
     gchar *valid = g_utf8_make_valid(message, -1);
     std::string text = valid;
     if (g_utf8_strlen(valid, -1) > UI_MESSAGE_BOX_CHARS) {
-        const gchar *cut = g_utf8_offset_to_pointer(valid, UI_MESSAGE_BOX_CHARS);
-        text.assign(valid, cut - valid);
+        /* The end stays: a message names the file or object first and
+         * says what went wrong with it (the system's reason) last. */
+        const gchar *head_end = g_utf8_offset_to_pointer(valid, UI_MESSAGE_BOX_CHARS -
+                                                                    UI_MESSAGE_BOX_TAIL_CHARS);
+        const gchar *end = valid + strlen(valid);
+        const gchar *tail = g_utf8_offset_to_pointer(end, -UI_MESSAGE_BOX_TAIL_CHARS);
+        text.assign(valid, head_end - valid);
         text += "\xe2\x80\xa6"; /* U+2026 */
-        /* The box shows the start; the log keeps the whole of it. */
+        text += tail;
+        /* The box shows a part; the log keeps the whole of it. */
         fprintf(stderr, "message box shortened, whole text: %s\n", message);
     }
     g_free(valid);

@@ -24,6 +24,7 @@
 #include "client/veltrox_sched.h"
 #include "common/library/library.h"
 #include "common/library/library_stat_thread.h"
+#include "common/save_over.h"
 #include "common/settings/settings.h"
 #include "common/srv/srv.h"
 #include "common/ui_vtr/ui_vtr.h"
@@ -95,6 +96,7 @@ typedef struct app_base_desc {
     int idx;  /* position in apps_ctx */
     char title[260];
     char filename[260];
+    save_over_t save_over; /* filename was loaded with items left out */
     pthread_mutex_t lock; /* recursive: the record list against the workers */
     struct instance_desc *app;
     struct {

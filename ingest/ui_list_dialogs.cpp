@@ -7,8 +7,11 @@
 #include <string.h>
 #include <strings.h>
 
+#include <string>
+
 #include "client/strl.h"
 #include "common/file_name_ext.h"
+#include "common/save_over.h"
 #include "common/ui_dlg.h"
 #include "common/ui_tools.h"
 #include "ingest/ui_grid.h"
@@ -62,9 +65,8 @@ bool choose_file(app_base_t *ctx, bool save, char *name, size_t size, int *entry
         if (file && file_name_ext(file, ctx->procs.io[*entry].ext, name, size) == 0) {
             chosen = true;
         } else if (file) {
-            char msg[1024];
-            file_name_ext_refusal(file, ctx->procs.io[*entry].ext, size, msg, sizeof(msg));
-            ui_show_error(chooser, save ? _("save error") : _("load error"), msg);
+            std::string msg = file_name_ext_refusal(file, ctx->procs.io[*entry].ext, size);
+            ui_show_error(chooser, save ? _("save error") : _("load error"), msg.c_str());
         }
         g_free(file);
     }
@@ -125,8 +127,11 @@ int ui_dialog_open(app_base_t *ctx)
     int r = ctx->procs.io[entry].load(ctx, name, err, sizeof(err));
     if (r || err[0]) /* a failure, or the items left out */
         ui_show_error(ctx->app->window, _("load error"), err);
-    if (!r)
+    if (!r) {
         strlcpy(ctx->filename, name, sizeof(ctx->filename));
+        /* A load that worked tells only of the items it left out. */
+        save_over_loaded(&ctx->save_over, err[0] ? 1 : 0);
+    }
     ui_grid_redraw_all(ctx, 0);
     return r;
 }
@@ -137,6 +142,8 @@ int ui_dialog_save(app_base_t *ctx, int f_saveas)
         return -1;
     char err[MESSAGE_LEN] = "";
     if (!f_saveas && ctx->filename[0]) {
+        if (!save_over_ask(&ctx->save_over, ctx->filename))
+            return -1;
         int r = ctx->procs.io[0].save(ctx, ctx->filename, err, sizeof(err));
         if (!r)
             return 0;
@@ -148,10 +155,12 @@ int ui_dialog_save(app_base_t *ctx, int f_saveas)
         return -1;
     err[0] = 0;
     int r = ctx->procs.io[entry].save(ctx, name, err, sizeof(err));
-    if (r)
+    if (r) {
         ui_show_error(ctx->app->window, _("save error"), err);
-    else
+    } else {
         strlcpy(ctx->filename, name, sizeof(ctx->filename));
+        save_over_saved_as(&ctx->save_over);
+    }
     return r;
 }
 

@@ -59,6 +59,9 @@ std::string last_lines(const std::string &text, int count)
     return out;
 }
 
+/* Told after a run whose outputs were removed, failed or stopped alike. */
+const char conv_discarded_text[] = "What it wrote of the FILL and KEY/MATTE files was removed.";
+
 /* What the operator is told about a run that was not stopped; "" when it
  * succeeded. */
 std::string conv_failure(const conv_t *conv)
@@ -73,7 +76,7 @@ std::string conv_failure(const conv_t *conv)
         snprintf(head, sizeof(head), "%s ended with exit code %d", CONV_PROGRAM, conv->result);
     std::string text = head;
     if (conv->discarded)
-        text += "\nWhat it wrote of the FILL and KEY/MATTE files was removed.";
+        text += std::string("\n") + conv_discarded_text;
     std::string tail = last_lines(conv->stderr_tail, CONV_ERROR_LINES);
     return tail.empty() ? text : text + "\n\n" + tail;
 }
@@ -120,6 +123,13 @@ gboolean _conv_finished(gpointer data)
     if (!failure.empty()) {
         fprintf(stderr, "%s: %s\n", __func__, failure.c_str());
         ui_show_error(app->ui[UI_WINDOW], "Conversion failed", failure.c_str());
+    } else if (app->conv.f_stopped && app->conv.discarded) {
+        /* Stopped by the operator: what it left is gone, and the operator
+         * is told so, as after a failure. A close says it only in the log. */
+        std::string stopped = std::string(CONV_PROGRAM " was stopped\n") + conv_discarded_text;
+        fprintf(stderr, "%s: %s\n", __func__, stopped.c_str());
+        if (!app->f_exit)
+            ui_show_warning(app->ui[UI_WINDOW], "Conversion stopped", stopped.c_str());
     }
     /* Only now may a close destroy the window: the box is gone. */
     app->conv.f_running = 0;

@@ -59,7 +59,7 @@ typedef struct conv_desc {
     int result;                      /* extapp_exec's answer */
     std::string stderr_tail;         /* ffmpeg's last words */
     conv_output_t outputs[CONV_OUTPUTS]; /* as they stood before the run */
-    int discarded;                   /* outputs of a failed run removed */
+    int discarded;                   /* outputs of a failed or stopped run removed */
 } conv_t;
 
 typedef struct instance_desc {

@@ -63,10 +63,12 @@ static int run_chooser(playout_t *app, const char *path, const ui_playlist_io_fu
         GtkFileFilter *filter = gtk_file_chooser_get_filter(fc);
         int row = filter ? GPOINTER_TO_INT(g_object_get_data(G_OBJECT(filter), "playlist-io-row")) : 0;
         char completed[PATH_MAX];
+        /* Room for a message around any name the chooser gives. */
         char err[PATH_MAX + 256] = "";
+        std::string refusal;
         if (file_name_ext(chosen ? chosen : "", procs[row].ext, completed, sizeof(completed))) {
-            file_name_ext_refusal(chosen ? chosen : "", procs[row].ext, sizeof(completed), err,
-                                  sizeof(err));
+            refusal = file_name_ext_refusal(chosen ? chosen : "", procs[row].ext,
+                                            sizeof(completed));
             r = -36;
         } else {
             r = save ? procs[row].save(app, completed, err, sizeof(err))
@@ -77,7 +79,8 @@ static int run_chooser(playout_t *app, const char *path, const ui_playlist_io_fu
 
         /* A load that kept what it could read tells what it skipped. */
         if (r != 0)
-            ui_show_error(chooser, save ? "Playlist saving error" : "Playlist loading error", err);
+            ui_show_error(chooser, save ? "Playlist saving error" : "Playlist loading error",
+                          refusal.empty() ? err : refusal.c_str());
         else if (err[0])
             ui_show_warning(chooser, "Playlist loaded in part", err);
         if (!save)

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
 #include <vector>
 
 #include "client/strl.h"
@@ -226,9 +227,8 @@ static bool complete_or_refuse(GtkWidget *dialog, const char *title, const char 
 {
     if (ui_playlist_plt_complete(chosen, filename, size) == 0)
         return true;
-    char msg[PATH_MAX + 256];
-    file_name_ext_refusal(chosen, "*.plt", size, msg, sizeof(msg));
-    ui_show_error(dialog, gettext(title), msg);
+    std::string msg = file_name_ext_refusal(chosen, "*.plt", size);
+    ui_show_error(dialog, gettext(title), msg.c_str());
     return false;
 }
 
@@ -238,7 +238,9 @@ int ui_playlist_open(instance_t *app)
     std::string chosen = run_dialog(dialog);
     int r = -1;
     if (!chosen.empty()) {
-        char filename[PATH_MAX], err[1024] = "";
+        /* Room for the open error around any name the chooser gives, its
+         * reason last: the message box shortens it, never the buffer. */
+        char filename[PATH_MAX], err[PATH_MAX + 256] = "";
         if (complete_or_refuse(dialog, "Playlist loading error", chosen.c_str(), filename,
                                sizeof(filename))) {
             r = _playlist_load_plt(app, filename, err, sizeof(err));

@@ -23,6 +23,7 @@
 
 #include "client/veltrox_io.h"
 #include "common/app_close.h"
+#include "common/save_over.h"
 #include "common/srv/srv.h"
 #include "tmpl/tmpl_op_fonts.h"
 #include "tmpl/tmpl_veltrox.h"
@@ -50,6 +51,7 @@ typedef struct instance_desc {
     /* Negated errno of a metadata list file that was there but could not
      * be read at start-up: it is then never written over. */
     int metalist_unread;
+    save_over_t metalist_save_over; /* lines of it were skipped at start-up */
     int f_single_instance;
     void *lib_dialog_ctx; /* the library select-item dialog */
     pthread_t th_stop_wait;

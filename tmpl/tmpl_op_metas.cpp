@@ -11,6 +11,7 @@
 #include "client/veltrox_strerror.h"
 #include "common/file_save.h"
 #include "common/load_report.h"
+#include "common/save_over.h"
 #include "common/ui_dlg.h"
 
 #define _(text) gettext(text)
@@ -77,7 +78,9 @@ int tmpl_op_metas_reload(instance_t *app)
         tell(app, false, _("Metadata List"),
              std::string(_("The metadata list [")) + name + "]: " + std::to_string(loaded) +
                  _(" pairs loaded.\n") + load_report_text(&report) +
-                 _("The next change of the pane writes the file without the skipped lines."));
+                 _("The next change of the pane asks before it writes the file without the "
+                   "skipped lines."));
+    save_over_loaded(&app->metalist_save_over, load_report_count(&report));
     return 0;
 }
 
@@ -152,6 +155,9 @@ int tmpl_op_metas_save(instance_t *app)
                 app->metalist_filename);
         return app->metalist_unread;
     }
+    /* Cancelled, the change stays in the pane only, as after a failed save. */
+    if (!save_over_ask(&app->metalist_save_over, app->metalist_filename))
+        return -ECANCELED;
     int r = file_save(app->metalist_filename, write_pairs, store);
     if (r)
         tell(app, true, _("Metadata List Error"),

@@ -28,8 +28,10 @@ int tmpl_op_metas_reload(instance_t *app);
 int tmpl_op_metas_read(instance_t *app, FILE *f, load_report_t *report = nullptr,
                        int *loaded = nullptr);
 /* Rewrites the file from the pane: -2 without a file name, the read's
- * error when the file could not be read, else 0 or the negated errno of the
- * failed save, which is told in a box. */
+ * error when the file could not be read, -125 when lines of it were
+ * skipped at start-up and the operator cancelled the question before the
+ * first rewrite, else 0 or the negated errno of the failed save, which is
+ * told in a box. */
 int tmpl_op_metas_save(instance_t *app);
 /* Writes the pane's pairs to f: -2 without the pane, else 0 or a negated
  * errno. */

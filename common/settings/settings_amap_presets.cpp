@@ -11,6 +11,7 @@
 #include "client/strl.h"
 #include "common/file_save.h"
 #include "common/load_report.h"
+#include "common/save_over.h"
 
 #define BUILTIN_PRESETS {{"", "Custom"}, {"01234567", "Default"}}
 
@@ -24,6 +25,8 @@ static int presets_unread;
  * after the table's presets, whatever the table goes through. */
 static std::vector<std::string> presets_past_table;
 static load_report_t presets_report;
+/* Lines of the file were skipped: the first save over it asks first. */
+static save_over_t presets_save_over;
 
 static_assert(SETTINGS_AMAP_PRESETS_MAX - SETTINGS_AMAP_PRESETS_BUILTIN == 126,
               "the report names the table's room");
@@ -162,6 +165,8 @@ int setting_amap_add_preset(const char *name)
     fclose(f);
     if (r < 0)
         presets_unread = r;
+    save_over_loaded(&presets_save_over, load_report_count(&presets_report, why_no_slash) +
+                                             load_report_count(&presets_report, why_nul));
     return r;
 }
 
@@ -193,6 +198,10 @@ int setting_amap_save_presets(void)
         g_warning("%s: not saving over [%s], which could not be read", fn, presets_file);
         return presets_unread;
     }
+    if (!save_over_ask(&presets_save_over, presets_file)) {
+        g_warning("%s: not saving over [%s], the operator cancelled", fn, presets_file);
+        return -ECANCELED;
+    }
     g_warning("%s: will save to file [%s]", fn, presets_file);
 
     int r = file_save(presets_file, write_user_presets, NULL);
@@ -214,6 +223,7 @@ void settings_amap_presets_reset(void)
     presets_unread = 0;
     presets_past_table.clear();
     presets_report = load_report_t();
+    presets_save_over = save_over_t();
 }
 
 int settings_amap_presets_past_table(void)
@@ -229,7 +239,8 @@ std::string settings_amap_presets_load_text(void)
                 "): changes to the presets are not saved to it.\n";
     text += load_report_text(&presets_report);
     if (load_report_count(&presets_report, why_no_slash) + load_report_count(&presets_report, why_nul))
-        text += "The next change of the presets writes the file without the skipped lines.\n";
+        text += "The next change of the presets asks before it writes the file without the "
+                "skipped lines.\n";
     if (text.empty())
         return text;
     gchar *name = g_filename_display_name(presets_file ? presets_file : "");

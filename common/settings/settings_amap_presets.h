@@ -10,7 +10,8 @@
  * the title ends at a CR, LF or TAB; lines without "/" are ignored.
  * Presets past the table's end are not loaded but kept: every save writes
  * them, as they were read, after the table's presets. A file that is there
- * but cannot be read is never saved over. What the load left out or
+ * but cannot be read is never saved over, one whose lines were skipped is
+ * saved over only after the operator said OK. What the load left out or
  * changed is told by settings_amap_presets_load_text.
  *
  * Used on the GTK thread, and by the option parsers before it runs. */
@@ -52,7 +53,9 @@ int setting_amap_add_preset(const char *name);
 
 /* Writes the user presets, in table order, in place of the file: the count,
  * -2 without a file, or a negated errno (the old file stays); the errno of
- * the load when the file could not be read, without writing. */
+ * the load when the file could not be read, without writing. After a load
+ * that skipped lines the first save asks the operator (GTK thread): -125,
+ * writing nothing, when cancelled. */
 int setting_amap_save_presets(void);
 
 /* Writes the user presets, in table order, then the lines kept past the

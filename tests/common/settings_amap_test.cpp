@@ -228,30 +228,35 @@ TEST_F(PresetsFile, FailedSaveKeepsTheOldFile)
 }
 
 /* Each damaged line is named by its number, and a save after the load
- * keeps every preset that was read. */
+ * keeps every preset that was read. When lines were skipped, the first save
+ * asks: Cancel writes nothing, OK writes, and the saves after it ask no
+ * more. */
 TEST_F(PresetsFile, DamagedLinesAreNamedAndTheRestSaved)
 {
+    gui_harness_init();
     const struct {
         const char *what;
         std::string text;
         preset_list read;
         std::string report; /* a line of the load report */
         std::string saved;
+        bool asks; /* lines were skipped */
     } cases[] = {
         {"missing fields", "01/one\nno slash here\n\n02/two\n", {{"01", "one"}, {"02", "two"}},
-         "1 skipped, without a \"/\" between map and title: line 2\n", "01/one\n02/two\n"},
+         "1 skipped, without a \"/\" between map and title: line 2\n", "01/one\n02/two\n", true},
         {"cut inside a UTF-8 character", "01/one\n02/Caf\xc3", {{"01", "one"}, {"02", "Caf\xc3"}},
          "1 with a title not valid UTF-8, shown with replacement characters: line 2\n",
-         "01/one\n02/Caf\xc3\n"},
+         "01/one\n02/Caf\xc3\n", false},
         {"NUL bytes", std::string("01/o\0ne\n02/two\n\0\n03/three\n", 26),
          {{"02", "two"}, {"03", "three"}}, "2 skipped, with a NUL byte: line 1, line 3\n",
-         "02/two\n03/three\n"},
+         "02/two\n03/three\n", true},
         {"a title past its field", "01/" + std::string(300, 'x') + "\n",
          {{"01", std::string(259, 'x')}},
          "1 cut, with a map or title longer than 259 bytes: line 1 (" + std::string(259, 'x') +
              ")\n",
-         "01/" + std::string(259, 'x') + "\n"},
+         "01/" + std::string(259, 'x') + "\n", false},
     };
+    const int saved_count = SETTINGS_AMAP_PRESETS_BUILTIN;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         load_fresh(c.text, c.read);
@@ -259,7 +264,26 @@ TEST_F(PresetsFile, DamagedLinesAreNamedAndTheRestSaved)
         EXPECT_EQ(report.rfind("The audio-map presets file [" + path("p.txt") + "]:\n", 0), 0u)
             << report;
         EXPECT_NE(report.find(c.report), std::string::npos) << report;
-        EXPECT_EQ(setting_amap_save_presets(), SETTINGS_AMAP_PRESETS_BUILTIN + (int)c.read.size());
+        EXPECT_EQ(report.find("asks before it writes") != std::string::npos, c.asks) << report;
+        std::vector<std::string> asked;
+        std::vector<int> results;
+        {
+            gui_dialog_answerer answerer([&](const std::string &text) {
+                asked.push_back(text);
+                return asked.size() == 1 ? GTK_RESPONSE_CANCEL : GTK_RESPONSE_OK;
+            });
+            for (int i = 0; i < 3; i++) {
+                results.push_back(setting_amap_save_presets());
+                if (i == 0 && c.asks)
+                    EXPECT_EQ(read("p.txt"), c.text) << "cancelled: byte for byte";
+            }
+        }
+        const int all = saved_count + (int)c.read.size();
+        EXPECT_EQ(results, c.asks ? std::vector<int>({-ECANCELED, all, all})
+                                  : std::vector<int>({all, all, all}));
+        EXPECT_EQ(asked.size(), c.asks ? 2u : 0u);
+        for (const std::string &q : asked)
+            EXPECT_NE(q.find("skipped when it was loaded"), std::string::npos) << q;
         EXPECT_EQ(read("p.txt"), c.saved);
     }
 

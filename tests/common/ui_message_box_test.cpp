@@ -101,13 +101,13 @@ TEST_F(MessageBoxes, ALongUnbrokenNameWrapsWithinTheScreen)
     }
 }
 
-/* A text longer than a screen can hold is shown in part; the log has the
- * whole of it. */
+/* A text longer than a screen can hold is shown in part, its start and its
+ * end (where a message gives its reason); the log has the whole of it. */
 TEST_F(MessageBoxes, AVeryLongTextIsShortenedAndLoggedWhole)
 {
     const int screen_w = gdk_screen_get_width(gdk_screen_get_default());
     const int screen_h = gdk_screen_get_height(gdk_screen_get_default());
-    const std::string name = long_name(20000) + "_END";
+    const std::string name = long_name(10000) + "_MIDDLE_" + long_name(10000) + "_END";
 
     stderr_capture err;
     box_seen seen;
@@ -119,9 +119,11 @@ TEST_F(MessageBoxes, AVeryLongTextIsShortenedAndLoggedWhole)
     ASSERT_TRUE(r->answered);
     EXPECT_LE(seen.width, screen_w);
     EXPECT_LE(seen.height, screen_h);
-    EXPECT_NE(seen.text.find(name.substr(0, UI_MESSAGE_BOX_CHARS) + "\xe2\x80\xa6"),
+    const int head = UI_MESSAGE_BOX_CHARS - UI_MESSAGE_BOX_TAIL_CHARS;
+    EXPECT_NE(seen.text.find(name.substr(0, head) + "\xe2\x80\xa6" +
+                             name.substr(name.size() - UI_MESSAGE_BOX_TAIL_CHARS)),
               std::string::npos);
-    EXPECT_EQ(seen.text.find("_END"), std::string::npos);
+    EXPECT_EQ(seen.text.find("_MIDDLE_"), std::string::npos);
     EXPECT_NE(err.take().find(name), std::string::npos);
 }
 
@@ -136,7 +138,8 @@ TEST(MessageBoxText, ShortTextsStandAndLongOnesEndOnAWholeCharacter)
     stderr_capture err;
     EXPECT_EQ(ui_message_box_text("disk 98%s full"), "disk 98%s full");
     EXPECT_EQ(ui_message_box_text(accents.c_str()),
-              accents.substr(0, 2 * UI_MESSAGE_BOX_CHARS) + "\xe2\x80\xa6");
+              accents.substr(0, 2 * (UI_MESSAGE_BOX_CHARS - UI_MESSAGE_BOX_TAIL_CHARS)) +
+                  "\xe2\x80\xa6" + accents.substr(accents.size() - 2 * UI_MESSAGE_BOX_TAIL_CHARS));
     /* Not UTF-8: shown with replacement characters rather than not at all. */
     std::string shown = ui_message_box_text("Latin-1 caf\xe9");
     EXPECT_TRUE(g_utf8_validate(shown.c_str(), -1, NULL));

@@ -110,4 +110,31 @@ TEST_F(IngestListLongName, OpenRefusesANameItCannotKeepWhole)
     EXPECT_EQ(ctx_->reclist.count, 0);
 }
 
+/* A name far past the message's old room is refused with the whole name,
+ * its end (the file's own name) included. */
+TEST_F(IngestListLongName, TheRefusalNamesAVeryLongNameWhole)
+{
+    std::string deep = folder_;
+    while (deep.size() < 1500) {
+        deep += "/" + std::string(240, 'd');
+        ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
+    }
+    const std::string whole = deep + "/the_list.tfr";
+    FILE *f = fopen(whole.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("NEWS01\n\tT\n\t00:00:00:00\n\t00:00:10:00\n\t\n\t\n", f);
+    fclose(f);
+    std::shared_ptr<gui_responder> refused;
+    {
+        gui_chooser_answer a(whole, false, [&](GtkFileChooser *) {
+            refused = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK, 20000);
+        });
+        ui_dialog_open(ctx_);
+        EXPECT_TRUE(a.accepted);
+    }
+    ASSERT_TRUE(refused && gui_responder_wait(refused, 20000));
+    EXPECT_NE(refused->text.find(whole), std::string::npos) << refused->text;
+    EXPECT_EQ(ctx_->reclist.count, 0);
+}
+
 } // namespace

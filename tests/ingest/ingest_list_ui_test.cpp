@@ -702,18 +702,36 @@ TEST_F(IngestListUi, XfrFileIsNeitherLoadedNorWrittenOver)
     EXPECT_EQ(dir_.read("list.xfr"), xml);
 }
 
-/* Ctrl+O of a damaged list: the "load error" box names every item left
- * out, the report whole; Ctrl+S then writes every item read, the whole
- * ones as they were. */
-TEST_F(IngestListUi, DamagedListLoadNamesEverySkippedItemAndSaveKeepsTheRest)
+/* A list of two whole items (a, b) among five damaged ones. */
+const std::string whole_a = "NEW98\n\tT1\n\t00:00:01:00\n\t00:00:02:00\n\t\n\t\n";
+const std::string whole_b = "NEW99\n\tT2\n\t00:00:03:00\n\t00:00:00:01\n\t\n\t00:10:00:00\n";
+const std::string damaged_list =
+    whole_a + "ONLY_TAPE\n\tT1\n" + std::string(300, 'I') + "\n\tT\n\t\n\t\n\t\n\t\n" +
+    "NUL\n\tTAPE" + std::string(1, '\0') +
+    "X\n\t\n\t\n\t\n\t\nREVERSED\n\tT1\n\t00:00:02:00\n\t00:00:00:00\n\t\n\t\n" + whole_b +
+    "CUT\n\tT3\n\t00:0";
+
+/* Ctrl+S as the operator presses it, every question it asks answered
+ * with answer: their texts. */
+std::vector<std::string> quick_save(GtkWidget *grid, gint answer)
 {
-    const std::string a = "NEW98\n\tT1\n\t00:00:01:00\n\t00:00:02:00\n\t\n\t\n";
-    const std::string b = "NEW99\n\tT2\n\t00:00:03:00\n\t00:00:00:01\n\t\n\t00:10:00:00\n";
-    std::string text = a + "ONLY_TAPE\n\tT1\n" + std::string(300, 'I') +
-                       "\n\tT\n\t\n\t\n\t\n\t\n" + "NUL\n\tTAPE" + std::string(1, '\0') +
-                       "X\n\t\n\t\n\t\n\t\nREVERSED\n\tT1\n\t00:00:02:00\n\t00:00:00:00\n\t\n\t\n" +
-                       b + "CUT\n\tT3\n\t00:0";
-    std::string path = dir_.write("damaged.tfr", text);
+    std::vector<std::string> asked;
+    gui_dialog_answerer answerer([&](const std::string &text) {
+        asked.push_back(text);
+        return answer;
+    });
+    gui_send_key(grid, GDK_s, GDK_CONTROL_MASK);
+    gui_drain();
+    return asked;
+}
+
+/* Ctrl+O of a damaged list: the "load error" box names every item left
+ * out, the report whole. The first Ctrl+S then asks before it writes over
+ * the file: Cancel leaves it byte for byte, OK writes every item read, the
+ * whole ones as they were; the next Ctrl+S asks no more. */
+TEST_F(IngestListUi, DamagedListLoadNamesEverySkippedItemAndSaveAsksBeforeDroppingThem)
+{
+    std::string path = dir_.write("damaged.tfr", damaged_list);
     strcpy(ctx_->filename, dir_.file("start.tfr").c_str()); /* the chooser starts there */
     std::shared_ptr<gui_responder> box;
     gui_chooser_answer open(
@@ -733,10 +751,75 @@ TEST_F(IngestListUi, DamagedListLoadNamesEverySkippedItemAndSaveKeepsTheRest)
         << box->text;
     ASSERT_EQ(ctx_->reclist.count, 2);
 
-    gui_send_key(grid(), GDK_s, GDK_CONTROL_MASK);
-    gui_drain();
-    EXPECT_EQ(dir_.read("damaged.tfr"), a + b);
+    for (gint answer : {GTK_RESPONSE_CANCEL, GTK_RESPONSE_CANCEL, GTK_RESPONSE_OK}) {
+        SCOPED_TRACE(answer == GTK_RESPONSE_OK ? "OK" : "Cancel");
+        std::vector<std::string> asked = quick_save(grid(), answer);
+        ASSERT_EQ(asked.size(), 1u) << "one question, and no save dialog after Cancel";
+        EXPECT_NE(asked[0].find("skipped when it was loaded"), std::string::npos) << asked[0];
+        EXPECT_NE(asked[0].find(path), std::string::npos) << asked[0];
+        EXPECT_EQ(dir_.read("damaged.tfr"), answer == GTK_RESPONSE_OK ? whole_a + whole_b
+                                                                       : damaged_list);
+    }
+
+    add("NEW97", "T9", 500, 25);
+    EXPECT_EQ(quick_save(grid(), GTK_RESPONSE_CANCEL), std::vector<std::string>{});
+    EXPECT_EQ(dir_.read("damaged.tfr"),
+              whole_a + whole_b + "NEW97\n\tT9\n\t00:00:20:00\n\t00:00:01:00\n\t\n\t\n");
 }
+
+/* After a partial load, "Save as" to another file asks nothing, nor do the
+ * quick saves to that file; a later load that skips nothing makes its own
+ * file the quick save's, and that asks nothing either. The damaged file
+ * keeps its bytes. Parameter: by "Save as", else by the whole load. */
+class IngestListUiAfterPartialLoad : public IngestListUi,
+                                     public ::testing::WithParamInterface<bool> {};
+
+TEST_P(IngestListUiAfterPartialLoad, SaveAsOrAWholeLoadEndsTheQuestion)
+{
+    const bool by_save_as = GetParam();
+    const std::string more = "NEW96\n\tT4\n\t00:00:05:00\n\t00:00:01:00\n\t\n\t\n";
+    std::string path = dir_.write("damaged.tfr", damaged_list);
+    std::string target = by_save_as ? dir_.file("copy.tfr") : dir_.write("more.tfr", more);
+    strcpy(ctx_->filename, dir_.file("start.tfr").c_str()); /* the choosers start there */
+    std::shared_ptr<gui_responder> report;
+    gui_chooser_answer open(
+        path, false,
+        [&](GtkFileChooser *) { report = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK); }, 15000);
+    gui_send_key(grid(), GDK_o, GDK_CONTROL_MASK);
+    ASSERT_TRUE(open.accepted);
+    ASSERT_TRUE(report && gui_responder_wait(report));
+
+    /* Armed once the chooser is up (and taken): any box after it is asked. */
+    std::vector<std::string> asked;
+    std::unique_ptr<gui_dialog_answerer> answerer;
+    gui_chooser_answer other(
+        target, by_save_as,
+        [&](GtkFileChooser *) {
+            answerer.reset(new gui_dialog_answerer([&](const std::string &text) {
+                asked.push_back(text);
+                return GTK_RESPONSE_CANCEL;
+            }));
+        },
+        15000);
+    if (by_save_as)
+        gui_click(ctx_->buttons[BUTTON_LIST_SAVEAS]);
+    else
+        gui_send_key(grid(), GDK_o, GDK_CONTROL_MASK);
+    ASSERT_TRUE(other.accepted);
+    gui_drain();
+    answerer.reset();
+    EXPECT_EQ(asked, std::vector<std::string>{});
+    EXPECT_STREQ(ctx_->filename, target.c_str());
+    EXPECT_EQ(quick_save(grid(), GTK_RESPONSE_CANCEL), std::vector<std::string>{});
+    EXPECT_EQ(dir_.read(by_save_as ? "copy.tfr" : "more.tfr"),
+              whole_a + whole_b + (by_save_as ? "" : more));
+    EXPECT_EQ(dir_.read("damaged.tfr"), damaged_list);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, IngestListUiAfterPartialLoad, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "SaveAs" : "WholeLoad");
+                         });
 
 TEST_F(IngestListUi, PreviewWithoutPreviewChannelAndHelp)
 {

@@ -47,6 +47,9 @@ inline const char fake_stderr_env[] = "MATTE_FAKE_FFMPEG_STDERR";
 /* The argument positions (after the name, from 1) of the files it writes
  * "partial" into before it ends, as "15 26" (the KEY/MATTE and the FILL). */
 inline const char fake_writes_env[] = "MATTE_FAKE_FFMPEG_WRITES";
+/* Set: after writing, it notes "waiting" in its folder and runs until it
+ * is ended, as a long run that the operator stops. */
+inline const char fake_wait_env[] = "MATTE_FAKE_FFMPEG_WAIT";
 
 inline std::vector<std::string> read_nul_list(const std::string &path)
 {
@@ -87,6 +90,11 @@ inline int fake_ffmpeg_main_if_asked(void)
     const char *text = getenv(fake_stderr_env);
     if (text && write(2, text, strlen(text)) < 0)
         _exit(98);
+    if (getenv(fake_wait_env)) {
+        std::ofstream(std::string(dir) + "/waiting") << "";
+        for (;;)
+            pause();
+    }
     const char *code = getenv(fake_exit_env);
     _exit(code ? atoi(code) : 0);
 }
@@ -147,6 +155,7 @@ struct fake_ffmpeg {
     }
 
     bool ran() const { return access(dir.file("args").c_str(), F_OK) == 0; }
+    bool waiting() const { return access(dir.file("waiting").c_str(), F_OK) == 0; }
     std::vector<std::string> args() const { return read_nul_list(dir.file("args")); }
     std::string stdin_target() const { return read_file(dir.file("stdin")); }
 };

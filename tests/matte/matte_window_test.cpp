@@ -195,6 +195,55 @@ TEST_F(MatteWindowTest, AFailedRunLeavesNoPartialOutputs)
     }
 }
 
+/* Stop during a run: what it wrote is removed, as after a failure, and the
+ * operator is told so in a box; a run stopped before it wrote anything
+ * removes nothing and shows no box. */
+TEST_F(MatteWindowTest, AStoppedRunSaysWhatItRemoved)
+{
+    const struct {
+        const char *what;
+        const char *written;
+        bool told;
+    } cases[] = {
+        {"both written", "15 26", true},
+        {"nothing written", "", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        temp_dir dir("matte-stop");
+        dir.write("clip.mov", "movie");
+        fake_ffmpeg ffmpeg(0, "", c.written);
+        matte_test::env_guard wait(matte_test::fake_wait_env, "1");
+        start();
+        type_into(UI_ENTRY_INPUT, dir.file("clip.mov"));
+
+        std::vector<std::string> boxes;
+        {
+            gui_dialog_answerer answer([&](const std::string &text) {
+                boxes.push_back(text);
+                return GTK_RESPONSE_OK;
+            });
+            press(UI_BTN_KEY_START);
+            ASSERT_TRUE(gui_pump_until([&] { return ffmpeg.waiting(); }, 30000));
+            press(UI_BTN_KEY_STOP);
+            ASSERT_TRUE(wait_idle());
+        }
+        EXPECT_EQ(access(dir.file("clip.fill.mp4").c_str(), F_OK), -1);
+        EXPECT_EQ(access(dir.file("clip.matte.mp4").c_str(), F_OK), -1);
+        if (c.told) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_NE(boxes[0].find("ffmpeg was stopped\nWhat it wrote of the FILL and "
+                                    "KEY/MATTE files was removed."),
+                      std::string::npos)
+                << boxes[0];
+        } else {
+            EXPECT_EQ(boxes, std::vector<std::string>{});
+        }
+        close_and_wait();
+        finish();
+    }
+}
+
 TEST_F(MatteWindowTest, TwoQuickClosesCloseOnce)
 {
     start();

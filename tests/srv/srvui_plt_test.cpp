@@ -4,6 +4,7 @@
 #include "tests/srv/srvui_fixture.h"
 #include "tests/support/gui_file_chooser.h"
 #include "tests/support/gui_harness.h"
+#include "tests/support/no_dac_override.h"
 #include "tests/support/stderr_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -398,6 +399,52 @@ TEST_F(PltTest, TheDialogsKeepALongFileNameWhole)
         EXPECT_EQ(s[1].substr(0, 15), "1:/clips/c1.mxf");
         clear_slots();
     }
+    setenv("HOME", old_home.c_str(), 1);
+}
+
+/* A file of a path longer than a message box shows that cannot be opened:
+ * the box shows the start of the message, an ellipsis and its end, where
+ * the system's reason is; standard error has the whole message. */
+TEST_F(PltTest, TheOpenErrorOfALongPathShowsTheReason)
+{
+    gui_harness_init();
+    temp_dir home("srvui_plt_deep");
+    std::string old_home = getenv("HOME") ? getenv("HOME") : "";
+    setenv("HOME", home.path().c_str(), 1);
+    std::string folder = home.path();
+    while (folder.size() < 2400) {
+        folder += "/" + std::string(240, 'd');
+        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    }
+    const std::string file = folder + "/unreadable.plt";
+    std::ofstream(file) << media(1) << "\n";
+    ASSERT_EQ(chmod(file.c_str(), 0), 0);
+    strlcpy(app->playlist_path, home.path().c_str(), sizeof(app->playlist_path));
+
+    std::shared_ptr<gui_responder> box;
+    std::string logged;
+    {
+        no_dac_override as_operator; /* mode 000 keeps the operator out */
+        ASSERT_TRUE(as_operator.ok());
+        gui_chooser_answer a(file, false, [&](GtkFileChooser *) {
+            box = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK, 20000);
+        });
+        stderr_capture err;
+        EXPECT_EQ(ui_playlist_open(app), -EACCES);
+        EXPECT_TRUE(a.accepted);
+        logged = err.take();
+    }
+    ASSERT_TRUE(box && gui_responder_wait(box, 20000));
+    const std::string whole =
+        "Failed to open file [" + file + "], error: " + strerror(EACCES);
+    EXPECT_EQ(box->title, "Playlist loading error");
+    EXPECT_NE(box->text.find("Failed to open file [" + home.path()), std::string::npos)
+        << box->text;
+    EXPECT_NE(box->text.find("\xe2\x80\xa6"), std::string::npos) << box->text;
+    EXPECT_NE(box->text.find("/unreadable.plt], error: " + std::string(strerror(EACCES))),
+              std::string::npos)
+        << box->text;
+    EXPECT_NE(logged.find(whole), std::string::npos) << logged;
     setenv("HOME", old_home.c_str(), 1);
 }
 

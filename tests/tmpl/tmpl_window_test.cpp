@@ -390,8 +390,11 @@ TEST_F(TmplWindowTest, MetadataPaneFollowsItsFile)
     EXPECT_EQ(column_texts(metas(), 0), std::vector<std::string>({"a", "a", "b"}));
     EXPECT_EQ(column_texts(metas(), 1), std::vector<std::string>({"one", "two", "value\twith tab"}));
 
+    /* The first change asks before it drops the skipped line from the file. */
+    auto question = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
     gtk_widget_grab_focus(metas());
     gui_send_key(metas(), GDK_Insert);
+    ASSERT_TRUE(gui_responder_wait(question));
     ASSERT_TRUE(gui_pump_until([&] { return column_texts(metas(), 0).size() == 4; }, 5000));
     /* In the list's order, which is the name order of this locale. */
     std::string want;
@@ -517,8 +520,9 @@ TEST_F(TmplWindowTest, FailedMetadataSaveIsTold)
     EXPECT_EQ(column_texts(metas(), 0).size(), 2u) << "the pane keeps the change";
 }
 
-/* Each damaged line is named by its number; every pair read is saved. */
-TEST_F(TmplWindowTest, DamagedMetadataLinesAreNamedAndTheRestSaved)
+/* Each damaged line is named by its number; every pair read is saved, once
+ * the operator has said OK to dropping the rest. */
+TEST_F(TmplWindowTest, DamagedMetadataLinesAreNamedAndTheFirstRewriteAsks)
 {
     const std::string text = std::string("a\tone\n") +
                              "no value\n" +                   // 2: no TAB
@@ -538,13 +542,47 @@ TEST_F(TmplWindowTest, DamagedMetadataLinesAreNamedAndTheRestSaved)
                              "1 skipped, not valid UTF-8 (a character cut short?): line 7\n"})
         EXPECT_NE(report->text.find(line), std::string::npos) << line << report->text;
     EXPECT_EQ(column_texts(metas(), 0), std::vector<std::string>({"a", "c"}));
+    EXPECT_NE(report->text.find("The next change of the pane asks before it writes the file "
+                                "without the skipped lines."),
+              std::string::npos)
+        << report->text;
 
-    gui_click(app_->ui[UI_BTN_TMPL_META_LIST_ADD]);
-    ASSERT_TRUE(gui_pump_until([&] { return column_texts(metas(), 0).size() == 3; }, 5000));
+    /* The first change asks: Cancel keeps the file byte for byte and the
+     * pair in the pane only; the next change asks again, and OK writes
+     * every pair of the pane. */
+    for (gint answer : {GTK_RESPONSE_CANCEL, GTK_RESPONSE_OK}) {
+        SCOPED_TRACE(answer == GTK_RESPONSE_OK ? "OK" : "Cancel");
+        size_t rows = column_texts(metas(), 0).size();
+        auto question = gui_respond_to_next_dialog({}, answer);
+        gui_click(app_->ui[UI_BTN_TMPL_META_LIST_ADD]);
+        ASSERT_TRUE(gui_responder_wait(question));
+        EXPECT_NE(question->text.find("skipped when it was loaded"), std::string::npos)
+            << question->text;
+        EXPECT_NE(question->text.find(metalist_), std::string::npos) << question->text;
+        ASSERT_TRUE(
+            gui_pump_until([&] { return column_texts(metas(), 0).size() == rows + 1; }, 5000));
+        if (answer == GTK_RESPONSE_CANCEL)
+            EXPECT_EQ(file_text(metalist_), text);
+    }
     std::string saved = file_text(metalist_);
     for (const char *pair : {"a\tone\n", "c\tthree\n", "Foo\tBar\n"})
         EXPECT_NE(saved.find(pair), std::string::npos) << pair << saved;
-    EXPECT_EQ(saved.size(), strlen("a\tone\nc\tthree\nFoo\tBar\n"));
+    EXPECT_EQ(saved.size(), strlen("a\tone\nc\tthree\nFoo\tBar\nFoo\tBar\n"));
+
+    /* Asked once: the changes after the OK write without a question. */
+    std::vector<std::string> asked;
+    {
+        gui_dialog_answerer answerer([&](const std::string &t) {
+            asked.push_back(t);
+            return GTK_RESPONSE_CANCEL;
+        });
+        gui_click(app_->ui[UI_BTN_TMPL_META_LIST_ADD]);
+        ASSERT_TRUE(gui_pump_until([&] { return column_texts(metas(), 0).size() == 5; }, 5000));
+        gui_drain();
+    }
+    EXPECT_EQ(asked, std::vector<std::string>{});
+    EXPECT_EQ(file_text(metalist_).size(),
+              strlen("a\tone\nc\tthree\nFoo\tBar\nFoo\tBar\nFoo\tBar\n"));
 }
 
 TEST_F(TmplWindowTest, ClosesInTwoStagesWithAndWithoutAChannel)

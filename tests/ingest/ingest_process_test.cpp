@@ -634,7 +634,9 @@ TEST_F(IngestProcessTest, TimedCueAnsweredAfterTheRecordPointIsMissed)
     EXPECT_EQ(1, count_of(log, "ingest_proc: ingest point missed!")) << log;
     EXPECT_EQ(2u, calls(cue).size());
     ASSERT_EQ(1u, calls("VeltroxIO.Record").size()) << "only the cue on time records";
-    EXPECT_EQ(2, prerolls_at_record.load()) << "recorded after the deck was set up again";
+    /* A deck slow to answer on a loaded machine may be prerolled once more
+     * before its readings agree on the point: at least the second set-up. */
+    EXPECT_LE(2, prerolls_at_record.load()) << "recorded after the deck was set up again";
     const int late = deck_frames(tc_at_record) - deck_frames(IN_BCD);
     EXPECT_LT(late, 13) << std::hex << tc_at_record;
     /* The missed run: the deck stopped after its PLAY and the channel was

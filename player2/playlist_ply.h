@@ -16,10 +16,10 @@ struct playout_desc;
  * end. Lines that do not read as an event, with a name too long or a NUL
  * byte in a field acted on (a NUL in the start time or title cuts that field
  * only), a last line that ends the file inside a character, lines longer
- * than 1 MiB, lines past the item limit and items the playlist has no room for (it
- * holds PLAYLIST_MAX_ITEMS, as editing does) are skipped: the load still returns 0, with the
- * report of the skipped lines in err_buf for the operator (empty when none
- * was skipped). */
+ * than 1 MiB, lines past the item limit and items the playlist has no room
+ * for (it holds PLAYLIST_MAX_ITEMS, as editing does) are skipped: the load
+ * still returns 0, with the report of the skipped lines in err_buf for the
+ * operator (empty when none was skipped). */
 int playlist_load_ply(struct playout_desc *app, const char *filename, char *err_buf,
                       size_t err_len);
 

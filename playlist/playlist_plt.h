@@ -53,8 +53,8 @@ typedef struct playlist_plt_record_desc {
  * on_record (a non-zero answer stops the read). Empty and "#" lines are
  * passed over, as are TAB lines outside a record; lines past
  * PLAYLIST_LINE_MAX bytes are skipped into report. The file's last line
- * needs no line end. Returns 0, the callback's
- * answer, or the negated errno of a read error. */
+ * needs no line end. Returns 0, the callback's answer, or the negated errno
+ * of a read error. */
 int playlist_plt_read(FILE *f, playlist_load_report_t *report,
                       int (*on_record)(const playlist_plt_record_t *rec, void *ctx), void *ctx);
 

@@ -304,7 +304,8 @@ TEST_F(PltTest, DamagedRecordsAreNamedAndASaveKeepsWhatWasRead)
  * named either way. Ending inside a character, the file was cut there. */
 TEST_F(PltTest, ALastRecordLoadsWithOrWithoutItsLineEnd)
 {
-    const std::string ok = media(9) + "\n\tok\n\t00:00:01:00\n\t00:00:05:00\n\t1\n\t1025\n\t\n\t\n\t\n\t\n";
+    const std::string ok =
+        media(9) + "\n\tok\n\t00:00:01:00\n\t00:00:05:00\n\t1\n\t1025\n\t\n\t\n\t\n\t\n";
     const std::string first = "0:" + media(9) + " 25 125 1 ok";
     const std::string partial =
         "1 incomplete record, loaded with the library's figures for the lines it lacks: line 11\n";

@@ -62,6 +62,18 @@ size_t strlcpy_utf8(char *dst, const char *src, size_t size)
     return n;
 }
 
+bool utf8_ends_inside_char(const char *text, size_t len)
+{
+    /* Back over at most three continuation bytes to the byte before them. */
+    size_t tail = 0;
+    while (tail < len && tail < 3 && ((unsigned char)text[len - 1 - tail] & 0xC0) == 0x80)
+        tail++;
+    if (tail == len)
+        return false;
+    size_t need = utf8_seq_len((unsigned char)text[len - 1 - tail]);
+    return need > tail + 1;
+}
+
 char *utils_cleanup_mediaid(char *src)
 {
     char *w = src;

@@ -23,6 +23,11 @@ size_t veltrox_strlcat(char *dst, const char *src, size_t size);
  * UTF-8), the cut falls at the byte limit as strlcpy's does. */
 size_t strlcpy_utf8(char *dst, const char *src, size_t size);
 
+/* True when the len bytes of text end inside a UTF-8 character: a lead byte
+ * followed by fewer bytes of its sequence than it starts. A file that ends
+ * so was cut in the middle of a character. */
+bool utf8_ends_inside_char(const char *text, size_t len);
+
 /* Removes every TAB, LF and CR in place, closing the gaps; returns src. */
 char *utils_cleanup_mediaid(char *src);
 

@@ -350,7 +350,7 @@ static void skipped_report(char *err_buf, int err_len, int loaded,
     } reasons[] = {
         {skipped.too_long, _(" with an id, tape or profile too long for its field")},
         {skipped.with_nul, _(" with a NUL byte in its id, tape, times or profile")},
-        {skipped.incomplete, _(" with lines missing or cut off")},
+        {skipped.incomplete, _(" with lines missing or cut inside a character")},
         {skipped.out_before_in, _(" with its out point before its in point")},
     };
     for (const auto &reason : reasons)

@@ -71,12 +71,10 @@ struct item_read {
 };
 
 /* Where a complete item goes: to the callback, or named in skipped. */
-int item_done(item_read &r, bool ended, reclist_tfr_skipped_t *skipped,
+int item_done(item_read &r, bool cut, reclist_tfr_skipped_t *skipped,
               reclist_tfr_item_cb cb, void *cookie)
 {
-    /* Every line the writer writes ends: without its end the file was cut
-     * inside this line, and its last field may be short. */
-    if (!ended)
+    if (cut)
         skipped->incomplete.push_back(r.line);
     else if (r.nul)
         skipped->with_nul.push_back(r.line);
@@ -105,7 +103,9 @@ int reclist_tfr_read(FILE *f, reclist_tfr_item_cb cb, void *cookie,
     errno = 0;
     for (ssize_t n; (n = getline(&line, &cap, f)) >= 0;) {
         number++;
-        const bool ended = n > 0 && line[n - 1] == '\n';
+        /* The last line needs no line end, but one that ends the file
+         * inside a character was cut there. */
+        const bool cut = n > 0 && line[n - 1] != '\n' && utf8_ends_inside_char(line, (size_t)n);
         std::string text = line_text(line, (size_t)n);
         if (text.empty() || text[0] == '#')
             continue;
@@ -131,7 +131,7 @@ int reclist_tfr_read(FILE *f, reclist_tfr_item_cb cb, void *cookie,
         r.fits = set_field(&r.item, r.next++, text.c_str() + 1) && r.fits;
         if (r.next < FIELDS)
             continue;
-        if ((e = item_done(r, ended, skipped, cb, cookie)) != 0)
+        if ((e = item_done(r, cut, skipped, cb, cookie)) != 0)
             break;
     }
     if (!e && r.next < FIELDS)

@@ -10,10 +10,10 @@
  * Every item that is not read is named by its reason and first line: one
  * whose id, tape or profile is longer than 259 bytes (cut, it would name
  * another tape, recording or profile), one with a NUL byte in any of its
- * fields, one with fewer than five TAB lines or whose last line has no line
- * end (the file was cut inside it; the writer ends every line), TAB lines
- * without an id line before them, and one whose duration is under a frame
- * (its out point before its in point). */
+ * fields, one with fewer than five TAB lines or that ends the file inside a
+ * character (the file was cut there), TAB lines without an id line before
+ * them, and one whose duration is under a frame (its out point before its in
+ * point). The file's last line needs no line end. */
 
 #include <stdio.h>
 
@@ -29,7 +29,7 @@ typedef int (*reclist_tfr_item_cb)(void *cookie, reclist_item_t *item);
 typedef struct reclist_tfr_skipped_desc {
     std::vector<int> too_long;      /* id, tape or profile over 259 bytes */
     std::vector<int> with_nul;      /* a NUL byte in a field */
-    std::vector<int> incomplete;    /* lines missing, or the file cut inside it */
+    std::vector<int> incomplete;    /* lines missing, or the file cut inside a character */
     std::vector<int> out_before_in; /* a duration under one frame */
 
     size_t count() const

@@ -66,10 +66,10 @@ int playlist_read_ply(playout_t *base, FILE *f, const char *filename, char *err_
             playlist_load_report_skip(&report, PLAYLIST_SKIP_PAST_MAX, number);
             continue;
         }
-        /* A last line without its line end may parse, with its last field
-         * cut short: a shorter name or figure than the file meant. */
-        if (!in.ended) {
-            playlist_load_report_skip(&report, PLAYLIST_SKIP_TRUNCATED, number);
+        /* Cut inside a character, its last field may still parse: a
+         * shorter name than the file meant. */
+        if (in.cut) {
+            playlist_load_report_skip(&report, PLAYLIST_SKIP_CUT_CHAR, number);
             continue;
         }
         char why[64] = "";

@@ -12,13 +12,14 @@
 struct playout_desc;
 
 /* Appends the file's items under the playlist lock (the caller redraws).
- * Empty lines and "#" lines are passed over. Lines that do not read as an
- * event, with a name too long or a NUL byte in a field acted on (a NUL in
- * the start time or title cuts that field only), lines longer than 1 MiB,
- * lines past the item limit and items the playlist has no room for (it
- * holds PLAYLIST_MAX_ITEMS, as editing does) are skipped: the load still returns 0, with the
- * report of the skipped lines in err_buf for the operator (empty when none
- * was skipped). */
+ * Empty lines and "#" lines are passed over; the last line needs no line
+ * end. Lines that do not read as an event, with a name too long or a NUL
+ * byte in a field acted on (a NUL in the start time or title cuts that field
+ * only), a last line that ends the file inside a character, lines longer
+ * than 1 MiB, lines past the item limit and items the playlist has no room
+ * for (it holds PLAYLIST_MAX_ITEMS, as editing does) are skipped: the load
+ * still returns 0, with the report of the skipped lines in err_buf for the
+ * operator (empty when none was skipped). */
 int playlist_load_ply(struct playout_desc *app, const char *filename, char *err_buf,
                       size_t err_len);
 

@@ -2,10 +2,12 @@
 
 #include <string.h>
 
+#include "client/strl.h"
+
 bool playlist_line_reader::next()
 {
     line.clear();
-    too_long = ended = false;
+    too_long = ended = cut = false;
     bool any = false;
     /* Byte by byte rather than by fgets: a NUL inside a line must not hide
      * the line end after it, or the next line would run on into this one. */
@@ -27,6 +29,7 @@ bool playlist_line_reader::next()
         line += (char)c;
     }
     funlockfile(f);
+    cut = !ended && !too_long && utf8_ends_inside_char(line.data(), line.size());
     size_t end = line.find_first_of("\r\n");
     if (end != std::string::npos)
         line.resize(end);

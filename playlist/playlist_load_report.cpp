@@ -29,8 +29,8 @@ static const char *reason_text(int why)
 {
     static char past_max[64];
     switch (why) {
-    case PLAYLIST_SKIP_TRUNCATED:
-        return "the last line, cut short";
+    case PLAYLIST_SKIP_CUT_CHAR:
+        return "the last line, cut inside a character";
     case PLAYLIST_SKIP_FIELDS:
         return "not an event (a field count the reader refuses)";
     case PLAYLIST_SKIP_TOO_LONG:

@@ -10,7 +10,7 @@
 #include <vector>
 
 enum playlist_skip_reason {
-    PLAYLIST_SKIP_TRUNCATED, /* the last line, cut short before its line end */
+    PLAYLIST_SKIP_CUT_CHAR,  /* the file ends inside a character of its last line */
     PLAYLIST_SKIP_FIELDS,    /* a field count the reader refuses */
     PLAYLIST_SKIP_TOO_LONG,  /* a line past PLAYLIST_LINE_MAX bytes */
     PLAYLIST_SKIP_PAST_MAX,  /* past the item limit of one file */

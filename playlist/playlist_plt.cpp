@@ -34,11 +34,11 @@ int playlist_plt_read(FILE *f, playlist_load_report_t *report,
             rec.field[0] = in.line;
             rec.count = 1;
             rec.line = number;
-            rec.cut = !in.ended;
+            rec.cut = in.cut;
             open = true;
         } else if (open) {
             rec.field[rec.count++] = in.line.substr(1);
-            rec.cut = !in.ended;
+            rec.cut = in.cut;
             if (rec.count == PLAYLIST_PLT_FIELDS) {
                 r = on_record(&rec, ctx);
                 open = false;

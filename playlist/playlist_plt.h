@@ -46,14 +46,15 @@ typedef struct playlist_plt_record_desc {
     std::string field[PLAYLIST_PLT_FIELDS];
     int count;
     int line; /* line number of its id line, from 1 */
-    bool cut; /* the file ends inside its last line read: that field may be cut short */
+    bool cut; /* the file ends inside a character of its last line read */
 } playlist_plt_record_t;
 
 /* Reads every record of f in order, complete or not, and hands each to
  * on_record (a non-zero answer stops the read). Empty and "#" lines are
  * passed over, as are TAB lines outside a record; lines past
- * PLAYLIST_LINE_MAX bytes are skipped into report. Returns 0, the callback's
- * answer, or the negated errno of a read error. */
+ * PLAYLIST_LINE_MAX bytes are skipped into report. The file's last line
+ * needs no line end. Returns 0, the callback's answer, or the negated errno
+ * of a read error. */
 int playlist_plt_read(FILE *f, playlist_load_report_t *report,
                       int (*on_record)(const playlist_plt_record_t *rec, void *ctx), void *ctx);
 

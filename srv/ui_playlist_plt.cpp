@@ -44,9 +44,9 @@ int on_record(const playlist_plt_record_t *rec, void *p)
     ctx->last_line = rec->line;
     if (rec->count == PLAYLIST_PLT_FIELDS)
         ctx->any_complete = true;
-    /* The file ends inside this record's last line: its figure may be cut. */
+    /* The file ends inside a character of this record: it was cut there. */
     if (rec->cut) {
-        playlist_load_report_skip(ctx->report, PLAYLIST_SKIP_TRUNCATED, rec->line);
+        playlist_load_report_skip(ctx->report, PLAYLIST_SKIP_CUT_CHAR, rec->line);
         return 0;
     }
     if (ctx->clips.size() >= PLAYLIST_RELS_MAX) {

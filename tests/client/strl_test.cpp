@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 struct copy_case {
@@ -98,6 +100,28 @@ TEST(Strl, Utf8CopyCutsOnAWholeCharacter)
         EXPECT_EQ(strlcpy_utf8(dst, c.src, c.size), strlen(c.result)) << c.src << " size " << c.size;
         EXPECT_STREQ(dst, c.result) << c.src << " size " << c.size;
     }
+}
+
+TEST(Strl, Utf8EndInsideACharacterIsTold)
+{
+    const struct {
+        std::string text;
+        bool inside;
+    } cases[] = {
+        {"", false},
+        {"plain", false},
+        {"caf\xC3\xA9", false},
+        {"caf\xC3", true},                 /* 2-byte, its lead alone */
+        {"\xE2\x82", true},                /* 3-byte, one byte short */
+        {"a\xE2\x82\xAC", false},
+        {"\xF0\x9F\x98", true},            /* 4-byte, one byte short */
+        {"\xF0\x9F\x98\x80", false},
+        {"\x97\x97", false},                /* continuation bytes without a lead */
+        {"a\xC3\xA9\x97", false},          /* one too many after a whole one: no cut */
+        {"\xFF", false},                    /* no lead byte at all */
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(utf8_ends_inside_char(c.text.data(), c.text.size()), c.inside) << c.text;
 }
 
 } // namespace

@@ -459,7 +459,7 @@ TEST_F(IngestReclistTest, EachDamagedItemIsNamedAndASaveKeepsEveryItemRead)
         return id + "\n\t" + tape + "\n\t00:00:05:00\n\t" + dur + "\n\t" + profile + "\n\t" + tc +
                "\n";
     };
-    const std::string missing = "with lines missing or cut off",
+    const std::string missing = "with lines missing or cut inside a character",
                       with_nul = "with a NUL byte in its id, tape, times or profile",
                       too_long = "with an id, tape or profile too long for its field",
                       reversed = "with its out point before its in point";
@@ -475,8 +475,6 @@ TEST_F(IngestReclistTest, EachDamagedItemIsNamedAndASaveKeepsEveryItemRead)
         {"its id line missing", a + "\tT1\n\t00:00:05:00\n\t00:00:01:00\n\t\n\t\n" + b, missing, 7},
         {"cut after its id line", a + b + "D\n", missing, 13},
         {"cut inside its in point", a + b + "D\n\tT3\n\t00:0", missing, 13},
-        {"cut inside its last timecode",
-         a + b + item("D", "T3", "00:00:01:00", "", "00:00:07:00").substr(0, 44), missing, 13},
         {"cut inside a UTF-8 character of its id", a + b + "CAF\xc3", missing, 13},
         {"cut inside a UTF-8 character of its tape", a + b + "D\n\tBAND\xc3", missing, 13},
         {"a NUL in its id", a + item("D" + nul + "X", "T1", "00:00:01:00") + b, with_nul, 7},
@@ -511,6 +509,47 @@ TEST_F(IngestReclistTest, EachDamagedItemIsNamedAndASaveKeepsEveryItemRead)
     }
 }
 
+/* The file's last line needs no line end: a last item whose lines are all
+ * there loads either way, its last field whole, and one the reader refuses
+ * is named either way. Ending inside a character, whatever the field, the
+ * file was cut there. */
+TEST_F(IngestReclistTest, ALastItemLoadsWithOrWithoutItsLineEnd)
+{
+    const std::string a = "REC_A\n\tT1\n\t00:00:01:00\n\t00:00:02:00\n\tHD\n\t00:10:00:00\n";
+    const std::string b = "REC_B\n\tT2\n\t00:00:03:00\n\t00:00:00:01\n\t\n\t";
+    const std::vector<std::string> both = {"REC_A", "REC_B"}, first = {"REC_A"};
+    const std::string skipped = "1 loaded, 1 skipped:\n1 with lines missing or cut inside a "
+                                "character: line 7\n"
+                                "Saving the list will drop the skipped items from the file.";
+    const struct {
+        const char *what;
+        std::string last; /* the last item, without its final line end */
+        std::vector<std::string> ids, ids_ended; /* loaded without, with the line end */
+        std::string report, report_ended;
+        int tc; /* of the last item, when loaded */
+    } cases[] = {
+        {"complete", b + "00:20:00:01", both, both, "", "", 30001},
+        {"complete, its timecode empty", b, both, both, "", "", -1},
+        {"lines missing", b.substr(0, b.find("\n\t00:00:00:01")), first, first, skipped, skipped,
+         0},
+        {"cut inside a character of its timecode", b + "00:20:00:01\xc3", first, both, skipped, "",
+         30001},
+    };
+    for (const auto &c : cases) {
+        for (bool ended : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (ended ? ", with its line end" : ", without"));
+            ctx_->reclist.count = 0;
+            std::string path = dir_.write("last.tfr", a + c.last + (ended ? "\n" : ""));
+            char err[1024] = "";
+            ASSERT_EQ(ingest_load_tfr(ctx_, path.c_str(), err, sizeof(err)), 0) << err;
+            EXPECT_EQ(ids_of(ctx_->reclist), ended ? c.ids_ended : c.ids);
+            EXPECT_EQ(std::string(err), ended ? c.report_ended : c.report);
+            if (ctx_->reclist.count == 2)
+                EXPECT_EQ(at(1).tc, c.tc);
+        }
+    }
+}
+
 /* Damage of every kind in one file: each is named, none cut from the
  * report, and the rest loads. */
 TEST_F(IngestReclistTest, ALoadReportNamesEveryReasonWhole)
@@ -531,7 +570,7 @@ TEST_F(IngestReclistTest, ALoadReportNamesEveryReasonWhole)
     EXPECT_STREQ(err, "1 loaded, 11 skipped:\n"
                       "1 with an id, tape or profile too long for its field: line 21\n"
                       "1 with a NUL byte in its id, tape, times or profile: line 27\n"
-                      "8 with lines missing or cut off: line 1, 3, 5, 7, 9, ...\n"
+                      "8 with lines missing or cut inside a character: line 1, 3, 5, 7, 9, ...\n"
                       "1 with its out point before its in point: line 33\n"
                       "Saving the list will drop the skipped items from the file.");
 }

@@ -168,8 +168,9 @@ TEST_F(PlyFile, LoadReportsTheSkippedLines)
         std::string report;
     } cases[] = {
         {"clean", "# c\n\n" + ok + ok, "", 2, ""},
-        {"truncated last line", ok + ok + ply_line('I').substr(0, 20), "", 2,
-         "2 items loaded, 1 line skipped:\n1 the last line, cut short: line 3\n"},
+        {"last line cut among its fields", ok + ok + ply_line('I').substr(0, 20), "", 2,
+         "2 items loaded, 1 line skipped:\n1 not an event (a field count the reader refuses): "
+         "line 3\n"},
         {"refused field counts", ok + "a\tb\n" + ok + "x\n", "", 2,
          "2 items loaded, 2 lines skipped:\n2 not an event (a field count the reader refuses): "
          "lines 2, 4\n"},
@@ -312,11 +313,8 @@ TEST_F(PlyFile, DamagedLinesAreNamedAndASaveKeepsWhatWasRead)
     } cases[] = {
         {"missing fields", "00:00:00:00\tI\t\t\n" + ok, "a",
          "1 not an event (a field count the reader refuses): line 1\n"},
-        /* Cut inside the assets, the line still parses as nine fields. */
-        {"cut inside the last line", ok + news.substr(0, news.find("\tlogo") + 3), "a",
-         "1 the last line, cut short: line 2\n"},
         {"cut inside a UTF-8 character", ok + news.substr(0, news.find("\xa9")), "a",
-         "1 the last line, cut short: line 2\n"},
+         "1 the last line, cut inside a character: line 2\n"},
         {"NUL in the channel", line("c", "t", "B" + nul + "C") + ok, "a",
          "1 with a NUL byte in a field the server acts on: line 1\n"},
     };
@@ -340,6 +338,52 @@ TEST_F(PlyFile, DamagedLinesAreNamedAndASaveKeepsWhatWasRead)
             EXPECT_EQ(compose(back.app->playlist.item[i].event),
                       compose(p.app->playlist.item[i].event));
             EXPECT_STREQ(back.app->playlist.item[i].event->dst, p.app->playlist.item[i].event->dst);
+        }
+    }
+}
+
+/* The file's last line needs no line end: a last line that reads as an
+ * item loads either way, its last field whole, and one the reader refuses
+ * is named either way. Ending inside a character, the file was cut there. */
+TEST_F(PlyFile, ALastLineLoadsWithOrWithoutItsLineEnd)
+{
+    /* The nine-field form ends with the assets; the whole one with the channel. */
+    const std::string nine = "00:00:00:00\tI\t\t\t00:00:01:00\t \tb\tt\t";
+    const std::string ok = "00:00:00:00\tI\t\t\t00:00:01:00\t \ta\tt\tlogo\t\t\t\t\t\t16:9\tB\n";
+    const struct {
+        const char *what;
+        std::string last; /* without its line end */
+        std::string ids, ids_ended; /* loaded without, with the line end */
+        std::string report, report_ended;
+        const char *dst, *assets; /* of the last item, when loaded */
+    } cases[] = {
+        {"complete", nine + "logo\t\t\t\t\t\t16:9\tC", "a|b", "a|b", "", "", "C", "logo"},
+        {"the nine-field form", nine + "logo", "a|b", "a|b", "", "", "A", "logo"},
+        {"a field count the reader refuses", "00:00:00:00\tI\t\t", "a", "a",
+         "1 not an event (a field count the reader refuses): line 2\n",
+         "1 not an event (a field count the reader refuses): line 2\n", "", ""},
+        {"cut inside a character of its assets", nine + "Caf\xc3", "a", "a|b",
+         "1 the last line, cut inside a character: line 2\n", "", "A", "Caf\xc3"},
+    };
+    for (const auto &c : cases) {
+        for (bool ended : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (ended ? ", with its line end" : ", without"));
+            write_file(path("last.ply"), ok + c.last + (ended ? "\n" : ""));
+            playlist_app p;
+            ASSERT_EQ(playlist_load_ply(p.get(), path("last.ply").c_str(), err, sizeof(err)), 0);
+            std::string ids;
+            for (int i = 0; i < p.app->playlist.count; i++)
+                ids += (i ? "|" : "") + std::string(p.app->playlist.item[i].event->media_id);
+            EXPECT_EQ(ids, ended ? c.ids_ended : c.ids);
+            const std::string &report = ended ? c.report_ended : c.report;
+            if (report.empty())
+                EXPECT_STREQ(err, "");
+            else
+                EXPECT_NE(std::string(err).find(report), std::string::npos) << err;
+            if (p.app->playlist.count == 2) {
+                EXPECT_STREQ(p.app->playlist.item[1].event->dst, c.dst);
+                EXPECT_STREQ(p.app->playlist.item[1].event->assets, c.assets);
+            }
         }
     }
 }

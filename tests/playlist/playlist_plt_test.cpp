@@ -152,10 +152,8 @@ TEST_F(Plt, DamagedRecordsAreNamedAndASaveKeepsWhatWasRead)
          "1 an incomplete record: line 1\n"},
         {"cut inside the last record", record("a") + b.substr(0, b.find("\t00:00:10:00")), {"a"},
          "1 an incomplete record: line 11\n"},
-        {"cut inside its last line", record("a") + b.substr(0, b.size() - 4), {"a"},
-         "1 the last line, cut short: line 11\n"},
         {"cut inside a UTF-8 character", record("a") + b.substr(0, b.find("\xa9")), {"a"},
-         "1 the last line, cut short: line 11\n"},
+         "1 the last line, cut inside a character: line 11\n"},
         {"NUL in the channel",
          record("a").replace(record("a").find("\t1\n"), 3, std::string("\t1\0" "2\n", 5)) +
              record("c"),
@@ -184,6 +182,60 @@ TEST_F(Plt, DamagedRecordsAreNamedAndASaveKeepsWhatWasRead)
         ASSERT_EQ(back.app->playlist.count, fresh.app->playlist.count);
         for (int i = 0; i < back.app->playlist.count; i++)
             EXPECT_EQ(0, memcmp(&back.item(i), &fresh.item(i), sizeof(playlist_plt_item_t))) << i;
+    }
+}
+
+/* The file's last line needs no line end: a last record whose lines are
+ * all there loads either way, its last field whole, and one the reader
+ * refuses is named either way. Ending inside a character, the file was cut
+ * there. */
+TEST_F(Plt, ALastRecordLoadsWithOrWithoutItsLineEnd)
+{
+    const std::string b = "b\n\tt\n\t00:00:01:00\n\t00:00:10:00\n\t2\n\t1027\n\tgfx/logo\n\tRB\n"
+                          "\t10\n\t10:00:00:01";
+    const std::string no_timecode = b.substr(0, b.rfind('\t') + 1);
+    std::string crlf = b;
+    for (size_t at = 0; (at = crlf.find('\n', at)) != std::string::npos; at += 2)
+        crlf.insert(at, "\r");
+    const int ten_hours = 10 * 3600 * 25;
+    const std::vector<std::string> both = {"a", "b"}, first = {"a"};
+    const std::string incomplete = "1 an incomplete record: line 11\n";
+    const struct {
+        const char *what;
+        std::string last; /* the last record, without its final line end */
+        std::vector<std::string> ids, ids_ended; /* loaded without, with the line end */
+        std::string report, report_ended;
+        int timecode; /* of the last record, when loaded */
+    } cases[] = {
+        {"complete", b, both, both, "", "", ten_hours + 1},
+        {"complete, its timecode line empty", no_timecode, both, both, "", "", 0},
+        {"complete, CRLF lines", crlf, both, both, "", "", ten_hours + 1},
+        {"its timecode line missing", no_timecode.substr(0, no_timecode.size() - 2), first, first,
+         incomplete, incomplete, 0},
+        {"cut inside a character of its title", "b\n\tN\xc3", first, first,
+         "1 the last line, cut inside a character: line 11\n", incomplete, 0},
+    };
+    for (const auto &c : cases) {
+        for (bool ended : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (ended ? ", with its line end" : ", without"));
+            flat_app fresh(4);
+            std::string file = dir.write("last.plt", record("a") + c.last + (ended ? "\n" : ""));
+            char err[1024];
+            ASSERT_EQ(playlist_load_plt(fresh.get(), file.c_str(), err, sizeof(err)), 0);
+            std::vector<std::string> got;
+            for (int i = 0; i < fresh.app->playlist.count; i++)
+                got.push_back(fresh.item(i).id);
+            EXPECT_EQ(got, ended ? c.ids_ended : c.ids);
+            const std::string &report = ended ? c.report_ended : c.report;
+            if (report.empty())
+                EXPECT_STREQ(err, "");
+            else
+                EXPECT_NE(std::string(err).find(report), std::string::npos) << err;
+            if (got.size() == 2) {
+                EXPECT_STREQ(fresh.item(1).amap, "10");
+                EXPECT_EQ(fresh.item(1).timecode, c.timecode);
+            }
+        }
     }
 }
 

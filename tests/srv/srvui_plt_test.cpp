@@ -251,9 +251,9 @@ TEST_F(PltTest, ReaderTableOfPathsAndNulBytes)
 }
 
 /* Each damaged record is named in the load report with its line: one the
- * file ends inside (a figure or a character cut short) or that names a
- * clip the library does not know is skipped; one that lacks some of its
- * lines is loaded with the library's figures for them. A path line alone is
+ * file ends inside a character of or that names a clip the library does
+ * not know is skipped; one that lacks some of its lines is loaded with the
+ * library's figures for them. A path line alone is
  * a clip by itself. A save after such a load writes every clip that was
  * read, and the file saved loads back to the same slots. */
 TEST_F(PltTest, DamagedRecordsAreNamedAndASaveKeepsWhatWasRead)
@@ -275,10 +275,9 @@ TEST_F(PltTest, DamagedRecordsAreNamedAndASaveKeepsWhatWasRead)
          {"0:" + media(9) + " 25 125 1 ok", "1:" + media(2) + " 25 300 0 N\xc3\xa9ws"},
          "1 incomplete record, loaded with the library's figures for the lines it lacks: "
          "line 11\n"},
-        {"cut inside a figure", ok + cut_figure, {"0:" + media(9) + " 25 125 1 ok"},
-         "1 the last line, cut short: line 11\n"},
         {"cut inside a UTF-8 character", ok + last.substr(0, last.find("\xa9")),
-         {"0:" + media(9) + " 25 125 1 ok"}, "1 the last line, cut short: line 11\n"},
+         {"0:" + media(9) + " 25 125 1 ok"},
+         "1 the last line, cut inside a character: line 11\n"},
         {"NUL in the in point",
          rec(media(1), "t").replace(rec(media(1), "t").find("01:00"), 1, nul) + ok,
          {"0:" + media(9) + " 25 125 1 ok"},
@@ -298,6 +297,49 @@ TEST_F(PltTest, DamagedRecordsAreNamedAndASaveKeepsWhatWasRead)
         ASSERT_EQ(open(), 0);
         EXPECT_EQ(report_, "");
         EXPECT_EQ(slots(), loaded);
+    }
+}
+
+/* The file's last line needs no line end: the last record loads either
+ * way, the last path of a list of paths too, and one the reader refuses is
+ * named either way. Ending inside a character, the file was cut there. */
+TEST_F(PltTest, ALastRecordLoadsWithOrWithoutItsLineEnd)
+{
+    const std::string ok =
+        media(9) + "\n\tok\n\t00:00:01:00\n\t00:00:05:00\n\t1\n\t1025\n\t\n\t\n\t\n\t\n";
+    const std::string first = "0:" + media(9) + " 25 125 1 ok";
+    const std::string partial =
+        "1 incomplete record, loaded with the library's figures for the lines it lacks: line 11\n";
+    const std::string cut = "1 the last line, cut inside a character: line 11\n";
+    const struct {
+        const char *what;
+        std::string text; /* the file, its last line without a line end */
+        std::vector<std::string> slots, slots_ended; /* without, with the line end */
+        std::string report, report_ended;
+    } cases[] = {
+        {"complete",
+         ok + media(2) + "\n\tb\n\t00:00:02:00\n\t00:00:04:00\n\t1\n\t1026\n\t\n\t\n\t\n\t",
+         {first, "1:" + media(2) + " 50 100 2 b"}, {first, "1:" + media(2) + " 50 100 2 b"}, "",
+         ""},
+        {"a list of paths", media(3) + "\n" + media(4),
+         {"0:" + media(3) + " 0 325 0 ", "1:" + media(4) + " 0 350 0 "},
+         {"0:" + media(3) + " 0 325 0 ", "1:" + media(4) + " 0 350 0 "}, "", ""},
+        {"lines missing", ok + media(2) + "\n\tb\n\t00:00:02:00",
+         {first, "1:" + media(2) + " 50 300 0 b"}, {first, "1:" + media(2) + " 50 300 0 b"},
+         partial, partial},
+        {"cut inside a character of its title", ok + media(2) + "\n\tN\xc3", {first},
+         {first, "1:" + media(2) + " 0 300 0 N\xc3"}, cut, partial},
+        {"cut inside a character of the last path", ok + "/clips/caf\xc3", {first}, {first}, cut,
+         "1 naming a clip the library does not know: line 11\n"},
+    };
+    for (const auto &c : cases) {
+        for (bool ended : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (ended ? ", with its line end" : ", without"));
+            load_case load = {c.what, c.text + (ended ? "\n" : ""),
+                              ended ? c.slots_ended : c.slots,
+                              ended ? c.report_ended : c.report};
+            ASSERT_NO_FATAL_FAILURE(load_and_check(load));
+        }
     }
 }
 

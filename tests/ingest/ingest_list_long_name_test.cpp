@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,6 +45,30 @@ protected:
         strcpy(item.tape, "T");
         item.dur = 250;
         ASSERT_EQ(ingest_item_save(ctx_, &item), 0);
+    }
+
+    static void write_list(const std::string &path, const char *id)
+    {
+        FILE *f = fopen(path.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        fprintf(f, "%s\n\tT\n\t00:00:00:00\n\t00:00:10:00\n\t\n\t\n", id);
+        fclose(f);
+    }
+
+    /* Chooses path in the open dialog; the box that refuses it, once shown. */
+    std::shared_ptr<gui_responder> open_refused(const std::string &path)
+    {
+        std::shared_ptr<gui_responder> refused;
+        {
+            gui_chooser_answer a(path, false, [&](GtkFileChooser *) {
+                refused = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK, 20000);
+            });
+            ui_dialog_open(ctx_);
+            EXPECT_TRUE(a.accepted);
+        }
+        if (!refused || !gui_responder_wait(refused, 20000))
+            return nullptr;
+        return refused;
     }
 
     temp_dir home_{"ingest-long"};
@@ -85,25 +110,10 @@ TEST_F(IngestListLongName, OpenRefusesANameItCannotKeepWhole)
     const std::string whole = folder_ + "/abcdefghijklmnopqrstuvwxyz.tfr";
     const std::string cut = folder_ + "/abcdefghijklmnop";
     ASSERT_EQ(cut.size(), 259u);
-    {
-        FILE *f = fopen(whole.c_str(), "w");
-        ASSERT_NE(f, nullptr);
-        fputs("NEWS01\n\tT\n\t00:00:00:00\n\t00:00:10:00\n\t\n\t\n", f);
-        fclose(f);
-        f = fopen(cut.c_str(), "w");
-        ASSERT_NE(f, nullptr);
-        fputs("WRONG\n\tT\n\t00:00:00:00\n\t00:00:10:00\n\t\n\t\n", f);
-        fclose(f);
-    }
-    std::shared_ptr<gui_responder> refused;
-    {
-        gui_chooser_answer a(whole, false, [&](GtkFileChooser *) {
-            refused = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK, 20000);
-        });
-        ui_dialog_open(ctx_);
-        EXPECT_TRUE(a.accepted);
-    }
-    ASSERT_TRUE(refused && gui_responder_wait(refused, 20000));
+    ASSERT_NO_FATAL_FAILURE(write_list(whole, "NEWS01"));
+    ASSERT_NO_FATAL_FAILURE(write_list(cut, "WRONG"));
+    std::shared_ptr<gui_responder> refused = open_refused(whole);
+    ASSERT_TRUE(refused);
     EXPECT_EQ(refused->title, "load error");
     EXPECT_NE(refused->text.find("cut short it would name another file"), std::string::npos)
         << refused->text;
@@ -120,19 +130,9 @@ TEST_F(IngestListLongName, TheRefusalNamesAVeryLongNameWhole)
         ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
     }
     const std::string whole = deep + "/the_list.tfr";
-    FILE *f = fopen(whole.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    fputs("NEWS01\n\tT\n\t00:00:00:00\n\t00:00:10:00\n\t\n\t\n", f);
-    fclose(f);
-    std::shared_ptr<gui_responder> refused;
-    {
-        gui_chooser_answer a(whole, false, [&](GtkFileChooser *) {
-            refused = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK, 20000);
-        });
-        ui_dialog_open(ctx_);
-        EXPECT_TRUE(a.accepted);
-    }
-    ASSERT_TRUE(refused && gui_responder_wait(refused, 20000));
+    ASSERT_NO_FATAL_FAILURE(write_list(whole, "NEWS01"));
+    std::shared_ptr<gui_responder> refused = open_refused(whole);
+    ASSERT_TRUE(refused);
     EXPECT_NE(refused->text.find(whole), std::string::npos) << refused->text;
     EXPECT_EQ(ctx_->reclist.count, 0);
 }

@@ -16,9 +16,9 @@ int platform_serial_open(const char *path);
 
 void platform_serial_close(int fd);
 
-/* Drops whatever is queued in both directions: what came in unread (a
- * late or stray reply); nothing waits to go out, as every write waits until
- * its bytes have left. Returns 0 or a negated errno. */
+/* Drops what came in unread (a late or stray reply). Nothing waits to go
+ * out, as every write waits until its bytes have left, so the output is
+ * left alone. Returns 0 or a negated errno. */
 int platform_serial_purge(int fd);
 
 /* Writes all of data and waits until it has left. Returns 0 or a negated

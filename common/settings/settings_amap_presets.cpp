@@ -37,6 +37,13 @@ static const char why_nul[] = "skipped, with a NUL byte";
 static const char why_too_long[] = "cut, with a map or title longer than 259 bytes";
 static const char why_not_utf8[] = "with a title not valid UTF-8, shown with replacement characters";
 
+/* Lines of the file that no save writes back. */
+static int presets_lines_dropped(void)
+{
+    return load_report_count(&presets_report, why_no_slash) +
+           load_report_count(&presets_report, why_nul);
+}
+
 int settings_amap_presets_count(void)
 {
     return presets_count;
@@ -165,8 +172,7 @@ int setting_amap_add_preset(const char *name)
     fclose(f);
     if (r < 0)
         presets_unread = r;
-    save_over_loaded(&presets_save_over, load_report_count(&presets_report, why_no_slash) +
-                                             load_report_count(&presets_report, why_nul));
+    save_over_loaded(&presets_save_over, presets_lines_dropped());
     return r;
 }
 
@@ -238,7 +244,7 @@ std::string settings_amap_presets_load_text(void)
         text += std::string("It could not be read (") + g_strerror(-presets_unread) +
                 "): changes to the presets are not saved to it.\n";
     text += load_report_text(&presets_report);
-    if (load_report_count(&presets_report, why_no_slash) + load_report_count(&presets_report, why_nul))
+    if (presets_lines_dropped())
         text += "The next change of the presets asks before it writes the file without the "
                 "skipped lines.\n";
     if (text.empty())

@@ -111,10 +111,17 @@ void tape_name_clear(ui_vtr_t *ctx)
     gtk_label_set_text(GTK_LABEL(ctx->tape), "");
 }
 
-void tape_out(ui_vtr_t *ctx)
+/* The lamp and the time of a tape no longer known to be in; its name is
+ * the caller's to keep or clear. */
+void tape_unseen(ui_vtr_t *ctx)
 {
     lamp_set(ctx->tape_inserted, 0);
     lcd_timer_set_text(ctx->led, led_blank);
+}
+
+void tape_out(ui_vtr_t *ctx)
+{
+    tape_unseen(ctx);
     tape_name_clear(ctx);
 }
 
@@ -148,8 +155,7 @@ void _ui_vtr_status_received(vtr_srv_t *vtr, int state_id, int state_val, void *
             lamp_set(ctx->online, 0);
             lamp_set(ctx->remote_enabled, 0);
             lamp_set(ctx->alarm, 0);
-            lamp_set(ctx->tape_inserted, 0);
-            lcd_timer_set_text(ctx->led, led_blank);
+            tape_unseen(ctx);
             if (tape_held && ui_vtr_get_tape(ctx)[0])
                 tape_expiry_start(ctx->tape);
             else

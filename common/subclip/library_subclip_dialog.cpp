@@ -21,29 +21,59 @@ GtkWidget *window_of(library_t *lib)
     return top && gtk_widget_is_toplevel(top) ? top : NULL;
 }
 
+/* What the server holds for the clip between the editor's save attempts. */
+struct save_ctx {
+    library_t *lib;
+    char *url;
+    char *source;
+    int held; /* subclips on the server: listed, then what a failed save left */
+};
+
 /* Replaces every subclip of the clip on the server by the list. Deleting
- * index 0 until it fails empties the clip; the count listed bounds it, as a
- * server that accepts every delete would keep it going for ever. */
-void save_list(library_t *lib, char *url, char *source, int listed,
-               veltrox_lib_subclip_t **list)
+ * index 0 until it fails empties the clip; the count held bounds it, as a
+ * server that accepts every delete would keep it going for ever. A delete
+ * refused before the held ones are gone stops the save: registering the
+ * list over what is left would duplicate it. */
+int save_list(GtkWidget *editor, veltrox_lib_subclip_t **list, void *data)
 {
-    for (int k = 0; k <= listed; k++)
-        if (veltrox_lib_delete_subclip(url, source, 0) != 0)
+    save_ctx *c = (save_ctx *)data;
+    int deleted = 0, r = 0;
+    for (int k = 0; k <= c->held; k++) {
+        r = veltrox_lib_delete_subclip(c->url, c->source, 0);
+        if (r != 0)
             break;
+        deleted++;
+    }
+    if (deleted < c->held) {
+        char msg[256];
+        snprintf(msg, sizeof(msg),
+                 _("The save failed: veltrox_lib_delete_subclip answered %d after %d of %d "
+                   "subclips were deleted. Nothing was registered; the editor keeps its list."),
+                 r, deleted, c->held);
+        c->held -= deleted;
+        ui_show_error(editor, c->source, msg);
+        library_subclip_recollapse(c->lib, c->source);
+        return r < 0 ? r : -5;
+    }
     int registered = 0, total = 0;
     for (veltrox_lib_subclip_t **p = list; p && *p; p++)
         total++;
     for (veltrox_lib_subclip_t **p = list; p && *p; p++, registered++)
-        if (veltrox_lib_register_subclip(url, source, (*p)->mark_in, (*p)->duration,
-                                         (*p)->title) != 0)
+        if ((r = veltrox_lib_register_subclip(c->url, c->source, (*p)->mark_in, (*p)->duration,
+                                              (*p)->title)) != 0)
             break;
+    library_subclip_recollapse(c->lib, c->source);
+    c->held = registered;
     if (registered < total) {
-        char msg[128];
-        snprintf(msg, sizeof(msg), _("veltrox_lib_register_subclip failed: %d of %d saved"),
-                 registered, total);
-        ui_show_error(window_of(lib), source, msg);
+        char msg[256];
+        snprintf(msg, sizeof(msg),
+                 _("The save failed: veltrox_lib_register_subclip answered %d; %d of %d saved. "
+                   "The editor keeps its list."),
+                 r, registered, total);
+        ui_show_error(editor, c->source, msg);
+        return r < 0 ? r : -5;
     }
-    library_subclip_recollapse(lib, source);
+    return 0;
 }
 
 } // namespace
@@ -95,15 +125,14 @@ int library_subclip_dialog(library_t *lib)
 
         srv_init(srv);
         srv_run(srv);
-        if (subclip_dialog(window, srv, &subclip, -1, SUBCLIP_EDIT, &list)) {
-            /* Without the server's list a save would wipe every subclip of
-             * the clip that the operator never saw. */
-            if (listed < 0)
-                ui_show_error(window, source,
-                              _("The subclips could not be listed, so they are not saved"));
-            else
-                save_list(lib, srv->url, source, listed, list);
-        }
+        save_ctx ctx = {lib, srv->url, source, listed};
+        /* Without the server's list a save would wipe every subclip of the
+         * clip that the operator never saw: the editor only closes. */
+        if (subclip_dialog_with_save(window, srv, &subclip, -1, SUBCLIP_EDIT, &list,
+                                     listed < 0 ? NULL : save_list, &ctx) &&
+            listed < 0)
+            ui_show_error(window, source,
+                          _("The subclips could not be listed, so they are not saved"));
         /* On this thread: the editor's callback, the only one, never waited
          * for it and is cleared already. */
         srv_stop(srv);

@@ -225,6 +225,21 @@ bool unsaved(const subclip_dialog_t *dlg)
     return dlg->f_dirty || (dlg->f_list && dlg->subclips_dirty);
 }
 
+/* A save that failed leaves the editor open: its list is the operator's
+ * only copy of the work. */
+int save_list(subclip_dialog_t *dlg)
+{
+    veltrox_lib_subclip_t **list = subclip_dialog_list_peek(dlg);
+    if (!list) {
+        ui_show_error(dlg->dialog, dlg->subclip->parent->full,
+                      _("Out of memory: the subclips are not saved"));
+        return -12;
+    }
+    int r = dlg->save(dlg->dialog, list, dlg->save_data);
+    free(list);
+    return r;
+}
+
 /* Runs the dialog until it may close; 1 when saved. */
 int run(subclip_dialog_t *dlg)
 {
@@ -236,6 +251,8 @@ int run(subclip_dialog_t *dlg)
             strlcpy_utf8(dlg->subclip->title,
                          gtk_entry_get_text(GTK_ENTRY(dlg->entries[ENTRY_TITLE])),
                          sizeof(dlg->subclip->title));
+            if (dlg->save && dlg->f_list && save_list(dlg) < 0)
+                continue;
             return 1;
         }
         if (!unsaved(dlg) || ui_dialog_ok_cancel(_("Subclips not saved! Are you sure to quit?")))
@@ -271,6 +288,13 @@ subclip_dialog_t *subclip_dialog_of(GtkWidget *dialog)
 int subclip_dialog(GtkWidget *window, srv_t *srv, veltrox_lib_subclip_t *subclip, int timecode,
                    int f_ro, veltrox_lib_subclip_t ***psubclips)
 {
+    return subclip_dialog_with_save(window, srv, subclip, timecode, f_ro, psubclips, NULL, NULL);
+}
+
+int subclip_dialog_with_save(GtkWidget *window, srv_t *srv, veltrox_lib_subclip_t *subclip,
+                             int timecode, int f_ro, veltrox_lib_subclip_t ***psubclips,
+                             subclip_dialog_save_cb save, void *save_data)
+{
     if (!srv || !subclip || !subclip->parent)
         return 0;
     subclip_dialog_t *dlg = new subclip_dialog_t();
@@ -280,6 +304,8 @@ int subclip_dialog(GtkWidget *window, srv_t *srv, veltrox_lib_subclip_t *subclip
     dlg->f_list = psubclips != NULL;
     dlg->subclips = psubclips ? *psubclips : NULL;
     dlg->status_cb_idx = -1;
+    dlg->save = save;
+    dlg->save_data = save_data;
     dlg->rate = subclip_rate(subclip->parent);
     dlg->whole = subclip_whole_clip(subclip->parent);
     dlg->timecode = subclip_timecode_offset(timecode, subclip->parent);

@@ -27,4 +27,18 @@ enum { SUBCLIP_EDIT = 0, SUBCLIP_VIEW = 1, SUBCLIP_VIEW_CUED = 2 };
 int subclip_dialog(GtkWidget *window, srv_t *srv, veltrox_lib_subclip_t *subclip, int timecode,
                    int f_ro, veltrox_lib_subclip_t ***psubclips);
 
+/* Writes the editor's list where it belongs when the operator saves, while
+ * the editor (the dialog, a parent for any message) is still open. list is the rows' records as they stand
+ * (NULL-terminated; borrowed for the call). 0 lets the
+ * editor close; a negative result keeps it open with its list and unsaved
+ * state, the callback having told the operator why. */
+typedef int (*subclip_dialog_save_cb)(GtkWidget *editor, veltrox_lib_subclip_t **list,
+                                      void *data);
+
+/* subclip_dialog with a list (psubclips not NULL) whose Save response runs
+ * save first; a NULL save is subclip_dialog. */
+int subclip_dialog_with_save(GtkWidget *window, srv_t *srv, veltrox_lib_subclip_t *subclip,
+                             int timecode, int f_ro, veltrox_lib_subclip_t ***psubclips,
+                             subclip_dialog_save_cb save, void *save_data);
+
 #endif

@@ -237,6 +237,22 @@ void subclip_dialog_list_delete(subclip_dialog_t *dlg)
     dlg->subclips_dirty++;
 }
 
+veltrox_lib_subclip_t **subclip_dialog_list_peek(subclip_dialog_t *dlg)
+{
+    int n = gtk_tree_model_iter_n_children(model(dlg), NULL);
+    veltrox_lib_subclip_t **list =
+        (veltrox_lib_subclip_t **)calloc((size_t)n + 1, sizeof(*list));
+    int k = 0;
+    GtkTreeIter it;
+    for (gboolean ok = gtk_tree_model_get_iter_first(model(dlg), &it); ok && list && k < n;
+         ok = gtk_tree_model_iter_next(model(dlg), &it)) {
+        veltrox_lib_subclip_t *rec = row_record(dlg, &it);
+        if (rec)
+            list[k++] = rec;
+    }
+    return list;
+}
+
 veltrox_lib_subclip_t **subclip_dialog_list_take(subclip_dialog_t *dlg)
 {
     int n = gtk_tree_model_iter_n_children(model(dlg), NULL);

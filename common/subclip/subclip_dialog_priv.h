@@ -94,6 +94,8 @@ struct subclip_dialog_desc {
     subclip_rate_t rate;
     int whole;          /* the clip in clip frames */
     int status_cb_idx;  /* -1: no callback registered */
+    subclip_dialog_save_cb save; /* NULL: Save only closes */
+    void *save_data;
 };
 
 /* The record of the open editor behind dialog, or NULL. */
@@ -128,6 +130,10 @@ int subclip_dialog_list_add(subclip_dialog_t *dlg);
 int subclip_dialog_list_save(subclip_dialog_t *dlg);
 void subclip_dialog_list_undo(subclip_dialog_t *dlg);
 void subclip_dialog_list_delete(subclip_dialog_t *dlg);
+/* The rows' records as a new NULL-terminated array (NULL only when it could
+ * not be allocated); the rows keep the records, the caller frees only the
+ * array. */
+veltrox_lib_subclip_t **subclip_dialog_list_peek(subclip_dialog_t *dlg);
 /* The rows' records as a new NULL-terminated list; the store lets go of them. */
 veltrox_lib_subclip_t **subclip_dialog_list_take(subclip_dialog_t *dlg);
 /* 0, or -22 after telling the operator that the range is empty. */

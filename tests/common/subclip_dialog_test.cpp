@@ -600,6 +600,58 @@ protected:
         return gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK, 5000, false);
     }
 
+    /* The editor's rows as the server lists are shown by server_subclips. */
+    static std::vector<std::string> editor_rows(subclip_dialog_t *dlg)
+    {
+        std::vector<std::string> out;
+        veltrox_lib_subclip_t **rows = subclip_dialog_list_peek(dlg);
+        for (veltrox_lib_subclip_t **p = rows; p && *p; p++)
+            out.push_back(std::to_string((*p)->mark_in) + "+" + std::to_string((*p)->duration) +
+                          " " + (*p)->title);
+        free(rows);
+        return out;
+    }
+
+    /* Selects the editor's first row and deletes it. */
+    static void delete_first_row(subclip_dialog_t *dlg)
+    {
+        GtkTreeView *view = GTK_TREE_VIEW(dlg->entries[ENTRY_SUBCLIPS_LIST]);
+        GtkTreeSelection *sel = gtk_tree_view_get_selection(view);
+        gtk_tree_selection_unselect_all(sel);
+        GtkTreePath *row0 = gtk_tree_path_new_from_indices(0, -1);
+        gtk_tree_selection_select_path(sel, row0);
+        gtk_tree_path_free(row0);
+        subclip_dialog_button(dlg, BUTTON_SUBCLIP_DELETE);
+    }
+
+    /* Keeps *slot on the editor while it lives, NULL once it is gone. */
+    static void watch(GtkDialog *editor, GtkDialog **slot)
+    {
+        *slot = editor;
+        g_object_add_weak_pointer(G_OBJECT(editor), (gpointer *)slot);
+    }
+
+    /* Answers the editor once more: after a failed save it stays open and
+     * runs again. Null when it has closed. */
+    static std::shared_ptr<gui_responder> editor_again(GtkDialog *const *editor,
+                                                       std::function<void(subclip_dialog_t *)> act,
+                                                       gint response)
+    {
+        if (!*editor) {
+            ADD_FAILURE() << "the editor closed on a failed save";
+            return nullptr;
+        }
+        gui_dialog_mark_unanswered(*editor);
+        return gui_respond_to_next_dialog(
+            [act](GtkDialog *d) {
+                subclip_dialog_t *dlg = subclip_dialog_of(GTK_WIDGET(d));
+                ASSERT_NE(dlg, nullptr);
+                if (act)
+                    act(dlg);
+            },
+            response, 8000);
+    }
+
     /* Arms a responder that expects the editor on the selected clip and
      * closes it. */
     std::shared_ptr<gui_responder> expect_editor_on_clip()
@@ -695,21 +747,133 @@ TEST_F(LibrarySubclip, SaveLeavesTheEditorsList)
 }
 
 /* A server that accepts every delete does not keep the save going; one
- * that refuses a registration is reported. */
+ * that refuses a registration is reported with its answer, and the editor
+ * stays open with its list. */
 TEST_F(LibrarySubclip, SaveAgainstAnOddServerEnds)
 {
     ASSERT_EQ(library_select_item(&lib_, clip_path), 0);
     sim().reply_with("VeltroxLib.LibDeleteSubclip", st({{"result", i4(0)}}));
     sim().fault("VeltroxLib.LibRegisterSubclip", 1, "disk full");
-    std::shared_ptr<gui_responder> report;
-    gui_respond_to_next_dialog([&](GtkDialog *) { report = error_box(); }, GTK_RESPONSE_ACCEPT,
-                               8000);
+    std::shared_ptr<gui_responder> report, closing;
+    std::vector<std::string> kept;
+    GtkDialog *editor = nullptr;
+    gui_respond_to_next_dialog(
+        [&](GtkDialog *d) {
+            watch(d, &editor);
+            report = gui_respond_to_next_dialog(
+                [&](GtkDialog *) {
+                    closing = editor_again(
+                        &editor, [&](subclip_dialog_t *dlg) { kept = editor_rows(dlg); },
+                        GTK_RESPONSE_REJECT);
+                },
+                GTK_RESPONSE_OK, 5000, false);
+        },
+        GTK_RESPONSE_ACCEPT, 8000);
     EXPECT_EQ(library_subclip_dialog(&lib_), 0);
     EXPECT_EQ(calls("VeltroxLib.LibDeleteSubclip").size(), 4u);
     EXPECT_EQ(calls("VeltroxLib.LibRegisterSubclip").size(), 1u);
     ASSERT_TRUE(report);
+    EXPECT_TRUE(gui_responder_wait(report)); /* none left over for the next test */
     EXPECT_EQ(report->title, clip_path);
     EXPECT_NE(report->text.find("0 of 3 saved"), std::string::npos) << report->text;
+    ASSERT_TRUE(closing);
+    EXPECT_TRUE(closing->answered);
+    EXPECT_EQ(kept, (std::vector<std::string>{"0+25 first", "50+25 second", "100+50 third"}));
+}
+
+/* A server that refuses the delete stops the save: the list is not
+ * registered over the subclips left (no duplicates), the operator is told
+ * the server's answer, and the editor keeps the edited list, which a later
+ * save writes once the server takes it. */
+TEST_F(LibrarySubclip, RefusedDeleteKeepsTheEditorsList)
+{
+    sim().lock()->library.find_item(clip_path)->subclips = {{0, 25, "first"},
+                                                            {50, 25, "second"}};
+    ASSERT_EQ(library_select_item(&lib_, clip_path), 0);
+    sim().reply_with("VeltroxLib.LibDeleteSubclip", st({{"result", i4(-5)}}));
+    std::shared_ptr<gui_responder> report, retry;
+    std::vector<std::string> at_report, kept;
+    size_t registered_at_report = 99;
+    GtkDialog *editor = nullptr;
+    gui_respond_to_next_dialog(
+        [&](GtkDialog *d) {
+            watch(d, &editor);
+            subclip_dialog_t *dlg = subclip_dialog_of(GTK_WIDGET(d));
+            ASSERT_NE(dlg, nullptr);
+            delete_first_row(dlg);
+            report = gui_respond_to_next_dialog(
+                [&](GtkDialog *) {
+                    at_report = server_subclips();
+                    registered_at_report = calls("VeltroxLib.LibRegisterSubclip").size();
+                    retry = editor_again(
+                        &editor,
+                        [&](subclip_dialog_t *d) {
+                            kept = editor_rows(d);
+                            sim().clear_overrides("VeltroxLib.LibDeleteSubclip");
+                        },
+                        GTK_RESPONSE_ACCEPT);
+                },
+                GTK_RESPONSE_OK, 5000, false);
+        },
+        GTK_RESPONSE_ACCEPT, 8000);
+    EXPECT_EQ(library_subclip_dialog(&lib_), 0);
+    ASSERT_TRUE(report);
+    EXPECT_TRUE(gui_responder_wait(report)); /* none left over for the next test */
+    EXPECT_EQ(report->title, clip_path);
+    EXPECT_NE(report->text.find("-5"), std::string::npos) << report->text;
+    EXPECT_EQ(at_report, (std::vector<std::string>{"0+25 first", "50+25 second"}));
+    EXPECT_EQ(registered_at_report, 0u);
+    ASSERT_TRUE(retry);
+    EXPECT_TRUE(retry->answered);
+    EXPECT_EQ(kept, (std::vector<std::string>{"50+25 second"}));
+    EXPECT_EQ(server_subclips(), (std::vector<std::string>{"50+25 second"}));
+    EXPECT_EQ(commands().back(), "Stop");
+}
+
+/* A registration refused part-way is told with the server's answer; the
+ * editor keeps its list, and closing it without a save still asks. */
+TEST_F(LibrarySubclip, RefusedRegisterIsTold)
+{
+    sim().lock()->library.find_item(clip_path)->subclips = {{0, 25, "first"},
+                                                            {50, 25, "second"},
+                                                            {100, 50, "third"}};
+    ASSERT_EQ(library_select_item(&lib_, clip_path), 0);
+    sim().queue_reply("VeltroxLib.LibRegisterSubclip", st({{"result", i4(0)}}));
+    sim().reply_with("VeltroxLib.LibRegisterSubclip", st({{"result", i4(-28)}}));
+    std::shared_ptr<gui_responder> report, closing, question;
+    std::vector<std::string> kept;
+    GtkDialog *editor = nullptr;
+    gui_respond_to_next_dialog(
+        [&](GtkDialog *d) {
+            watch(d, &editor);
+            subclip_dialog_t *dlg = subclip_dialog_of(GTK_WIDGET(d));
+            ASSERT_NE(dlg, nullptr);
+            delete_first_row(dlg);
+            report = gui_respond_to_next_dialog(
+                [&](GtkDialog *) {
+                    closing = editor_again(
+                        &editor,
+                        [&](subclip_dialog_t *d) {
+                            kept = editor_rows(d);
+                            question = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK);
+                        },
+                        GTK_RESPONSE_REJECT);
+                },
+                GTK_RESPONSE_OK, 5000, false);
+        },
+        GTK_RESPONSE_ACCEPT, 8000);
+    EXPECT_EQ(library_subclip_dialog(&lib_), 0);
+    ASSERT_TRUE(report);
+    EXPECT_TRUE(gui_responder_wait(report)); /* none left over for the next test */
+    EXPECT_EQ(report->title, clip_path);
+    EXPECT_NE(report->text.find("-28"), std::string::npos) << report->text;
+    EXPECT_NE(report->text.find("1 of 2 saved"), std::string::npos) << report->text;
+    EXPECT_EQ(calls("VeltroxLib.LibRegisterSubclip").size(), 2u);
+    ASSERT_TRUE(closing);
+    EXPECT_EQ(kept, (std::vector<std::string>{"50+25 second", "100+50 third"}));
+    ASSERT_TRUE(question);
+    EXPECT_TRUE(question->answered);
+    EXPECT_NE(question->text.find("Subclips not saved"), std::string::npos) << question->text;
 }
 
 /* After a failed listing the editor opens with no list and a save is

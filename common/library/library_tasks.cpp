@@ -10,6 +10,7 @@
 
 #include <gdk/gdkkeysyms.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,20 +51,47 @@ static void set_status(library_tasks *t, const std::string &text)
         gtk_label_set_text(GTK_LABEL(t->status), text.c_str());
 }
 
+static std::vector<int> selected_ids(library_tasks *t)
+{
+    std::vector<int> ids;
+    GtkTreeModel *model = NULL;
+    GList *rows = gtk_tree_selection_get_selected_rows(
+        gtk_tree_view_get_selection(GTK_TREE_VIEW(t->view)), &model);
+    for (GList *r = rows; r; r = r->next) {
+        GtkTreeIter it;
+        int id = 0;
+        if (gtk_tree_model_get_iter(model, &it, (GtkTreePath *)r->data)) {
+            gtk_tree_model_get(model, &it, t->kind->column_id, &id, -1);
+            ids.push_back(id);
+        }
+    }
+    g_list_free_full(rows, (GDestroyNotify)gtk_tree_path_free);
+    return ids;
+}
+
 static void fill(library_tasks *t, const library_tasks_answer *a)
 {
     const library_tasks_kind_t *k = t->kind;
     GtkTreeModel *model = GTK_TREE_MODEL(t->store);
     const unsigned char *recs = (const unsigned char *)a->recs;
     if (gtk_tree_model_iter_n_children(model, NULL) == a->count) {
-        /* Same count: rows keep their place and the operator's selection. */
+        /* Same count: rows keep their place, but a row may now hold another
+         * task; the selection stays on the tasks the operator chose, so the
+         * buttons never act on one they did not. */
+        std::vector<int> chosen = selected_ids(t);
+        GtkTreeSelection *sel = gtk_tree_view_get_selection(GTK_TREE_VIEW(t->view));
         GtkTreeIter it;
         for (gboolean ok = gtk_tree_model_get_iter_first(model, &it); ok;
              ok = gtk_tree_model_iter_next(model, &it)) {
-            int idx = -1;
+            int idx = -1, id = 0;
             gtk_tree_model_get(model, &it, k->column_idx, &idx, -1);
             if (idx >= 0 && idx < a->count)
                 k->fill_row(t->lib, t->store, &it, recs + (size_t)idx * k->rec_size, idx);
+            gtk_tree_model_get(model, &it, k->column_id, &id, -1);
+            if (std::find(chosen.begin(), chosen.end(), id) != chosen.end())
+                gtk_tree_selection_select_iter(sel, &it);
+            else
+                gtk_tree_selection_unselect_iter(sel, &it);
         }
         return;
     }
@@ -146,24 +174,6 @@ static gboolean reload_timer(gpointer data)
     library_tasks *t = (library_tasks *)data;
     fetch_start(t);
     return TRUE;
-}
-
-static std::vector<int> selected_ids(library_tasks *t)
-{
-    std::vector<int> ids;
-    GtkTreeModel *model = NULL;
-    GList *rows = gtk_tree_selection_get_selected_rows(
-        gtk_tree_view_get_selection(GTK_TREE_VIEW(t->view)), &model);
-    for (GList *r = rows; r; r = r->next) {
-        GtkTreeIter it;
-        int id = 0;
-        if (gtk_tree_model_get_iter(model, &it, (GtkTreePath *)r->data)) {
-            gtk_tree_model_get(model, &it, t->kind->column_id, &id, -1);
-            ids.push_back(id);
-        }
-    }
-    g_list_free_full(rows, (GDestroyNotify)gtk_tree_path_free);
-    return ids;
 }
 
 void library_tasks_button(library_t *lib, const library_tasks_kind_t *kind, int which)

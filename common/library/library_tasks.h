@@ -10,8 +10,9 @@
  * The requests are fetched by a worker thread and the rows written on the
  * GTK thread, so a slow or dead server never stalls the windows; one fetch
  * runs at a time and a reload asked meanwhile runs after it. While the
- * number of requests holds, the rows are rewritten in place (the selection
- * stays); otherwise the list is rebuilt. A failed fetch keeps the rows and
+ * number of requests holds, the rows are rewritten in place and the
+ * selection stays on the selected requests' ids (none that are gone);
+ * otherwise the list is rebuilt. A failed fetch keeps the rows and
  * says so under them. GTK thread, GDK lock held. */
 
 #include "common/library/library.h"

@@ -161,6 +161,23 @@ protected:
         }
     }
 
+    /* The hidden id column of the selected rows, in row order. */
+    std::vector<int> selected_task_ids(int list_slot, int id_column)
+    {
+        std::vector<int> ids;
+        GtkTreeSelection *sel = gtk_tree_view_get_selection(GTK_TREE_VIEW(lib_.ui[list_slot]));
+        GtkTreeModel *m = tasks_model(list_slot);
+        GtkTreeIter it;
+        for (gboolean ok = gtk_tree_model_get_iter_first(m, &it); ok;
+             ok = gtk_tree_model_iter_next(m, &it)) {
+            int id = 0;
+            gtk_tree_model_get(m, &it, id_column, &id, -1);
+            if (gtk_tree_selection_iter_is_selected(sel, &it))
+                ids.push_back(id);
+        }
+        return ids;
+    }
+
 };
 
 #endif

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -271,6 +273,88 @@ TEST_F(LibraryTranscoder, ButtonsAndDeleteKeyActOnTheSelectedIds)
     ASSERT_TRUE(next_fetch(LIBRARY_TASKS_TRANSCODER));
     ASSERT_EQ(calls("VeltroxFileTranscoder.RequestDel").size(), 1u);
     EXPECT_EQ(column_texts(LIBRARY_UI_TRANSCODER_LIST, TRANSCODER_COLUMN_ID), (strings{"1", "2"}));
+}
+
+/* Another operator's change that keeps the number of tasks rewrites the
+ * rows in place, each row now holding another task: the selection follows
+ * the selected tasks' ids (none when they are gone), and Delete removes only
+ * what the operator selected. */
+TEST_F(LibraryTranscoder, SelectionFollowsTheTaskIdThroughAnInPlaceReload)
+{
+    struct {
+        const char *what;
+        std::vector<int> rows;   /* selected before the change */
+        int dropped;             /* the task another operator removes */
+        std::vector<int> chosen; /* selected ids after the reload */
+    } cases[] = {
+        {"the selected task moves up a row", {1}, 1, {2}},
+        {"the selected task is gone", {1}, 2, {}},
+        {"of two selected, one is gone", {0, 2}, 1, {3}},
+        {"nothing selected", {}, 1, {}},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            auto w = sim().lock();
+            w->queues.transcodes.clear();
+            w->queues.next_id = 1;
+        }
+        for (int i = 0; i < 3; i++)
+            add_task(0);
+        if (!lib_.ui[LIBRARY_UI_TRANSCODER_LIST]) {
+            open_pane();
+            open_tasks(LIBRARY_UI_BUTTON_TRANSCODER_LIST, LIBRARY_TASKS_TRANSCODER);
+        } else {
+            library_transcoder_list_reload(&lib_);
+            ASSERT_TRUE(next_fetch(LIBRARY_TASKS_TRANSCODER));
+        }
+        ASSERT_EQ(column_texts(LIBRARY_UI_TRANSCODER_LIST, TRANSCODER_COLUMN_ID),
+                  (strings{"1", "2", "3"}));
+        select_tasks(LIBRARY_UI_TRANSCODER_LIST, c.rows);
+
+        int inserted = 0;
+        gulong h = g_signal_connect(tasks_model(LIBRARY_UI_TRANSCODER_LIST), "row-inserted",
+                                    G_CALLBACK(+[](GtkTreeModel *, GtkTreePath *, GtkTreeIter *,
+                                                   gpointer n) { ++*(int *)n; }),
+                                    &inserted);
+        {
+            auto w = sim().lock();
+            auto &q = w->queues.transcodes;
+            q.erase(std::remove_if(q.begin(), q.end(),
+                                   [&](const sim::transcoder_request &r) {
+                                       return r.id == c.dropped;
+                                   }),
+                    q.end());
+        }
+        add_task(0); /* task 4 */
+        strings now;
+        for (const char *id : {"1", "2", "3", "4"})
+            if (atoi(id) != c.dropped)
+                now.push_back(id);
+        library_transcoder_list_reload(&lib_);
+        /* A timer's fetch from before the change may land first. */
+        ASSERT_TRUE(gui_pump_until(
+            [&] { return column_texts(LIBRARY_UI_TRANSCODER_LIST, TRANSCODER_COLUMN_ID) == now; },
+            5000));
+        g_signal_handler_disconnect(tasks_model(LIBRARY_UI_TRANSCODER_LIST), h);
+        EXPECT_EQ(inserted, 0) << "rewritten in place";
+        EXPECT_EQ(selected_task_ids(LIBRARY_UI_TRANSCODER_LIST, TRANSCODER_COLUMN_ID_INT),
+                  c.chosen);
+
+        sim().clear_calls();
+        gui_send_key(lib_.ui[LIBRARY_UI_TRANSCODER_LIST], GDK_Delete);
+        ASSERT_TRUE(next_fetch(LIBRARY_TASKS_TRANSCODER));
+        std::vector<int> deleted;
+        for (const sim::call &call : calls("VeltroxFileTranscoder.RequestDel"))
+            deleted.push_back((int)call.params[0].i);
+        EXPECT_EQ(deleted, c.chosen);
+        std::vector<int> left;
+        for (const sim::transcoder_request &r : queued())
+            left.push_back(r.id);
+        EXPECT_EQ(left.size(), 3u - c.chosen.size());
+        for (int id : c.chosen)
+            EXPECT_EQ(std::find(left.begin(), left.end(), id), left.end()) << id;
+    }
 }
 
 TEST_F(LibraryTranscoder, SlowFetchLeavesTheMainLoopTicking)

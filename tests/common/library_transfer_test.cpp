@@ -104,6 +104,39 @@ TEST_F(LibraryTransfer, TaskButtonsRestartDeleteCancel)
     EXPECT_TRUE(column_texts(LIBRARY_UI_TRANSFER_LIST, TRANSFER_COLUMN_ID).empty());
 }
 
+/* The transfer list shares the transcoder list's reload: through an
+ * in-place rewrite the selection stays on the selected task's id, and the
+ * Delete button removes that task, not the one that took its row. */
+TEST_F(LibraryTransfer, SelectionFollowsTheTaskIdThroughAnInPlaceReload)
+{
+    for (int i = 0; i < 3; i++)
+        add_task(0, 0, 0);
+    open_pane();
+    open_tasks(LIBRARY_UI_BUTTON_TRANSFER_LIST, LIBRARY_TASKS_TRANSFER);
+    select_tasks(LIBRARY_UI_TRANSFER_LIST, {1}); /* task 2 */
+
+    {
+        auto w = sim().lock();
+        w->queues.transfers.erase(w->queues.transfers.begin());
+    }
+    add_task(0, 0, 0); /* task 4 */
+    library_transfer_list_reload(&lib_);
+    ASSERT_TRUE(gui_pump_until(
+        [&] {
+            return column_texts(LIBRARY_UI_TRANSFER_LIST, TRANSFER_COLUMN_ID) ==
+                   strings{"2", "3", "4"};
+        },
+        5000));
+    EXPECT_EQ(selected_task_ids(LIBRARY_UI_TRANSFER_LIST, TRANSFER_COLUMN_ID_INT),
+              (std::vector<int>{2}));
+
+    gui_click(lib_.ui[LIBRARY_UI_BUTTON_TRANSFER_DELETE]);
+    ASSERT_TRUE(next_fetch(LIBRARY_TASKS_TRANSFER));
+    auto dels = calls("VeltroxFileTransfer.RequestDel");
+    ASSERT_EQ(dels.size(), 1u);
+    EXPECT_EQ(dels[0].params[0].i, 2);
+}
+
 TEST_F(LibraryTransfer, ExportSendsTheSelectedItemsOnly)
 {
     targets();

@@ -8,10 +8,13 @@
 #include "playlist/ui_playlist.h"
 #include "playlist/playlist_model.h"
 #include "tests/player2/main_window_fixture.h"
+#include "tests/support/test_time.h"
 
+#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -85,6 +88,65 @@ TEST_F(LibraryQueues, PaneOpensTheTaskListAndTheBlockButtonSubmits)
     EXPECT_EQ(q[1].dst_object, "//block_1080i50_xdcam");
     /* The open list shows the new request. */
     EXPECT_TRUE(pump_until([&] { return gtk_tree_model_iter_n_children(m, NULL) == 2; }));
+}
+
+/* Another operator's change keeps the number of tasks: the highlight stays
+ * on task 2 wherever its row went, and Delete removes task 2 alone. */
+TEST_F(LibraryQueues, DeleteAfterAnInPlaceReloadRemovesTheSelectedTask)
+{
+    {
+        auto w = library_.lock();
+        w->queues.transcodes.clear();
+        for (int id : {1, 2, 3}) {
+            sim::transcoder_request r;
+            r.id = id;
+            r.factory = "mlt";
+            r.src_object = "/clips/news.mxf";
+            w->queues.transcodes.push_back(r);
+        }
+        w->queues.next_id = 4;
+    }
+    start({"--lib=" + library_.hostport(), "--lib-no-thumbs"});
+    library_t *lib = &app_->lib;
+    gui_click(lib->ui[LIBRARY_UI_BUTTON_TRANSCODER_LIST]);
+    GtkWidget *list = nullptr;
+    ASSERT_TRUE(pump_until([&] {
+        list = lib->ui[LIBRARY_UI_TRANSCODER_LIST];
+        return list && gui_column_texts(list, TRANSCODER_COLUMN_ID).size() == 3;
+    }));
+    GtkTreeSelection *sel = gtk_tree_view_get_selection(GTK_TREE_VIEW(list));
+    GtkTreePath *row1 = gtk_tree_path_new_from_indices(1, -1);
+    gtk_tree_selection_select_path(sel, row1);
+    gtk_tree_path_free(row1);
+
+    {
+        auto w = library_.lock();
+        w->queues.transcodes.erase(w->queues.transcodes.begin());
+        sim::transcoder_request r;
+        r.id = w->queues.next_id++;
+        r.factory = "mlt";
+        r.src_object = "/clips/news.mxf";
+        w->queues.transcodes.push_back(r);
+    }
+    library_transcoder_list_reload(lib);
+    ASSERT_TRUE(pump_until([&] {
+        return gui_column_texts(list, TRANSCODER_COLUMN_ID) ==
+               std::vector<std::string>{"2", "3", "4"};
+    }));
+    EXPECT_EQ(gtk_tree_selection_count_selected_rows(sel), 1);
+    GtkTreePath *row0 = gtk_tree_path_new_from_indices(0, -1);
+    EXPECT_TRUE(gtk_tree_selection_path_is_selected(sel, row0));
+    gtk_tree_path_free(row0);
+
+    gui_send_key(list, GDK_Delete);
+    ASSERT_TRUE(library_.wait_calls("VeltroxFileTranscoder.RequestDel", 1, test_ms(5000)));
+    auto dels = library_.calls("VeltroxFileTranscoder.RequestDel");
+    ASSERT_EQ(dels.size(), 1u);
+    EXPECT_EQ(dels[0].params[0].i, 2);
+    std::vector<int> left;
+    for (const sim::transcoder_request &r : library_.lock()->queues.transcodes)
+        left.push_back(r.id);
+    EXPECT_EQ(left, (std::vector<int>{3, 4}));
 }
 
 } // namespace

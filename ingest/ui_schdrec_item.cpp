@@ -200,9 +200,12 @@ GtkWidget *profiles_choice(ui_schdrec_item_dialog_t *d, const reclist_item_t *it
     return combo;
 }
 
+/* The choice of the library's transfer targets (d->transfers), with the
+ * item's own target kept as an entry of its own when it is not among them;
+ * a list that could not be read is said under it. Returns the row. */
 GtkWidget *transfers_choice(ui_schdrec_item_dialog_t *d, const reclist_item_t *item)
 {
-    GtkWidget *combo = gtk_combo_box_new_text();
+    GtkWidget *combo = d->transfers = gtk_combo_box_new_text();
     gtk_combo_box_append_text(GTK_COMBO_BOX(combo), "");
     gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 0);
     int r = d->ctx->app->lib.url[0]
@@ -211,12 +214,36 @@ GtkWidget *transfers_choice(ui_schdrec_item_dialog_t *d, const reclist_item_t *i
                 : 0;
     /* Never more than the room asked for, whatever the count says. */
     d->trg_cnt = r < 0 ? 0 : r > SCHDREC_TRANSFER_TARGETS_MAX ? SCHDREC_TRANSFER_TARGETS_MAX : r;
+    bool found = false;
     for (int i = 0; i < d->trg_cnt; i++) {
         gtk_combo_box_append_text(GTK_COMBO_BOX(combo), d->trg[i].title);
-        if (item->transfer[0] && !strcmp(item->transfer, d->trg[i].id))
+        if (!found && item->transfer[0] && !strcmp(item->transfer, d->trg[i].id)) {
             gtk_combo_box_set_active(GTK_COMBO_BOX(combo), i + 1);
+            found = true;
+        }
     }
-    return combo;
+    d->transfer_kept_entry = -1;
+    if (item->transfer[0] && !found) {
+        strlcpy(d->transfer_kept, item->transfer, sizeof(d->transfer_kept));
+        gchar *shown = g_strdup_printf(_("%s (not among the targets)"), item->transfer);
+        gtk_combo_box_append_text(GTK_COMBO_BOX(combo), shown);
+        g_free(shown);
+        d->transfer_kept_entry = d->trg_cnt + 1;
+        gtk_combo_box_set_active(GTK_COMBO_BOX(combo), d->transfer_kept_entry);
+    }
+    if (r >= 0)
+        return combo;
+
+    fprintf(stderr, "%s: veltrox_filetransfer_targets_list => %d\n", __func__, r);
+    gchar *note = g_strdup_printf(_("The transfer targets could not be read (error %d)."), r);
+    d->transfers_note = gtk_label_new(note);
+    g_free(note);
+    gtk_misc_set_alignment(GTK_MISC(d->transfers_note), 0.0, 0.5);
+    gtk_label_set_line_wrap(GTK_LABEL(d->transfers_note), TRUE);
+    GtkWidget *box = gtk_vbox_new(FALSE, 2);
+    gtk_box_pack_start(GTK_BOX(box), combo, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), d->transfers_note, FALSE, FALSE, 0);
+    return box;
 }
 
 void strip_controls(char *s)
@@ -304,8 +331,7 @@ int ui_schdrec_draw_item(app_base_t *ctx, GtkWidget *dlg, GtkWidget *box, reclis
         d->profiles = profiles_choice(d, item);
         row(d->table, r++, label("Profile:"), d->profiles);
     }
-    d->transfers = transfers_choice(d, item);
-    row(d->table, r++, label("Transfer:"), d->transfers);
+    row(d->table, r++, label("Transfer:"), transfers_choice(d, item));
 
     gtk_widget_show_all(d->table);
     if (!d->tc_shown) { /* kept, hidden and empty; the read-back keeps the item's */
@@ -361,6 +387,8 @@ int ui_schdrec_finish_item(app_base_t *ctx, GtkWidget *dlg, GtkWidget *box, recl
     int t = gtk_combo_box_get_active(GTK_COMBO_BOX(d->transfers));
     if (t > 0 && t <= d->trg_cnt)
         strlcpy(item->transfer, d->trg[t - 1].id, sizeof(item->transfer));
+    else if (t > 0 && t == d->transfer_kept_entry)
+        strlcpy(item->transfer, d->transfer_kept, sizeof(item->transfer));
     else
         item->transfer[0] = 0;
 

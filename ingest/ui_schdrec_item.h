@@ -27,6 +27,11 @@ typedef struct ui_schdrec_item_dialog_desc {
     void *lib_dialog_ctx; /* the path-select dialog, made on first use */
     veltrox_filetransfer_target_t trg[SCHDREC_TRANSFER_TARGETS_MAX];
     int trg_cnt;
+    /* The item's transfer when no listed target is it: an entry of its own
+     * in transfers, so an unchanged edit keeps it. */
+    int transfer_kept_entry; /* its index in transfers, -1 none */
+    char transfer_kept[260];
+    GtkWidget *transfers_note; /* why the targets are missing; NULL when listed */
     int origin_entry; /* index of "<ORIGIN>" in profiles, -1 none */
     GtkWidget *mark_out_sel;
     int tc_shown; /* the item has a custom timecode (0 is one), its row shows */

@@ -62,6 +62,31 @@ std::string last_lines(const std::string &text, int count)
 /* Told after a run whose outputs were removed, failed or stopped alike. */
 const char conv_discarded_text[] = "What it wrote of the FILL and KEY/MATTE files was removed.";
 
+const char *const conv_output_names[CONV_OUTPUTS] = {"FILL", "KEY/MATTE"};
+
+/* What became of the outputs of a failed or stopped run: "" when it had
+ * written none. A file that could not be removed is named, since under its
+ * final name it would look done. */
+std::string conv_discard_text(const conv_t *conv)
+{
+    std::string left, removed;
+    for (int i = 0; i < CONV_OUTPUTS; i++) {
+        const conv_output_t *o = &conv->outputs[i];
+        if (o->left) {
+            left += std::string(left.empty() ? "" : "\n") + "The " + conv_output_names[i] +
+                    " file " + o->path + " could not be removed (" + strerror(-o->left) +
+                    "): it remains half-written.";
+        } else if (o->removed) {
+            removed = conv_output_names[i];
+        }
+    }
+    if (left.empty())
+        return conv->discarded ? conv_discarded_text : "";
+    if (!removed.empty())
+        left += "\nWhat it wrote of the " + removed + " file was removed.";
+    return left;
+}
+
 /* What the operator is told about a run that was not stopped; "" when it
  * succeeded. */
 std::string conv_failure(const conv_t *conv)
@@ -75,8 +100,9 @@ std::string conv_failure(const conv_t *conv)
     else
         snprintf(head, sizeof(head), "%s ended with exit code %d", CONV_PROGRAM, conv->result);
     std::string text = head;
-    if (conv->discarded)
-        text += std::string("\n") + conv_discarded_text;
+    std::string discard = conv_discard_text(conv);
+    if (!discard.empty())
+        text += "\n" + discard;
     std::string tail = last_lines(conv->stderr_tail, CONV_ERROR_LINES);
     return tail.empty() ? text : text + "\n\n" + tail;
 }
@@ -119,14 +145,16 @@ gboolean _conv_finished(gpointer data)
     gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(app->ui[UI_PROGRESS]), 0);
 
     std::string failure = app->conv.f_stopped ? std::string() : conv_failure(&app->conv);
+    std::string discard = conv_discard_text(&app->conv);
     app->conv.finished_source = 0;
     if (!failure.empty()) {
         fprintf(stderr, "%s: %s\n", __func__, failure.c_str());
         ui_show_error(app->ui[UI_WINDOW], "Conversion failed", failure.c_str());
-    } else if (app->conv.f_stopped && app->conv.discarded) {
-        /* Stopped by the operator: what it left is gone, and the operator
-         * is told so, as after a failure. A close says it only in the log. */
-        std::string stopped = std::string(CONV_PROGRAM " was stopped\n") + conv_discarded_text;
+    } else if (app->conv.f_stopped && !discard.empty()) {
+        /* Stopped by the operator: what it left is gone, or named when it
+         * could not be removed, as after a failure. A close says it only in
+         * the log. */
+        std::string stopped = std::string(CONV_PROGRAM " was stopped\n") + discard;
         fprintf(stderr, "%s: %s\n", __func__, stopped.c_str());
         if (!app->f_exit)
             ui_show_warning(app->ui[UI_WINDOW], "Conversion stopped", stopped.c_str());
@@ -291,6 +319,9 @@ void conv_release(instance_t *app)
         return;
     conv_stop(app);
     conv_reclaim(&app->conv);
+    std::string discard = conv_discard_text(&app->conv);
+    if (!discard.empty())
+        fprintf(stderr, "%s: %s\n", __func__, discard.c_str());
     if (app->conv.finished_source)
         g_source_remove(app->conv.finished_source);
     app->conv.finished_source = 0;

@@ -12,6 +12,8 @@ void conv_outputs_note(conv_output_t out[CONV_OUTPUTS], const char *fill, const 
         out[i].path = paths[i];
         memset(&out[i].st, 0, sizeof(out[i].st));
         out[i].existed = stat(paths[i], &out[i].st) == 0;
+        out[i].removed = false;
+        out[i].left = 0;
     }
 }
 
@@ -24,10 +26,12 @@ static bool unchanged(const struct stat &a, const struct stat &b)
            a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
-int conv_outputs_discard(const conv_output_t out[CONV_OUTPUTS])
+int conv_outputs_discard(conv_output_t out[CONV_OUTPUTS])
 {
     int removed = 0;
     for (int i = 0; i < CONV_OUTPUTS; i++) {
+        out[i].removed = false;
+        out[i].left = 0;
         struct stat now;
         if (out[i].path.empty() || stat(out[i].path.c_str(), &now) != 0)
             continue;
@@ -38,10 +42,12 @@ int conv_outputs_discard(const conv_output_t out[CONV_OUTPUTS])
             continue;
         if (unlink(out[i].path.c_str()) == 0) {
             fprintf(stderr, "%s: removed the incomplete [%s]\n", __func__, out[i].path.c_str());
+            out[i].removed = true;
             removed++;
         } else {
+            out[i].left = -errno;
             fprintf(stderr, "%s: cannot remove the incomplete [%s]: %s\n", __func__,
-                    out[i].path.c_str(), strerror(errno));
+                    out[i].path.c_str(), strerror(-out[i].left));
         }
     }
     return removed;

@@ -419,6 +419,97 @@ TEST_F(SchedulePanelTest, AnUnmatchedProfileShowsOriginAndSavingKeepsIt)
     EXPECT_EQ(cell(0, 0, SCHDREC_PLAN_COLUMN_PROFILE), "HD");
 }
 
+/* An item that transfers to a target the dialog does not list (the list
+ * refused, or it no longer names the target) keeps its transfer through an
+ * edit left as it is: the target shows as an entry of its own, and a list
+ * that could not be read is said in the dialog. The operator may still
+ * choose another target, or none, from a list that was read. */
+TEST_F(SchedulePanelTest, AnUnlistedTransferTargetIsKeptAndARefusedListIsSaid)
+{
+    const std::string transfer_list = "VeltroxFileTransfer.TargetsList";
+    const struct {
+        const char *what;
+        int list_result; /* 0: the list answers with `targets` */
+        std::vector<std::string> targets; /* ids; the title is "title " + id */
+        int choose;                       /* entry the operator picks, -1 none picked */
+        const char *shown, *sent;
+        bool note;
+    } cases[] = {
+        {"the list refused", -5, {}, -1, "T1 (not among the targets)", "T1", true},
+        {"the list refused, though the service holds the target", -5, {"T1"}, -1, "T1 (not among the targets)", "T1",
+         true},
+        {"the list lacks the target", 0, {"T2"}, -1, "T1 (not among the targets)", "T1", false},
+        {"the list names the target", 0, {"T2", "T1"}, -1, "title T1", "T1", false},
+        {"no target chosen instead", 0, {"T2"}, 0, "T1 (not among the targets)", "", false},
+        {"another target chosen instead", 0, {"T2"}, 1, "T1 (not among the targets)", "T2",
+         false},
+        {"no target chosen while the list is refused", -5, {}, 0, "T1 (not among the targets)",
+         "", true},
+    };
+    start();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::sched_item i = item("news");
+        i.transfer = "T1";
+        {
+            auto w = sim().lock();
+            w->schedule.items.clear();
+            w->schedule.add(i, w->now());
+            w->queues.targets.clear();
+            for (const std::string &id : c.targets) {
+                sim::transfer_target t;
+                t.id = id;
+                t.title = "title " + id;
+                w->queues.targets.push_back(t);
+            }
+        }
+        sim().clear_overrides(transfer_list);
+        if (c.list_result)
+            sim().reply_with(transfer_list, sim::st({{"result", sim::i4(c.list_result)}}));
+        ASSERT_EQ(ui_schdrec_reload_plan(ctx_), 1);
+        ASSERT_EQ(cell(0, 0, SCHDREC_PLAN_COLUMN_TRANSFER), "T1");
+
+        size_t adds = calls("VeltroxSched.SchedAddItem").size();
+        size_t lists = calls(transfer_list).size();
+        std::string shown, note;
+        bool note_visible = false;
+        select_row(0, 0);
+        click_with_dialog(
+            BUTTON_LIST_ITEM_EDIT,
+            [&](GtkDialog *d) {
+                ui_schdrec_item_dialog_t *p = dlg_of(d);
+                gchar *t = gtk_combo_box_get_active_text(GTK_COMBO_BOX(p->transfers));
+                shown = t ? t : "";
+                g_free(t);
+                if (p->transfers_note) {
+                    note = gtk_label_get_text(GTK_LABEL(p->transfers_note));
+                    note_visible = gtk_widget_get_visible(p->transfers_note) &&
+                                   gtk_widget_get_mapped(p->transfers_note);
+                }
+                if (c.choose >= 0)
+                    gtk_combo_box_set_active(GTK_COMBO_BOX(p->transfers), c.choose);
+            },
+            GTK_RESPONSE_ACCEPT);
+        EXPECT_EQ(calls(transfer_list).size(), lists + 1) << "the dialog asked for the targets";
+        EXPECT_EQ(shown, c.shown);
+        if (c.note) {
+            EXPECT_NE(note.find("The transfer targets could not be read (error -5)"),
+                      std::string::npos)
+                << note;
+            EXPECT_TRUE(note_visible);
+        } else {
+            EXPECT_EQ(note, "");
+        }
+        std::vector<sim::call> sent = calls("VeltroxSched.SchedAddItem");
+        ASSERT_EQ(sent.size(), adds + 1);
+        EXPECT_EQ(sent.back().params[14].s, c.sent) << "transfer";
+        ASSERT_EQ(service_items().size(), 1u) << "the edit replaced the item";
+        EXPECT_EQ(service_items()[0].transfer, c.sent);
+        EXPECT_EQ(cell(0, 0, SCHDREC_PLAN_COLUMN_TRANSFER), c.sent);
+    }
+    sim().clear_overrides(transfer_list);
+}
+
 TEST_F(SchedulePanelTest, SelectUnselectAndDeleteWorkOnTheSelectedRows)
 {
     add(item("a"));

@@ -50,6 +50,10 @@ inline const char fake_writes_env[] = "MATTE_FAKE_FFMPEG_WRITES";
 /* Set: after writing, it notes "waiting" in its folder and runs until it
  * is ended, as a long run that the operator stops. */
 inline const char fake_wait_env[] = "MATTE_FAKE_FFMPEG_WAIT";
+/* Set: after writing, it notes "waiting" in its folder and ends (with the
+ * exit code asked for) only once a file "go" is there: a test arranges what
+ * it needs while the run is known to be under way. */
+inline const char fake_hold_env[] = "MATTE_FAKE_FFMPEG_HOLD";
 
 inline std::vector<std::string> read_nul_list(const std::string &path)
 {
@@ -94,6 +98,11 @@ inline int fake_ffmpeg_main_if_asked(void)
         std::ofstream(std::string(dir) + "/waiting") << "";
         for (;;)
             pause();
+    }
+    if (getenv(fake_hold_env)) {
+        std::ofstream(std::string(dir) + "/waiting") << "";
+        while (access((std::string(dir) + "/go").c_str(), F_OK) != 0)
+            usleep(10000);
     }
     const char *code = getenv(fake_exit_env);
     _exit(code ? atoi(code) : 0);
@@ -156,6 +165,8 @@ struct fake_ffmpeg {
 
     bool ran() const { return access(dir.file("args").c_str(), F_OK) == 0; }
     bool waiting() const { return access(dir.file("waiting").c_str(), F_OK) == 0; }
+    /* Lets a held run end. */
+    void go() const { std::ofstream(dir.file("go")) << ""; }
     std::vector<std::string> args() const { return read_nul_list(dir.file("args")); }
     std::string stdin_target() const { return read_file(dir.file("stdin")); }
 };

@@ -2,9 +2,12 @@
 
 #include <gtk/gtk.h>
 
+#include <sys/stat.h>
+
 #include <iostream>
 
 #include "tests/support/gui_file_chooser.h"
+#include "tests/support/no_dac_override.h"
 #include "tests/support/screen_probe.h"
 #include "tests/support/stderr_capture.h"
 
@@ -242,6 +245,154 @@ TEST_F(MatteWindowTest, AStoppedRunSaysWhatItRemoved)
         close_and_wait();
         finish();
     }
+}
+
+/* Outputs written into a folder that the operator may not write to: the
+ * run (ffmpeg) could, the window's removal cannot. Root ignores the folder's
+ * mode, so the GTK thread, which removes them, gives up its override once
+ * the run is under way. */
+class MatteLockedOutputTest : public MatteWindowTest {
+protected:
+    void SetUp() override
+    {
+        MatteWindowTest::SetUp();
+        dir_.write("clip.mov", "movie");
+        ASSERT_EQ(mkdir(locked_.c_str(), 0755), 0);
+        ASSERT_EQ(chmod(locked_.c_str(), 0555), 0);
+    }
+    void TearDown() override
+    {
+        as_operator_.reset();
+        chmod(locked_.c_str(), 0755);
+        MatteWindowTest::TearDown();
+    }
+
+    /* The outputs named, in the locked folder or beside the source. */
+    void name_outputs(bool fill_locked, bool matte_locked)
+    {
+        fill_ = (fill_locked ? locked_ : dir_.path()) + "/clip.fill.mp4";
+        matte_ = (matte_locked ? locked_ : dir_.path()) + "/clip.matte.mp4";
+        type_into(UI_ENTRY_INPUT, dir_.file("clip.mov"));
+        type_into(UI_ENTRY_OUTPUT_FILL, fill_);
+        type_into(UI_ENTRY_OUTPUT_MATTE, matte_);
+    }
+
+    /* From here on the GTK thread is an operator without the override; the
+     * conversion thread and ffmpeg, started before, keep theirs. */
+    void become_operator()
+    {
+        as_operator_ = std::make_unique<no_dac_override>();
+        ASSERT_TRUE(as_operator_->ok());
+    }
+
+    static std::string left_line(const char *kind, const std::string &path)
+    {
+        return std::string("The ") + kind + " file " + path +
+               " could not be removed (Permission denied): it remains half-written.";
+    }
+
+    static bool exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
+
+    temp_dir dir_{"matte-locked"};
+    std::string locked_ = dir_.file("locked");
+    std::string fill_, matte_;
+    std::unique_ptr<no_dac_override> as_operator_;
+};
+
+/* A stopped or failed run whose output cannot be removed names the file
+ * that remains half-written, and does not claim it was removed; an output
+ * that could be removed beside it is still said to be. */
+TEST_F(MatteLockedOutputTest, AnOutputThatCannotBeRemovedIsNamed)
+{
+    const struct {
+        const char *what;
+        bool stop; /* else ffmpeg fails with exit code 1 */
+        bool fill_locked, matte_locked;
+        const char *title, *head, *removed;
+    } cases[] = {
+        {"stopped, both left", true, true, true, "Conversion stopped", "ffmpeg was stopped",
+         NULL},
+        {"failed, both left", false, true, true, "Conversion failed",
+         "ffmpeg ended with exit code 1", NULL},
+        {"stopped, the fill left", true, true, false, "Conversion stopped", "ffmpeg was stopped",
+         "What it wrote of the KEY/MATTE file was removed."},
+        {"failed, the key left", false, false, true, "Conversion failed",
+         "ffmpeg ended with exit code 1", "What it wrote of the FILL file was removed."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        fake_ffmpeg ffmpeg(1, "broken input\n", "15 26");
+        matte_test::env_guard hold(c.stop ? matte_test::fake_wait_env : matte_test::fake_hold_env,
+                                   "1");
+        start();
+        name_outputs(c.fill_locked, c.matte_locked);
+        press(UI_BTN_KEY_START);
+        ASSERT_TRUE(gui_pump_until([&] { return ffmpeg.waiting(); }, 30000));
+        ASSERT_NO_FATAL_FAILURE(become_operator());
+
+        auto box = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK, 30000, false);
+        if (c.stop)
+            press(UI_BTN_KEY_STOP);
+        else
+            ffmpeg.go();
+        ASSERT_TRUE(gui_responder_wait(box, 30000));
+        EXPECT_TRUE(wait_idle());
+        as_operator_.reset();
+
+        EXPECT_EQ(box->title, c.title);
+        EXPECT_NE(box->text.find(c.head), std::string::npos) << box->text;
+        for (const auto &[locked, kind, path] :
+             {std::make_tuple(c.fill_locked, "FILL", fill_),
+              std::make_tuple(c.matte_locked, "KEY/MATTE", matte_)}) {
+            EXPECT_EQ(box->text.find(left_line(kind, path)) != std::string::npos, locked)
+                << box->text;
+            EXPECT_EQ(exists(path), locked) << path;
+        }
+        EXPECT_EQ(box->text.find("FILL and KEY/MATTE files was removed"), std::string::npos)
+            << box->text;
+        if (c.removed) {
+            EXPECT_NE(box->text.find(c.removed), std::string::npos) << box->text;
+        } else {
+            EXPECT_EQ(box->text.find("was removed"), std::string::npos) << box->text;
+        }
+        close_and_wait();
+        finish();
+        unlink(fill_.c_str());
+        unlink(matte_.c_str());
+    }
+}
+
+/* Closing the window during such a run says which file remains on standard
+ * error only: no box holds up the close. */
+TEST_F(MatteLockedOutputTest, AtCloseAnOutputLeftIsToldOnStandardErrorOnly)
+{
+    fake_ffmpeg ffmpeg(0, "", "15 26");
+    matte_test::env_guard wait(matte_test::fake_wait_env, "1");
+    start();
+    name_outputs(true, false);
+    press(UI_BTN_KEY_START);
+    ASSERT_TRUE(gui_pump_until([&] { return ffmpeg.waiting(); }, 30000));
+    ASSERT_NO_FATAL_FAILURE(become_operator());
+
+    std::vector<std::string> boxes;
+    std::string err;
+    {
+        gui_dialog_answerer answer([&](const std::string &text) {
+            boxes.push_back(text);
+            return GTK_RESPONSE_OK;
+        });
+        stderr_capture capture;
+        close_and_wait();
+        err = capture.take();
+    }
+    as_operator_.reset();
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+    EXPECT_NE(err.find("ffmpeg was stopped\n" + left_line("FILL", fill_) +
+                       "\nWhat it wrote of the KEY/MATTE file was removed."),
+              std::string::npos)
+        << err;
+    EXPECT_TRUE(exists(fill_));
+    EXPECT_FALSE(exists(matte_));
 }
 
 TEST_F(MatteWindowTest, TwoQuickClosesCloseOnce)

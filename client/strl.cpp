@@ -74,6 +74,38 @@ bool utf8_ends_inside_char(const char *text, size_t len)
     return need > tail + 1;
 }
 
+/* Whether b may follow lead as the second byte of its sequence: no
+ * overlong form, no surrogate, nothing past U+10FFFF. */
+static bool utf8_second_ok(unsigned char lead, unsigned char b)
+{
+    if ((b & 0xC0) != 0x80)
+        return false;
+    switch (lead) {
+    case 0xE0:
+        return b >= 0xA0;
+    case 0xED:
+        return b <= 0x9F;
+    case 0xF0:
+        return b >= 0x90;
+    case 0xF4:
+        return b <= 0x8F;
+    default:
+        return true;
+    }
+}
+
+enum utf8_end utf8_end_of(const char *text, size_t len)
+{
+    if (!utf8_ends_inside_char(text, len))
+        return UTF8_END_WHOLE;
+    size_t tail = 0;
+    while (tail < 3 && ((unsigned char)text[len - 1 - tail] & 0xC0) == 0x80)
+        tail++;
+    const unsigned char *lead = (const unsigned char *)text + len - 1 - tail;
+    /* A lead byte alone is as likely a Latin-1 letter ("caf\xE9") as a cut. */
+    return tail > 0 && utf8_second_ok(lead[0], lead[1]) ? UTF8_END_CUT_CHAR : UTF8_END_NOT_UTF8;
+}
+
 char *utils_cleanup_mediaid(char *src)
 {
     char *w = src;

@@ -28,6 +28,13 @@ size_t strlcpy_utf8(char *dst, const char *src, size_t size);
  * so was cut in the middle of a character. */
 bool utf8_ends_inside_char(const char *text, size_t len);
 
+/* How a file's last line without its line end ends, as far as its bytes
+ * tell: whole; inside a character (a lead byte and some of its continuation
+ * bytes, as UTF-8 allows them); or in a lone lead byte or a sequence UTF-8
+ * does not allow, which may as well be Latin-1 as a cut: no valid UTF-8. */
+enum utf8_end { UTF8_END_WHOLE, UTF8_END_CUT_CHAR, UTF8_END_NOT_UTF8 };
+enum utf8_end utf8_end_of(const char *text, size_t len);
+
 /* Removes every TAB, LF and CR in place, closing the gaps; returns src. */
 char *utils_cleanup_mediaid(char *src);
 

@@ -225,6 +225,23 @@ int tc_tc2hmsf(const char *tc, int *phh, int *pmm, int *pss, int *pff)
     return 0;
 }
 
+bool tc_text_whole(const char *text)
+{
+    if (!text[0])
+        return true;
+    const char *p = text;
+    for (int part = 0; part < 4; part++) {
+        if (part && *p++ != ':')
+            return false;
+        int digits = 0;
+        for (; is_digit(*p); p++)
+            digits++;
+        if (digits < 2 || (part && digits != 2))
+            return false;
+    }
+    return !*p;
+}
+
 int tc_tc2frames(const char *tc)
 {
     /* A text without any digit gives no parts: no time. */

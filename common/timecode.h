@@ -31,6 +31,11 @@ int tc_frames2hmsf(int f, int *hh, int *mm, int *ss, int *ff);
 char *tc_frames2tc(int f, char *buf);
 int tc_hmsf2frames(int hh, int mm, int ss, int ff);
 
+/* True when text is what tc_frames2tc writes: empty (no time) or
+ * "HH:MM:SS:FF", two digits or more for the hours and two for each other
+ * part. A file's last line that ends short of this was cut. */
+bool tc_text_whole(const char *text);
+
 int tc_tc2hmsf(const char *tc, int *phh, int *pmm, int *pss, int *pff);
 int tc_tc2frames(const char *tc);
 int tc_txt2frames2(const char *src);

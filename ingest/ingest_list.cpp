@@ -350,7 +350,10 @@ static void skipped_report(char *err_buf, int err_len, int loaded,
     } reasons[] = {
         {skipped.too_long, _(" with an id, tape or profile too long for its field")},
         {skipped.with_nul, _(" with a NUL byte in its id, tape, times or profile")},
-        {skipped.incomplete, _(" with lines missing or cut inside a character")},
+        {skipped.incomplete, _(" with lines missing")},
+        {skipped.cut_char, _(" with its last line cut inside a character")},
+        {skipped.not_utf8, _(" with its last line not valid UTF-8 at its end")},
+        {skipped.cut_field, _(" with its last line cut inside its last field")},
         {skipped.out_before_in, _(" with its out point before its in point")},
     };
     for (const auto &reason : reasons)

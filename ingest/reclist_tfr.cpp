@@ -70,12 +70,28 @@ struct item_read {
     bool stray = false; /* TAB lines without an id are being passed over */
 };
 
+/* Whether a field's text is whole in the form the writer gives it: a
+ * timecode whole or empty; a name is whole however it ends. */
+bool field_whole(int field, const std::string &text)
+{
+    if (field == FIELD_IN || field == FIELD_DUR || field == FIELD_TC)
+        return !has_nul(text) && tc_text_whole(text.c_str());
+    return true;
+}
+
+/* How the file's last line, read without its line end, was cut, or -1. */
+enum cut_how { CUT_NONE = -1, CUT_CHAR, CUT_NOT_UTF8, CUT_FIELD };
+
 /* Where a complete item goes: to the callback, or named in skipped. */
-int item_done(item_read &r, bool cut, reclist_tfr_skipped_t *skipped,
+int item_done(item_read &r, int cut, reclist_tfr_skipped_t *skipped,
               reclist_tfr_item_cb cb, void *cookie)
 {
-    if (cut)
-        skipped->incomplete.push_back(r.line);
+    if (cut == CUT_CHAR)
+        skipped->cut_char.push_back(r.line);
+    else if (cut == CUT_NOT_UTF8)
+        skipped->not_utf8.push_back(r.line);
+    else if (cut == CUT_FIELD)
+        skipped->cut_field.push_back(r.line);
     else if (r.nul)
         skipped->with_nul.push_back(r.line);
     else if (!r.fits)
@@ -104,8 +120,12 @@ int reclist_tfr_read(FILE *f, reclist_tfr_item_cb cb, void *cookie,
     for (ssize_t n; (n = getline(&line, &cap, f)) >= 0;) {
         number++;
         /* The last line needs no line end, but one that ends the file
-         * inside a character was cut there. */
-        const bool cut = n > 0 && line[n - 1] != '\n' && utf8_ends_inside_char(line, (size_t)n);
+         * short of a character or of its field's whole form was cut there. */
+        const bool ended = n > 0 && line[n - 1] == '\n';
+        const enum utf8_end end = ended ? UTF8_END_WHOLE : utf8_end_of(line, (size_t)n);
+        int cut = end == UTF8_END_CUT_CHAR    ? CUT_CHAR
+                  : end == UTF8_END_NOT_UTF8 ? CUT_NOT_UTF8
+                                             : CUT_NONE;
         std::string text = line_text(line, (size_t)n);
         if (text.empty() || text[0] == '#')
             continue;
@@ -128,6 +148,8 @@ int reclist_tfr_read(FILE *f, reclist_tfr_item_cb cb, void *cookie,
             continue;
         }
         r.nul = has_nul(text) || r.nul;
+        if (!ended && cut == CUT_NONE && !field_whole(r.next, text.substr(1)))
+            cut = CUT_FIELD;
         r.fits = set_field(&r.item, r.next++, text.c_str() + 1) && r.fits;
         if (r.next < FIELDS)
             continue;

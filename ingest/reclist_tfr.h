@@ -10,8 +10,9 @@
  * Every item that is not read is named by its reason and first line: one
  * whose id, tape or profile is longer than 259 bytes (cut, it would name
  * another tape, recording or profile), one with a NUL byte in any of its
- * fields, one with fewer than five TAB lines or that ends the file inside a
- * character (the file was cut there), TAB lines without an id line before
+ * fields, one with fewer than five TAB lines, one whose last line ends the
+ * file without its line end and short of a character or of a whole
+ * timecode (the file was cut there), TAB lines without an id line before
  * them, and one whose duration is under a frame (its out point before its in
  * point). The file's last line needs no line end. */
 
@@ -29,12 +30,16 @@ typedef int (*reclist_tfr_item_cb)(void *cookie, reclist_item_t *item);
 typedef struct reclist_tfr_skipped_desc {
     std::vector<int> too_long;      /* id, tape or profile over 259 bytes */
     std::vector<int> with_nul;      /* a NUL byte in a field */
-    std::vector<int> incomplete;    /* lines missing, or the file cut inside a character */
+    std::vector<int> incomplete;    /* lines missing */
+    /* Its last line, without its line end, ends the file inside a character,
+     * in bytes that are no UTF-8, or short of its field's whole form. */
+    std::vector<int> cut_char, not_utf8, cut_field;
     std::vector<int> out_before_in; /* a duration under one frame */
 
     size_t count() const
     {
-        return too_long.size() + with_nul.size() + incomplete.size() + out_before_in.size();
+        return too_long.size() + with_nul.size() + incomplete.size() + cut_char.size() +
+               not_utf8.size() + cut_field.size() + out_before_in.size();
     }
 } reclist_tfr_skipped_t;
 

@@ -10,6 +10,7 @@
 
 #include "client/strl.h"
 #include "common/file_save.h"
+#include "events/veltroxbox_event_end.h"
 #include "player2/instance.h"
 #include "playlist/playlist_line.h"
 #include "playlist/playlist_load_report.h"
@@ -69,7 +70,7 @@ int playlist_read_ply(playout_t *base, FILE *f, const char *filename, char *err_
         /* Cut inside a character, its last field may still parse: a
          * shorter name than the file meant. */
         if (in.cut) {
-            playlist_load_report_skip(&report, PLAYLIST_SKIP_CUT_CHAR, number);
+            playlist_load_report_skip(&report, in.cut_why, number);
             continue;
         }
         char why[64] = "";
@@ -80,6 +81,14 @@ int playlist_read_ply(playout_t *base, FILE *f, const char *filename, char *err_
                                                : why[0] ? PLAYLIST_SKIP_FIELD_TOO_LONG
                                                         : PLAYLIST_SKIP_FIELDS,
                                       number);
+            continue;
+        }
+        /* Cut inside its last field, a line read as an event on another
+         * channel or with another aspect than the file meant. */
+        in.cut_field(veltroxbox_event_line_ends_whole(in.line.data(), in.line.size()));
+        if (in.cut) {
+            veltroxbox_event_destroy(&e);
+            playlist_load_report_skip(&report, in.cut_why, number);
             continue;
         }
         normalise(e);

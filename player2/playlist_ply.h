@@ -15,7 +15,8 @@ struct playout_desc;
  * Empty lines and "#" lines are passed over; the last line needs no line
  * end. Lines that do not read as an event, with a name too long or a NUL
  * byte in a field acted on (a NUL in the start time or title cuts that field
- * only), a last line that ends the file inside a character, lines longer
+ * only), a last line without its line end that stops short of a character or
+ * of the writers' last field (an aspect ratio or a channel letter), lines longer
  * than 1 MiB, lines past the item limit and items the playlist has no room
  * for (it holds PLAYLIST_MAX_ITEMS, as editing does) are skipped: the load
  * still returns 0, with the report of the skipped lines in err_buf for the

@@ -29,9 +29,19 @@ bool playlist_line_reader::next()
         line += (char)c;
     }
     funlockfile(f);
-    cut = !ended && !too_long && utf8_ends_inside_char(line.data(), line.size());
+    enum utf8_end tail = ended || too_long ? UTF8_END_WHOLE : utf8_end_of(line.data(), line.size());
+    cut = tail != UTF8_END_WHOLE;
+    cut_why = tail == UTF8_END_CUT_CHAR ? PLAYLIST_SKIP_CUT_CHAR : PLAYLIST_SKIP_NOT_UTF8;
     size_t end = line.find_first_of("\r\n");
     if (end != std::string::npos)
         line.resize(end);
     return any;
+}
+
+void playlist_line_reader::cut_field(bool whole)
+{
+    if (ended || too_long || cut || whole)
+        return;
+    cut = true;
+    cut_why = PLAYLIST_SKIP_CUT_FIELD;
 }

@@ -7,8 +7,9 @@
  * tells a field that holds one.
  * A longer line is read on to its end but not kept, so one bad line never
  * splits into several. The last line of a file needs no line end: without
- * one it is a line like any other, unless the file ends inside one of its
- * characters. */
+ * one it is a line like any other, unless its bytes end short of a UTF-8
+ * character; whether its last field is whole is the format reader's to
+ * tell (cut_field). */
 
 #include <stdio.h>
 
@@ -21,10 +22,16 @@ struct playlist_line_reader {
     std::string line;
     bool too_long = false;
     bool ended = false; /* the line had its line end */
-    bool cut = false;   /* the file ends inside a UTF-8 character of this line */
+    bool cut = false;   /* the file ends short of a UTF-8 character of this line */
+    enum playlist_skip_reason cut_why = PLAYLIST_SKIP_CUT_CHAR; /* how, when cut */
 
     /* False at the end of the file or on a read error (see ferror). */
     bool next();
+
+    /* Names the line as cut when it is the file's last, without its line
+     * end, and the format's last field (whole: its writer's form) says it
+     * stops short. Lines with their line end are left as they are. */
+    void cut_field(bool whole);
 };
 
 #endif

@@ -12,9 +12,14 @@ void playlist_load_report_skip(playlist_load_report_t *r, enum playlist_skip_rea
     r->skipped[why].push_back(line);
 }
 
-void playlist_load_report_partial(playlist_load_report_t *r, int line)
+void playlist_load_report_partial(playlist_load_report_t *r, int line, const char *filled)
 {
-    r->partial.push_back(line);
+    for (auto &group : r->partial)
+        if (group.first == filled) {
+            group.second.push_back(line);
+            return;
+        }
+    r->partial.push_back({filled, {line}});
 }
 
 int playlist_load_report_skipped(const playlist_load_report_t *r)
@@ -31,6 +36,10 @@ static const char *reason_text(int why)
     switch (why) {
     case PLAYLIST_SKIP_CUT_CHAR:
         return "the last line, cut inside a character";
+    case PLAYLIST_SKIP_NOT_UTF8:
+        return "the last line, not valid UTF-8 at its end";
+    case PLAYLIST_SKIP_CUT_FIELD:
+        return "the last line, cut inside its last field";
     case PLAYLIST_SKIP_FIELDS:
         return "not an event (a field count the reader refuses)";
     case PLAYLIST_SKIP_TOO_LONG:
@@ -82,12 +91,11 @@ void playlist_load_report_text(const playlist_load_report_t *r, char *buf, size_
     for (int why = 0; why < PLAYLIST_SKIP_REASONS; why++)
         if (!r->skipped[why].empty())
             text += lines_text(r->skipped[why], reason_text(why));
-    if (!r->partial.empty())
-        text += lines_text(r->partial, r->partial.size() == 1
-                                           ? "incomplete record, loaded with the library's "
-                                             "figures for the lines it lacks"
-                                           : "incomplete records, loaded with the library's "
-                                             "figures for the lines they lack");
+    for (const auto &group : r->partial)
+        text += lines_text(group.second, ((group.second.size() == 1 ? "incomplete record"
+                                                                    : "incomplete records") +
+                                          std::string(", loaded with ") + group.first)
+                                             .c_str());
     if (skipped)
         text += "Saving the playlist will drop the skipped " + unit + "s from the file.";
     else

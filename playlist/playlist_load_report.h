@@ -7,10 +7,14 @@
 
 #include <stddef.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 enum playlist_skip_reason {
     PLAYLIST_SKIP_CUT_CHAR,  /* the file ends inside a character of its last line */
+    PLAYLIST_SKIP_NOT_UTF8,  /* the file ends in bytes of its last line that are no UTF-8 */
+    PLAYLIST_SKIP_CUT_FIELD, /* the file ends short of the last field's whole form */
     PLAYLIST_SKIP_FIELDS,    /* a field count the reader refuses */
     PLAYLIST_SKIP_TOO_LONG,  /* a line past PLAYLIST_LINE_MAX bytes */
     PLAYLIST_SKIP_PAST_MAX,  /* past the item limit of one file */
@@ -32,13 +36,14 @@ typedef struct playlist_load_report_desc {
     int loaded = 0; /* items added to the playlist */
     const char *unit = "line"; /* what the file holds an item in: "line", "record" */
     std::vector<int> skipped[PLAYLIST_SKIP_REASONS]; /* line numbers, from 1 */
-    /* Records loaded though they lack lines: what they lack took the
-     * library's figures, which a save then writes. */
-    std::vector<int> partial;
+    /* Records loaded though they lack lines, grouped by what stands in for
+     * the file's fields ("the library clip's duration and stop mode"): a save
+     * then writes those figures. */
+    std::vector<std::pair<std::string, std::vector<int>>> partial;
 } playlist_load_report_t;
 
 void playlist_load_report_skip(playlist_load_report_t *r, enum playlist_skip_reason why, int line);
-void playlist_load_report_partial(playlist_load_report_t *r, int line);
+void playlist_load_report_partial(playlist_load_report_t *r, int line, const char *filled);
 
 /* Skipped lines in all. */
 int playlist_load_report_skipped(const playlist_load_report_t *r);

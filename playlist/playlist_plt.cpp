@@ -11,6 +11,29 @@
 
 /* Read */
 
+/* A decimal number as the writer's "%lld" gives it. */
+static bool number_whole(const std::string &text)
+{
+    size_t digits = text.find_first_not_of('-') == 1 ? 1 : 0;
+    return text.size() > digits && text.find_first_not_of("0123456789", digits) == std::string::npos;
+}
+
+bool playlist_plt_field_whole(int i, const std::string &text)
+{
+    switch (i) {
+    case 2: /* in */
+    case 3: /* dur */
+    case 9: /* timecode */
+        return text.find('\0') == std::string::npos && tc_text_whole(text.c_str());
+    case 4: /* channel number */
+    case 5: /* type */
+        return number_whole(text);
+    default:
+        /* Texts: any cut of one is a text too. */
+        return true;
+    }
+}
+
 int playlist_plt_read(FILE *f, playlist_load_report_t *report,
                       int (*on_record)(const playlist_plt_record_t *rec, void *ctx), void *ctx)
 {
@@ -35,10 +58,14 @@ int playlist_plt_read(FILE *f, playlist_load_report_t *report,
             rec.count = 1;
             rec.line = number;
             rec.cut = in.cut;
+            rec.cut_why = in.cut_why;
             open = true;
         } else if (open) {
-            rec.field[rec.count++] = in.line.substr(1);
+            rec.field[rec.count] = in.line.substr(1);
+            in.cut_field(playlist_plt_field_whole(rec.count, rec.field[rec.count]));
+            rec.count++;
             rec.cut = in.cut;
+            rec.cut_why = in.cut_why;
             if (rec.count == PLAYLIST_PLT_FIELDS) {
                 r = on_record(&rec, ctx);
                 open = false;

@@ -46,8 +46,14 @@ typedef struct playlist_plt_record_desc {
     std::string field[PLAYLIST_PLT_FIELDS];
     int count;
     int line; /* line number of its id line, from 1 */
-    bool cut; /* the file ends inside a character of its last line read */
+    bool cut; /* its last line read ends the file short of a character or a field */
+    enum playlist_skip_reason cut_why; /* how, when cut */
 } playlist_plt_record_t;
+
+/* Whether field[i] is whole in the form the writer gives it: a timecode
+ * whole or empty, a number with its digits; a text is whole however it
+ * ends. Asked of the file's last line when it has no line end. */
+bool playlist_plt_field_whole(int i, const std::string &text);
 
 /* Reads every record of f in order, complete or not, and hands each to
  * on_record (a non-zero answer stops the read). Empty and "#" lines are

@@ -92,7 +92,7 @@ int keep_record(const playlist_plt_record_t *rec, void *ctx)
 {
     load_state *s = static_cast<load_state *>(ctx);
     if (rec->cut)
-        playlist_load_report_skip(s->report, PLAYLIST_SKIP_CUT_CHAR, rec->line);
+        playlist_load_report_skip(s->report, rec->cut_why, rec->line);
     else if (rec->count < PLAYLIST_PLT_FIELDS)
         playlist_load_report_skip(s->report, PLAYLIST_SKIP_INCOMPLETE, rec->line);
     else if (!playlist_plt_record_fits(rec))

@@ -23,8 +23,9 @@ template <> const playout_view_t *playout_view_of<playlist_plt_item_t>();
 /* Appends the file's complete records, int_idx, error and del 0, while the
  * playlist has room (PLAYLIST_MAX_ITEMS, the editing limit too, so a full
  * playlist saved loads back whole), under the playlist lock; the last
- * record's last line needs no line end. Records that lack lines or end the
- * file inside a character, with a name too long or a NUL byte in a field
+ * record's last line needs no line end. Records that lack lines or whose
+ * last line ends the file short of a character or of its field's whole form,
+ * with a name too long or a NUL byte in a field
  * acted on, past the 1024th, or without room are left out and told in
  * err_buf with their line numbers (0 is returned); a file that cannot be
  * opened puts "Failed to open file [%s], error: %s" there and returns the

@@ -46,7 +46,7 @@ int on_record(const playlist_plt_record_t *rec, void *p)
         ctx->any_complete = true;
     /* The file ends inside a character of this record: it was cut there. */
     if (rec->cut) {
-        playlist_load_report_skip(ctx->report, PLAYLIST_SKIP_CUT_CHAR, rec->line);
+        playlist_load_report_skip(ctx->report, rec->cut_why, rec->line);
         return 0;
     }
     if (ctx->clips.size() >= PLAYLIST_RELS_MAX) {
@@ -88,16 +88,29 @@ int on_record(const playlist_plt_record_t *rec, void *p)
     return 0;
 }
 
-/* Whether clip i's record lacks lines it began to give: a path line alone
- * is a clip taken with the library's figures, but a record with some of
- * its lines, or a file's last record cut short after whole ones, lost the
- * file's figures. */
-bool lacks_lines(const load_ctx &ctx, size_t i)
+/* The fields of clip i that took the library clip's figures for lines its
+ * record lacks, as the load report names them; empty when none did. A path
+ * line alone is a clip taken with the library's figures, but a record with
+ * some of its lines, or a file's last record cut short after whole ones,
+ * lost the file's figures. Lines this program does not read count for
+ * nothing. */
+std::string filled_fields(const load_ctx &ctx, size_t i)
 {
     int count = ctx.counts[i];
-    if (count >= PLAYLIST_PLT_FIELDS)
-        return false;
-    return count > 1 || (ctx.lines[i] == ctx.last_line && ctx.any_complete);
+    if (count <= 1 && !(ctx.lines[i] == ctx.last_line && ctx.any_complete))
+        return "";
+    static const struct {
+        int field;
+        const char *name;
+    } read[] = {{1, "title"}, {2, "mark-in"}, {3, "duration"}, {5, "stop mode"}};
+    std::vector<const char *> names;
+    for (const auto &r : read)
+        if (count <= r.field)
+            names.push_back(r.name);
+    std::string text;
+    for (size_t n = 0; n < names.size(); n++)
+        text += std::string(n == 0 ? "" : n + 1 == names.size() ? " and " : ", ") + names[n];
+    return text.empty() ? text : "the library clip's " + text;
 }
 
 /* The folder of a chosen name, for the next dialog; one too long for the
@@ -178,9 +191,11 @@ int _playlist_load_plt(instance_t *app, const char *filename, char *err, int err
          * off the end are the file's last clips. */
         for (int i = n - dropped; i < n; i++)
             playlist_load_report_skip(&report, PLAYLIST_SKIP_FULL, ctx.lines[i]);
-        for (int i = 0; i < n - dropped; i++)
-            if (lacks_lines(ctx, i))
-                playlist_load_report_partial(&report, ctx.lines[i]);
+        for (int i = 0; i < n - dropped; i++) {
+            std::string filled = filled_fields(ctx, (size_t)i);
+            if (!filled.empty())
+                playlist_load_report_partial(&report, ctx.lines[i], filled.c_str());
+        }
         report.loaded = n - dropped;
         ui_playlist_rels_append(app, NULL, 1);
         ui_playlist_rels_redraw(app);

@@ -12,9 +12,10 @@
 /* Adds the clips of filename's records (as many fields as each record has,
  * the library's figures for the lines it lacks) after the last used slot;
  * the file's last line needs no line end. Records whose paths the library
- * does not know, or that end the file inside a character, are skipped. 0,
- * with the load report in err naming every record skipped or loaded in part
- * (empty when there is none), or a negated errno with "Failed to open file
+ * does not know, or whose last line ends the file short of a character or
+ * of its field's whole form, are skipped. 0, with the load report in err
+ * naming every record skipped, and every one loaded in part with the fields
+ * the library clip filled (empty when there is none), or a negated errno with "Failed to open file
  * [%s], error: %s" in err. When the library gives no answer, nothing is
  * added: -14 with "Library HOST:PORT is not answering" in err. */
 int _playlist_load_plt(instance_t *app, const char *filename, char *err, int err_len);

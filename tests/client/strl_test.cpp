@@ -124,4 +124,33 @@ TEST(Strl, Utf8EndInsideACharacterIsTold)
         EXPECT_EQ(utf8_ends_inside_char(c.text.data(), c.text.size()), c.inside) << c.text;
 }
 
+/* What the bytes of a last line without its line end tell: a lead byte
+ * with some of its continuation bytes is a cut inside a character; a lone
+ * lead byte ("caf\xE9") may be Latin-1 as well, and a sequence UTF-8 does
+ * not allow is none: both are no valid UTF-8. */
+TEST(Strl, Utf8EndTellsACutFromBytesThatAreNoUtf8)
+{
+    const struct {
+        std::string text;
+        enum utf8_end end;
+    } cases[] = {
+        {"", UTF8_END_WHOLE},
+        {"plain", UTF8_END_WHOLE},
+        {"caf\xC3\xA9", UTF8_END_WHOLE},
+        {"a\xC3\xA9\x97", UTF8_END_WHOLE}, /* no lead byte left waiting */
+        {"\xE2\x82", UTF8_END_CUT_CHAR},
+        {"N\xF0\x9F\x98", UTF8_END_CUT_CHAR},
+        {"\xF0\x9F", UTF8_END_CUT_CHAR},
+        {"caf\xE9", UTF8_END_NOT_UTF8}, /* Latin-1 "e" with its accent */
+        {"N\xC3", UTF8_END_NOT_UTF8},
+        {"\xF0", UTF8_END_NOT_UTF8},
+        {"\xE0\x80", UTF8_END_NOT_UTF8},  /* an overlong form */
+        {"\xED\xA0", UTF8_END_NOT_UTF8},  /* a surrogate */
+        {"\xF4\x90", UTF8_END_NOT_UTF8},  /* past U+10FFFF */
+        {"\xE9\x80", UTF8_END_CUT_CHAR},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(utf8_end_of(c.text.data(), c.text.size()), c.end) << c.text;
+}
+
 } // namespace

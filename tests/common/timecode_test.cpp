@@ -209,6 +209,21 @@ TEST_F(Timecode, LargestCountStaysReadable)
     }
 }
 
+/* What the writer writes is whole, in every mode and to the largest count;
+ * any text cut short of it, or of another form, is not. */
+TEST_F(Timecode, TextWholeIsWhatTheWriterWrites)
+{
+    for (tc_modes_t mode : all_modes) {
+        tc_setmode(mode);
+        for (int frames : {0, 1, 262, 90000 * 99 + 24, INT_MAX})
+            EXPECT_TRUE(tc_text_whole(tc_text(frames).c_str())) << tc_text(frames);
+        EXPECT_TRUE(tc_text_whole(tc_text(-1).c_str())) << "no time: empty";
+    }
+    for (const char *cut : {"0", "00:00:1", "00:00:10:1", "00:00:10:", "00:00:10", "01:0",
+                            "0:00:10:12", "00:00:10:123", "00;00;10;12", "00:00:10:12 ", "x"})
+        EXPECT_FALSE(tc_text_whole(cut)) << cut;
+}
+
 TEST_F(Timecode, PartsToFramesLeavePartsUnbounded)
 {
     tc_setmode(TC_PAL);

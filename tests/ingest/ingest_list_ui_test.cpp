@@ -744,7 +744,7 @@ TEST_F(IngestListUi, DamagedListLoadNamesEverySkippedItemAndSaveAsksBeforeDroppi
     EXPECT_NE(box->text.find("2 loaded, 5 skipped:\n"
                              "1 with an id, tape or profile too long for its field: line 9\n"
                              "1 with a NUL byte in its id, tape, times or profile: line 15\n"
-                             "2 with lines missing or cut inside a character: line 7, 33\n"
+                             "2 with lines missing: line 7, 33\n"
                              "1 with its out point before its in point: line 21\n"
                              "Saving the list will drop the skipped items from the file."),
               std::string::npos)

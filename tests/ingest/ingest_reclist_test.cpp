@@ -10,6 +10,7 @@
 #include "tests/support/gui_harness.h"
 #include "tests/support/sim_fixture.h"
 #include "tests/support/call_timeout.h"
+#include "tests/support/cut_last_field.h"
 #include "tests/support/stall_meter.h"
 #include "tests/support/test_time.h"
 #include "tests/support/temp_dir.h"
@@ -459,7 +460,7 @@ TEST_F(IngestReclistTest, EachDamagedItemIsNamedAndASaveKeepsEveryItemRead)
         return id + "\n\t" + tape + "\n\t00:00:05:00\n\t" + dur + "\n\t" + profile + "\n\t" + tc +
                "\n";
     };
-    const std::string missing = "with lines missing or cut inside a character",
+    const std::string missing = "with lines missing",
                       with_nul = "with a NUL byte in its id, tape, times or profile",
                       too_long = "with an id, tape or profile too long for its field",
                       reversed = "with its out point before its in point";
@@ -518,9 +519,11 @@ TEST_F(IngestReclistTest, ALastItemLoadsWithOrWithoutItsLineEnd)
     const std::string a = "REC_A\n\tT1\n\t00:00:01:00\n\t00:00:02:00\n\tHD\n\t00:10:00:00\n";
     const std::string b = "REC_B\n\tT2\n\t00:00:03:00\n\t00:00:00:01\n\t\n\t";
     const std::vector<std::string> both = {"REC_A", "REC_B"}, first = {"REC_A"};
-    const std::string skipped = "1 loaded, 1 skipped:\n1 with lines missing or cut inside a "
-                                "character: line 7\n"
-                                "Saving the list will drop the skipped items from the file.";
+    auto skipped_as = [](const std::string &why) {
+        return "1 loaded, 1 skipped:\n1 " + why +
+               ": line 7\nSaving the list will drop the skipped items from the file.";
+    };
+    const std::string skipped = skipped_as("with lines missing");
     const struct {
         const char *what;
         std::string last; /* the last item, without its final line end */
@@ -532,8 +535,12 @@ TEST_F(IngestReclistTest, ALastItemLoadsWithOrWithoutItsLineEnd)
         {"complete, its timecode empty", b, both, both, "", "", -1},
         {"lines missing", b.substr(0, b.find("\n\t00:00:00:01")), first, first, skipped, skipped,
          0},
-        {"cut inside a character of its timecode", b + "00:20:00:01\xc3", first, both, skipped, "",
-         30001},
+        {"cut inside a character of its timecode", b + "00:20:00:01\xe2\x82", first, both,
+         skipped_as("with its last line cut inside a character"), "", 30001},
+        /* A lone lead byte may be a cut or a Latin-1 letter: the reader
+         * tells what it knows. */
+        {"a Latin-1 letter ending its timecode", b + "00:20:00:01\xe9", first, both,
+         skipped_as("with its last line not valid UTF-8 at its end"), "", 30001},
     };
     for (const auto &c : cases) {
         for (bool ended : {false, true}) {
@@ -546,6 +553,43 @@ TEST_F(IngestReclistTest, ALastItemLoadsWithOrWithoutItsLineEnd)
             EXPECT_EQ(std::string(err), ended ? c.report_ended : c.report);
             if (ctx_->reclist.count == 2)
                 EXPECT_EQ(at(1).tc, c.tc);
+        }
+    }
+}
+
+/* A last line without its line end that stops inside its custom timecode
+ * still reads as one ("01:00:10:1" is frame 1 of second 10): the item is
+ * named as cut and left out, so no save writes that timecode. Whole, every
+ * item loads and saves back byte for byte. */
+TEST_F(IngestReclistTest, ALastLineCutInsideItsLastFieldIsNamed)
+{
+    for (const cut_field_case &c : cut_field_cases()) {
+        if (!(c.readers & CUT_TFR))
+            continue;
+        for (bool whole : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (whole ? ", whole" : ", cut"));
+            ctx_->reclist.count = 0;
+            std::string path = dir_.write("cut.tfr", whole ? c.whole : c.cut_text());
+            char err[1024] = "";
+            ASSERT_EQ(ingest_load_tfr(ctx_, path.c_str(), err, sizeof(err)), 0) << err;
+            std::vector<std::string> ids = c.ids;
+            if (!whole)
+                ids.pop_back();
+            EXPECT_EQ(ids_of(ctx_->reclist), ids);
+            if (whole)
+                EXPECT_STREQ(err, "");
+            else
+                EXPECT_EQ(std::string(err),
+                          "1 loaded, 1 skipped:\n1 with its last line cut inside its last field: "
+                          "line " + std::to_string(c.line) +
+                              "\nSaving the list will drop the skipped items from the file.");
+
+            std::string saved = dir_.file("saved.tfr");
+            ASSERT_EQ(ingest_save_tfr(ctx_, saved.c_str(), err, sizeof(err)), 0) << err;
+            if (whole)
+                EXPECT_EQ(file_text(saved), c.whole + "\n");
+            else
+                EXPECT_EQ(file_text(saved), c.whole.substr(0, c.whole.find(c.ids.back() + "\n")));
         }
     }
 }
@@ -570,7 +614,7 @@ TEST_F(IngestReclistTest, ALoadReportNamesEveryReasonWhole)
     EXPECT_STREQ(err, "1 loaded, 11 skipped:\n"
                       "1 with an id, tape or profile too long for its field: line 21\n"
                       "1 with a NUL byte in its id, tape, times or profile: line 27\n"
-                      "8 with lines missing or cut inside a character: line 1, 3, 5, 7, 9, ...\n"
+                      "8 with lines missing: line 1, 3, 5, 7, 9, ...\n"
                       "1 with its out point before its in point: line 33\n"
                       "Saving the list will drop the skipped items from the file.");
 }

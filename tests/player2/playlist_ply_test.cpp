@@ -4,6 +4,7 @@
 #include "playlist/playlist_load_report.h"
 #include "player2/playlist_ply.h"
 #include "tests/player2/playlist_fixture.h"
+#include "tests/support/cut_last_field.h"
 
 #include <gtest/gtest.h>
 
@@ -313,8 +314,8 @@ TEST_F(PlyFile, DamagedLinesAreNamedAndASaveKeepsWhatWasRead)
     } cases[] = {
         {"missing fields", "00:00:00:00\tI\t\t\n" + ok, "a",
          "1 not an event (a field count the reader refuses): line 1\n"},
-        {"cut inside a UTF-8 character", ok + news.substr(0, news.find("\xa9")), "a",
-         "1 the last line, cut inside a character: line 2\n"},
+        {"cut after the lead byte of a UTF-8 character", ok + news.substr(0, news.find("\xa9")),
+         "a", "1 the last line, not valid UTF-8 at its end: line 2\n"},
         {"NUL in the channel", line("c", "t", "B" + nul + "C") + ok, "a",
          "1 with a NUL byte in a field the server acts on: line 1\n"},
     };
@@ -358,12 +359,21 @@ TEST_F(PlyFile, ALastLineLoadsWithOrWithoutItsLineEnd)
         const char *dst, *assets; /* of the last item, when loaded */
     } cases[] = {
         {"complete", nine + "logo\t\t\t\t\t\t16:9\tC", "a|b", "a|b", "", "", "C", "logo"},
-        {"the nine-field form", nine + "logo", "a|b", "a|b", "", "", "A", "logo"},
+        /* Without its line end, a line in a form no writer writes may be a
+         * whole line cut at a TAB: here its channel would be lost. */
+        {"the nine-field form", nine + "logo", "a", "a|b",
+         "1 the last line, cut inside its last field: line 2\n", "", "A", "logo"},
+        {"the event's fifteen fields", nine + "logo\t\t\t\t\t\t16:9", "a|b", "a|b", "", "", "A",
+         "logo"},
         {"a field count the reader refuses", "00:00:00:00\tI\t\t", "a", "a",
          "1 not an event (a field count the reader refuses): line 2\n",
          "1 not an event (a field count the reader refuses): line 2\n", "", ""},
-        {"cut inside a character of its assets", nine + "Caf\xc3", "a", "a|b",
-         "1 the last line, cut inside a character: line 2\n", "", "A", "Caf\xc3"},
+        {"cut inside a character of its assets", nine + "Caf\xe2\x82", "a", "a|b",
+         "1 the last line, cut inside a character: line 2\n", "", "A", "Caf\xe2\x82"},
+        /* A lone lead byte may be a cut or a Latin-1 letter: the reader
+         * tells what it knows. */
+        {"a Latin-1 letter ending its assets", nine + "caf\xe9", "a", "a|b",
+         "1 the last line, not valid UTF-8 at its end: line 2\n", "", "A", "caf\xe9"},
     };
     for (const auto &c : cases) {
         for (bool ended : {false, true}) {
@@ -384,6 +394,42 @@ TEST_F(PlyFile, ALastLineLoadsWithOrWithoutItsLineEnd)
                 EXPECT_STREQ(p.app->playlist.item[1].event->dst, c.dst);
                 EXPECT_STREQ(p.app->playlist.item[1].event->assets, c.assets);
             }
+        }
+    }
+}
+
+/* A last line without its line end that stops inside its channel letter
+ * or its aspect ratio still reads as an event, on channel "A" or with the
+ * aspect "16": the line is named as cut and left out, so no save writes
+ * it. Whole, every line loads and saves back as read. */
+TEST_F(PlyFile, ALastLineCutInsideItsLastFieldIsNamed)
+{
+    for (const cut_field_case &c : cut_field_cases()) {
+        if (!(c.readers & CUT_PLY))
+            continue;
+        for (bool whole : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (whole ? ", whole" : ", cut"));
+            write_file(path("cut.ply"), whole ? c.whole : c.cut_text());
+            playlist_app p;
+            ASSERT_EQ(playlist_load_ply(p.get(), path("cut.ply").c_str(), err, sizeof(err)), 0);
+            std::vector<std::string> ids;
+            for (int i = 0; i < p.app->playlist.count; i++)
+                ids.push_back(p.app->playlist.item[i].event->media_id);
+            std::vector<std::string> expected = c.ids;
+            if (!whole)
+                expected.pop_back();
+            EXPECT_EQ(ids, expected);
+            if (whole)
+                EXPECT_STREQ(err, "");
+            else
+                EXPECT_NE(std::string(err).find("1 the last line, cut inside its last field: line " +
+                                                std::to_string(c.line) + "\n"),
+                          std::string::npos)
+                    << err;
+
+            ASSERT_EQ(playlist_save_ply(p.get(), path("saved.ply").c_str(), err, sizeof(err)), 0);
+            const std::string saved = read_file(path("saved.ply"));
+            EXPECT_EQ(saved.find("\t" + c.ids.back() + "\t") != std::string::npos, whole) << saved;
         }
     }
 }

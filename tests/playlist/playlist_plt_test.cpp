@@ -4,6 +4,7 @@
 #include "playlist/playlist_plt.h"
 #include "playlist/playlist_plt_record.h"
 #include "tests/playlist/flat_playlist_fixture.h"
+#include "tests/support/cut_last_field.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -152,8 +153,8 @@ TEST_F(Plt, DamagedRecordsAreNamedAndASaveKeepsWhatWasRead)
          "1 an incomplete record: line 1\n"},
         {"cut inside the last record", record("a") + b.substr(0, b.find("\t00:00:10:00")), {"a"},
          "1 an incomplete record: line 11\n"},
-        {"cut inside a UTF-8 character", record("a") + b.substr(0, b.find("\xa9")), {"a"},
-         "1 the last line, cut inside a character: line 11\n"},
+        {"cut after the lead byte of a UTF-8 character", record("a") + b.substr(0, b.find("\xa9")),
+         {"a"}, "1 the last line, not valid UTF-8 at its end: line 11\n"},
         {"NUL in the channel",
          record("a").replace(record("a").find("\t1\n"), 3, std::string("\t1\0" "2\n", 5)) +
              record("c"),
@@ -212,8 +213,14 @@ TEST_F(Plt, ALastRecordLoadsWithOrWithoutItsLineEnd)
         {"complete, CRLF lines", crlf, both, both, "", "", ten_hours + 1},
         {"its timecode line missing", no_timecode.substr(0, no_timecode.size() - 2), first, first,
          incomplete, incomplete, 0},
-        {"cut inside a character of its title", "b\n\tN\xc3", first, first,
+        {"cut inside a character of its title", "b\n\tN\xe2\x82", first, first,
          "1 the last line, cut inside a character: line 11\n", incomplete, 0},
+        /* A lone lead byte may be a cut or a Latin-1 letter: the reader
+         * tells what it knows. */
+        {"a Latin-1 letter ending its title", "b\n\tcaf\xe9", first, first,
+         "1 the last line, not valid UTF-8 at its end: line 11\n", incomplete, 0},
+        {"the lead byte of a UTF-8 character ending its title", "b\n\tN\xc3", first, first,
+         "1 the last line, not valid UTF-8 at its end: line 11\n", incomplete, 0},
     };
     for (const auto &c : cases) {
         for (bool ended : {false, true}) {
@@ -235,6 +242,46 @@ TEST_F(Plt, ALastRecordLoadsWithOrWithoutItsLineEnd)
                 EXPECT_STREQ(fresh.item(1).amap, "10");
                 EXPECT_EQ(fresh.item(1).timecode, c.timecode);
             }
+        }
+    }
+}
+
+/* A last line without its line end that stops inside its timecode still
+ * reads as one ("00:00:10:1" is frame 1 of second 10): the record is named
+ * as cut and left out, so no save writes that timecode. Whole, every
+ * record loads and saves back as read. */
+TEST_F(Plt, ALastLineCutInsideItsLastFieldIsNamed)
+{
+    for (const cut_field_case &c : cut_field_cases()) {
+        if (!(c.readers & CUT_PLAYER_PLT))
+            continue;
+        for (bool whole : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (whole ? ", whole" : ", cut"));
+            flat_app fresh(4);
+            std::string file = dir.write("cut.plt", whole ? c.whole : c.cut_text());
+            char err[1024];
+            ASSERT_EQ(playlist_load_plt(fresh.get(), file.c_str(), err, sizeof(err)), 0);
+            std::vector<std::string> got;
+            for (int i = 0; i < fresh.app->playlist.count; i++)
+                got.push_back(fresh.item(i).id);
+            std::vector<std::string> ids = c.ids;
+            if (!whole)
+                ids.pop_back();
+            EXPECT_EQ(got, ids);
+            if (whole)
+                EXPECT_STREQ(err, "");
+            else
+                EXPECT_NE(std::string(err).find("1 the last line, cut inside its last field: line " +
+                                                std::to_string(c.line) + "\n"),
+                          std::string::npos)
+                    << err;
+
+            std::string saved = dir.file("saved.plt");
+            ASSERT_EQ(playlist_save_plt(fresh.get(), saved.c_str(), err, sizeof(err)), 0) << err;
+            if (whole)
+                EXPECT_EQ(slurp(saved), c.whole + "\n");
+            else
+                EXPECT_EQ(slurp(saved).find(c.ids.back()), std::string::npos) << slurp(saved);
         }
     }
 }

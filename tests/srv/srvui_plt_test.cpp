@@ -2,6 +2,7 @@
 
 #include "common/timecode.h"
 #include "tests/srv/srvui_fixture.h"
+#include "tests/support/cut_last_field.h"
 #include "tests/support/gui_file_chooser.h"
 #include "tests/support/gui_harness.h"
 #include "tests/support/no_dac_override.h"
@@ -268,16 +269,15 @@ TEST_F(PltTest, DamagedRecordsAreNamedAndASaveKeepsWhatWasRead)
     const load_case cases[] = {
         {"missing fields", media(1) + "\n\tshort\n\t00:00:02:00\n" + ok,
          {"0:" + media(1) + " 50 275 0 short", "1:" + media(9) + " 25 125 1 ok"},
-         "1 incomplete record, loaded with the library's figures for the lines it lacks: "
-         "line 1\n"},
+         "1 incomplete record, loaded with the library clip's duration and stop mode: line 1\n"},
         {"cut after whole lines of the last record",
          ok + cut_figure.substr(0, cut_figure.rfind('\n') + 1),
          {"0:" + media(9) + " 25 125 1 ok", "1:" + media(2) + " 25 300 0 N\xc3\xa9ws"},
-         "1 incomplete record, loaded with the library's figures for the lines it lacks: "
+         "1 incomplete record, loaded with the library clip's duration and stop mode: "
          "line 11\n"},
-        {"cut inside a UTF-8 character", ok + last.substr(0, last.find("\xa9")),
+        {"cut after the lead byte of a UTF-8 character", ok + last.substr(0, last.find("\xa9")),
          {"0:" + media(9) + " 25 125 1 ok"},
-         "1 the last line, cut inside a character: line 11\n"},
+         "1 the last line, not valid UTF-8 at its end: line 11\n"},
         {"NUL in the in point",
          rec(media(1), "t").replace(rec(media(1), "t").find("01:00"), 1, nul) + ok,
          {"0:" + media(9) + " 25 125 1 ok"},
@@ -309,8 +309,9 @@ TEST_F(PltTest, ALastRecordLoadsWithOrWithoutItsLineEnd)
         media(9) + "\n\tok\n\t00:00:01:00\n\t00:00:05:00\n\t1\n\t1025\n\t\n\t\n\t\n\t\n";
     const std::string first = "0:" + media(9) + " 25 125 1 ok";
     const std::string partial =
-        "1 incomplete record, loaded with the library's figures for the lines it lacks: line 11\n";
+        "1 incomplete record, loaded with the library clip's duration and stop mode: line 11\n";
     const std::string cut = "1 the last line, cut inside a character: line 11\n";
+    const std::string not_utf8 = "1 the last line, not valid UTF-8 at its end: line 11\n";
     const struct {
         const char *what;
         std::string text; /* the file, its last line without a line end */
@@ -327,10 +328,14 @@ TEST_F(PltTest, ALastRecordLoadsWithOrWithoutItsLineEnd)
         {"lines missing", ok + media(2) + "\n\tb\n\t00:00:02:00",
          {first, "1:" + media(2) + " 50 300 0 b"}, {first, "1:" + media(2) + " 50 300 0 b"},
          partial, partial},
-        {"cut inside a character of its title", ok + media(2) + "\n\tN\xc3", {first},
-         {first, "1:" + media(2) + " 0 300 0 N\xc3"}, cut, partial},
-        {"cut inside a character of the last path", ok + "/clips/caf\xc3", {first}, {first}, cut,
-         "1 naming a clip the library does not know: line 11\n"},
+        {"cut inside a character of its title", ok + media(2) + "\n\tN\xe2\x82", {first},
+         {first, "1:" + media(2) + " 0 300 0 N\xe2\x82"}, cut,
+         "1 incomplete record, loaded with the library clip's mark-in, duration and stop mode: "
+         "line 11\n"},
+        /* A lone lead byte may be a cut or a Latin-1 letter: the reader
+         * tells what it knows. */
+        {"a Latin-1 letter ending the last path", ok + "/clips/caf\xe9", {first}, {first},
+         not_utf8, "1 naming a clip the library does not know: line 11\n"},
     };
     for (const auto &c : cases) {
         for (bool ended : {false, true}) {
@@ -341,6 +346,78 @@ TEST_F(PltTest, ALastRecordLoadsWithOrWithoutItsLineEnd)
             ASSERT_NO_FATAL_FAILURE(load_and_check(load));
         }
     }
+}
+
+/* A last line without its line end that stops inside its field still reads
+ * as one ("00:00:0" is no duration): the record is named as cut and left
+ * out, so no save writes that figure. Whole, every record loads. */
+TEST_F(PltTest, ALastLineCutInsideItsLastFieldIsNamed)
+{
+    for (const cut_field_case &c : cut_field_cases()) {
+        if (!(c.readers & CUT_SRV_PLT))
+            continue;
+        for (bool whole : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (whole ? ", whole" : ", cut"));
+            clear_slots();
+            write(whole ? c.whole : c.cut_text());
+            ASSERT_EQ(open(), 0);
+            std::vector<std::string> paths;
+            for (const std::string &slot : slots())
+                paths.push_back(slot.substr(slot.find(':') + 1, slot.find(' ') - slot.find(':') - 1));
+            std::vector<std::string> ids = c.ids;
+            if (!whole)
+                ids.pop_back();
+            EXPECT_EQ(paths, ids);
+            const std::string named =
+                "1 the last line, cut inside its last field: line " + std::to_string(c.line) + "\n";
+            EXPECT_EQ(report_.find(named) != std::string::npos, !whole) << report_;
+
+            ASSERT_EQ(save(), 0);
+            EXPECT_EQ(text().find(c.ids.back()) != std::string::npos, whole) << text();
+        }
+    }
+}
+
+/* A record that lacks lines is loaded with the library clip's figures for
+ * the fields this program reads from them, and the report names those
+ * fields; a field read from the file is never called the library's, and a
+ * record that lacks only lines this program ignores is no loss. */
+TEST_F(PltTest, TheReportNamesTheFieldsTheLibraryFilled)
+{
+    const std::string lines[] = {media(2), "\tb", "\t00:00:02:00", "\t00:00:04:00", "\t1",
+                                 "\t1026", "\t", "\t", "\t", "\t"};
+    const std::string ok =
+        media(9) + "\n\tok\n\t00:00:01:00\n\t00:00:05:00\n\t1\n\t1025\n\t\n\t\n\t\n\t\n";
+    const std::string head = "1 incomplete record, loaded with the library clip's ";
+    const struct {
+        int count; /* lines of the record before the next one */
+        std::string filled; /* the fields named, none when empty */
+        std::string slot;
+    } cases[] = {
+        {2, "mark-in, duration and stop mode", " 0 300 0 b"},
+        {3, "duration and stop mode", " 50 300 0 b"},
+        {4, "stop mode", " 50 100 0 b"},
+        {5, "stop mode", " 50 100 0 b"},
+        {6, "", " 50 100 2 b"},
+        {9, "", " 50 100 2 b"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.count);
+        std::string record;
+        for (int i = 0; i < c.count; i++)
+            record += lines[i] + "\n";
+        load_and_check({"", record + ok,
+                        {"0:" + media(2) + c.slot, "1:" + media(9) + " 25 125 1 ok"},
+                        c.filled.empty() ? "" : head + c.filled + ": line 1\n"});
+        EXPECT_EQ(report_.find("figures for the lines"), std::string::npos) << report_;
+    }
+
+    /* Two records lacking different fields: each named with its own. */
+    load_and_check({"", lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n" + ok + lines[0] + "\n" +
+                            lines[1] + "\n" + lines[2] + "\n" + lines[3] + "\n" + ok,
+                    {"0:" + media(2) + " 50 300 0 b", "1:" + media(9) + " 25 125 1 ok",
+                     "2:" + media(2) + " 50 100 0 b", "3:" + media(9) + " 25 125 1 ok"},
+                    head + "duration and stop mode: line 1\n" + head + "stop mode: line 14\n"});
 }
 
 /* A full table of clips saves, loads back whole into an empty one and

@@ -675,17 +675,24 @@ TEST_F(IngestProcessTest, DeckFallingSilentBeforeTheRecordPointIsNotWaitedForeve
 }
 
 /* The deck's line dead for a moment (shorter than the one for which its
- * panel keeps the tape's name) from the STOP that ends the first item:
- * that STOP is lost, the deck is offline when the second item begins, and
- * answers again before the moment is over. Nothing is asked and both items
- * record. */
+ * panel keeps the tape's name) as the first item ends: from the deck STOP
+ * that ends it (lost: the deck plays on) or from the channel's stop after
+ * it. The deck is offline when the second item begins and answers again
+ * before the moment is over: nothing is asked and both items record. */
+struct silence_case {
+    const char *name;
+    bool from_deck_stop; /* else from the channel's stop */
+    int ms;
+};
+
 class IngestProcessSilenceAtItemEnd : public IngestProcessTest,
-                                      public ::testing::WithParamInterface<int> {
+                                      public ::testing::WithParamInterface<silence_case> {
 };
 
 TEST_P(IngestProcessSilenceAtItemEnd, SecondItemRecordsWithoutAQuestion)
 {
-    ASSERT_LT(GetParam(), ui_vtr_tape_kept_ms);
+    const silence_case how = GetParam();
+    ASSERT_LT(how.ms, ui_vtr_tape_kept_ms);
     ask_nothing = true;
     start_deck();
     queue("tape_1", 25);
@@ -699,11 +706,15 @@ TEST_P(IngestProcessSilenceAtItemEnd, SecondItemRecordsWithoutAQuestion)
                                               offline++;
                                       },
                                       nullptr));
-    /* Armed at the first record start: the next deck STOP is item 1's end. */
-    const int ms = GetParam();
-    sim().observe([this, ms](const sim::call &c) {
-        if (c.method == "VeltroxIO.Record" && !deck.silence_begun())
-            deck.go_silent(ms, "STOP");
+    /* Armed at the first record start: the next deck STOP is item 1's end,
+     * and so is the first channel stop. */
+    sim().observe([this, how](const sim::call &c) {
+        if (deck.silence_begun())
+            return;
+        if (how.from_deck_stop && c.method == "VeltroxIO.Record")
+            deck.go_silent(how.ms, "STOP");
+        if (!how.from_deck_stop && c.method == "VeltroxIO.Stop")
+            deck.go_silent(how.ms);
     });
     ASSERT_EQ(0, ingest_run(ctx));
     ASSERT_TRUE(idle(60000));
@@ -719,9 +730,12 @@ TEST_P(IngestProcessSilenceAtItemEnd, SecondItemRecordsWithoutAQuestion)
     EXPECT_STREQ("T1", ui_vtr_get_tape(&slot->vtr.ui));
 }
 
-INSTANTIATE_TEST_SUITE_P(Moments, IngestProcessSilenceAtItemEnd, ::testing::Values(1500, 2000),
-                         [](const ::testing::TestParamInfo<int> &i) {
-                             return "Silent" + std::to_string(i.param) + "ms";
+INSTANTIATE_TEST_SUITE_P(Moments, IngestProcessSilenceAtItemEnd,
+                         ::testing::Values(silence_case{"FromItsStopFor2s", true, 2000},
+                                           silence_case{"AfterTheChannelStopFor1500ms", false, 1500},
+                                           silence_case{"AfterTheChannelStopFor2s", false, 2000}),
+                         [](const ::testing::TestParamInfo<silence_case> &i) {
+                             return std::string(i.param.name);
                          });
 
 /* The deck's line dead for a few seconds just after the second item's
@@ -766,6 +780,7 @@ TEST_F(IngestProcessTest, DeckSilentAfterTheRecordCueIsWaitedForThenRecords)
 TEST_F(IngestProcessTest, PrerollThatNeverSettlesEndsInTheQuestion)
 {
     ingest_process_timing.preroll_limit = 1000000;
+    agree_longer(); /* a running tape never reads the same ten times */
     start_deck({"--vtr-preroll-fails=1"});
     deck.set_preroll_runs(true);
     queue("tape_r", 25);

@@ -685,6 +685,11 @@ struct silence_case {
     int ms;
 };
 
+void PrintTo(const silence_case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class IngestProcessSilenceAtItemEnd : public IngestProcessTest,
                                       public ::testing::WithParamInterface<silence_case> {
 };
@@ -707,14 +712,23 @@ TEST_P(IngestProcessSilenceAtItemEnd, SecondItemRecordsWithoutAQuestion)
                                       },
                                       nullptr));
     /* Armed at the first record start: the next deck STOP is item 1's end,
-     * and so is the first channel stop. */
-    sim().observe([this, how](const sim::call &c) {
-        if (deck.silence_begun())
-            return;
-        if (how.from_deck_stop && c.method == "VeltroxIO.Record")
+     * and so is the first channel stop. That stop is answered once the
+     * deck's service has found the deck silent, so item 2 begins with the
+     * deck offline (the program's own pause there is longer). */
+    bool held = false;
+    sim().observe([this, how, &held](const sim::call &c) {
+        if (how.from_deck_stop && c.method == "VeltroxIO.Record" && !deck.silence_begun())
             deck.go_silent(how.ms, "STOP");
-        if (!how.from_deck_stop && c.method == "VeltroxIO.Stop")
+        if (c.method != "VeltroxIO.Stop" || held)
+            return;
+        held = true;
+        if (!how.from_deck_stop)
             deck.go_silent(how.ms);
+        const gint64 until = g_get_monotonic_time() + 1000000;
+        int on = 1;
+        while (g_get_monotonic_time() < until && !vtr_srv_get(slot->vtr.ctx, VTR_SRV_ONLINE, &on) &&
+               on)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
     });
     ASSERT_EQ(0, ingest_run(ctx));
     ASSERT_TRUE(idle(60000));

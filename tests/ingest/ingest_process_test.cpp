@@ -43,12 +43,11 @@ struct question {
  *
  * Every question is answered: the ones a test expects, in order, as it
  * says; and those a loaded machine brings about, with OK. A deck reply
- * lost on the line takes the deck offline for a few polls, which reads the
- * time as 0, so, for a deck that answers, "Please turn on VTR" and a
- * preroll that "parked" at 0 may come at any time; OK is the operator's
- * answer to them. The tape's name outlasts such a moment: a tape question
- * for the tape in the deck is a fault. Anything else is cancelled and
- * fails the test. */
+ * lost on the line takes the deck offline for a few polls, so, for a deck
+ * that answers, "Please turn on VTR" and a preroll that "parked" at 0 are
+ * let pass with OK, unless the test asks for no question at all. The
+ * tape's name outlasts such a moment: a tape question for the tape in the
+ * deck is a fault. Anything else is cancelled and fails the test. */
 class IngestProcessTest : public IngestAppTest {
 protected:
     vtr_deck deck;

@@ -36,7 +36,8 @@ ingest_process_timing_t ingest_process_timing = {
     100,     /* sense_poll */
     1000,    /* timed_poll */
     2000000, /* record_confirm */
-    1000000, /* online_grace */
+    /* A deck may shuttle from one end of a long tape to the other first. */
+    180000000, /* preroll_limit */
 };
 
 namespace {
@@ -99,6 +100,7 @@ struct item_run {
     int history[TC_HISTORY] = {};
     int retries = 0;
     int misses = 0; /* record points missed */
+    gint64 preroll_time = 0; /* when the PREROLL was answered */
     gint64 play_time = 0;
     gint64 record_time = 0; /* when the record start went out */
 };
@@ -108,14 +110,16 @@ vtr_srv_t *deck(item_run &r)
     return r.slot->vtr.ctx;
 }
 
-/* A deck command, waited for; a refusal is logged and left to the checks
- * that follow (a preroll that does not park, a record point missed). */
-void deck_cmd(item_run &r, int cmd, int arg = 0)
+/* A deck command, waited for: false when the deck gave no reply, so the
+ * command is not done. A refusal is a reply: it is logged and left to the
+ * checks that follow (a preroll that does not park, a record point missed). */
+bool deck_cmd(item_run &r, int cmd, int arg = 0)
 {
     unsigned char buf[VTR_CMD_BUF_LEN];
     int id = vtr_srv_send_cmd_sync(deck(r), buf, cmd, arg);
     if (id != VTR_CMD_ACK)
         fprintf(stderr, "ingest_proc: %s=%d\n", vtr_cmd_name(cmd), id);
+    return id >= 0;
 }
 
 int deck_get(item_run &r, int param)
@@ -132,9 +136,33 @@ bool deck_bit(item_run &r, int b)
     return v != 0;
 }
 
+/* The deck's timecode, or -1 while it does not answer: a silent deck's
+ * time reads as 0, which is no time of its. */
 int deck_tc(item_run &r)
 {
-    return deck_get(r, VTR_SRV_TC) & 0x7FFFFFFF;
+    const int tc = deck_get(r, VTR_SRV_TC) & 0x7FFFFFFF;
+    return deck_get(r, VTR_SRV_ONLINE) ? tc : -1;
+}
+
+/* The moment a deck may be silent and still count as on: the one for which
+ * its VTR panel keeps the tape's name, so a deck back within it finds its
+ * tape named and is asked nothing. */
+long deck_moment_us(void)
+{
+    return (long)ui_vtr_tape_kept_ms * 1000L;
+}
+
+/* Whether the deck answers, waiting for it up to the moment. */
+bool deck_back(item_run &r)
+{
+    const gint64 until = g_get_monotonic_time() + deck_moment_us();
+    for (;;) {
+        if (deck_get(r, VTR_SRV_ONLINE))
+            return true;
+        if (g_get_monotonic_time() >= until)
+            return false;
+        sleep_us(deck_moment_us() / 20);
+    }
 }
 
 void tc_only(item_run &r, int on)
@@ -166,16 +194,16 @@ int sense_failed(void)
     return ask("Failed to sense server. Retry?") ? IPS_TURN_ON_VTR : IPS_EXIT;
 }
 
+int turn_on_asked(item_run &r)
+{
+    return ask("Please turn on VTR [%s]", r.slot->vtr.title) ? IPS_TURN_ON_VTR : IPS_EXIT;
+}
+
 int st_turn_on_vtr(item_run &r)
 {
-    /* One reply lost on the line reads as offline: a deck that answers
-     * again within a moment is on. */
-    for (int i = 0; i < 20; i++) {
-        if (deck_get(r, VTR_SRV_ONLINE))
-            return IPS_ENABLE_REMOTE_CONTROL;
-        sleep_us(ingest_process_timing.online_grace / 20);
-    }
-    return ask("Please turn on VTR [%s]", r.slot->vtr.title) ? IPS_TURN_ON_VTR : IPS_EXIT;
+    /* One reply lost on the line, or a moment of a busy deck, reads as
+     * offline: a deck that answers again within the moment is on. */
+    return deck_back(r) ? IPS_ENABLE_REMOTE_CONTROL : turn_on_asked(r);
 }
 
 int st_enable_remote_control(item_run &r)
@@ -191,15 +219,17 @@ int st_enable_remote_control(item_run &r)
  * waited for until it has answered its status again. */
 int deck_cassette(item_run &r)
 {
-    for (int i = 0; i < 20; i++) {
+    const gint64 until = g_get_monotonic_time() + deck_moment_us();
+    for (;;) {
         int out = -1;
         if (deck_get(r, VTR_SRV_ONLINE))
             vtr_srv_get(deck(r), VTR_SRV_BIT_KNOWN, VTR_BIT_TAPE_OUT, &out);
         if (out >= 0)
             return !out;
-        sleep_us(ingest_process_timing.online_grace / 20);
+        if (g_get_monotonic_time() >= until)
+            return -1;
+        sleep_us(deck_moment_us() / 20);
     }
-    return -1;
 }
 
 int st_insert_tape(item_run &r)
@@ -213,8 +243,8 @@ int st_insert_tape(item_run &r)
     G_IDLE_WRAP_RUN_tape_copy(&r.slot->vtr.ui, shown);
     if (cassette && !strcmp(shown, r.item.tape))
         return IPS_SETUP_VTR;
-    if (cassette && shown[0])
-        deck_cmd(r, VTR_CMD_EJECT);
+    if (cassette && shown[0] && !deck_cmd(r, VTR_CMD_EJECT))
+        return IPS_TURN_ON_VTR;
     /* Cancel gives up this item and ends the run after it: asking again
      * under a modal box would leave the operator no way out. */
     if (!ask("Please insert tape [%s] into VTR [%s]", r.item.tape, r.slot->vtr.title))
@@ -223,40 +253,70 @@ int st_insert_tape(item_run &r)
     return IPS_TURN_ON_VTR;
 }
 
+/* A set-up the silent deck did not answer is not done: the deck is waited
+ * for and set up again from the start. */
 int st_setup_vtr(item_run &r)
 {
-    deck_cmd(r, VTR_CMD_STOP);
+    if (!deck_cmd(r, VTR_CMD_STOP))
+        return IPS_TURN_ON_VTR;
     int preroll = tc_frames2bcd(r.slot->vtr.preroll);
     fprintf(stderr, "VTR_CMD_PREROLL_TIME_PRESET to %X\n", preroll);
-    deck_cmd(r, VTR_CMD_PREROLL_TIME_PRESET, preroll);
+    if (!deck_cmd(r, VTR_CMD_PREROLL_TIME_PRESET, preroll))
+        return IPS_TURN_ON_VTR;
     int in = tc_frames2bcd(r.item.in);
     fprintf(stderr, "VTR_CMD_IN_DATA_PRESET %X\n", in);
-    deck_cmd(r, VTR_CMD_IN_DATA_PRESET, in);
+    if (!deck_cmd(r, VTR_CMD_IN_DATA_PRESET, in))
+        return IPS_TURN_ON_VTR;
     return IPS_PREROLL;
+}
+
+void history_restart(item_run &r)
+{
+    for (int i = 0; i < TC_HISTORY; i++)
+        r.history[i] = i; /* all different: ten new readings must agree */
 }
 
 int st_preroll(item_run &r)
 {
-    deck_cmd(r, VTR_CMD_PREROLL);
-    for (int i = 0; i < TC_HISTORY; i++)
-        r.history[i] = i; /* all different: ten new readings must agree */
+    if (!deck_cmd(r, VTR_CMD_PREROLL))
+        return IPS_TURN_ON_VTR;
+    r.preroll_time = g_get_monotonic_time();
+    history_restart(r);
     return IPS_WAIT_FOR_PREROLL_FINISHED;
 }
 
 int st_wait_for_preroll(item_run &r)
 {
     sleep_us(ingest_process_timing.preroll_poll);
+    const int tc = deck_tc(r);
+    if (tc < 0) {
+        /* No reading: the readings that must agree start again once the
+         * deck answers; one silent past the moment is asked for. */
+        if (!deck_back(r))
+            return turn_on_asked(r);
+        history_restart(r);
+        return IPS_WAIT_FOR_PREROLL_FINISHED;
+    }
     memmove(r.history + 1, r.history, sizeof(r.history[0]) * (TC_HISTORY - 1));
-    r.history[0] = deck_tc(r);
+    r.history[0] = tc;
+    bool parked = true;
     for (int i = 1; i < TC_HISTORY; i++)
-        if (r.history[i] != r.history[0])
-            return IPS_WAIT_FOR_PREROLL_FINISHED;
+        parked = parked && r.history[i] == r.history[0];
+    /* A deck that never settles (its tape still running) has failed its
+     * preroll once the limit has passed, as one parked elsewhere. */
+    const bool over =
+        g_get_monotonic_time() - r.preroll_time > ingest_process_timing.preroll_limit;
+    if (!parked && !over)
+        return IPS_WAIT_FOR_PREROLL_FINISHED;
 
     const int current = r.history[0];
-    if (tc_bcd2frames(current) + r.slot->vtr.preroll == r.item.in) {
+    if (parked && tc_bcd2frames(current) + r.slot->vtr.preroll == r.item.in) {
         r.retries = 0;
         return IPS_CLEANUP_ITEM;
     }
+    if (!parked)
+        fprintf(stderr, "ingest_proc: preroll not parked after %ld ms, current=%.8X\n",
+                ingest_process_timing.preroll_limit / 1000, current);
     if (++r.retries <= r.slot->vtr.preroll_fails)
         return IPS_TURN_ON_VTR;
     return ask("Failed to preroll, current=%.8X, preroll=%.8X, in=%.8X. Retry?", current,
@@ -281,7 +341,8 @@ int st_cleanup_item(item_run &r)
 
 int st_run_vtr(item_run &r)
 {
-    deck_cmd(r, VTR_CMD_PLAY);
+    if (!deck_cmd(r, VTR_CMD_PLAY))
+        return IPS_TURN_ON_VTR;
     r.play_time = g_get_real_time();
     return IPS_SETUP_SRV;
 }
@@ -339,8 +400,12 @@ void mark_failed(item_run &r, int error)
  * its cue late every time) gives the item up rather than retry without end. */
 int missed(item_run &r, int current)
 {
-    fprintf(stderr, "ingest_proc: ingest point missed! current=%.8X, delay=%d, in=%.8X\n",
-            current, r.slot->vtr.delay, tc_frames2bcd(r.item.in));
+    if (current < 0)
+        fprintf(stderr, "ingest_proc: ingest point missed! current=unknown, delay=%d, in=%.8X\n",
+                r.slot->vtr.delay, tc_frames2bcd(r.item.in));
+    else
+        fprintf(stderr, "ingest_proc: ingest point missed! current=%.8X, delay=%d, in=%.8X\n",
+                current, r.slot->vtr.delay, tc_frames2bcd(r.item.in));
     deck_cmd(r, VTR_CMD_STOP);
     veltrox_stop(url(r));
     if (++r.misses < 2)
@@ -355,7 +420,7 @@ int missed(item_run &r, int current)
 int st_sleep_sensing(item_run &r)
 {
     const int current = deck_tc(r);
-    const int f = tc_bcd2frames(current);
+    const int f = current < 0 ? -1 : tc_bcd2frames(current);
     const int point = r.item.in - 1 - r.slot->vtr.delay;
     /* A deck that never plays (its PLAY lost or refused) would be waited
      * for without end: past the preroll and a margin it counts as missed. */
@@ -367,6 +432,15 @@ int st_sleep_sensing(item_run &r)
         return IPS_SLEEP_BEFORE_RECORD;
     }
     tc_only(r, 0);
+    if (current < 0) {
+        /* Silent at the record point: no word on where the tape is, so no
+         * miss to count; the channel's cue goes and the deck is waited for
+         * and set up again. */
+        fprintf(stderr, "ingest_proc: VTR silent at the record point, in=%.8X\n",
+                tc_frames2bcd(r.item.in));
+        veltrox_stop(url(r));
+        return IPS_TURN_ON_VTR;
+    }
     if (f != point)
         return missed(r, current);
     char host[260];

@@ -53,7 +53,9 @@ typedef struct ingest_process_timing_desc {
     long record_confirm; /* no recording this long after the point: failed;
                           * no record point this long after the preroll:
                           * missed */
-    long online_grace;   /* an offline deck read again this long before asking */
+    long preroll_limit;  /* a preroll not parked this long after its PREROLL
+                          * has failed (the deck's own moment offline is the
+                          * VTR panel's ui_vtr_tape_kept_ms) */
 } ingest_process_timing_t;
 
 extern ingest_process_timing_t ingest_process_timing;

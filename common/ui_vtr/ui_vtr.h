@@ -38,7 +38,8 @@ void ui_vtr_status_received(vtr_srv_t *desc, int state_id, int state_val, void *
 /* The tape's name stays across a moment offline when the deck held the tape
  * and was not ejecting it: a deck that misses one reply still holds it when
  * it answers again. A deck silent for longer, or one that says the tape is
- * out, clears it. */
+ * out, clears it. The programs wait this same moment for a silent deck
+ * before they ask for it. */
 extern const int ui_vtr_tape_kept_ms;
 
 /* Sets the tape's name from a worker (tape must live until it returns). */

@@ -43,12 +43,11 @@ struct question {
  *
  * Every question is answered: the ones a test expects, in order, as it
  * says; and those a loaded machine brings about, with OK. A deck reply
- * lost on the line takes the deck offline for a few polls, which reads the
- * time as 0, so, for a deck that answers, "Please turn on VTR" and a
- * preroll that "parked" at 0 may come at any time; OK is the operator's
- * answer to them. The tape's name outlasts such a moment: a tape question
- * for the tape in the deck is a fault. Anything else is cancelled and
- * fails the test. */
+ * lost on the line takes the deck offline for a few polls, so, for a deck
+ * that answers, "Please turn on VTR" and a preroll that "parked" at 0 are
+ * let pass with OK, unless the test asks for no question at all. The
+ * tape's name outlasts such a moment: a tape question for the tape in the
+ * deck is a fault. Anything else is cancelled and fails the test. */
 class IngestProcessTest : public IngestAppTest {
 protected:
     vtr_deck deck;
@@ -61,6 +60,8 @@ protected:
     std::vector<std::string> answered; /* the expected ones, as asked */
     std::vector<std::string> unexpected;
     bool deck_silent = false;
+    bool ask_nothing = false;   /* every question not scripted is a fault */
+    std::atomic<int> asked{0}; /* every question, scripted or not */
     std::unique_ptr<gui_dialog_answerer> answerer;
 
     void SetUp() override
@@ -68,8 +69,9 @@ protected:
         IngestAppTest::SetUp();
         ASSERT_FALSE(deck.path().empty());
         /* Short waits: the polling and its ten agreeing deck readings,
-         * the pauses around the record start and at the end. */
-        ingest_process_timing = {5000, 50000, 10000, 20000, 20000, 100, 1000, 800000, 1000000};
+         * the pauses around the record start and at the end; a preroll
+         * limit that only a deck that never settles reaches. */
+        ingest_process_timing = {5000, 50000, 10000, 20000, 20000, 100, 1000, 800000, 20000000};
         ticker = std::thread([this] {
             while (ticking) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(40));
@@ -98,6 +100,7 @@ protected:
 
     gint decide(const std::string &text)
     {
+        asked++;
         if (!script.empty() && text.find(script.front().text) != std::string::npos) {
             question q = script.front();
             script.pop_front();
@@ -106,7 +109,7 @@ protected:
                 q.act();
             return q.response;
         }
-        if (!deck_silent && (text.find("Please turn on VTR") != std::string::npos ||
+        if (!deck_silent && !ask_nothing && (text.find("Please turn on VTR") != std::string::npos ||
                              text.find("Failed to preroll, current=00000000") != std::string::npos))
             return GTK_RESPONSE_OK;
         unexpected.push_back(text);
@@ -656,12 +659,154 @@ TEST_F(IngestProcessTest, DeckFallingSilentBeforeTheRecordPointIsNotWaitedForeve
     tape_shown("T1");
     ASSERT_EQ(0, ingest_run(ctx));
     ASSERT_TRUE(gui_pump_until([&] { return rem(0) == "STABILIZE"; }, 30000));
+    stderr_capture capture;
     deck_silent = true;
     deck.set_fault(vtr_deck::FAULT_SILENT);
-    /* Counted as a missed point: set up and prerolled again, which fails. */
-    expect("Failed to preroll, current=00000000", GTK_RESPONSE_CANCEL);
+    /* The silent deck gave no time: no missed point, the deck is waited
+     * for and, silent past the moment, asked for. */
+    expect("Please turn on VTR [Deck A]", GTK_RESPONSE_CANCEL);
     ASSERT_TRUE(idle());
+    const std::string log = capture.take();
+    EXPECT_EQ(0, count_of(log, "ingest point missed!")) << log;
     EXPECT_EQ(0u, calls("VeltroxIO.Record").size());
+    EXPECT_EQ(0, sim().lock()->channel.status) << "the cue went";
+    EXPECT_EQ(0, sel(0));
+}
+
+/* The deck's line dead for a moment (shorter than the one for which its
+ * panel keeps the tape's name) as the first item ends: from the deck STOP
+ * that ends it (lost: the deck plays on) or from the channel's stop after
+ * it. The deck is offline when the second item begins and answers again
+ * before the moment is over: nothing is asked and both items record. */
+struct silence_case {
+    const char *name;
+    bool from_deck_stop; /* else from the channel's stop */
+    int ms;
+};
+
+void PrintTo(const silence_case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class IngestProcessSilenceAtItemEnd : public IngestProcessTest,
+                                      public ::testing::WithParamInterface<silence_case> {
+};
+
+TEST_P(IngestProcessSilenceAtItemEnd, SecondItemRecordsWithoutAQuestion)
+{
+    const silence_case how = GetParam();
+    ASSERT_LT(how.ms, ui_vtr_tape_kept_ms);
+    ask_nothing = true;
+    start_deck();
+    queue("tape_1", 25);
+    queue("tape_2", 25);
+    tape_shown("T1");
+    static std::atomic<int> offline{0};
+    offline = 0;
+    ASSERT_EQ(0, vtr_srv_reg_state_cb(slot->vtr.ctx, VTR_SRV_ONLINE, -1,
+                                      [](vtr_srv_t *, int, int value, void *) {
+                                          if (!value)
+                                              offline++;
+                                      },
+                                      nullptr));
+    /* Armed at the first record start: the next deck STOP is item 1's end,
+     * and so is the first channel stop. That stop is answered once the
+     * deck's service has found the deck silent, so item 2 begins with the
+     * deck offline (the program's own pause there is longer). */
+    bool held = false;
+    sim().observe([this, how, &held](const sim::call &c) {
+        if (how.from_deck_stop && c.method == "VeltroxIO.Record" && !deck.silence_begun())
+            deck.go_silent(how.ms, "STOP");
+        if (c.method != "VeltroxIO.Stop" || held)
+            return;
+        held = true;
+        if (!how.from_deck_stop)
+            deck.go_silent(how.ms);
+        const gint64 until = g_get_monotonic_time() + 1000000;
+        int on = 1;
+        while (g_get_monotonic_time() < until && !vtr_srv_get(slot->vtr.ctx, VTR_SRV_ONLINE, &on) &&
+               on)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    ASSERT_EQ(0, ingest_run(ctx));
+    ASSERT_TRUE(idle(60000));
+    sim().observe(nullptr);
+
+    EXPECT_TRUE(deck.silence_over());
+    EXPECT_LT(0, offline.load()) << "the silence took the deck offline";
+    EXPECT_EQ(0, asked.load());
+    EXPECT_EQ(2u, calls("VeltroxIO.Record").size());
+    EXPECT_EQ(0, count("EJECT"));
+    EXPECT_EQ(0, sel(1));
+    EXPECT_EQ("", rem(1)) << "recorded, not failed";
+    EXPECT_STREQ("T1", ui_vtr_get_tape(&slot->vtr.ui));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, IngestProcessSilenceAtItemEnd,
+                         ::testing::Values(silence_case{"FromItsStopFor2s", true, 2000},
+                                           silence_case{"AfterTheChannelStopFor1500ms", false, 1500},
+                                           silence_case{"AfterTheChannelStopFor2s", false, 2000}),
+                         [](const ::testing::TestParamInfo<silence_case> &i) {
+                             return std::string(i.param.name);
+                         });
+
+/* The deck's line dead for a few seconds just after the second item's
+ * record cue, while the record point is sensed: the deck plays on
+ * unheard. Its silence gives no time to count as a missed point, and once
+ * it answers again the run goes on (item 2 records) or asks, within a
+ * bound; it never sits silent in PREROLLING. */
+TEST_F(IngestProcessTest, DeckSilentAfterTheRecordCueIsWaitedForThenRecords)
+{
+    start_deck({"--vtr-sense-preroll"});
+    queue("tape_1", 25);
+    queue("tape_2", 25);
+    tape_shown("T1");
+    std::atomic<int> cues{0};
+    sim().observe([&](const sim::call &c) {
+        if (c.method == "VeltroxIO.CueRecordWithData" && ++cues == 2)
+            deck.go_silent(4500);
+    });
+    /* Silent longer than the moment, the deck's panel no longer names its
+     * tape: the tape is asked for, after the deck answers again. */
+    ASSERT_GT(4500, ui_vtr_tape_kept_ms);
+    expect("Please insert tape [T1] into VTR [Deck A]", GTK_RESPONSE_OK);
+    stderr_capture capture;
+    ASSERT_EQ(0, ingest_run(ctx));
+    ASSERT_TRUE(gui_pump_until([&] { return deck.silence_over(); }, 60000));
+    const int asked_before = asked.load();
+    EXPECT_TRUE(gui_pump_until([&] {
+        return calls("VeltroxIO.Record").size() >= 2 || asked.load() > asked_before;
+    }, 20000)) << "sits in " << rem(1);
+    ASSERT_TRUE(idle(60000)) << "sits in " << rem(1);
+    sim().observe(nullptr);
+    const std::string log = capture.take();
+
+    EXPECT_EQ(0, count_of(log, "current=00000000")) << log;
+    EXPECT_EQ(2u, calls("VeltroxIO.Record").size());
+    EXPECT_EQ(0, sel(1));
+    EXPECT_EQ("", rem(1)) << "recorded, not failed";
+}
+
+/* A deck whose tape runs on after its PREROLL never parks: the wait for it
+ * is bounded, the retries stay silent, then the operator is asked. */
+TEST_F(IngestProcessTest, PrerollThatNeverSettlesEndsInTheQuestion)
+{
+    ingest_process_timing.preroll_limit = 1000000;
+    agree_longer(); /* a running tape never reads the same ten times */
+    start_deck({"--vtr-preroll-fails=1"});
+    deck.set_preroll_runs(true);
+    queue("tape_r", 25);
+    tape_shown("T1");
+    expect("Failed to preroll, current=", GTK_RESPONSE_CANCEL);
+    ASSERT_EQ(0, ingest_run(ctx));
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(1u, answered.size());
+    EXPECT_EQ(std::string::npos, answered[0].find("current=00000000")) << answered[0];
+    EXPECT_NE(std::string::npos, answered[0].find(", preroll=00000100, in=00100000. Retry?"))
+        << answered[0];
+    EXPECT_EQ(2, count("PREROLL")) << "one silent retry";
+    EXPECT_EQ(0u, calls("VeltroxIO.CueRecordWithData").size());
     EXPECT_EQ(0, sel(0));
 }
 

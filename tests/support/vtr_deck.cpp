@@ -256,6 +256,11 @@ void vtr_deck::run()
                 break;
             std::vector<unsigned char> f(in.begin(), in.begin() + (long)flen);
             in.erase(in.begin(), in.begin() + (long)flen);
+            {
+                deck_lock guard(&lock_);
+                if (line_lost(f.data(), now_ms()))
+                    continue;
+            }
 
             std::vector<unsigned char> reply;
             fault how;
@@ -300,6 +305,19 @@ void vtr_deck::run()
             }
         }
     }
+}
+
+/* Whether frame f is lost on a dead line, which it may begin. */
+bool vtr_deck::line_lost(const unsigned char *f, long now)
+{
+    if (!silent_from_.empty()) {
+        const deck_cmd *c = deck_find(f);
+        if (c && silent_from_ == c->name && --silent_n_ <= 0) {
+            silent_from_.clear();
+            silent_until_ = now + silent_ms_;
+        }
+    }
+    return silent_until_ >= 0 && now < silent_until_;
 }
 
 /* Moves the clock, the rewind and the auto edit up to now. */
@@ -469,7 +487,7 @@ void vtr_deck::handle(const unsigned char *f, int len, std::vector<unsigned char
             tc_frames_ = bcd_to_frames(data_int(f));
             break;
         case OP_PREROLL:
-            transport(BIT_STOP, BIT_STILL);
+            transport(preroll_runs_ ? BIT_PLAY : BIT_STOP, preroll_runs_ ? 0 : BIT_STILL);
             tc_frames_ = bcd_to_frames(in_point_) - preroll_frames_ + park_offset_;
             if (tc_frames_ < 0)
                 tc_frames_ = 0;
@@ -567,6 +585,12 @@ void vtr_deck::set_park_offset(int frames)
     park_offset_ = frames;
 }
 
+void vtr_deck::set_preroll_runs(bool on)
+{
+    deck_lock guard(&lock_);
+    preroll_runs_ = on;
+}
+
 int vtr_deck::in_point()
 {
     deck_lock guard(&lock_);
@@ -635,6 +659,28 @@ void vtr_deck::hang_up()
         return;
     char h = 'h';
     (void)!write(wake_[1], &h, 1);
+}
+
+void vtr_deck::go_silent(int ms, const std::string &name, int n)
+{
+    deck_lock guard(&lock_);
+    silent_ms_ = ms;
+    silent_from_ = name;
+    silent_n_ = n;
+    if (name.empty())
+        silent_until_ = now_ms() + ms;
+}
+
+bool vtr_deck::silence_over()
+{
+    deck_lock guard(&lock_);
+    return silent_from_.empty() && silent_until_ >= 0 && now_ms() >= silent_until_;
+}
+
+bool vtr_deck::silence_begun()
+{
+    deck_lock guard(&lock_);
+    return silent_from_.empty() && silent_until_ >= 0;
 }
 
 std::vector<vtr_deck::frame> vtr_deck::log()

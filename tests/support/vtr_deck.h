@@ -19,7 +19,9 @@
  * exchange), replies written in two pieces, a bad checksum, garbage, a status reply announcing extra bytes,
  * hanging up the line, and one status reply given late while recording or
  * after a stop from play (written however late, as a real deck that does
- * not know it was given up on). */
+ * not know it was given up on). A line that goes dead for a while from a
+ * given frame on (a loose cable, a busy deck), and a preroll that never
+ * settles. */
 
 #include <pthread.h>
 
@@ -79,6 +81,9 @@ public:
     void set_preroll_frames(int frames);
     /* PREROLL parks this many frames off IN - preroll (a deck that misses). */
     void set_park_offset(int frames);
+    /* PREROLL is answered but the tape runs on from the park point: a deck
+     * whose preroll never settles. */
+    void set_preroll_runs(bool on);
     void set_local(bool on) { set_bit(BIT_LOCAL, on); }
     void set_cassette_out(bool on) { set_bit(BIT_TAPE_OUT, on); }
     int in_point(); /* BCD, as preset */
@@ -89,6 +94,16 @@ public:
     void set_split_ms(int ms); /* 0: one write */
     void set_status_extra(int n);
     void hang_up();
+    /* The line goes dead for ms (real time, unscaled: it is the deck's own
+     * behaviour): from the n-th frame named `name` that comes after this
+     * call, that frame included, or at once for an empty name. Frames lost
+     * so are neither logged, nor acted on, nor answered; the deck runs on
+     * meanwhile (a playing tape keeps playing). */
+    void go_silent(int ms, const std::string &name = "", int n = 1);
+    /* A silence has begun and ended: the deck answers again. */
+    bool silence_over();
+    /* A silence has begun (it may be over). */
+    bool silence_begun();
     /* The next status request for byte `first` (-1: any) that comes while
      * the deck records is answered ms late, once; the deck reads nothing
      * meanwhile. late_replies() counts those written; holding_late_reply()
@@ -117,6 +132,7 @@ private:
     void advance(long now);
     void transport(int set_bit1, int set_bit2);
     long now_ms() const;
+    bool line_lost(const unsigned char *f, long now);
 
     std::string path_;
     int master_ = -1;
@@ -142,6 +158,7 @@ private:
     bool auto_edit_ = false;
     int preroll_frames_ = 25;
     int park_offset_ = 0;
+    bool preroll_runs_ = false;
     int tc_flags_ = 0;
 
     fault fault_ = FAULT_NONE;
@@ -156,6 +173,10 @@ private:
     int late_replies_ = 0;
     bool late_held_ = false;
     bool hung_up_ = false;
+    std::string silent_from_; /* the frame a silence waits for; empty: none */
+    int silent_n_ = 0;        /* that many more of it, this one included */
+    int silent_ms_ = 0;
+    long silent_until_ = -1;  /* the end of the silence begun, -1 none yet */
     std::vector<frame> log_;
 };
 

@@ -1,7 +1,9 @@
 // Deck replies arrive from the serial line in pieces: recognising any bytes
 // in the 20-byte reply buffer must be safe at every length, and a reply the
-// table accepts must build back to the same bytes from its parsed data.
+// table accepts must build back to the same bytes from its parsed data, and
+// is weighed as the answer of any command.
 #include "common/vtr/vtr_cmd.h"
+#include "common/vtr/vtr_reply.h"
 
 #include <stdint.h>
 #include <stdlib.h>
@@ -24,6 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     if (id <= 0)
         return 0;
+    /* Any reply is weighed against every command the service may have sent. */
+    for (int cmd = -1; cmd <= VTR_CMD_LAST + 1; cmd++)
+        if (vtr_reply_fits(cmd, id) < 0)
+            abort();
 
     unsigned char again[VTR_CMD_BUF_LEN];
     int again_len = 0;

@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include <glib.h>
+
 #include "client/strl.h"
 #include "client/veltrox_io.h"
 #include "client/veltrox_lib.h"
@@ -225,11 +227,21 @@ void watch(app_base_t *ctx)
     }
 }
 
+/* A refused stop is sent again at most this often; meanwhile the status
+ * is read every STOP_STATUS_MS, a few reads to each stop. */
+constexpr long STOP_RESEND_MS = 1000;
+constexpr long STOP_STATUS_MS = 250;
+
+long now_ms()
+{
+    return (long)(g_get_monotonic_time() / 1000);
+}
+
 /* Stops the channel until a status shows it out of record mode: a stop lost
- * with a hung server stops nothing, so it is sent again each time the
- * server answers with the channel still in it. Meanwhile the panel says the
- * stop is not confirmed. True once confirmed; false when the program closes
- * first. */
+ * with a hung server stops nothing, so it is sent again when the server
+ * answers with the channel still in it, at most once a second. Meanwhile
+ * the panel says the stop is not confirmed (the stop's press told it
+ * already). True once confirmed; false when the program closes first. */
 bool stop_confirmed(app_base_t *ctx)
 {
     char *url = ctx->srv.ctx.url;
@@ -241,12 +253,12 @@ bool stop_confirmed(app_base_t *ctx)
         if (r && r != stop_r)
             fprintf(stderr, "crashrecord_proc: veltrox_stop()=%d\n", r);
         stop_r = r;
+        const long sent = now_ms();
         veltrox_status_t status;
         do {
             r = veltrox_getstatus(url, &status);
             if (!r && status.status >= 0) {
-                if (told)
-                    ui_srv_stop_asked(&ctx->srv.ui, 0);
+                ui_srv_stop_asked(&ctx->srv.ui, 0);
                 return true;
             }
             if (!told) {
@@ -256,8 +268,8 @@ bool stop_confirmed(app_base_t *ctx)
             }
             if (ctx->app->f_exit != 0)
                 return false;
-            usleep(100000);
-        } while (r);
+            usleep(STOP_STATUS_MS * 1000);
+        } while (r || now_ms() - sent < STOP_RESEND_MS);
     }
 }
 
@@ -324,6 +336,8 @@ int crashrecord_cont(app_base_t *ctx)
         return r;
     }
     ui_srv_show_ctl_btn(&ctx->srv.ui, UI_SRV_BTN_RECORDING);
+    /* A press that came as the last watch thread ended is not this one's. */
+    ui_srv_stop_asked(&ctx->srv.ui, 0);
     /* Before the thread exists: nothing else may start in between. */
     ctx->runtime.idx = CRASHRECORD_IDX;
     r = app_worker_start(ctx, crashrecord_proc, ctx);

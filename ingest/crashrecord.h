@@ -15,8 +15,9 @@
  *     ingest_stop, channel stopped, status lost -> stopping
  *     stopping -> named -> idle (1)   once a status shows the channel out
  *                                     of record mode (the stop is sent
- *                                     again while it records; the panel
- *                                     says the stop is not confirmed)
+ *                                     again while it records, at most once
+ *                                     a second; from the stop's press on
+ *                                     the panel says it is not confirmed)
  *
  * A close while the stop is not confirmed ends the watch thread without
  * naming: the recording keeps its temporary name.

@@ -208,8 +208,16 @@ void ui_srv_highlight_set(ui_srv_t *ctx, const char *fg, const char *bg)
                                                                              : NULL;
 }
 
-void ui_srv_draw(ui_srv_t *ctx, const ui_srv_texts_t *texts)
+void ui_srv_draw(ui_srv_t *ctx, const ui_srv_texts_t *status_texts)
 {
+    /* Told here, not when worked out: a status read before a stop's press
+     * and drawn after it would hide the press until the next status. */
+    ctx->shown = *status_texts;
+    ui_srv_texts_t told = *status_texts;
+    if (ctx->f_stop_asked)
+        ui_srv_texts_stop_asked(&told);
+    const ui_srv_texts_t *texts = &told;
+
     /* Ten statuses a second on every channel: only what changed is set. */
     label_set(ctx->clip, texts->clip);
     label_set(ctx->status, texts->status[0] ? _(texts->status) : "");
@@ -236,8 +244,6 @@ void ui_srv_status_received(srv_t *srv, veltrox_status_t *status, void *cookie, 
         return;
     ui_srv_texts_t texts;
     ui_srv_texts(status, ctx->tc_switch_val, &texts);
-    if (ctx->f_stop_asked)
-        ui_srv_texts_stop_asked(&texts);
     /* Marked before drawing: a switch during the draw asks for one more.
      * Drawn already, the same texts would change nothing on the screen. */
     const int drawn = ctx->f_new.exchange(1);
@@ -251,6 +257,13 @@ void ui_srv_stop_asked(ui_srv_t *ctx, int on)
 {
     ctx->f_stop_asked = on;
     ctx->f_new = 0;
+}
+
+void ui_srv_stop_pressed(ui_srv_t *ctx)
+{
+    ui_srv_stop_asked(ctx, 1);
+    const ui_srv_texts_t shown = ctx->shown;
+    ui_srv_draw(ctx, &shown);
 }
 
 void ui_srv_tc_switch(ui_srv_t *ctx, int val)

@@ -54,6 +54,9 @@ typedef struct ui_srv_desc {
     /* The texts last handed to the GTK thread (status thread): a status that
      * changed in what the panel does not show is not drawn again. */
     ui_srv_texts_t drawn;
+    /* The texts last drawn, before a stop asked is told on them (GTK
+     * thread): what the stop's press draws again at once. */
+    ui_srv_texts_t shown;
     /* The library figures last drawn or handed off (under the panels'
      * figures lock): a poll that brings the same ones draws nothing. */
     struct {
@@ -80,6 +83,11 @@ void ui_srv_status_received(srv_t *srv, veltrox_status_t *status, void *cookie, 
  * state text says so from the next status on. Any thread. */
 void ui_srv_stop_asked(ui_srv_t *ctx, int on);
 
+/* The stop's press: as ui_srv_stop_asked(ctx, 1), and the state text says
+ * so at once on what the panel shows, before any server answers. GTK
+ * thread. */
+void ui_srv_stop_pressed(ui_srv_t *ctx);
+
 /* Position display switch: 1 timecode, 0 duration; redraws with the next
  * status. GTK thread. */
 void ui_srv_tc_switch(ui_srv_t *ctx, int val);
@@ -95,7 +103,8 @@ void ui_srv_library_stat_update(library_t *lib, veltrox_lib_state_t *state, int 
 void ui_srv_library_figures(ui_srv_t *ctx, int have, long long free_bytes, long long total_bytes,
                             int items);
 
-/* Draws worked-out texts at once. GTK thread. */
+/* Draws worked-out texts at once, the state text telling a stop asked
+ * when there is one. GTK thread. */
 void ui_srv_draw(ui_srv_t *ctx, const ui_srv_texts_t *texts);
 
 #endif

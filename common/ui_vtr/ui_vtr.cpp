@@ -96,7 +96,7 @@ gboolean tape_expired(gpointer label)
 void tape_expiry_start(GtkWidget *label)
 {
     tape_expiry_cancel(label);
-    guint id = g_timeout_add(ui_vtr_tape_kept_ms, tape_expired, label);
+    guint id = gdk_threads_add_timeout(ui_vtr_tape_kept_ms, tape_expired, label);
     g_object_set_data(G_OBJECT(label), tape_expiry_key, GUINT_TO_POINTER(id));
 }
 

@@ -3,6 +3,7 @@
 
 #include "common/ui_gtk_thread.h"
 #include "common/vtr/vtr_cmd.h"
+#include "common/vtr/vtr_reply.h"
 #include "platform/platform_serial.h"
 #include "platform/platform_thread.h"
 #include "client/strl.h"
@@ -50,6 +51,10 @@ typedef struct vtr_srv_async_cmd_queue_item_desc {
 
 /* An exchange waits for a reply through this many empty reads of ~1 ms. */
 constexpr int VTR_SRV_EMPTY_READS_MAX = 12;
+
+/* Late replies of earlier exchanges an exchange drops before it gives up:
+ * a line that only ever brings foreign frames must not hold the port. */
+constexpr int VTR_SRV_FOREIGN_REPLIES_MAX = 8;
 
 struct vtr_srv_desc {
     std::atomic<int> f_exit;
@@ -447,6 +452,9 @@ int vtr_srv_send_cmd_sync_raw(vtr_srv_t *srv, unsigned char *buffer, int *len)
         return -2;
     int got = 0;
     const int reply_reads = srv->reply_reads.load();
+    /* What was sent decides which reply answers it. */
+    int sent_len = *len;
+    const int sent = vtr_cmd_probe(buffer, &sent_len);
     {
         platform_lock_guard guard(&srv->serial_port_lock);
         int fd = srv->serial_port_handle;
@@ -456,9 +464,12 @@ int vtr_srv_send_cmd_sync_raw(vtr_srv_t *srv, unsigned char *buffer, int *len)
         if (platform_serial_write(fd, buffer, (size_t)*len) < 0)
             return -EIO;
 
-        /* Read until the bytes are a frame or plainly are not one. */
-        int empty = 0;
-        while (got < VTR_CMD_BUF_LEN) {
+        /* Read until the bytes are a frame that answers the command, or
+         * plainly are not one. A frame that cannot answer it is a late reply
+         * to an earlier exchange: it is dropped and the wait goes on. */
+        int empty = 0, foreign = 0;
+        bool done = false;
+        while (!done && got < VTR_CMD_BUF_LEN) {
             int n = platform_serial_read(fd, buffer + got, (size_t)(VTR_CMD_BUF_LEN - got));
             if (n < 0)
                 break;
@@ -468,9 +479,23 @@ int vtr_srv_send_cmd_sync_raw(vtr_srv_t *srv, unsigned char *buffer, int *len)
                 continue;
             }
             got += n;
-            int probe_len = got;
-            if (vtr_cmd_probe(buffer, &probe_len) != -2)
-                break;
+            while (got > 0) {
+                int probe_len = got;
+                int id = vtr_cmd_probe(buffer, &probe_len);
+                if (id == -2)
+                    break;
+                if (id < 0 || vtr_reply_fits(sent, id)) {
+                    done = true;
+                    break;
+                }
+                memmove(buffer, buffer + probe_len, (size_t)(got - probe_len));
+                got -= probe_len;
+                if (++foreign >= VTR_SRV_FOREIGN_REPLIES_MAX) {
+                    got = 0;
+                    done = true;
+                    break;
+                }
+            }
         }
     }
     if (!got)

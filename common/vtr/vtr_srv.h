@@ -95,7 +95,8 @@ int vtr_srv_stop(vtr_srv_t *srv);
  * buffer (VTR_CMD_BUF_LEN bytes, or NULL for one of its own) and exchanges
  * it; the reply stays in buffer. Returns the reply's id, -3 when the frame
  * cannot be built or the reply is not a frame, -4 when the port is closed,
- * -5 when nothing came back. */
+ * -5 when nothing came back that answers the command (a reply that cannot,
+ * the late answer of an earlier exchange, is dropped: vtr_reply.h). */
 int vtr_srv_send_cmd_sync(vtr_srv_t *srv, unsigned char *buffer, int cmd, ...);
 
 /* Queues the frame of cmd for the loop's next turn; its reply is tracked as

@@ -188,6 +188,38 @@ TEST_F(UiVtrTest, AlarmFollowsItsBitsAndOfflineDarkensAll)
     EXPECT_EQ("  :  :  :  ", led());
 }
 
+/* The timer that clears a kept name sets the label as every other widget
+ * change does, under the GDK lock (the loop runs without it, as gtk_main
+ * runs it, and worker threads take it). */
+TEST_F(UiVtrTest, KeptTapeNameIsClearedUnderTheGdkLock)
+{
+    ASSERT_NE(nullptr, gdk_threads_mutex) << "GDK's own lock in use";
+    start_online();
+    ASSERT_TRUE(until([&] { return lit(panel.tape_inserted); }));
+    ASSERT_TRUE(name_tape_from_a_worker("TAPE 7"));
+
+    struct seen {
+        int changes = 0, unlocked = 0;
+    } seen;
+    auto on_change = +[](GObject *, GParamSpec *, gpointer data) {
+        struct seen *s = static_cast<struct seen *>(data);
+        s->changes++;
+        /* Free to take: nobody, this thread included, held it. */
+        if (g_mutex_trylock(gdk_threads_mutex)) {
+            s->unlocked++;
+            g_mutex_unlock(gdk_threads_mutex);
+        }
+    };
+    gulong id = g_signal_connect(panel.tape, "notify::label", G_CALLBACK(on_change), &seen);
+    deck.set_fault(vtr_deck::FAULT_SILENT);
+    ASSERT_TRUE(until([&] { return status() == "OFFLINE"; }));
+    EXPECT_TRUE(gui_pump_until([&] { return std::string(ui_vtr_get_tape(&panel)).empty(); },
+                               ui_vtr_tape_kept_ms + 5000));
+    g_signal_handler_disconnect(panel.tape, id);
+    EXPECT_EQ(1, seen.changes) << "the name cleared once, by the timer";
+    EXPECT_EQ(0, seen.unlocked) << "the label was set without the GDK lock";
+}
+
 TEST_F(UiVtrTest, TapeNameOutlastsAMomentOfflineOfADeckThatHeldTheTape)
 {
     const struct {

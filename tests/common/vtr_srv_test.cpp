@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -323,6 +324,44 @@ TEST_F(VtrSrvTest, RepliesInPiecesOrSlightlyLateStillCount)
     EXPECT_EQ(VTR_CMD_ACK, send_sync_patiently(buf, VTR_CMD_STOP));
 
     deck.set_delay_ms(0);
+}
+
+/* A deck's late answer to an earlier poll (a time reply) that comes in
+ * ahead of a command's own reply is not taken as its answer: the command
+ * waits for its own, and the poll after it gets its own too. */
+TEST_F(VtrSrvTest, ALateReplyOfAnEarlierPollDoesNotAnswerTheNextCommand)
+{
+    const struct {
+        const char *what;
+        const char *name; /* the deck's name for the command */
+        int gap_ms;       /* between the late reply and the command's own */
+        int want;
+    } cases[] = {
+        {"FAST FWD, both in one write", "FAST_FWD", 0, VTR_CMD_ACK},
+        {"FAST FWD, its ACK a moment later", "FAST_FWD", 3, VTR_CMD_ACK},
+        {"a status sense", "STATUS_SENSE", 3, VTR_CMD_STATUS_DATA},
+    };
+    /* The deck shares a loaded machine: its replies are not given up on. */
+    ASSERT_EQ(0, vtr_srv_set(srv, VTR_SRV_REPLY_READS, 1000));
+    register_all();
+    ASSERT_EQ(0, vtr_srv_start(srv));
+    ASSERT_TRUE(wait_online());
+    rec.take();
+    int stale = 0;
+    for (const auto &c : cases) {
+        deck.set_stale_before(c.name, c.gap_ms);
+        unsigned char buf[VTR_CMD_BUF_LEN];
+        int r = !strcmp(c.name, "STATUS_SENSE") ? vtr_srv_send_cmd_sync(srv, buf, VTR_CMD_STATUS_SENSE, 0, 2)
+                                                : vtr_srv_send_cmd_sync(srv, buf, vtr_cmd_by_name(c.name));
+        EXPECT_EQ(++stale, deck.stale_replies()) << c.what << ": the late reply was written";
+        EXPECT_EQ(c.want, r) << c.what << ": answered by " << vtr_cmd_name(r);
+        int len = VTR_CMD_BUF_LEN;
+        EXPECT_EQ(c.want, vtr_cmd_probe(buf, &len)) << c.what << ": the reply left in the buffer";
+        ASSERT_TRUE(deck.wait_for("CURRENT_TIME_SENSE", deck.count("CURRENT_TIME_SENSE") + 2, 3000))
+            << c.what;
+    }
+    EXPECT_EQ(0, count_events(rec.snapshot(), VTR_SRV_ONLINE, 0))
+        << "no poll after the command took its reply as the poll's own";
 }
 
 TEST_F(VtrSrvTest, NackKeepsTheDeckOnline)

@@ -661,6 +661,42 @@ INSTANTIATE_TEST_SUITE_P(Hangs, CrashRecordHungStop,
                              return std::string(i.param.name);
                          });
 
+/* The press of stop is told at once, before any call of the watch thread
+ * can come back from the hung server: the panel says the stop is asked and
+ * not confirmed, then, once the channel's poll goes unanswered, that the
+ * server does not answer. */
+TEST_F(CrashRecordHangTest, StopPressedDuringAHangIsToldAtOnceAsNotConfirmed)
+{
+    /* Call time-outs long beside the bound of the telling: waiting for any
+     * of them would miss it. */
+    const int call_timeout_ms = 3 * TEST_HANG_CALL_TIMEOUT_MS;
+    hang_timeout_.reset();
+    hang_timeout_.emplace(call_timeout_ms);
+    ASSERT_NO_FATAL_FAILURE(start_channel());
+    set_last("take07");
+    ASSERT_NO_FATAL_FAILURE(record_and_start());
+    ASSERT_TRUE(shows(0, "RECORDING"));
+    answerer_.emplace([](const std::string &) { return GTK_RESPONSE_ACCEPT; });
+
+    sim().hang();
+    const gint64 pressed = g_get_monotonic_time();
+    click(button(CTL_BTN_STOP));
+    EXPECT_LT(g_get_monotonic_time() - pressed, (gint64)call_timeout_ms * 1000)
+        << "the press waited on the server";
+    ASSERT_TRUE(gui_pump_until([&] { return status_text(0) == "STOP ASKED: NOT CONFIRMED"; }, 1000))
+        << "[" << status_text(0) << "]";
+    EXPECT_NE(button_set(), UI_SRV_BTN_IDLE);
+    EXPECT_TRUE(gui_pump_until(
+        [&] { return status_text(0) == "STOP ASKED: SERVER NOT ANSWERING"; }, call_timeout_ms + 2000))
+        << "[" << status_text(0) << "]";
+    EXPECT_TRUE(gtk_widget_get_visible(panel(0)->online[0])) << "the offline icon";
+
+    sim().resume();
+    ASSERT_TRUE(gui_pump_until([&] { return ctx_->runtime.f_running == 0; }, 30000));
+    EXPECT_TRUE(has_item("/take08"));
+    EXPECT_TRUE(shows(0, "IDLE")) << status_text(0);
+}
+
 /* Closing the program while the stop is not confirmed: the close's stop
  * step joins the watch thread, which asks nothing, names nothing and
  * deletes nothing. */
@@ -677,6 +713,50 @@ TEST_F(CrashRecordHangTest, CloseWhileTheStopIsUnconfirmedEndsWithoutNaming)
     EXPECT_TRUE(has_item(tmp));
     EXPECT_TRUE(calls("VeltroxLib.LibRenameItem").empty());
     EXPECT_TRUE(calls("VeltroxLib.LibDeleteItem").empty());
+}
+
+/* A channel that refuses the stop is sent it again at most once a second,
+ * with a few status reads to each; the stop is done once a status shows the
+ * channel stopped. */
+TEST_F(CrashRecordTest, RefusedStopIsSentAgainAtMostOnceASecond)
+{
+    ASSERT_NO_FATAL_FAILURE(start_channel());
+    set_last("take07");
+    ASSERT_NO_FATAL_FAILURE(record_and_start());
+    sim().handle("VeltroxIO.Stop", [](sim::world &, const std::vector<sim::value> &) {
+        return sim::reply::status(-5);
+    });
+    click(button(CTL_BTN_STOP));
+    ASSERT_TRUE(gui_pump_until([&] { return status_text(0) == "STOP ASKED: NOT CONFIRMED"; }, 1000))
+        << "[" << status_text(0) << "]";
+    ASSERT_TRUE(gui_pump_until([&] { return !calls("VeltroxIO.Stop").empty(); }, 5000));
+
+    /* The channel's own poll reads the status ten times a second; the
+     * watch thread adds a few reads to each stop, never a stream. */
+    const size_t stops_before = calls("VeltroxIO.Stop").size();
+    const size_t reads_before = calls("VeltroxIO.GetStatus").size();
+    const gint64 from = g_get_monotonic_time();
+    gui_pump(3000);
+    const double seconds = (g_get_monotonic_time() - from) / 1e6;
+    const size_t stops = calls("VeltroxIO.Stop").size() - stops_before;
+    const size_t reads = calls("VeltroxIO.GetStatus").size() - reads_before;
+    EXPECT_LE(stops, (size_t)seconds + 1) << "over " << seconds << " s";
+    EXPECT_GE(stops, 1u) << "a refused stop is sent again";
+    EXPECT_LE(reads, (size_t)((seconds + 1) * 10) + (stops + 1) * 5) << "over " << seconds << " s";
+    EXPECT_EQ(ctx_->runtime.f_running, 1) << "nothing named while the channel records";
+    EXPECT_EQ(status_text(0), "STOP ASKED: NOT CONFIRMED");
+
+    /* Stopped at the server itself: the next status confirms the stop. */
+    auto naming = gui_respond_to_next_dialog({}, GTK_RESPONSE_ACCEPT);
+    {
+        auto world = sim().lock();
+        channel_end_recording(*world);
+        world->channel.status = 0;
+    }
+    ASSERT_TRUE(gui_pump_until([&] { return ctx_->runtime.f_running == 0; }, 10000));
+    EXPECT_TRUE(naming->answered);
+    EXPECT_TRUE(has_item("/take08"));
+    EXPECT_TRUE(shows(0, "IDLE")) << status_text(0);
 }
 
 /* A crash record is cued with an open duration: it records on whether or

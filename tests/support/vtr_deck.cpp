@@ -264,18 +264,34 @@ void vtr_deck::run()
 
             std::vector<unsigned char> reply;
             fault how;
-            int delay, split, late;
+            int delay, split, late, stale_gap;
+            std::vector<unsigned char> stale;
             {
                 deck_lock guard(&lock_);
                 late_now_ms_ = 0;
+                stale_now_.clear();
                 handle(f.data(), (int)flen, reply);
                 how = fault_;
                 delay = delay_ms_;
                 split = split_ms_;
                 late = late_now_ms_;
+                stale.swap(stale_now_);
+                stale_gap = stale_gap_ms_;
             }
             if (how == FAULT_SILENT || reply.empty())
                 continue;
+            if (!stale.empty()) {
+                {
+                    deck_lock guard(&lock_);
+                    stale_replies_++;
+                }
+                if (stale_gap) {
+                    (void)!write(master_, stale.data(), stale.size());
+                    sleep_ms(stale_gap);
+                } else {
+                    reply.insert(reply.begin(), stale.begin(), stale.end());
+                }
+            }
             if (late) {
                 sleep_ms(late);
                 (void)!write(master_, reply.data(), reply.size());
@@ -365,6 +381,14 @@ void vtr_deck::handle(const unsigned char *f, int len, std::vector<unsigned char
     const deck_cmd *c = deck_find(f);
     log_.push_back({now - epoch_ms_, frames_to_bcd(tc_frames_), c ? c->name : "UNKNOWN",
                     std::vector<unsigned char>(f, f + len)});
+
+    if (c && !stale_before_.empty() && stale_before_ == c->name) {
+        stale_before_.clear();
+        int bcd = frames_to_bcd(tc_frames_) | tc_flags_;
+        unsigned char d[4] = {(unsigned char)bcd, (unsigned char)(bcd >> 8), (unsigned char)(bcd >> 16),
+                              (unsigned char)(bcd >> 24)};
+        put_frame(stale_now_, 0x70, 0x04, d, 4);
+    }
 
     unsigned sum = 0;
     for (int i = 0; i < len - 1; i++)
@@ -625,6 +649,19 @@ void vtr_deck::set_status_extra(int n)
 {
     deck_lock guard(&lock_);
     status_extra_ = n;
+}
+
+void vtr_deck::set_stale_before(const std::string &name, int gap_ms)
+{
+    deck_lock guard(&lock_);
+    stale_before_ = name;
+    stale_gap_ms_ = gap_ms;
+}
+
+int vtr_deck::stale_replies()
+{
+    deck_lock guard(&lock_);
+    return stale_replies_;
 }
 
 void vtr_deck::set_late_status(int ms, int first)

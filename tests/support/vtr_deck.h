@@ -114,6 +114,11 @@ public:
     void set_late_status_after_stop(int ms);
     int late_replies();
     bool holding_late_reply();
+    /* The next frame named `name` is answered by a time reply first, as a
+     * late answer to an earlier time sense, then gap_ms later by its own
+     * reply (0: both in one write). stale_replies() counts those written. */
+    void set_stale_before(const std::string &name, int gap_ms = 0);
+    int stale_replies();
 
     std::vector<frame> log();
     void clear_log();
@@ -177,6 +182,10 @@ private:
     int silent_n_ = 0;        /* that many more of it, this one included */
     int silent_ms_ = 0;
     long silent_until_ = -1;  /* the end of the silence begun, -1 none yet */
+    std::string stale_before_;
+    int stale_gap_ms_ = 0;
+    std::vector<unsigned char> stale_now_; /* written before the frame's own reply */
+    int stale_replies_ = 0;
     std::vector<frame> log_;
 };
 

@@ -33,6 +33,7 @@ typedef struct vtr_srv_status_desc {
     int status_pos; /* first status byte of the next status request */
     int model_id;
     unsigned read_mask; /* bit i: status byte i read since the deck came online */
+    int tc_known;       /* a time reply read since the deck came online */
 } vtr_srv_status_t;
 
 typedef struct vtr_srv_status_cb_desc {
@@ -132,7 +133,8 @@ void vtr_srv_check_state_after_cmd(vtr_srv_t *srv, int r, const unsigned char *b
             case VTR_CMD_LTC_TIME_DATA:
             case VTR_CMD_VITC_TIME_DATA:
             case VTR_CMD_CORRECTED_LTC_TIME_DATA:
-                vtr_cmd_parse(buf, len, &c->tc);
+                if (!vtr_cmd_parse(buf, len, &c->tc))
+                    c->tc_known = 1;
                 break;
             case VTR_CMD_STATUS_DATA: {
                 int count = 0;
@@ -371,6 +373,9 @@ int vtr_srv_get(vtr_srv_t *srv, int param, ...)
         *va_arg(ap, int *) = vtr_bit_value(c, b);
         break;
     }
+    case VTR_SRV_TC_KNOWN:
+        *va_arg(ap, int *) = c->tc_known;
+        break;
     case VTR_SRV_BIT_KNOWN: {
         int b = va_arg(ap, int);
         int *value = va_arg(ap, int *);

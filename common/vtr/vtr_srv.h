@@ -38,6 +38,9 @@ enum {
      * byte has not been read since the deck came online (a deck that missed
      * one reply reads all clear until it answers its status again) */
     VTR_SRV_BIT_KNOWN = 8,
+    /* get: int *: 1 once a time reply has been read since the deck came
+     * online, 0 before (VTR_SRV_TC then holds no time the deck gave) */
+    VTR_SRV_TC_KNOWN = 9,
 };
 
 /* A status bit: byte (b >> 8) & 0xF of the status bytes, mask b & 0xFF. */
@@ -75,7 +78,8 @@ int vtr_srv_destroy(vtr_srv_t *srv);
 /* VTR_SRV_PORT (a path of at most 127 characters, else -22),
  * VTR_SRV_TC_ONLY or VTR_SRV_REPLY_READS (below 1: -22); other params -3. */
 int vtr_srv_set(vtr_srv_t *srv, int param, ...);
-/* VTR_SRV_PORT to VTR_SRV_BIT and VTR_SRV_BIT_KNOWN; other params -3. A
+/* VTR_SRV_PORT to VTR_SRV_BIT, VTR_SRV_BIT_KNOWN and VTR_SRV_TC_KNOWN;
+ * other params -3. A
  * bit outside the ten status bytes reads as 0. */
 int vtr_srv_get(vtr_srv_t *srv, int param, ...);
 

@@ -637,3 +637,33 @@ TEST(VtrProbe, DrivesAPtyDeck)
     EXPECT_NE(std::string::npos, out.find("tc 10:20:3")) << out;
     EXPECT_TRUE(deck.bit(vtr_deck::BIT_PLAY)) << "the deck played";
 }
+
+TEST_F(VtrSrvTest, TimeIsUnknownUntilTheDeckGivesOneAfterComingOnline)
+{
+    EXPECT_EQ(0, get(VTR_SRV_TC_KNOWN)) << "never read";
+    deck.set_tc(0x01002000);
+    ASSERT_EQ(0, vtr_srv_start(srv));
+    ASSERT_TRUE(wait_until([&] { return get(VTR_SRV_TC_KNOWN) == 1; }, 3000));
+    EXPECT_EQ(0x01002000, get(VTR_SRV_TC));
+
+    /* Across a silence and the deck's return, a time counted as known is
+     * always the deck's own, never the 0 a silent deck reads as. */
+    deck.go_silent(1500);
+    bool unknown_while_silent = false, zero_known = false;
+    ASSERT_TRUE(wait_until(
+        [&] {
+            if (get(VTR_SRV_ONLINE) == 0 && get(VTR_SRV_TC_KNOWN) == 0)
+                unknown_while_silent = true;
+            /* Known before and after the read: the time read is of one
+             * stretch online. */
+            if (get(VTR_SRV_TC_KNOWN) == 1) {
+                const int tc = get(VTR_SRV_TC);
+                if (get(VTR_SRV_TC_KNOWN) == 1 && tc == 0)
+                    zero_known = true;
+            }
+            return unknown_while_silent && deck.silence_over() && get(VTR_SRV_TC_KNOWN) == 1;
+        },
+        8000));
+    EXPECT_FALSE(zero_known);
+    EXPECT_EQ(0x01002000, get(VTR_SRV_TC));
+}

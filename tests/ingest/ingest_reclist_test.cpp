@@ -551,8 +551,9 @@ TEST_F(IngestReclistTest, ALastItemLoadsWithOrWithoutItsLineEnd)
             ASSERT_EQ(ingest_load_tfr(ctx_, path.c_str(), err, sizeof(err)), 0) << err;
             EXPECT_EQ(ids_of(ctx_->reclist), ended ? c.ids_ended : c.ids);
             EXPECT_EQ(std::string(err), ended ? c.report_ended : c.report);
-            if (ctx_->reclist.count == 2)
+            if (ctx_->reclist.count == 2) {
                 EXPECT_EQ(at(1).tc, c.tc);
+            }
         }
     }
 }

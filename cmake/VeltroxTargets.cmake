@@ -38,8 +38,11 @@ endfunction()
 # So the cases are listed right after each link, in parallel with the rest of
 # the build, rather than one program after another when CTest starts, and the
 # listing gets the time a busy machine needs.
+#
+# SHARED_CLIPBOARD names the test programs that own or read the X clipboard:
+# the tests share one X server, so their cases never run side by side.
 function(veltrox_tests)
-  cmake_parse_arguments(V "" "DIR;TIMEOUT" "LINKS" ${ARGN})
+  cmake_parse_arguments(V "" "DIR;TIMEOUT" "LINKS;SHARED_CLIPBOARD" ${ARGN})
   if(NOT V_TIMEOUT)
     set(V_TIMEOUT 300)
   endif()
@@ -48,8 +51,12 @@ function(veltrox_tests)
     get_filename_component(stem ${src} NAME_WE)
     add_executable(${stem} ${src})
     target_link_libraries(${stem} PRIVATE ${V_LINKS} GTest::gtest GTest::gtest_main)
+    set(lock)
+    if(stem IN_LIST V_SHARED_CLIPBOARD)
+      set(lock RESOURCE_LOCK x_clipboard)
+    endif()
     gtest_discover_tests(${stem} DISCOVERY_MODE POST_BUILD DISCOVERY_TIMEOUT 600
-                         PROPERTIES TIMEOUT ${V_TIMEOUT})
+                         PROPERTIES TIMEOUT ${V_TIMEOUT} ${lock})
   endforeach()
 endfunction()
 

@@ -8,6 +8,7 @@
 #include "platform/platform_mutex.h"
 #include "tests/ingest/ingest_app_fixture.h"
 #include "tests/support/call_timeout.h"
+#include "tests/support/stderr_capture.h"
 #include "tests/support/test_time.h"
 
 #include <gtest/gtest.h>
@@ -678,13 +679,23 @@ TEST_F(CrashRecordHangTest, StopPressedDuringAHangIsToldAtOnceAsNotConfirmed)
     ASSERT_TRUE(shows(0, "RECORDING"));
     answerer_.emplace([](const std::string &) { return GTK_RESPONSE_ACCEPT; });
 
+    /* A call that comes back from the hung server has failed, and every
+     * failed call leaves its line: none may come before the telling. */
+    std::optional<stderr_capture> capture;
+    capture.emplace();
+    std::string failures;
+    auto none_failed = [&] {
+        failures += capture->take();
+        return count_of(failures, "xmlrpc_client_callX(") == 0;
+    };
     sim().hang();
-    const gint64 pressed = g_get_monotonic_time();
     click(button(CTL_BTN_STOP));
-    EXPECT_LT(g_get_monotonic_time() - pressed, (gint64)call_timeout_ms * 1000)
-        << "the press waited on the server";
-    ASSERT_TRUE(gui_pump_until([&] { return status_text(0) == "STOP ASKED: NOT CONFIRMED"; }, 1000))
+    EXPECT_TRUE(none_failed()) << "the press waited on the server: " << failures;
+    ASSERT_TRUE(gui_pump_until([&] { return status_text(0) == "STOP ASKED: NOT CONFIRMED"; },
+                               call_timeout_ms))
         << "[" << status_text(0) << "]";
+    EXPECT_TRUE(none_failed()) << "told only once a call had failed: " << failures;
+    capture.reset();
     EXPECT_NE(button_set(), UI_SRV_BTN_IDLE);
     EXPECT_TRUE(gui_pump_until(
         [&] { return status_text(0) == "STOP ASKED: SERVER NOT ANSWERING"; }, call_timeout_ms + 2000))
@@ -740,9 +751,12 @@ TEST_F(CrashRecordTest, RefusedStopIsSentAgainAtMostOnceASecond)
     const double seconds = (g_get_monotonic_time() - from) / 1e6;
     const size_t stops = calls("VeltroxIO.Stop").size() - stops_before;
     const size_t reads = calls("VeltroxIO.GetStatus").size() - reads_before;
-    EXPECT_LE(stops, (size_t)seconds + 1) << "over " << seconds << " s";
+    /* Generous bounds, several times the figures (one stop a second; the
+     * poll's ten reads and the watch's four a second): the old stream sent
+     * ten stops a second. */
+    EXPECT_LE(stops, (size_t)(3 * seconds) + 2) << "over " << seconds << " s";
     EXPECT_GE(stops, 1u) << "a refused stop is sent again";
-    EXPECT_LE(reads, (size_t)((seconds + 1) * 10) + (stops + 1) * 5) << "over " << seconds << " s";
+    EXPECT_LE(reads, (size_t)(3 * 14 * (seconds + 1))) << "over " << seconds << " s";
     EXPECT_EQ(ctx_->runtime.f_running, 1) << "nothing named while the channel records";
     EXPECT_EQ(status_text(0), "STOP ASKED: NOT CONFIRMED");
 

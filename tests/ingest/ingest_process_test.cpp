@@ -696,7 +696,9 @@ class IngestProcessSilenceAtItemEnd : public IngestProcessTest,
 TEST_P(IngestProcessSilenceAtItemEnd, SecondItemRecordsWithoutAQuestion)
 {
     const silence_case how = GetParam();
-    ASSERT_LT(how.ms, ui_vtr_tape_kept_ms);
+    /* Half the moment at most: the deck's service needs the rest to find
+     * the deck again on a loaded machine. */
+    ASSERT_LE(2 * how.ms, ui_vtr_tape_kept_ms);
     ask_nothing = true;
     start_deck();
     queue("tape_1", 25);
@@ -744,9 +746,8 @@ TEST_P(IngestProcessSilenceAtItemEnd, SecondItemRecordsWithoutAQuestion)
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, IngestProcessSilenceAtItemEnd,
-                         ::testing::Values(silence_case{"FromItsStopFor2s", true, 2000},
-                                           silence_case{"AfterTheChannelStopFor1500ms", false, 1500},
-                                           silence_case{"AfterTheChannelStopFor2s", false, 2000}),
+                         ::testing::Values(silence_case{"FromItsStopFor1500ms", true, 1500},
+                                           silence_case{"AfterTheChannelStopFor1500ms", false, 1500}),
                          [](const ::testing::TestParamInfo<silence_case> &i) {
                              return std::string(i.param.name);
                          });

@@ -16,9 +16,12 @@
 #include "client/veltrox_lib.h"
 #include "client/veltrox_mark.h"
 #include "common/library/library_ops.h"
+#include "common/srv/srv_result.h"
 #include "common/ui_dlg.h"
 #include "common/ui_g_idle_wrap.h"
 #include "ingest/app_worker.h"
+#include "ingest/channel_silent.h"
+#include "ingest/channel_stop.h"
 #include "ingest/crashrecord_name.h"
 #include "ingest/ingest_list.h"
 #include "ingest/ui_srv.h"
@@ -57,6 +60,20 @@ void copy_locked(app_base_t *ctx, char *dst, const char *src, size_t size)
 void tell(const char *msg)
 {
     ui_dialog_ok_cancel(msg);
+}
+
+/* A failed request of the panel: a refusal in its own words, one without an
+ * answer as of unknown outcome (the channel may have carried it out: the
+ * panel's status tells). */
+void tell_failed(int r, const char *refused, const char *what)
+{
+    if (srv_result_kind(r) != SRV_RESULT_UNANSWERED) {
+        tell(refused);
+        return;
+    }
+    char text[512];
+    srv_result_text(r, what, text, sizeof(text));
+    tell(text);
 }
 
 /* Which segment a name is for: what the operator is told of one that is
@@ -227,52 +244,6 @@ void watch(app_base_t *ctx)
     }
 }
 
-/* A refused stop is sent again at most this often; meanwhile the status
- * is read every STOP_STATUS_MS, a few reads to each stop. */
-constexpr long STOP_RESEND_MS = 1000;
-constexpr long STOP_STATUS_MS = 250;
-
-long now_ms()
-{
-    return (long)(g_get_monotonic_time() / 1000);
-}
-
-/* Stops the channel until a status shows it out of record mode: a stop lost
- * with a hung server stops nothing, so it is sent again when the server
- * answers with the channel still in it, at most once a second. Meanwhile
- * the panel says the stop is not confirmed (the stop's press told it
- * already). True once confirmed; false when the program closes first. */
-bool stop_confirmed(app_base_t *ctx)
-{
-    char *url = ctx->srv.ctx.url;
-    bool told = false;
-    int stop_r = 0;
-    for (;;) {
-        /* A server that keeps refusing the stop is logged once per change. */
-        int r = veltrox_stop(url);
-        if (r && r != stop_r)
-            fprintf(stderr, "crashrecord_proc: veltrox_stop()=%d\n", r);
-        stop_r = r;
-        const long sent = now_ms();
-        veltrox_status_t status;
-        do {
-            r = veltrox_getstatus(url, &status);
-            if (!r && status.status >= 0) {
-                ui_srv_stop_asked(&ctx->srv.ui, 0);
-                return true;
-            }
-            if (!told) {
-                fprintf(stderr, "crashrecord_proc: the stop is not confirmed yet\n");
-                ui_srv_stop_asked(&ctx->srv.ui, 1);
-                told = true;
-            }
-            if (ctx->app->f_exit != 0)
-                return false;
-            usleep(STOP_STATUS_MS * 1000);
-        } while (r || now_ms() - sent < STOP_RESEND_MS);
-    }
-}
-
 /* Closing the program names without asking: the close must not wait for
  * an operator, and the recording is kept. */
 bool silent(app_base_t *ctx)
@@ -317,7 +288,7 @@ int crashrecord_cue(app_base_t *ctx, int custom_tc_in, const char *custom_name, 
                          : veltrox_cue_record_with_data(url, curr, custom_tc_in, -1, NULL);
     if (r) {
         fprintf(stderr, "%s: veltrox_cue_record(%s)=%d\n", __func__, curr, r);
-        tell(_("Failed to cue record"));
+        tell_failed(r, _("Failed to cue record"), _("the record cue"));
         return r;
     }
     ui_srv_show_ctl_btn(&ctx->srv.ui, UI_SRV_BTN_CUED);
@@ -332,7 +303,7 @@ int crashrecord_cont(app_base_t *ctx)
     int r = veltrox_record(url);
     if (r) {
         fprintf(stderr, "%s: veltrox_record()=%d\n", __func__, r);
-        tell(_("Failed to start recording"));
+        tell_failed(r, _("Failed to start recording"), _("the record start"));
         return r;
     }
     ui_srv_show_ctl_btn(&ctx->srv.ui, UI_SRV_BTN_RECORDING);
@@ -345,7 +316,12 @@ int crashrecord_cont(app_base_t *ctx)
         /* A recording nobody watches would never be named: end it. */
         fprintf(stderr, "%s: app_worker_start()=%d\n", __func__, r);
         ctx->runtime.idx = -1;
-        veltrox_stop(url);
+        const int s = veltrox_stop(url);
+        if (s) {
+            fprintf(stderr, "%s: veltrox_stop()=%d\n", __func__, s);
+            tell_failed(s, _("The recording could not be stopped."), _("the stop"));
+            return r;
+        }
         ui_srv_show_ctl_btn(&ctx->srv.ui, UI_SRV_BTN_IDLE);
     }
     return r;
@@ -356,6 +332,9 @@ int crashrecord_pause(app_base_t *ctx, int flag)
     int r = veltrox_record_pause(ctx->srv.ctx.url, flag);
     if (r) {
         fprintf(stderr, "%s: veltrox_record()=%d\n", __func__, r);
+        /* The button set stays; a pause without an answer may have been
+         * carried out all the same: the operator is told. */
+        ingest_channel_silent(ctx);
         return r;
     }
     ui_srv_show_ctl_btn(&ctx->srv.ui, flag ? UI_SRV_BTN_PAUSED : UI_SRV_BTN_RECORDING);
@@ -422,7 +401,7 @@ void *crashrecord_proc(void *arg)
     ctx->runtime.idx = CRASHRECORD_IDX;
     watch(ctx);
     /* Nothing is named while the channel may still record into it. */
-    const bool stopped = stop_confirmed(ctx);
+    const bool stopped = channel_stop_confirmed(ctx, "crashrecord_proc");
     if (!stopped) {
         char curr[260];
         copy_locked(ctx, curr, ctx->runtime.curr, sizeof(curr));

@@ -18,6 +18,7 @@
 #include "common/ui_g_idle_wrap.h"
 #include "common/vtr/vtr_cmd.h"
 #include "ingest/app_worker.h"
+#include "ingest/channel_stop.h"
 #include "ingest/ingest_list.h"
 #include "ingest/ingest_skip.h"
 #include "ingest/ui_grid.h"
@@ -103,6 +104,7 @@ struct item_run {
     gint64 preroll_time = 0; /* when the PREROLL was answered */
     gint64 play_time = 0;
     gint64 record_time = 0; /* when the record start went out */
+    bool deck_stop_given_up = false; /* the operator let a deck that would not stop be */
 };
 
 vtr_srv_t *deck(item_run &r)
@@ -184,20 +186,90 @@ bool ask(const char *fmt, ...)
     return ui_dialog_ok_cancel_async(msg, NULL) != 0;
 }
 
+/* Silent STOPs the deck is sent again, once it answers, before the
+ * operator is asked. */
+const int DECK_STOP_RESENDS = 3;
+
+/* The deck's STOP, done only on its ACK: a STOP without a reply is sent
+ * again once the deck answers; a deck silent past the moment, or one that
+ * refuses, is told to the operator, whose Cancel lets it be (and is not
+ * asked again for the item). True once the deck acknowledged. */
+bool deck_stop(item_run &r)
+{
+    int resends = 0;
+    for (;;) {
+        unsigned char buf[VTR_CMD_BUF_LEN];
+        const int id = vtr_srv_send_cmd_sync(deck(r), buf, VTR_CMD_STOP);
+        if (id == VTR_CMD_ACK || id == -ENOENT) /* -2: no deck to stop */
+            return id == VTR_CMD_ACK;
+        fprintf(stderr, "ingest_proc: %s=%d\n", vtr_cmd_name(VTR_CMD_STOP), id);
+        if (id < 0 && !r.deck_stop_given_up && resends++ < DECK_STOP_RESENDS && deck_back(r))
+            continue;
+        if (r.deck_stop_given_up || r.ctx->app->f_exit != 0) {
+            fprintf(stderr, "ingest_proc: VTR [%s] not confirmed stopped\n", r.slot->vtr.title);
+            return false;
+        }
+        const bool retry = id < 0 ? ask("VTR [%s] does not answer its STOP: it may still be "
+                                        "playing. Retry?",
+                                        r.slot->vtr.title)
+                                  : ask("VTR [%s] refused its STOP: it may still be playing. "
+                                        "Retry?",
+                                        r.slot->vtr.title);
+        if (!retry) {
+            r.deck_stop_given_up = true;
+            return false;
+        }
+        resends = 0;
+    }
+}
+
 char *url(item_run &r)
 {
     return r.ctx->srv.ctx.url;
 }
 
-/* The channel failed us around the record start or while recording. */
-int sense_failed(void)
+/* The channel stopped until a status confirms it; false only when the
+ * program closes first. */
+bool channel_stop(item_run &r)
 {
-    return ask("Failed to sense server. Retry?") ? IPS_TURN_ON_VTR : IPS_EXIT;
+    return channel_stop_confirmed(r.ctx, "ingest_proc");
+}
+
+/* The item is given up: it stays in the list, marked failed, which its
+ * row shows from now on. */
+void mark_failed(item_run &r, int error)
+{
+    {
+        platform_lock_guard guard(&r.ctx->lock);
+        if (r.idx < r.ctx->reclist.count)
+            r.ctx->reclist.items[r.idx].error = error;
+    }
+    G_IDLE_WRAP_RUN_rem_apply(r.ctx, r.idx, _("FAILED"));
+}
+
+/* The channel failed us around the record start or while recording. A stop
+ * pressed meanwhile (the failure may be its server's hang) is no question:
+ * the state stays, so the abort sees where the item was. A retry records
+ * the item again from the start on a channel confirmed stopped (a record
+ * start or a recording whose answer was lost may be running). */
+int sense_failed(item_run &r)
+{
+    if (r.ctx->runtime.f_abort)
+        return r.state;
+    if (!ask("Failed to sense server. Retry?")) {
+        mark_failed(r, -EIO);
+        return IPS_EXIT;
+    }
+    return channel_stop(r) ? IPS_TURN_ON_VTR : IPS_EXIT;
 }
 
 int turn_on_asked(item_run &r)
 {
-    return ask("Please turn on VTR [%s]", r.slot->vtr.title) ? IPS_TURN_ON_VTR : IPS_EXIT;
+    if (ask("Please turn on VTR [%s]", r.slot->vtr.title))
+        return IPS_TURN_ON_VTR;
+    /* The operator has the deck off: its STOP is not asked about again. */
+    r.deck_stop_given_up = true;
+    return IPS_EXIT;
 }
 
 int st_turn_on_vtr(item_run &r)
@@ -356,14 +428,14 @@ int st_setup_srv(item_run &r)
         int e = veltrox_io_settings_set_value(url(r), "vitc_in", in);
         if (e) {
             fprintf(stderr, "ingest_proc: veltrox_io_settings_set_value(vitc_in, %s)=%d\n", in, e);
-            return sense_failed();
+            return sense_failed(r);
         }
     }
     int start = r.item.tc >= 0 ? r.item.tc : r.item.in;
     int e = veltrox_cue_record_with_data(url(r), r.item.origin, start, r.item.dur, NULL);
     if (e) {
         fprintf(stderr, "ingest_proc: veltrox_cue_record_with_data(%s)=%d\n", r.item.origin, e);
-        return sense_failed();
+        return sense_failed(r);
     }
     if (!r.slot->vtr.sense_preroll)
         return IPS_SLEEP_BEFORE_RECORD;
@@ -384,18 +456,6 @@ int recording_started(item_run &r)
     return IPS_SRV_RECORD_MONITOR;
 }
 
-/* The item is given up: it stays in the list, marked failed, which its
- * row shows from now on. */
-void mark_failed(item_run &r, int error)
-{
-    {
-        platform_lock_guard guard(&r.ctx->lock);
-        if (r.idx < r.ctx->reclist.count)
-            r.ctx->reclist.items[r.idx].error = error;
-    }
-    G_IDLE_WRAP_RUN_rem_apply(r.ctx, r.idx, _("FAILED"));
-}
-
 /* The record point went by unrecorded: deck and channel stop and the deck
  * is set up again, once; a second miss of the item (a channel that answers
  * its cue late every time) gives the item up rather than retry without end. */
@@ -407,8 +467,9 @@ int missed(item_run &r, int current)
     else
         fprintf(stderr, "ingest_proc: ingest point missed! current=%.8X, delay=%d, in=%.8X\n",
                 current, r.slot->vtr.delay, tc_frames2bcd(r.item.in));
-    deck_cmd(r, VTR_CMD_STOP);
-    veltrox_stop(url(r));
+    deck_stop(r);
+    if (!channel_stop(r))
+        return IPS_EXIT;
     if (++r.misses < 2)
         return IPS_SETUP_VTR;
     fprintf(stderr, "ingest_proc: [%s] record point missed twice, item failed\n", r.item.id);
@@ -439,8 +500,7 @@ int st_sleep_sensing(item_run &r)
          * and set up again. */
         fprintf(stderr, "ingest_proc: VTR silent at the record point, in=%.8X\n",
                 tc_frames2bcd(r.item.in));
-        veltrox_stop(url(r));
-        return IPS_TURN_ON_VTR;
+        return channel_stop(r) ? IPS_TURN_ON_VTR : IPS_EXIT;
     }
     if (f != point)
         return missed(r, current);
@@ -449,7 +509,7 @@ int st_sleep_sensing(item_run &r)
     int sent = veltrox_record_msg(host);
     if (sent <= 0) {
         fprintf(stderr, "ingest_proc: veltrox_record_msg(%s)=%d\n", host, sent);
-        return sense_failed();
+        return sense_failed(r);
     }
     return recording_started(r);
 }
@@ -472,7 +532,7 @@ int st_sleep_timed(item_run &r)
     int e = veltrox_record(url(r));
     if (e) {
         fprintf(stderr, "ingest_proc: veltrox_record()=%d\n", e);
-        return sense_failed();
+        return sense_failed(r);
     }
     return recording_started(r);
 }
@@ -482,22 +542,21 @@ int st_record_monitor(item_run &r)
     veltrox_status_t st;
     int e = veltrox_getstatus(url(r), &st);
     if (e)
-        return sense_failed();
+        return sense_failed(r);
     /* The end first: a server that ends the recording at its duration
      * itself holds the last frame at speed 0, which is no failed start. */
     if (st.playlist_pos != 0 && (long long)st.playlist_pos + 1 >= st.playlist_dur) {
         sleep_us(ingest_process_timing.end_deck_stop);
-        deck_cmd(r, VTR_CMD_STOP);
+        deck_stop(r);
         sleep_us(ingest_process_timing.end_srv_stop);
-        veltrox_stop(url(r));
-        return IPS_END;
+        return channel_stop(r) ? IPS_END : IPS_EXIT;
     }
     /* Before the end, a record start that did not take (a lost datagram):
      * ask, never record blind. */
     const bool recording = st.status < 0 && st.playlist_speed != 0;
     if (!recording &&
         g_get_real_time() - r.record_time > ingest_process_timing.record_confirm)
-        return sense_failed();
+        return sense_failed(r);
     sleep_us(ingest_process_timing.monitor_poll);
     return IPS_SRV_RECORD_MONITOR;
 }
@@ -532,12 +591,13 @@ int step(item_run &r)
     }
 }
 
-/* Deck and channel stopped, the watch of the deck's time off. */
-void stop_all(item_run &r)
+/* Deck and channel stopped, the watch of the deck's time off. True once
+ * the channel confirmed its stop. */
+bool stop_all(item_run &r)
 {
     tc_only(r, 0);
-    deck_cmd(r, VTR_CMD_STOP);
-    veltrox_stop(url(r));
+    deck_stop(r);
+    return channel_stop(r);
 }
 
 void run_item(item_run &r)
@@ -555,10 +615,18 @@ void run_item(item_run &r)
             return;
         }
         if (ctx->runtime.f_abort) {
-            stop_all(r);
-            /* A partial recording is of no use. */
-            if (r.state == IPS_SLEEP_BEFORE_RECORD || r.state == IPS_SRV_RECORD_MONITOR)
-                veltrox_lib_delete_item(url(r), r.item.origin);
+            const bool partial =
+                r.state == IPS_SLEEP_BEFORE_RECORD || r.state == IPS_SRV_RECORD_MONITOR;
+            /* A partial recording is of no use, and the item is not
+             * recorded; one the channel may still record into is left. */
+            if (stop_all(r) && partial) {
+                int e = veltrox_lib_delete_item(url(r), r.item.origin);
+                if (e)
+                    fprintf(stderr, "ingest_proc: veltrox_lib_delete_item(%s)=%d\n",
+                            r.item.origin, e);
+            }
+            if (partial)
+                mark_failed(r, -ECANCELED);
             return;
         }
         if (r.state != r.prev) {
@@ -655,6 +723,10 @@ void *ingest_proc(void *arg)
     }
 
     G_IDLE_WRAP_RUN_ui_srv_show_ctl_btn(&ctx->srv.ui, UI_SRV_BTN_IDLE);
+    /* Every stop of the run was confirmed, or none was needed; at the close
+     * one may be left unconfirmed, and the panel goes with the window. */
+    if (ctx->app->f_exit == 0)
+        ui_srv_stop_asked(&ctx->srv.ui, 0);
     ctx->runtime.idx = -1;
     ctx->runtime.f_running = 0; /* last: no one sees it idle before */
     return NULL;
@@ -666,6 +738,8 @@ int ingest_run(app_base_t *ctx)
         return -EBUSY;
     if (library_capacity_lim_warning(&ctx->app->lib) <= 0)
         return -ENOMEM;
+    /* A press that came as the last worker ended is not this run's. */
+    ui_srv_stop_asked(&ctx->srv.ui, 0);
     /* Marks the worker busy before it exists; a finished one is joined,
      * a running one refuses (never joined here: it may wait for us). */
     return app_worker_start(ctx, ingest_proc, ctx);

@@ -15,7 +15,15 @@
  * 1 from before the thread exists to its last act; runtime.f_abort, set by
  * the stop button or the close, ends it after the current state step.
  * An item whose record point is missed a second time is given up: it stays
- * in the list with its error set and "FAILED" in its REM column. */
+ * in the list with its error set and "FAILED" in its REM column; so is one
+ * stopped while it records (its partial recording deleted) and one whose
+ * channel failed and the operator gave up.
+ *
+ * A stop is done only when confirmed: the channel's once a status shows it
+ * out of record mode (sent again meanwhile, ingest/channel_stop.h), the
+ * deck's on its ACK (a STOP without a reply is sent again once the deck
+ * answers; a deck that will not stop is told). A stop pressed while the
+ * channel's server is silent asks nothing: the abort waits for its answer. */
 
 #include "ingest/instance.h"
 

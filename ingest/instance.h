@@ -123,6 +123,9 @@ typedef struct app_base_desc {
          * channel tells whether it records into it; empty: none. */
         char next[260];
         int next_silent; /* that next named the finished segment silently */
+        /* The worker's channel stop went unconfirmed at its first try (a
+         * silent or refusing server); cleared once confirmed. */
+        std::atomic<int> f_stop_unconfirmed;
     } runtime;
     std::atomic<int> srv_status_last; /* status value of the channel's last poll */
     srv_settings_t *settings; /* the channel settings panel */
@@ -169,6 +172,10 @@ typedef struct app_ctx_desc {
         double segment_timer_start; /* monotonic seconds */
         int item_seg_len_idx;
         unsigned cued_mask; /* bit i: sub-application i took the cue */
+        /* Stop ALL: the channels whose stop is awaited, those named to the
+         * operator as not confirming it, and the timer that watches them. */
+        unsigned stop_mask, named_mask;
+        guint stop_timer;
     } coupler; /* record coupler (ingest/rec_coupler.h) */
 } app_ctx_t;
 

@@ -176,6 +176,10 @@ int rec_coupler_release(app_base_t *ctx)
 {
     auto &c = coupler_of(ctx);
     segment_timer_remove(ctx);
+    if (c.stop_timer) {
+        g_source_remove(c.stop_timer);
+        c.stop_timer = 0;
+    }
     if (c.lib_dialog_ctx)
         library_ui_select_item_dialog_destroy(&c.lib_dialog_ctx);
     return 0;
@@ -248,18 +252,63 @@ void rec_coupler_next(app_base_t *ctx)
     each_channel(ctx, true, [](app_base_t *ch) { crashrecord_next(ch, 1); });
 }
 
+gboolean rec_coupler_stop_tick(gpointer data)
+{
+    app_base_t *ctx = static_cast<app_base_t *>(data);
+    auto &c = coupler_of(ctx);
+    if (ctx->app->f_exit != 0) {
+        c.stop_timer = 0;
+        return FALSE;
+    }
+    unsigned unconfirmed = 0;
+    std::string names;
+    each_channel(ctx, false, [&](app_base_t *ch) {
+        const unsigned bit = 1u << ch->idx;
+        if (!(c.stop_mask & bit))
+            return;
+        /* Its worker ends once the stop is confirmed (and a crash record
+         * named); confirmed and still naming, it is waited for. */
+        if (!ch->runtime.f_running) {
+            c.stop_mask &= ~bit;
+            return;
+        }
+        if (!ch->srv.ui.f_stop_asked)
+            return;
+        if (ch->runtime.f_stop_unconfirmed || !veltrox_server_answering(ch->srv.ctx.url)) {
+            unconfirmed |= bit;
+            char name[16];
+            snprintf(name, sizeof(name), "Channel %c", 'A' + ch->idx);
+            names += (names.empty() ? "" : ", ") + std::string(name);
+        }
+    });
+    if (unconfirmed & ~c.named_mask) {
+        c.named_mask |= unconfirmed;
+        ui_rec_coupler_tell_unconfirmed(ctx, names.c_str());
+    }
+    if (c.stop_mask & ~c.named_mask)
+        return TRUE;
+    c.stop_timer = 0;
+    ui_rec_coupler_show_state(ctx, REC_COUPLER_IDLE);
+    return FALSE;
+}
+
 void rec_coupler_stop(app_base_t *ctx)
 {
     fprintf(stderr, "%s: ctx=%p\n", __func__, (void *)ctx);
+    auto &c = coupler_of(ctx);
     segment_timer_remove(ctx);
-    /* A channel that gives no answer ends the stop there. */
-    bool silent = false;
+    /* Each channel is stopped by a worker of its own, side by side: the
+     * window waits for none, and a silent one holds up no other. */
+    c.stop_mask = 0;
+    c.named_mask = 0;
     each_channel(ctx, false, [&](app_base_t *ch) {
-        if (!silent)
-            silent = ingest_stop(ch) < 0 && veltrox_unanswered();
+        if (ingest_stop(ch) == 0 || ch->runtime.f_running)
+            c.stop_mask |= 1u << ch->idx;
     });
-    coupler_of(ctx).cued_mask = 0;
-    ui_rec_coupler_show_state(ctx, REC_COUPLER_IDLE);
+    c.cued_mask = 0;
+    ui_rec_coupler_show_state(ctx, REC_COUPLER_STOPPING);
+    if (rec_coupler_stop_tick(ctx) && !c.stop_timer)
+        c.stop_timer = gdk_threads_add_timeout(REC_COUPLER_STOP_TICK_MS, rec_coupler_stop_tick, ctx);
 }
 
 void rec_coupler_path_browse(app_base_t *ctx)

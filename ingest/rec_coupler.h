@@ -8,10 +8,14 @@
  *
  *     idle --cue--> cued --start--> recording <--pause/resume--> paused
  *       ^                                  \______ stop ______/   |
- *       +-----------------------------------------------------stop+
+ *       +--- stopping <-------------------------------------stop+
  *
  * Only the channels that took the cue are started, paused, resumed and
- * cut; stop ends every ingest channel. GTK thread, GDK lock held. */
+ * cut; stop ends every ingest channel, each on a worker of its own (the
+ * window waits for no server): stopping lasts until every channel's stop
+ * is confirmed or the channel is named to the operator as not confirming
+ * it (its server silent, or refusing), whose stop is sent on regardless.
+ * GTK thread, GDK lock held. */
 
 #include "ingest/instance.h"
 
@@ -25,7 +29,11 @@ enum rec_coupler_states {
     REC_COUPLER_CUED,
     REC_COUPLER_RECORDING,
     REC_COUPLER_PAUSED,
+    REC_COUPLER_STOPPING, /* stop alone shown, inputs insensitive */
 };
+
+/* How often stopping looks at the channels' stops. */
+#define REC_COUPLER_STOP_TICK_MS 100
 
 /* The custom timecode "10:00:00:00" and the library path dialog; the
  * release removes the segment timer and the dialog. */
@@ -55,6 +63,11 @@ bool rec_coupler_segment_due(double spent, double start, double now, int len);
  * channel once the chosen length of recorded time is over. TRUE while the
  * program runs. */
 gboolean rec_coupler_segment_tick(gpointer data);
+
+/* Stopping's tick (data: the coupler): names the channels whose stop is
+ * not confirmed, once each, and shows idle when none is left unsettled.
+ * TRUE while it goes on. */
+gboolean rec_coupler_stop_tick(gpointer data);
 
 /* The segment clock: monotonic seconds; tests put their own in. */
 typedef double (*rec_coupler_clock_t)(void);

@@ -16,6 +16,7 @@
 #include "common/ui_dlg.h"
 #include "common/ui_g_idle_wrap.h"
 #include "ingest/app_worker.h"
+#include "ingest/ingest_stop.h"
 #include "ingest/schdrec_texts.h"
 #include "ingest/ui_grid.h"
 #include "ingest/ui_schdrec.h"
@@ -427,7 +428,8 @@ int schdrec_item_preview(app_base_t *ctx)
 int schdrec_channel_stop(app_base_t *ctx)
 {
     fprintf(stderr, "schdrec_channel_stop:\n");
-    return veltrox_stop(ctx->srv.ctx.url);
+    /* Done only once confirmed, and the window waits for no server. */
+    return ingest_stop(ctx);
 }
 
 int schdrec_expand_curr(app_base_t *ctx, int dir)

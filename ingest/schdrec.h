@@ -100,6 +100,9 @@ int schdrec_log_origin(app_base_t *ctx, const int *idxs, int cnt, char *origin, 
  * channel; -22 without a preview channel (after the error box). */
 int schdrec_item_preview(app_base_t *ctx);
 
+/* The panel's channel stop, as the channel panel's (ingest/ingest_stop.h):
+ * a worker stops the channel until a status confirms it, the window waiting
+ * for no server. 0, or -16 once the program closes. */
 int schdrec_channel_stop(app_base_t *ctx);
 
 /* The recording in progress: dir -1 trims and +1 extends by dur_step

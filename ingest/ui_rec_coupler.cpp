@@ -1,10 +1,12 @@
 #include "ingest/ui_rec_coupler.h"
 
 #include <libintl.h>
+#include <stdio.h>
 
 #include <initializer_list>
 
 #include "common/ui_entry_filter.h"
+#include "common/ui_message_box.h"
 #include "common/ui_tools.h"
 #include "ingest/rec_coupler.h"
 #include "ingest/ui_images.h"
@@ -118,6 +120,26 @@ GtkWidget *ui_rec_coupler_create(GtkWidget *parent, app_base_t *ctx)
     }
     ui_rec_coupler_show_state(ctx, REC_COUPLER_IDLE);
     return frame;
+}
+
+void ui_rec_coupler_tell_unconfirmed(app_base_t *ctx, const char *names)
+{
+    static GtkWidget *box; /* the box while it is up: one at a time */
+    char text[300];
+    snprintf(text, sizeof(text), _(UI_REC_COUPLER_UNCONFIRMED), names);
+    fprintf(stderr, "%s\n", text);
+    if (box) {
+        ui_message_box_set_text(box, text);
+        gtk_window_present(GTK_WINDOW(box));
+        return;
+    }
+    box = ui_message_box_new(GTK_WINDOW(gtk_widget_get_toplevel(ctx->app->window)),
+                             GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE,
+                             text);
+    gtk_window_set_title(GTK_WINDOW(box), UI_REC_COUPLER_UNCONFIRMED_TITLE);
+    g_signal_connect(box, "response", G_CALLBACK(gtk_widget_destroy), NULL);
+    g_signal_connect(box, "destroy", G_CALLBACK(gtk_widget_destroyed), &box);
+    gtk_widget_show(box);
 }
 
 void ui_rec_coupler_show_state(app_base_t *ctx, int state)

@@ -15,4 +15,12 @@ GtkWidget *ui_rec_coupler_create(GtkWidget *parent, app_base_t *ctx);
  * only while idle. */
 void ui_rec_coupler_show_state(app_base_t *ctx, int state);
 
+/* Names the channels whose stop is not confirmed ("Channel A, Channel
+ * B") in a box left open beside the window; a box still up takes the new
+ * text. */
+void ui_rec_coupler_tell_unconfirmed(app_base_t *ctx, const char *names);
+#define UI_REC_COUPLER_UNCONFIRMED_TITLE "Stop not confirmed"
+#define UI_REC_COUPLER_UNCONFIRMED \
+    "The stop is not confirmed by %s: it is sent again until the channel stops."
+
 #endif

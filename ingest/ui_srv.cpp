@@ -262,6 +262,8 @@ void ui_srv_stop_asked(ui_srv_t *ctx, int on)
 void ui_srv_stop_pressed(ui_srv_t *ctx)
 {
     ui_srv_stop_asked(ctx, 1);
+    if (!ctx->status)
+        return; /* no panel built: nothing shows yet */
     const ui_srv_texts_t shown = ctx->shown;
     ui_srv_draw(ctx, &shown);
 }

@@ -7,6 +7,7 @@
 
 #include "client/strl.h"
 #include "common/subclip/subclip_images.h"
+#include "common/srv/srv_silent.h"
 #include "common/timecode.h"
 #include "common/ui_tools.h"
 #include "common/vtr/vtr_cmd.h"
@@ -40,6 +41,25 @@ void send(vtr_control_t *ctx, vtr_control_cmd_t c)
 {
     if (c.cmd)
         vtr_srv_send_cmd_async(ctx->vtr, c.cmd, c.arg);
+}
+
+/* A transport press reaches only a deck that answers: one queued for a
+ * silent deck would be lost on its line unseen, or carried out whenever
+ * the deck came back. Refused and told otherwise. */
+bool deck_answers(vtr_control_t *ctx)
+{
+    int online = 0;
+    if (!ctx->vtr || (!vtr_srv_get(ctx->vtr, VTR_SRV_ONLINE, &online) && online))
+        return true;
+    GtkWidget *panel = ctx->ui[VTR_CONTROL_UI_ENTRY_MARKIN];
+    srv_silent_show(panel ? gtk_widget_get_toplevel(panel) : NULL, "The VTR");
+    return false;
+}
+
+void press(vtr_control_t *ctx, vtr_control_cmd_t c)
+{
+    if (deck_answers(ctx))
+        send(ctx, c);
 }
 
 void on_rot_modified(GtkWidget *widget, gpointer data)
@@ -90,19 +110,19 @@ void on_frame_destroy(GtkWidget *, gpointer data)
 void on_button_rewind(GtkButton *, gpointer data)
 {
     printf("%s\n", __func__);
-    send(static_cast<vtr_control_t *>(data), {VTR_CMD_REWIND, 0});
+    press(static_cast<vtr_control_t *>(data), {VTR_CMD_REWIND, 0});
 }
 
 void on_button_play(GtkButton *, gpointer data)
 {
     printf("%s\n", __func__);
-    send(static_cast<vtr_control_t *>(data), {VTR_CMD_PLAY, 0});
+    press(static_cast<vtr_control_t *>(data), {VTR_CMD_PLAY, 0});
 }
 
 void on_button_still(GtkButton *, gpointer data)
 {
     printf("%s\n", __func__);
-    send(static_cast<vtr_control_t *>(data), {VTR_CMD_JOG_FWD, 0});
+    press(static_cast<vtr_control_t *>(data), {VTR_CMD_JOG_FWD, 0});
 }
 
 void on_button_markin(GtkButton *, gpointer data)
@@ -326,6 +346,8 @@ void vtr_control_goto_mark(vtr_control_t *ctx, int entry)
     fprintf(stderr, "%s: mark=[%s]\n", __func__, mark);
     /* Without a digit there is no time to go to. */
     if (!strpbrk(mark, "0123456789"))
+        return;
+    if (!deck_answers(ctx))
         return;
     int bcd = tc_frames2bcd(tc_txt2frames2(mark));
     vtr_srv_send_cmd_async(ctx->vtr, VTR_CMD_PREROLL_TIME_PRESET, 0);

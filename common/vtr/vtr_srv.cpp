@@ -240,6 +240,8 @@ void *vtr_srv_loop(void *arg)
         platform_lock_guard guard(&srv->lock);
         strlcpy(name, srv->serial_port_name, sizeof(name));
     }
+    /* Tried before f_exit is looked at: a service stopped before its
+     * thread ran still reports an unusable port, once. */
     {
         platform_lock_guard guard(&srv->serial_port_lock);
         int fd = platform_serial_open(name);

@@ -90,7 +90,8 @@ int vtr_srv_reg_state_cb(vtr_srv_t *srv, int state_id, int state_val, vtr_srv_cb
                          void *cookie);
 
 /* Starts the loop thread: 0, or -4 when it runs. The thread opens the port;
- * a port that will not open leaves the service offline (one log line). */
+ * a port that will not open leaves the service offline (one log line, also
+ * when the service is stopped before the thread has run). */
 int vtr_srv_start(vtr_srv_t *srv);
 /* Stops and joins it: 0, -4 when none runs, -35 on the GTK thread. */
 int vtr_srv_stop(vtr_srv_t *srv);

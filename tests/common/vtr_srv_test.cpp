@@ -5,6 +5,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/stderr_capture.h"
 #include "tests/support/vtr_deck.h"
+#include "tests/support/test_time.h"
 #include "tests/support/vtr_probe.h"
 
 #include <gtest/gtest.h>
@@ -441,19 +442,28 @@ TEST_F(VtrSrvTest, UnusablePortLeavesTheServiceOffline)
     close(fd);
     const char *ports[] = {"/dev/no-such-vtr", file, "/tmp"};
     for (const char *port : ports) {
-        stderr_capture err;
-        std::string text;
-        ASSERT_EQ(0, vtr_srv_set(srv, VTR_SRV_PORT, port));
-        ASSERT_EQ(0, vtr_srv_start(srv)) << port;
-        EXPECT_TRUE(wait_until([&] { return (text += err.take()).find("\n") != std::string::npos; }, 3000))
-            << port;
-        unsigned char buf[VTR_CMD_BUF_LEN];
-        EXPECT_EQ(-4, vtr_srv_send_cmd_sync(srv, buf, VTR_CMD_PLAY)) << port;
-        EXPECT_EQ(0, get(VTR_SRV_ONLINE)) << port;
-        EXPECT_EQ(0, on_worker([&] { return vtr_srv_stop(srv); })) << port;
-        text += err.take();
-        EXPECT_EQ(1, count_of(text, "\n")) << "one line: " << text;
-        EXPECT_NE(std::string::npos, text.find(port)) << text;
+        /* Stopped once its line tells the port was tried, or at once: a
+         * service stopped before its thread has run tries the port all the
+         * same, and the join waits for that. */
+        for (bool at_once : {false, true}) {
+            SCOPED_TRACE(std::string(port) + (at_once ? ", stopped at once" : ""));
+            stderr_capture err;
+            std::string text;
+            ASSERT_EQ(0, vtr_srv_set(srv, VTR_SRV_PORT, port));
+            ASSERT_EQ(0, vtr_srv_start(srv));
+            if (!at_once) {
+                EXPECT_TRUE(wait_until(
+                    [&] { return (text += err.take()).find("\n") != std::string::npos; },
+                    test_ms(3000)));
+                unsigned char buf[VTR_CMD_BUF_LEN];
+                EXPECT_EQ(-4, vtr_srv_send_cmd_sync(srv, buf, VTR_CMD_PLAY));
+                EXPECT_EQ(0, get(VTR_SRV_ONLINE));
+            }
+            EXPECT_EQ(0, on_worker([&] { return vtr_srv_stop(srv); }));
+            text += err.take();
+            EXPECT_EQ(1, count_of(text, "\n")) << "one line: " << text;
+            EXPECT_NE(std::string::npos, text.find(port)) << text;
+        }
     }
     unlink(file);
 }

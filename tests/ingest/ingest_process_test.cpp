@@ -9,6 +9,7 @@
 #include "platform/platform_mutex.h"
 #include "tests/ingest/ingest_app_fixture.h"
 #include "tests/support/stderr_capture.h"
+#include "tests/support/test_time.h"
 #include "tests/support/vtr_deck.h"
 
 #include <limits.h>
@@ -675,9 +676,10 @@ TEST_F(IngestProcessTest, DeckFallingSilentBeforeTheRecordPointIsNotWaitedForeve
 
 /* The deck's line dead for a moment (shorter than the one for which its
  * panel keeps the tape's name) as the first item ends: from the deck STOP
- * that ends it (lost: the deck plays on) or from the channel's stop after
- * it. The deck is offline when the second item begins and answers again
- * before the moment is over: nothing is asked and both items record. */
+ * that ends it (lost: sent again once the deck answers) or from the
+ * channel's stop after it (the deck is then offline when the second item
+ * begins and answers again before the moment is over): nothing is asked
+ * and both items record. */
 struct silence_case {
     const char *name;
     bool from_deck_stop; /* else from the channel's stop */
@@ -713,9 +715,10 @@ TEST_P(IngestProcessSilenceAtItemEnd, SecondItemRecordsWithoutAQuestion)
                                       },
                                       nullptr));
     /* Armed at the first record start: the next deck STOP is item 1's end,
-     * and so is the first channel stop. That stop is answered once the
-     * deck's service has found the deck silent, so item 2 begins with the
-     * deck offline (the program's own pause there is longer). */
+     * and so is the first channel stop. Silent from that stop, the stop is
+     * answered once the deck's service has found the deck silent, so item 2
+     * begins with the deck offline (the program's own pause there is
+     * longer). */
     bool held = false;
     sim().observe([this, how, &held](const sim::call &c) {
         if (how.from_deck_stop && c.method == "VeltroxIO.Record" && !deck.silence_begun())
@@ -723,8 +726,9 @@ TEST_P(IngestProcessSilenceAtItemEnd, SecondItemRecordsWithoutAQuestion)
         if (c.method != "VeltroxIO.Stop" || held)
             return;
         held = true;
-        if (!how.from_deck_stop)
-            deck.go_silent(how.ms);
+        if (how.from_deck_stop)
+            return;
+        deck.go_silent(how.ms);
         const gint64 until = g_get_monotonic_time() + 1000000;
         int on = 1;
         while (g_get_monotonic_time() < until && !vtr_srv_get(slot->vtr.ctx, VTR_SRV_ONLINE, &on) &&
@@ -980,3 +984,102 @@ TEST_F(IngestProcessTest, ItemWhoseObjectNameDoesNotFitIsNamedNeverCut)
     EXPECT_EQ(0, sel(0));
     EXPECT_EQ(0, sel(1));
 }
+
+namespace {
+
+/* The channel's server hangs for 25 s while item 1 records, and the
+ * channel panel's Stop is pressed in the hang: the press is told at once,
+ * nothing is asked while the server is silent, and the stop lost in the
+ * hang is sent again once the server answers: the channel is out of record
+ * mode soon after, its partial recording deleted, the item marked failed. */
+TEST_F(IngestProcessTest, StopInA25sHangStopsTheChannelOnceTheServerAnswers)
+{
+    ASSERT_NO_FATAL_FAILURE(recording("tape_h"));
+    ASSERT_TRUE(shows(0, "RECORDING"));
+    const size_t deletes = calls("VeltroxLib.LibDeleteItem").size();
+    const gint64 hang_ends = g_get_monotonic_time() + 25000000;
+    sim().hang();
+    ASSERT_NO_FATAL_FAILURE(click(ctx->srv.ui.ctl_bnt[CTL_BTN_STOP]));
+    EXPECT_EQ("STOP ASKED: NOT CONFIRMED", status_text(0)) << "told at the press";
+
+    /* The stop goes out into the hang and is lost there. */
+    ASSERT_TRUE(gui_pump_until([&] { return !calls("VeltroxIO.Stop").empty(); }, 25000));
+    gui_pump_until([&] { return g_get_monotonic_time() >= hang_ends; }, 30000);
+    EXPECT_GT(0, sim().lock()->channel.status) << "still recording in the hang";
+    EXPECT_EQ(1, ctx->runtime.f_running);
+    EXPECT_EQ(0, asked.load()) << "asked while the server is silent";
+    EXPECT_NE("IDLE", status_text(0));
+
+    sim().resume();
+    EXPECT_TRUE(gui_pump_until([&] { return sim().lock()->channel.status >= 0; }, test_ms(5000)))
+        << "out of record mode soon after the server answers";
+    ASSERT_TRUE(idle());
+    EXPECT_LE(2u, calls("VeltroxIO.Stop").size()) << "the lost stop was sent again";
+    std::vector<sim::call> del = calls("VeltroxLib.LibDeleteItem");
+    ASSERT_EQ(deletes + 1, del.size());
+    EXPECT_EQ("/tape_h", del.back().params.at(0).s);
+    EXPECT_EQ("FAILED", rem(0));
+    expect_failed_in_list(ctx, 0, "tape_h");
+    EXPECT_EQ(0, asked.load());
+    EXPECT_EQ("STOP", deck.commands().back());
+    EXPECT_TRUE(shows(0, "IDLE")) << status_text(0);
+    EXPECT_TRUE(button_shown(CTL_BTN_REC));
+}
+
+/* The deck's line dead as the last item ends, its STOP lost: a deck back
+ * within the moment is sent the STOP again and ends stopped, nothing asked;
+ * one silent past it is told to the operator (whose Cancel lets it be). */
+struct last_stop_case {
+    const char *name;
+    int silent_ms;
+    bool told;
+};
+
+void PrintTo(const last_stop_case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class IngestProcessLastDeckStop : public IngestProcessTest,
+                                  public ::testing::WithParamInterface<last_stop_case> {
+};
+
+TEST_P(IngestProcessLastDeckStop, DeckEndsStoppedOrTheOperatorIsTold)
+{
+    const last_stop_case how = GetParam();
+    start_deck();
+    queue("tape_1", 25);
+    tape_shown("T1");
+    sim().observe([this, how](const sim::call &c) {
+        if (c.method == "VeltroxIO.Record" && !deck.silence_begun())
+            deck.go_silent(how.silent_ms, "STOP");
+    });
+    if (how.told)
+        expect("VTR [Deck A] does not answer its STOP: it may still be playing. Retry?",
+               GTK_RESPONSE_CANCEL);
+    ASSERT_EQ(0, ingest_run(ctx));
+    ASSERT_TRUE(idle(60000));
+    sim().observe(nullptr);
+
+    EXPECT_TRUE(deck.silence_begun()) << "the STOP at the end was lost";
+    EXPECT_EQ(how.told ? 1u : 0u, answered.size());
+    if (how.told) {
+        EXPECT_TRUE(deck.bit(vtr_deck::BIT_PLAY)) << "let be as the operator chose";
+    } else {
+        EXPECT_TRUE(deck.silence_over());
+        EXPECT_FALSE(deck.bit(vtr_deck::BIT_PLAY));
+        EXPECT_TRUE(deck.bit(vtr_deck::BIT_STOP));
+        EXPECT_EQ("STOP", deck.commands().back());
+    }
+    EXPECT_EQ(1u, calls("VeltroxIO.Record").size());
+    EXPECT_EQ("", rem(0)) << "the item itself recorded";
+    EXPECT_EQ(0, sel(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Silences, IngestProcessLastDeckStop,
+    ::testing::Values(last_stop_case{"BackWithinTheMoment", 500, false},
+                      last_stop_case{"SilentPastTheMoment", 4 * ui_vtr_tape_kept_ms, true}),
+    [](const ::testing::TestParamInfo<last_stop_case> &i) { return std::string(i.param.name); });
+
+} // namespace

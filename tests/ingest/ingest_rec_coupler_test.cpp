@@ -1,6 +1,7 @@
 #include "client/veltrox_mark.h"
 #include "ingest/crashrecord.h"
 #include "ingest/rec_coupler.h"
+#include "ingest/ui_rec_coupler.h"
 #include "ingest/ui_crashrecord.h"
 
 #include "common/timecode.h"
@@ -128,7 +129,10 @@ protected:
     {
         click(c().button_stop);
         return gui_pump_until(
-            [&] { return !sub_app(0)->runtime.f_running && !sub_app(1)->runtime.f_running; },
+            [&] {
+                return !sub_app(0)->runtime.f_running && !sub_app(1)->runtime.f_running &&
+                       shown() == idle;
+            },
             10000);
     }
 
@@ -327,30 +331,73 @@ TEST_F(RecCouplerTest, ScreenshotShowsTheCouplerBelowTheChannels)
 
 namespace {
 
-/* STOP over two channels, the first of which takes connections and never
- * answers: one call time-out, the second channel is not sent its stop, the
- * operator is told; the next STOP costs no wait; the close is quick. */
-TEST_F(RecCouplerTest, HungChannelEndsTheStopAfterOneTimeOut)
+/* Stop ALL while both channels record and the first one's server is hung
+ * (it takes connections and never answers) or down: the window waits for
+ * no server, the second channel stops and its recording is named, the
+ * first is named to the operator as not confirming its stop, and only then
+ * does the coupler show idle. A second Stop ALL costs no wait either. */
+struct silent_case {
+    const char *name;
+    bool hung; /* else down */
+};
+
+void PrintTo(const silent_case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class RecCouplerSilentChannel : public RecCouplerTest,
+                                public ::testing::WithParamInterface<silent_case> {
+};
+
+TEST_P(RecCouplerSilentChannel, StopAllStopsTheOthersAndNamesTheSilentOne)
 {
     call_timeout_scope hang_timeout(TEST_HANG_CALL_TIMEOUT_MS);
-    start_coupler();
-    sim().hang();
+    ASSERT_NO_FATAL_FAILURE(start_coupler());
+    click(c().button_cue_record);
+    ASSERT_EQ(shown(), cued);
+    click(c().button_cont_record);
+    ASSERT_EQ(shown(), recording);
+    ASSERT_TRUE(shows(1, "RECORDING"));
+    if (GetParam().hung)
+        sim().hang();
+    else
+        sim().stop();
+
     stall_meter meter;
     click(c().button_stop);
-    EXPECT_LE(meter.longest_ms(), TEST_HANG_CALL_TIMEOUT_MS + test_ms(500))
-        << "one call time-out at most";
-    EXPECT_EQ(sim().calls("VeltroxIO.Stop").size(), 1u);
-    EXPECT_EQ(sim_b_.calls("VeltroxIO.Stop").size(), 0u) << "the stop ended at channel A";
-    EXPECT_EQ(silent_box_text(), "Channel A is not answering");
+    EXPECT_LT(meter.longest_ms(), TEST_HANG_CALL_TIMEOUT_MS / 2) << "the window waited on a server";
+    const std::vector<bool> stopping = {true, false, false, false, false, false};
+    EXPECT_EQ(shown(), stopping) << "not idle before the stops are settled";
+
+    ASSERT_TRUE(gui_pump_until([&] { return shown() == idle; }, test_ms(15000)));
+    EXPECT_EQ(0, sim_b_.lock()->channel.status) << "channel B stopped";
+    EXPECT_GE(sim_b_.calls("VeltroxIO.Stop").size(), 1u);
+    EXPECT_EQ(0, sub_app(1)->runtime.f_running);
+    EXPECT_TRUE(has_item(1, "/path/chB-FOOBAR-00")) << "B's recording named";
+    EXPECT_EQ(box_text(UI_REC_COUPLER_UNCONFIRMED_TITLE),
+              "The stop is not confirmed by Channel A: it is sent again until the channel stops.");
+    EXPECT_EQ(1, sub_app(0)->runtime.f_running) << "A's stop is still being sent";
 
     meter.reset();
     click(c().button_stop);
-    EXPECT_LT(meter.longest_ms(), TEST_HANG_CALL_TIMEOUT_MS / 2)
-        << "the marked channel fails at once";
-    EXPECT_EQ(sim().calls("VeltroxIO.Stop").size(), 1u);
+    EXPECT_LT(meter.longest_ms(), TEST_HANG_CALL_TIMEOUT_MS / 2) << "the window waited on a server";
+    ASSERT_TRUE(gui_pump_until([&] { return shown() == idle; }, test_ms(15000)));
 
-    gui_close_main_window(app_->window); /* how soon: the hang bench */
-    sim().resume();
+    if (GetParam().hung) {
+        /* Once the server answers, A's stop is confirmed and its recording named. */
+        sim().resume();
+        ASSERT_TRUE(gui_pump_until([&] { return sub_app(0)->runtime.f_running == 0; }, test_ms(15000)));
+        EXPECT_EQ(0, sim().lock()->channel.status);
+        EXPECT_TRUE(has_item(0, "/path/chA-FOOBAR-00"));
+    }
+    gui_close_main_window(app_->window);
 }
+
+INSTANTIATE_TEST_SUITE_P(FirstChannel, RecCouplerSilentChannel,
+                         ::testing::Values(silent_case{"Hung", true}, silent_case{"Down", false}),
+                         [](const ::testing::TestParamInfo<silent_case> &i) {
+                             return std::string(i.param.name);
+                         });
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "ingest/schdrec.h"
+#include "ingest/app_worker.h"
 #include "ingest/schdrec_texts.h"
 
 #include "client/strl.h"
@@ -7,6 +8,7 @@
 #include "platform/platform_mutex.h"
 #include "tests/support/sim_fixture.h"
 #include "tests/support/stderr_capture.h"
+#include "tests/support/test_time.h"
 
 #include <gtest/gtest.h>
 
@@ -625,11 +627,25 @@ TEST_F(ScheduleModelTest, AnItemSavedPastTheListsRoomTakesTheLastRow)
     }
 }
 
+/* The stop goes out from a worker, which ends once a status confirms it. */
 TEST_F(ScheduleModelTest, ChannelStopStopsTheRecordChannel)
 {
+    {
+        auto w = sim().lock();
+        w->channel.status = -1;
+        w->channel.speed = 1;
+    }
     stderr_capture capture;
-    schdrec_channel_stop(ctx_);
+    EXPECT_EQ(schdrec_channel_stop(ctx_), 0);
+    EXPECT_TRUE(sim().wait_calls("VeltroxIO.Stop", 1, test_ms(5000)));
+    const gint64 until = g_get_monotonic_time() + test_ms(10000) * 1000LL;
+    while (ctx_->runtime.f_running && g_get_monotonic_time() < until)
+        g_usleep(10000);
+    EXPECT_EQ(ctx_->runtime.f_running, 0) << "the stop confirmed";
+    app_worker_join(ctx_);
     EXPECT_EQ(calls("VeltroxIO.Stop").size(), 1u);
+    EXPECT_EQ(sim().lock()->channel.status, 0);
+    EXPECT_EQ(ctx_->runtime.idx, -1);
     EXPECT_NE(capture.take().find("schdrec_channel_stop:"), std::string::npos);
 }
 

@@ -3,6 +3,7 @@
 #include "common/vtr/vtr_cmd.h"
 #include "ingest/jog_shuttle.h"
 #include "tests/support/gui_harness.h"
+#include "tests/support/stall_meter.h"
 #include "tests/support/vtr_panel_fixture.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +125,26 @@ TEST_F(VtrControlPanelTest, ButtonsSendTheirCommands)
     gui_click(ctl->ui[VTR_CONTROL_UI_BUTTON_PAUSE]);
     ASSERT_TRUE(got("JOG_FWD"));
     EXPECT_EQ(0, last_byte("JOG_FWD")) << "still: jog at speed 0";
+}
+
+/* A transport press while the deck is silent is refused and told: it is
+ * not left queued to go out whenever the deck answers again. */
+TEST_F(VtrControlPanelTest, PressWhileTheDeckIsSilentIsRefusedAndTold)
+{
+    deck.set_fault(vtr_deck::FAULT_SILENT);
+    int online = 1;
+    ASSERT_TRUE(gui_pump_until(
+        [&] { return vtr_srv_get(srv, VTR_SRV_ONLINE, &online) == 0 && !online; }, 5000));
+    gui_click(ctl->ui[VTR_CONTROL_UI_BUTTON_PLAY]);
+    EXPECT_EQ("The VTR is not answering", silent_box_text());
+    silent_box_close();
+
+    deck.set_fault(vtr_deck::FAULT_NONE);
+    ASSERT_TRUE(gui_pump_until(
+        [&] { return vtr_srv_get(srv, VTR_SRV_ONLINE, &online) == 0 && online; }, 5000));
+    gui_click(ctl->ui[VTR_CONTROL_UI_BUTTON_FREW]);
+    EXPECT_TRUE(got("REWIND"));
+    EXPECT_EQ(0, deck.count("PLAY")) << "the refused press never went out";
 }
 
 TEST_F(VtrControlPanelTest, MarkTakesTheDeckTimeAndGoToMarkParksThere)

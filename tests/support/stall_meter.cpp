@@ -48,12 +48,17 @@ long stall_meter::longest_ms()
 
 std::string silent_box_text()
 {
+    return box_text("Not answering");
+}
+
+std::string box_text(const std::string &box_title)
+{
     std::string text;
     GList *all = gtk_window_list_toplevels();
     for (GList *l = all; l; l = l->next) {
         GtkWindow *w = GTK_WINDOW(l->data);
         const char *title = gtk_window_get_title(w);
-        if (!GTK_IS_MESSAGE_DIALOG(w) || !title || std::string(title) != "Not answering")
+        if (!GTK_IS_MESSAGE_DIALOG(w) || !title || std::string(title) != box_title)
             continue;
         gui_dialog_mark_answered(GTK_DIALOG(w));
         gchar *t = NULL;

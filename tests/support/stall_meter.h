@@ -42,6 +42,9 @@ private:
  * over from then on. */
 std::string silent_box_text();
 
+/* The same for the message box titled box_title. */
+std::string box_text(const std::string &box_title);
+
 /* Closes the "Not answering" box when it is up, as the operator would. */
 void silent_box_close();
 

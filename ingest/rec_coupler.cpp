@@ -65,16 +65,24 @@ void segment_timer_remove(app_base_t *ctx)
     }
 }
 
+/* A timer of the coupler ends with the program: true (timer cleared)
+ * once it closes. */
+bool timer_ends(app_base_t *ctx, guint *timer)
+{
+    if (ctx->app->f_exit == 0)
+        return false;
+    *timer = 0;
+    return true;
+}
+
 } // namespace
 
 gboolean rec_coupler_segment_tick(gpointer data)
 {
     app_base_t *ctx = static_cast<app_base_t *>(data);
     auto &c = coupler_of(ctx);
-    if (ctx->app->f_exit != 0) {
-        c.segment_timer = 0;
+    if (timer_ends(ctx, &c.segment_timer))
         return FALSE;
-    }
     const int len = item_seg_length[c.item_seg_len_idx];
     const double now = segment_clock();
     if (rec_coupler_segment_due(c.segment_timer_spent, c.segment_timer_start, now, len)) {
@@ -256,10 +264,8 @@ gboolean rec_coupler_stop_tick(gpointer data)
 {
     app_base_t *ctx = static_cast<app_base_t *>(data);
     auto &c = coupler_of(ctx);
-    if (ctx->app->f_exit != 0) {
-        c.stop_timer = 0;
+    if (timer_ends(ctx, &c.stop_timer))
         return FALSE;
-    }
     unsigned unconfirmed = 0;
     std::string names;
     each_channel(ctx, false, [&](app_base_t *ch) {

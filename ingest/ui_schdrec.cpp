@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/settings/settings.h"
+#include "common/srv/srv_result.h"
 #include "common/timecode.h"
 #include "common/ui_dlg.h"
 #include "common/ui_tools.h"
@@ -262,7 +263,13 @@ void drop_report(gpointer data) { delete static_cast<late_report *>(data); }
 
 void btn_trim_m_clicked(app_base_t *ctx) { schdrec_expand_curr(ctx, -1); }
 void btn_trim_p_clicked(app_base_t *ctx) { schdrec_expand_curr(ctx, 1); }
-void btn_stop_clicked(app_base_t *ctx) { schdrec_expand_curr(ctx, 0); }
+/* The current recording's stop: a refusal, or no answer, is told; what
+ * became of the recording shows in the service's state. */
+void btn_stop_clicked(app_base_t *ctx)
+{
+    srv_result_tell(ctx->app->window, _("Stop recording"), schdrec_expand_curr(ctx, 0),
+                    _("the stop of the current recording"), NULL);
+}
 
 bool is_preview_key(guint keyval)
 {

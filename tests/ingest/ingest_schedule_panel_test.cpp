@@ -719,6 +719,23 @@ INSTANTIATE_TEST_SUITE_P(Modes, SchedulePanelModeTest,
 
 /* The service refuses the new or edited item: the operator is told and the
  * old item stays. */
+/* The stop of the current recording refused by the service (nothing
+ * records) is told with the service's answer. */
+TEST_F(SchedulePanelTest, ARefusedStopOfTheCurrentRecordingIsTold)
+{
+    start();
+    /* The words of common/srv/srv_result.h, with the service's answer. */
+    auto told = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK);
+    gui_click(ctx_->buttons[BUTTON_SCHD_CTL_STOP]);
+    ASSERT_TRUE(gui_responder_wait(told));
+    ASSERT_EQ(calls("VeltroxSched.SchedExpandCurr").size(), 1u);
+    EXPECT_EQ(calls("VeltroxSched.SchedExpandCurr")[0].params.at(0).i, 0);
+    EXPECT_EQ(told->title, "Stop recording");
+    EXPECT_EQ(told->text.rfind("The stop of the current recording was refused by the server (-16", 0),
+              0u)
+        << told->text;
+}
+
 TEST_F(SchedulePanelTest, ARefusedPlanChangeIsShownAndTheOldItemStays)
 {
     int id = add(item("news"));

@@ -8,6 +8,7 @@
 #include "platform/platform_mutex.h"
 #include "tests/ingest/ingest_app_fixture.h"
 #include "tests/support/call_timeout.h"
+#include "tests/support/stall_meter.h"
 #include "tests/support/stderr_capture.h"
 #include "tests/support/test_time.h"
 
@@ -818,6 +819,33 @@ INSTANTIATE_TEST_SUITE_P(Channels, CrashRecordEndings,
                                     (std::get<1>(i.param) ? "EndedByTheChannel"
                                                           : "StoppedByTheOperator");
                          });
+
+/* A record start or a pause the server does not answer may have been
+ * carried out: the operator is told so, not that it failed, and the panel
+ * keeps its button set. */
+TEST_F(CrashRecordHangTest, UnansweredStartAndPauseAreToldAsOfUnknownOutcome)
+{
+    ASSERT_NO_FATAL_FAILURE(start_channel());
+    click(button(CTL_BTN_REC));
+    ASSERT_TRUE(shows_set(UI_SRV_BTN_CUED));
+    sim().hang();
+    auto start = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
+    gui_click(button(CTL_BTN_REC2));
+    ASSERT_TRUE(gui_responder_wait(start));
+    EXPECT_EQ(start->text.rfind("The server did not answer the record start: it may have been "
+                                "carried out all the same.",
+                                0),
+              0u)
+        << start->text;
+    EXPECT_EQ(button_set(), UI_SRV_BTN_CUED);
+    EXPECT_EQ(ctx_->runtime.idx, -1);
+
+    EXPECT_NE(crashrecord_pause(ctx_, 1), 0);
+    EXPECT_EQ(silent_box_text(), "Channel A is not answering");
+    silent_box_close();
+    EXPECT_EQ(button_set(), UI_SRV_BTN_CUED);
+    sim().resume();
+}
 
 /* What refuses a cue, and what the operator is told. */
 TEST_F(CrashRecordTest, RefusalsAndFailuresReachTheCaller)

@@ -75,6 +75,9 @@ int channel_stop_start(app_base_t *ctx)
     if (ctx->runtime.f_running || ctx->app->f_exit != 0)
         return -16;
     ui_srv_stop_pressed(&ctx->srv.ui);
+    /* Until confirmed, the stop alone: a record pressed now would be refused. */
+    if (ctx->type == APP_TYPE_INGEST)
+        ui_srv_show_ctl_btn(&ctx->srv.ui, UI_SRV_BTN_RUNNING);
     /* Before the thread exists: nothing else may start in between. */
     ctx->runtime.idx = CHANNEL_STOP_IDX;
     int r = app_worker_start(ctx, stop_proc, ctx);

@@ -186,6 +186,25 @@ bool ask(const char *fmt, ...)
     return ui_dialog_ok_cancel_async(msg, NULL) != 0;
 }
 
+/* Whether the deck answers again after a command of ours got no reply,
+ * waited for up to the moment: the service's own polls have read replies
+ * since (its online flag may not have seen the silence yet). Two of them:
+ * the first may be a poll's that was read before our command went out. */
+bool deck_answers_again(item_run &r)
+{
+    unsigned seen = 0, now = 0;
+    vtr_srv_get(deck(r), VTR_SRV_ANSWERS, &seen);
+    const gint64 until = g_get_monotonic_time() + deck_moment_us();
+    for (;;) {
+        vtr_srv_get(deck(r), VTR_SRV_ANSWERS, &now);
+        if (now - seen >= 2)
+            return true;
+        if (g_get_monotonic_time() >= until)
+            return false;
+        sleep_us(deck_moment_us() / 100);
+    }
+}
+
 /* Silent STOPs the deck is sent again, once it answers, before the
  * operator is asked. */
 const int DECK_STOP_RESENDS = 3;
@@ -193,7 +212,8 @@ const int DECK_STOP_RESENDS = 3;
 /* The deck's STOP, done only on its ACK: a STOP without a reply is sent
  * again once the deck answers; a deck silent past the moment, or one that
  * refuses, is told to the operator, whose Cancel lets it be (and is not
- * asked again for the item). True once the deck acknowledged. */
+ * asked again for the item). True once the deck acknowledged (or with no
+ * deck). */
 bool deck_stop(item_run &r)
 {
     int resends = 0;
@@ -201,9 +221,10 @@ bool deck_stop(item_run &r)
         unsigned char buf[VTR_CMD_BUF_LEN];
         const int id = vtr_srv_send_cmd_sync(deck(r), buf, VTR_CMD_STOP);
         if (id == VTR_CMD_ACK || id == -ENOENT) /* -2: no deck to stop */
-            return id == VTR_CMD_ACK;
+            return true;
         fprintf(stderr, "ingest_proc: %s=%d\n", vtr_cmd_name(VTR_CMD_STOP), id);
-        if (id < 0 && !r.deck_stop_given_up && resends++ < DECK_STOP_RESENDS && deck_back(r))
+        if (id < 0 && !r.deck_stop_given_up && resends++ < DECK_STOP_RESENDS &&
+            deck_answers_again(r))
             continue;
         if (r.deck_stop_given_up || r.ctx->app->f_exit != 0) {
             fprintf(stderr, "ingest_proc: VTR [%s] not confirmed stopped\n", r.slot->vtr.title);

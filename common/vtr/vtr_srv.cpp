@@ -74,6 +74,7 @@ struct vtr_srv_desc {
     vtr_srv_async_cmd_queue_item_t *async_cmd_q_tail;
     int f_tc_only;
     std::atomic<int> reply_reads{VTR_SRV_EMPTY_READS_MAX};
+    unsigned answers; /* replies to the loop's exchanges so far; under lock */
 };
 
 namespace {
@@ -126,6 +127,7 @@ void vtr_srv_check_state_after_cmd(vtr_srv_t *srv, int r, const unsigned char *b
         if (r < 0) {
             memset(c, 0, sizeof(*c));
         } else {
+            srv->answers++;
             switch (r) {
             case VTR_CMD_DEVICE_TYPE_DATA:
                 vtr_cmd_parse(buf, len, &c->model_id);
@@ -377,6 +379,9 @@ int vtr_srv_get(vtr_srv_t *srv, int param, ...)
     }
     case VTR_SRV_TC_KNOWN:
         *va_arg(ap, int *) = c->tc_known;
+        break;
+    case VTR_SRV_ANSWERS:
+        *va_arg(ap, unsigned *) = srv->answers;
         break;
     case VTR_SRV_BIT_KNOWN: {
         int b = va_arg(ap, int);

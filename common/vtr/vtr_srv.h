@@ -41,6 +41,11 @@ enum {
     /* get: int *: 1 once a time reply has been read since the deck came
      * online, 0 before (VTR_SRV_TC then holds no time the deck gave) */
     VTR_SRV_TC_KNOWN = 9,
+    /* get: unsigned *: the replies the loop's exchanges have read so far
+     * (it wraps): one that grows after a command of another thread went
+     * unanswered shows the deck answers again, which the online flag alone
+     * does not (a lost reply of another thread's leaves it as it was) */
+    VTR_SRV_ANSWERS = 10,
 };
 
 /* A status bit: byte (b >> 8) & 0xF of the status bytes, mask b & 0xFF. */
@@ -78,8 +83,8 @@ int vtr_srv_destroy(vtr_srv_t *srv);
 /* VTR_SRV_PORT (a path of at most 127 characters, else -22),
  * VTR_SRV_TC_ONLY or VTR_SRV_REPLY_READS (below 1: -22); other params -3. */
 int vtr_srv_set(vtr_srv_t *srv, int param, ...);
-/* VTR_SRV_PORT to VTR_SRV_BIT, VTR_SRV_BIT_KNOWN and VTR_SRV_TC_KNOWN;
- * other params -3. A
+/* VTR_SRV_PORT to VTR_SRV_BIT, VTR_SRV_BIT_KNOWN, VTR_SRV_TC_KNOWN and
+ * VTR_SRV_ANSWERS; other params -3. A
  * bit outside the ten status bytes reads as 0. */
 int vtr_srv_get(vtr_srv_t *srv, int param, ...);
 

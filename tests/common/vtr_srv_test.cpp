@@ -468,6 +468,33 @@ TEST_F(VtrSrvTest, UnusablePortLeavesTheServiceOffline)
     unlink(file);
 }
 
+/* The replies the loop reads are counted: the count grows while the deck
+ * answers, not while it is silent (nor for another thread's lost command),
+ * and grows again once it answers. */
+TEST_F(VtrSrvTest, AnswersCountTheLoopsReplies)
+{
+    auto answers = [&] {
+        unsigned n = 0;
+        EXPECT_EQ(0, vtr_srv_get(srv, VTR_SRV_ANSWERS, &n));
+        return n;
+    };
+    ASSERT_EQ(0, vtr_srv_start(srv));
+    ASSERT_TRUE(wait_online());
+    const unsigned first = answers();
+    EXPECT_TRUE(wait_until([&] { return answers() - first >= 3; }, test_ms(5000)));
+
+    deck.set_fault(vtr_deck::FAULT_SILENT);
+    ASSERT_TRUE(wait_until([&] { return get(VTR_SRV_ONLINE) == 0; }, test_ms(5000)));
+    const unsigned silent = answers();
+    unsigned char buf[VTR_CMD_BUF_LEN];
+    EXPECT_GT(0, vtr_srv_send_cmd_sync(srv, buf, VTR_CMD_STOP));
+    EXPECT_EQ(silent, answers());
+
+    deck.set_fault(vtr_deck::FAULT_NONE);
+    EXPECT_TRUE(wait_until([&] { return answers() - silent >= 2; }, test_ms(5000)));
+    EXPECT_EQ(0, on_worker([&] { return vtr_srv_stop(srv); }));
+}
+
 TEST_F(VtrSrvTest, SecondStartAndStopAnswerMinusFourAndARestartWorks)
 {
     ASSERT_EQ(0, vtr_srv_start(srv));

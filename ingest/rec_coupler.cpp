@@ -56,13 +56,17 @@ void each_channel(app_base_t *ctx, bool cued_only, F f)
     }
 }
 
+void timer_remove(guint *timer)
+{
+    if (*timer) {
+        g_source_remove(*timer);
+        *timer = 0;
+    }
+}
+
 void segment_timer_remove(app_base_t *ctx)
 {
-    auto &c = coupler_of(ctx);
-    if (c.segment_timer) {
-        g_source_remove(c.segment_timer);
-        c.segment_timer = 0;
-    }
+    timer_remove(&coupler_of(ctx).segment_timer);
 }
 
 /* A timer of the coupler ends with the program: true (timer cleared)
@@ -184,10 +188,7 @@ int rec_coupler_release(app_base_t *ctx)
 {
     auto &c = coupler_of(ctx);
     segment_timer_remove(ctx);
-    if (c.stop_timer) {
-        g_source_remove(c.stop_timer);
-        c.stop_timer = 0;
-    }
+    timer_remove(&c.stop_timer);
     if (c.lib_dialog_ctx)
         library_ui_select_item_dialog_destroy(&c.lib_dialog_ctx);
     return 0;
@@ -313,7 +314,8 @@ void rec_coupler_stop(app_base_t *ctx)
     });
     c.cued_mask = 0;
     ui_rec_coupler_show_state(ctx, REC_COUPLER_STOPPING);
-    if (rec_coupler_stop_tick(ctx) && !c.stop_timer)
+    timer_remove(&c.stop_timer); /* an earlier press's */
+    if (rec_coupler_stop_tick(ctx))
         c.stop_timer = gdk_threads_add_timeout(REC_COUPLER_STOP_TICK_MS, rec_coupler_stop_tick, ctx);
 }
 

@@ -46,8 +46,7 @@ static int control_req_paused(instance_t *app, int *silent)
     *silent = r < 0 && veltrox_unanswered();
     if (r >= 0)
         return 1;
-    fprintf(stderr, "%s: veltrox_pause()=%d%s, request not carried out
-", REQ, r,
+    fprintf(stderr, "%s: veltrox_pause()=%d%s, request not carried out\n", REQ, r,
             *silent ? " (no answer)" : "");
     return 0;
 }

@@ -538,6 +538,7 @@ TEST_F(Print2Tape, StopsAtThePrintsEndAreDoneOnlyWhenConfirmed)
         destroyed = false;
         said.clear();
         sim().clear_overrides();
+        sim().clear_calls(); /* record_simple waits for this print's first check */
         open();
         record_simple();
         int stops = deck.count("STOP");

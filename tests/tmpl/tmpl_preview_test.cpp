@@ -379,50 +379,38 @@ TEST_F(TmplPreviewTest, StatusNumbersAtTheEndsOfIntAreHeld)
 
 /* A stop or pause the preview channel refuses is not taken as done: the
  * operator is told with its answer, and what depended on it is not sent. */
-TEST_F(TmplPreviewTest, RefusedStopAtStartIsToldAndNothingIsCuedOverIt)
+TEST_F(TmplPreviewTest, RefusedStopOrPauseIsToldAndEndsItsStep)
 {
-    sim().reply_with("VeltroxIO.Stop", sim::st({{"result", sim::i4(-5)}}));
-    auto box = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK, 10000);
-    start_preview();
-    ASSERT_TRUE(gui_responder_wait(box, 10000));
-    EXPECT_EQ(box->title, "PREVIEW");
-    EXPECT_NE(box->text.find("The stop of the preview channel was refused by the server (-5"),
-              std::string::npos)
-        << box->text;
-    EXPECT_EQ(sim().calls("VeltroxIO.Stop").size(), 1u);
-    EXPECT_TRUE(sim().calls("VeltroxIO.CuePlay").empty());
-    EXPECT_TRUE(sim().calls("VeltroxIO.PlaylistInsertTemplate").empty());
-}
-
-TEST_F(TmplPreviewTest, RefusedPauseIsToldAndEndsItsStep)
-{
-    start_preview();
     const struct {
         const char *what;
+        const char *method;
         std::function<void()> act;
-        const char *not_sent; /* the step after the pause, left out */
+        std::vector<const char *> not_sent; /* the steps after it, left out */
     } cases[] = {
-        {"pause button", [&] { gui_click(app_->ui[UI_BTN_TIMELINE_PAUSE]); }, nullptr},
-        {"timeline drag",
+        {"stop at start", "VeltroxIO.Stop", [&] { start_preview(); },
+         {"VeltroxIO.CuePlay", "VeltroxIO.PlaylistInsertTemplate"}},
+        {"pause button", "VeltroxIO.Pause", [&] { gui_click(app_->ui[UI_BTN_TIMELINE_PAUSE]); }, {}},
+        {"timeline drag", "VeltroxIO.Pause",
          [&] {
              g_signal_emit_by_name(app_->ui[UI_TIMELINE], "timeline_subclip_signal_pos_modified",
                                    (gfloat)2.0);
          },
-         "VeltroxIO.PlaylistSeek"},
+         {"VeltroxIO.PlaylistSeek"}},
     };
-    sim().reply_with("VeltroxIO.Pause", sim::st({{"result", sim::i4(-5)}}));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
+        sim().clear_overrides();
+        sim().reply_with(c.method, sim::st({{"result", sim::i4(-5)}}));
         sim().clear_calls();
         auto box = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK, 10000);
         c.act();
         ASSERT_TRUE(gui_responder_wait(box, 10000));
         EXPECT_EQ(box->title, "PREVIEW");
-        EXPECT_NE(box->text.find("The pause of the preview channel was refused by the server (-5"),
-                  std::string::npos)
-            << box->text;
-        EXPECT_EQ(sim().calls("VeltroxIO.Pause").size(), 1u);
-        if (c.not_sent)
-            EXPECT_TRUE(sim().calls(c.not_sent).empty()) << c.not_sent;
+        std::string told = std::string("The ") + (c.method[10] == 'S' ? "stop" : "pause") +
+                           " of the preview channel was refused by the server (-5";
+        EXPECT_NE(box->text.find(told), std::string::npos) << box->text;
+        EXPECT_EQ(sim().calls(c.method).size(), 1u);
+        for (const char *m : c.not_sent)
+            EXPECT_TRUE(sim().calls(m).empty()) << m;
     }
 }

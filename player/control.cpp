@@ -37,8 +37,9 @@ int cue_first(playout_t *app, player_t *player, int j)
                      : control_checked(app, player, "CuePlay", veltrox_cue_play(url));
     if (control_halts(r))
         return r;
+    /* No clip goes into a channel not known to be paused. */
     r = control_checked(app, player, "Pause", veltrox_pause(url));
-    return control_halts(r) ? r : 0;
+    return r < 0 ? r : 0;
 }
 
 int cue_item(playout_t *app, player_t *player, int j, int n)

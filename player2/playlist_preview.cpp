@@ -23,12 +23,17 @@ bool cue_alone(instance_t *app, playlist_item_t *item, veltrox_status_t *status)
 {
     char *url = app->preview.srv.url;
     int r;
-    if ((r = veltrox_stop(url)) != 0)
+    /* A stop or pause the channel did not confirm is told: the channel may
+     * still play what it played. */
+    if ((r = veltrox_stop(url)) != 0) {
         fprintf(stderr, "%s: veltrox_stop([%s])=%d failed\n", func, url, r);
-    else if ((r = veltrox_cue_play(url)) != 0)
+        subclip_preview_told(app->window, r, "the stop of the preview channel");
+    } else if ((r = veltrox_cue_play(url)) != 0) {
         fprintf(stderr, "%s: veltrox_cue_play([%s])=%d failed\n", func, url, r);
-    else if ((r = veltrox_pause(url)) != 0)
+    } else if ((r = veltrox_pause(url)) != 0) {
         fprintf(stderr, "%s: veltrox_pause([%s])=%d failed\n", func, url, r);
+        subclip_preview_told(app->window, r, "the pause of the preview channel");
+    }
     else if ((r = cue_func(app, &app->preview, item->event, 0, 1, &item->event)) < 0)
         fprintf(stderr, "%s: cue_func([%s])=%d failed\n", func, url, r);
     else if ((r = veltrox_playlist_seek(url, 0)) != 0)

@@ -87,8 +87,10 @@ void cue_block(playout_t *app, player_t *player, const control_cue_t *cue, int i
 
     for (int j = start; j <= stop; j++)
         *playout_field(playout_item(app, j), app->rec->int_idx) = -1;
+    /* Items go only into a channel that confirmed its pause: one that may
+     * play would put them on air as they come. */
     if (control_halts(control_checked(app, player, "CuePlay", veltrox_cue_play(url))) ||
-        control_halts(control_checked(app, player, "Pause", veltrox_pause(url))))
+        control_checked(app, player, "Pause", veltrox_pause(url)) < 0)
         return;
 
     std::vector<int> order(stop - start + 1);
@@ -171,8 +173,10 @@ int control_route_command(playout_t *app, control_command_t command, const contr
     switch (command) {
     case CONTROL_CUE:
     case CONTROL_STOP:
-        if (control_halts(control_checked(app, player, "Stop", veltrox_stop(url))))
-            break;
+        /* Stopped only on the channel's word: a refused or unanswered stop
+         * leaves the channel as it was, neither cleared nor cued over. */
+        if ((r = control_checked(app, player, "Stop", veltrox_stop(url))) < 0)
+            return r;
         player->playlist_length = -1;
         if (control_halts(
                 control_checked(app, player, "PlaylistClear", veltrox_playlist_clear(url))))
@@ -184,7 +188,8 @@ int control_route_command(playout_t *app, control_command_t command, const contr
         play_selected(app);
         break;
     case CONTROL_PAUSE:
-        control_checked(app, player, "Pause", veltrox_pause(url));
+        if ((r = control_checked(app, player, "Pause", veltrox_pause(url))) < 0)
+            return r;
         break;
     }
     return 0;

@@ -22,7 +22,7 @@ typedef enum control_command {
  * paused; then for each item of the walk, in cue order: */
 typedef struct control_cue_desc {
     /* Once, before the first item is sent (NULL: nothing); a negative
-     * result from a channel that gave no answer ends the cue. */
+     * result ends the cue. */
     int (*before_first)(playout_t *app, player_t *player, int j);
     /* Sends item j, the n-th of the walk, to the channel's server playlist;
      * returns 0 when the channel took it. */
@@ -36,8 +36,11 @@ typedef struct control_cue_desc {
 int control_get_block_info(playout_t *app, int *idx, int *start, int *stop, player_t **player);
 
 /* Carries out a transport command with the program's cue step. Returns 0,
- * the negative code of control_get_block_info when there is no block, or -2
- * when the operator declined to interrupt a recording. */
+ * the negative code of control_get_block_info when there is no block, -2
+ * when the operator declined to interrupt a recording, or the negative
+ * result of a stop or pause command the channel refused or did not answer
+ * (CUE and STOP then go no further; the status line tells it). A cue whose
+ * pause was not confirmed sends no item. */
 int control_route_command(playout_t *app, control_command_t command, const control_cue_t *cue);
 
 /* The same for a transport button: the four buttons have consecutive ids

@@ -60,9 +60,34 @@ int p2t_tc_bcd(print2tape_t *ctx)
     return vtr_cmd_tc_digits(tc);
 }
 
-void p2t_cmd(print2tape_t *ctx, int cmd, int arg = 0)
+/* One command; its reply's id (ACK, NACK) or the negative result of an
+ * exchange that got none, logged when it is no ACK. */
+int p2t_cmd(print2tape_t *ctx, int cmd, int arg = 0)
 {
-    vtr_srv_send_cmd_sync(ctx->vtr.ctx, NULL, cmd, arg);
+    int id = vtr_srv_send_cmd_sync(ctx->vtr.ctx, NULL, cmd, arg);
+    if (id != VTR_CMD_ACK)
+        g_warning("print2tape: %s=%d", vtr_cmd_name(cmd), id);
+    return id;
+}
+
+/* STOP until the deck says it took it: a STOP it gave no reply to is sent
+ * again, every poll, while it has deck_answer_ms to answer. 0 when ACKed,
+ * -EPERM when refused, -EIO when never answered. Not cut short by an
+ * abort: an abort is when the deck must stop. */
+int p2t_deck_stop(print2tape_t *ctx)
+{
+    long end = p2t_now_ms() + ctx->t.deck_answer_ms;
+    for (;;) {
+        int id = p2t_cmd(ctx, VTR_CMD_STOP);
+        if (id == VTR_CMD_ACK)
+            return 0;
+        if (id == VTR_CMD_NACK)
+            return -EPERM;
+        if (p2t_now_ms() >= end)
+            return -EIO;
+        struct timespec ts = {ctx->t.poll_ms / 1000, (ctx->t.poll_ms % 1000) * 1000000L};
+        nanosleep(&ts, NULL);
+    }
 }
 
 /* GTK-thread sides of the worker's hand-offs. */
@@ -71,9 +96,9 @@ void p2t_label_apply(GtkWidget *label, const char *text)
     gtk_label_set_text(GTK_LABEL(label), text);
 }
 
-void p2t_route_apply(print2tape_t *ctx, int button)
+void p2t_route_apply(print2tape_t *ctx, int button, int *result)
 {
-    ctx->host.route(ctx->host.app, button);
+    *result = ctx->host.route(ctx->host.app, button);
 }
 
 void p2t_worker_done_apply(print2tape_t *ctx)
@@ -105,9 +130,28 @@ void p2t_fail(print2tape_t *ctx, const char *text)
     p2t_status(ctx, text);
 }
 
-void p2t_route(print2tape_t *ctx, int button)
+/* The control operation's result: negative when it was not carried out
+ * (for STOP: the channel did not confirm its stop). */
+int p2t_route(print2tape_t *ctx, int button)
 {
-    G_IDLE_WRAP_RUN_p2t_route_apply(ctx, button);
+    int result = -1;
+    G_IDLE_WRAP_RUN_p2t_route_apply(ctx, button, &result);
+    return result;
+}
+
+/* The last word of a print: the deck and the block stopped, each only on
+ * its own confirmation; what was not confirmed is told and stays on screen,
+ * as either may still be running. */
+void p2t_stop_all(print2tape_t *ctx)
+{
+    int deck = p2t_deck_stop(ctx);
+    int block = p2t_route(ctx, ctx->host.button_stop);
+    if (deck == -EPERM)
+        p2t_fail(ctx, _("ERROR: VTR refused STOP: it may still be running"));
+    else if (deck < 0)
+        p2t_fail(ctx, _("ERROR: VTR did not answer STOP: it may still be running"));
+    else if (block < 0)
+        p2t_fail(ctx, _("ERROR: SRV did not confirm STOP: the block may still be playing"));
 }
 
 /* The RECORD bit as the deck's own status tells it: 1, 0, -EIO when the
@@ -161,6 +205,7 @@ void p2t_supervise(print2tape_t *ctx, int first_wait_ms)
             }
         }
     }
+    /* The worker's end stops both again and waits for their word. */
     p2t_route(ctx, ctx->host.button_stop);
     p2t_cmd(ctx, VTR_CMD_STOP);
 }
@@ -239,10 +284,15 @@ void *print2tape_fsm_proc(void *arg)
 {
     print2tape_t *ctx = static_cast<print2tape_t *>(arg);
     print2tape_control_enable(ctx, 1, 0);
-    p2t_cmd(ctx, VTR_CMD_STOP);
+    /* A deck that does not confirm its STOP is in no known state to start
+     * from. */
+    int stopped = p2t_deck_stop(ctx);
+    if (stopped < 0)
+        p2t_fail(ctx, stopped == -EPERM ? _("ERROR: VTR refused STOP")
+                                        : _("ERROR: VTR does not answer"));
     p2t_wait(ctx, ctx->t.after_stop_ms);
 
-    if (!ctx->fsm.f_abort.load()) {
+    if (stopped == 0 && !ctx->fsm.f_abort.load()) {
         if (print2tape_start_frames(ctx->fsm.start_tc) >= 0) {
             p2t_status(ctx, _("Checking edit mode support"));
             p2t_cmd(ctx, VTR_CMD_EDIT_PRESET, 0x00);
@@ -263,11 +313,10 @@ void *print2tape_fsm_proc(void *arg)
     }
 
     print2tape_control_enable(ctx, 1, 1);
+    p2t_stop_all(ctx);
     ctx->fsm.f_running = -1;
     if (!ctx->fsm.f_failed.load())
         p2t_status(ctx, _("finished"));
-    p2t_cmd(ctx, VTR_CMD_STOP);
-    p2t_route(ctx, ctx->host.button_stop);
     G_IDLE_WRAP_RUN_p2t_worker_done_apply(ctx);
     return NULL;
 }
@@ -423,12 +472,21 @@ void print2tape_go(print2tape_t *ctx)
 
     p2t_worker_join(ctx);
 
-    if (ctx->host.route(ctx->host.app, ctx->host.button_cue) < 0) {
+    int cued = ctx->host.route(ctx->host.app, ctx->host.button_cue);
+    int block = ctx->host.block_url(ctx->host.app, ctx->fsm.player_url, sizeof(ctx->fsm.player_url));
+    if (block < 0)
+        ctx->fsm.player_url[0] = '\0';
+    if (cued < 0 && block < 0) {
         p2t_refuse(ctx, _("NO BLOCK TO CUE"), _("Prepare playlist block"));
         return;
     }
-    if (ctx->host.block_url(ctx->host.app, ctx->fsm.player_url, sizeof(ctx->fsm.player_url)) < 0)
-        ctx->fsm.player_url[0] = '\0';
+    /* A recording not to be interrupted, or a stop before the cue that the
+     * channel did not confirm (the main window's status line tells it):
+     * nothing was cued to print. */
+    if (cued < 0) {
+        p2t_refuse(ctx, _("BLOCK NOT CUED"), _("The block was not cued on its channel"));
+        return;
+    }
 
     int online = 0;
     vtr_srv_get(ctx->vtr.ctx, VTR_SRV_ONLINE, &online);

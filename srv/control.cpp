@@ -1,5 +1,6 @@
 #include "srv/control_private.h"
 
+#include "client/veltrox_mark.h"
 #include "common/ui_dlg.h"
 
 #include <errno.h>
@@ -187,8 +188,15 @@ static int control_cmd_run_one(instance_t *app)
         control_tell_silent(app);
     } else {
         pthread_mutex_unlock(&app->lock);
-        control_async_cmd_exec(cmd, app->srv.url);
+        int r = control_async_cmd_exec(cmd, app->srv.url);
+        /* One the channel gave no answer to is not known done: told. */
+        int silent = r < 0 && veltrox_unanswered();
+        if (r < 0)
+            fprintf(stderr, "%s: queued command=%d%s\n", "control_proc", r,
+                    silent ? " (no answer)" : "");
         pthread_mutex_lock(&app->lock);
+        if (silent)
+            control_tell_silent(app);
     }
     control_async_cmd_release(cmd);
     return 1;
@@ -269,7 +277,12 @@ static void *control_proc(void *arg)
     }
     pthread_mutex_unlock(&app->lock);
 
-    veltrox_stop(app->srv.url);
+    /* The program closes: a stop the channel did not confirm is left in
+     * the log, as no window is left to tell it. */
+    int stopped = veltrox_stop(app->srv.url);
+    if (stopped < 0)
+        fprintf(stderr, "%s: channel %s did not confirm its stop (%d)%s\n", "control_proc",
+                app->srv.host, stopped, veltrox_unanswered() ? ", no answer" : "");
     srv_stop(&app->srv);
     if (f_preview)
         srv_stop(&app->preview);

@@ -71,9 +71,12 @@ static void control_lazy_auto_cue_first(instance_t *app)
         memcpy(full, c->parent->full, sizeof(full));
         int in = c->mark_in, dur = c->duration;
         control_lazy_calls_begin(app);
-        veltrox_pause(app->srv.url);
-        veltrox_playlist_append(app->srv.url, full, in, dur, (char *)"", (char *)"", cookie);
-        veltrox_playlist_seek_to(app->srv.url, 1, 0);
+        /* Nothing is parked on a channel not known to be paused; as after
+         * a failed append, it is tried again after the next fetch. */
+        if (veltrox_pause(app->srv.url) >= 0) {
+            veltrox_playlist_append(app->srv.url, full, in, dur, (char *)"", (char *)"", cookie);
+            veltrox_playlist_seek_to(app->srv.url, 1, 0);
+        }
         control_seq_end(app, 1);
         return;
     }

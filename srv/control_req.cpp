@@ -1,5 +1,7 @@
 #include "srv/control_private.h"
 
+#include "client/veltrox_mark.h"
+
 #include <stdio.h>
 
 #define REQ "control_proc_req_process"
@@ -34,6 +36,31 @@ static int control_req_begin(instance_t *app)
     return 0;
 }
 
+/* The pause a request's calls begin with, inside a sequence: 1 when the
+ * channel took it; 0 when it refused it or gave no answer (logged), and
+ * then *silent tells which: the rest of the request is not sent, for the
+ * channel is not known to be paused. */
+static int control_req_paused(instance_t *app, int *silent)
+{
+    int r = veltrox_pause(app->srv.url);
+    *silent = r < 0 && veltrox_unanswered();
+    if (r >= 0)
+        return 1;
+    fprintf(stderr, "%s: veltrox_pause()=%d%s, request not carried out\n", REQ, r,
+            *silent ? " (no answer)" : "");
+    return 0;
+}
+
+/* After a sequence, lock held: a channel that gave one of its calls no
+ * answer refuses the rest of the pass, and the window is told. */
+static void control_req_silent(instance_t *app, int silent)
+{
+    if (!silent)
+        return;
+    app->cmd_queue.f_refusing = 1;
+    control_tell_silent(app);
+}
+
 /* Whether c still stands in a slot: the lock was released in between. */
 static int control_rels_holds(instance_t *app, const veltrox_lib_subclip_t *c)
 {
@@ -52,15 +79,18 @@ static void control_req_seek(instance_t *app)
     if (!control_req_begin(app))
         return;
     const veltrox_io_clip_t *cur = control_current_clip(app);
-    int idx = app->playlist_srv.status.clip_idx, f_called = 0;
+    int idx = app->playlist_srv.status.clip_idx, f_called = 0, silent = 0;
     if (cur && pos < cur->dur) {
         control_seq_calls(app);
-        veltrox_pause(app->srv.url);
-        int r = veltrox_playlist_seek_to(app->srv.url, idx, pos);
-        fprintf(stderr, "%s:%d veltrox_playlist_seek_to(%d, %d)=%d\n", REQ, __LINE__, idx, pos, r);
+        if (control_req_paused(app, &silent)) {
+            int r = veltrox_playlist_seek_to(app->srv.url, idx, pos);
+            fprintf(stderr, "%s:%d veltrox_playlist_seek_to(%d, %d)=%d\n", REQ, __LINE__, idx, pos,
+                    r);
+        }
         f_called = 1;
     }
     control_seq_end(app, f_called);
+    control_req_silent(app, silent);
 }
 
 static void control_req_in_out(instance_t *app, veltrox_lib_subclip_t *c)
@@ -175,13 +205,17 @@ static void control_req_stop(instance_t *app)
     app->cmd_queue.f_stop = 0;
     if (!control_req_begin(app))
         return;
-    int idx = control_playlist_find(app, NULL);
+    int idx = control_playlist_find(app, NULL), silent = 0;
+    /* Parked on the black clip only once the channel took the pause: the
+     * stop is not done on a channel that may still play. */
     if (idx >= 0) {
         control_seq_calls(app);
-        veltrox_pause(app->srv.url);
-        veltrox_playlist_seek_to(app->srv.url, idx, 0);
+        int r = control_req_paused(app, &silent) ? veltrox_playlist_seek_to(app->srv.url, idx, 0) : 0;
+        if (r < 0)
+            fprintf(stderr, "%s: stop: veltrox_playlist_seek_to(%d, 0)=%d\n", REQ, idx, r);
     }
     control_seq_end(app, idx >= 0);
+    control_req_silent(app, silent);
 }
 
 /* Previous (dir -1) or next (dir 1) clip of the slot table. */

@@ -11,6 +11,7 @@
 #include "client/veltrox_io.h"
 #include "client/veltrox_tmpl.h"
 #include "common/srv/srv_silent.h"
+#include "common/subclip/subclip_dialog.h"
 #include "common/support.h"
 #include "common/timecode.h"
 #include "common/timeline_subclip.h"
@@ -282,6 +283,15 @@ static int silent_at(instance_t *app, int r)
     return srv_silent_check(app->ui[UI_WINDOW], name, r);
 }
 
+/* A stop or pause is done on the channel's word: one it gave no answer to
+ * is told as above, one it refused with its answer. Non-zero then. */
+static int undone_at(instance_t *app, int r, const char *what)
+{
+    if (silent_at(app, r))
+        return 1;
+    return subclip_preview_told(app->ui[UI_WINDOW], r, what);
+}
+
 GtkWidget *timeline_ui_create(GtkWidget *parent, instance_t *app)
 {
     (void)parent;
@@ -303,9 +313,12 @@ GtkWidget *timeline_ui_create(GtkWidget *parent, instance_t *app)
 
     srv_status_cb_add(&app->srv, timeline_ui_srv_status_received, app);
 
-    veltrox_stop(app->srv.url);
+    /* Nothing is cued over a channel that did not confirm its stop. */
+    if (undone_at(app, veltrox_stop(app->srv.url), "the stop of the preview channel"))
+        return panel;
     veltrox_cue_play(app->srv.url);
-    veltrox_pause(app->srv.url);
+    if (undone_at(app, veltrox_pause(app->srv.url), "the pause of the preview channel"))
+        return panel;
     timeline_ui_reinsert(app);
     return panel;
 }
@@ -405,7 +418,8 @@ void timeline_ui_srv_status_received(srv_t *srv, veltrox_status_t *status, void 
 void timeline_ui_pos_modified(GtkWidget *timeline, gfloat pos, gpointer data)
 {
     instance_t *app = static_cast<instance_t *>(data);
-    veltrox_pause(app->srv.url);
+    if (undone_at(app, veltrox_pause(app->srv.url), "the pause of the preview channel"))
+        return;
     seek(app, tc_sec2frames(pos));
 }
 
@@ -458,7 +472,7 @@ gboolean timeline_ui_buttons_cb(GtkWidget *button, gpointer data)
         veltrox_play(app->srv.url);
         break;
     case UI_BTN_TIMELINE_PAUSE:
-        veltrox_pause(app->srv.url);
+        undone_at(app, veltrox_pause(app->srv.url), "the pause of the preview channel");
         break;
     case UI_BTN_TIMELINE_STEP_BACK:
         seek(app, p - 1);

@@ -209,12 +209,16 @@ void on_timeline_pos(GtkWidget *, gfloat t, gpointer data)
     subclip_dialog_seek(dlg, subclip_sec2frames(dlg->rate, t));
 }
 
+/* Nothing is cued over a channel that did not confirm its stop and pause:
+ * the operator is told and sees what the channel shows. */
 void cue(subclip_dialog_t *dlg)
 {
     char *url = dlg->srv->url;
-    veltrox_stop(url);
+    if (subclip_preview_told(dlg->dialog, veltrox_stop(url), "the stop of the preview channel"))
+        return;
     veltrox_cue_play_with_data(url, dlg->timecode);
-    veltrox_pause(url);
+    if (subclip_preview_told(dlg->dialog, veltrox_pause(url), "the pause of the preview channel"))
+        return;
     veltrox_playlist_append(url, dlg->subclip->parent->full, 0, dlg->whole, (char *)"",
                             (char *)"", NULL);
     veltrox_playlist_seek(url, dlg->subclip->mark_in);
@@ -273,7 +277,8 @@ void close_editor(subclip_dialog_t *dlg, veltrox_lib_subclip_t ***psubclips)
         srv_status_cb_clear(dlg->srv, dlg->status_cb_idx);
     while (g_idle_remove_by_data(dlg))
         ;
-    veltrox_stop(dlg->srv->url);
+    /* A channel left not stopped is told before the editor goes. */
+    subclip_preview_told(dlg->dialog, veltrox_stop(dlg->srv->url), "the stop of the preview channel");
     gtk_widget_destroy(dlg->dialog);
     delete dlg;
 }

@@ -41,4 +41,11 @@ int subclip_dialog_with_save(GtkWidget *window, srv_t *srv, veltrox_lib_subclip_
                              int timecode, int f_ro, veltrox_lib_subclip_t ***psubclips,
                              subclip_dialog_save_cb save, void *save_data);
 
+/* Looks at the result r of a stop or pause on a preview channel (`what`
+ * names it, as "the stop of the preview channel"), right after the call: one
+ * the channel refused is told in an error box over window with its answer,
+ * one it did not answer as of unknown outcome. Non-zero then: the channel is
+ * not known to have done it. GTK thread. */
+int subclip_preview_told(GtkWidget *window, int r, const char *what);
+
 #endif

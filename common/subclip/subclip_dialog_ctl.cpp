@@ -3,6 +3,7 @@
 #include <gdk/gdkkeysyms.h>
 
 #include "client/veltrox_io.h"
+#include "common/srv/srv_result.h"
 #include "common/timecode.h"
 #include "common/timeline_subclip.h"
 
@@ -246,6 +247,12 @@ double subclip_dialog_speed(subclip_dialog_t *dlg)
     return dlg->status.playlist_speed;
 }
 
+int subclip_preview_told(GtkWidget *window, int r, const char *what)
+{
+    return srv_result_tell(window, "PREVIEW", r, what, "The channel may still be playing.") !=
+           SRV_RESULT_DONE;
+}
+
 void subclip_dialog_seek(subclip_dialog_t *dlg, int frames)
 {
     veltrox_playlist_seek(dlg->srv->url, frames);
@@ -289,7 +296,8 @@ void subclip_dialog_button(subclip_dialog_t *dlg, int id)
         veltrox_play(dlg->srv->url);
         break;
     case BUTTON_PAUSE:
-        veltrox_pause(dlg->srv->url);
+        subclip_preview_told(dlg->dialog, veltrox_pause(dlg->srv->url),
+                            "the pause of the preview channel");
         break;
     case BUTTON_SPEED_DOWN:
         subclip_dialog_fast(dlg, -1);

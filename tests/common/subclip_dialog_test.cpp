@@ -7,7 +7,10 @@
 #include "common/library/library_icons.h"
 #include "common/timecode.h"
 #include "common/timeline_subclip.h"
+#include "client/veltrox_mark.h"
+#include "tests/support/call_timeout.h"
 #include "tests/support/gui_harness.h"
+#include "tests/support/test_time.h"
 #include "tests/support/sim_fixture.h"
 
 #include <gtest/gtest.h>
@@ -547,6 +550,81 @@ TEST_F(SubclipDialog, NoUpdateAfterClose)
     }
     stop = true;
     mover.join();
+}
+
+/* A stop or pause the preview channel refuses or does not answer is not
+ * taken as done: the operator is told which, and nothing is cued over a
+ * channel that did not stop. */
+TEST_F(SubclipDialog, StopsAndPausesTheChannelDidNotConfirmAreTold)
+{
+    const std::vector<std::string> cued = {"Stop", "CuePlayWithData", "Pause", "PlaylistAppend",
+                                           "PlaylistSeek"};
+    auto with = [](std::vector<std::string> v, std::vector<std::string> more) {
+        v.insert(v.end(), more.begin(), more.end());
+        return v;
+    };
+    const struct {
+        const char *what;
+        bool at_open; /* the box comes before the editor shows */
+        std::function<void(subclip_dialog_t *)> act;
+        const char *told;
+        std::vector<std::string> sent;
+    } cases[] = {
+        {"stop refused at open", true,
+         [&](subclip_dialog_t *) {},
+         "The stop of the preview channel was refused by the server (-5", {"Stop", "Stop"}},
+        {"pause refused at its button", false,
+         [&](subclip_dialog_t *dlg) {
+             sim().reply_with("VeltroxIO.Pause", sim::st({{"result", sim::i4(-5)}}));
+             subclip_dialog_button(dlg, BUTTON_PAUSE);
+         },
+         "The pause of the preview channel was refused by the server (-5", with(cued, {"Pause", "Stop"})},
+        {"stop unanswered at close", false,
+         [&](subclip_dialog_t *) { sim().hang_after("VeltroxIO.Stop"); },
+         "The server did not answer the stop of the preview channel: it may have been carried out "
+         "all the same. The channel may still be playing.",
+         with(cued, {"Stop"})},
+    };
+    call_timeout_scope hang_timeout(TEST_HANG_CALL_TIMEOUT_MS);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        sim().resume();
+        sim().hang_after("VeltroxIO.Stop", false);
+        sim().clear_overrides();
+        veltrox_marks_clear();
+        gui_pump(100);
+        sim().clear_calls();
+        veltrox_lib_subclip_t sub = range(0, 0, &item_, -1);
+        std::shared_ptr<gui_responder> box;
+        if (c.at_open)
+            sim().queue_reply("VeltroxIO.Stop", sim::st({{"result", sim::i4(-5)}}));
+        auto editor = [&] {
+            return gui_respond_to_next_dialog(
+                [&](GtkDialog *d) {
+                    subclip_dialog_t *dlg = subclip_dialog_of(GTK_WIDGET(d));
+                    ASSERT_NE(dlg, nullptr);
+                    if (!c.at_open)
+                        box = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK, 10000);
+                    c.act(dlg);
+                },
+                GTK_RESPONSE_REJECT, 10000);
+        };
+        std::shared_ptr<gui_responder> ed;
+        if (c.at_open)
+            box = gui_respond_to_next_dialog([&](GtkDialog *) { ed = editor(); }, GTK_RESPONSE_OK,
+                                             10000);
+        else
+            ed = editor();
+        EXPECT_EQ(subclip_dialog(NULL, &srv_, &sub, 0, SUBCLIP_EDIT, nullptr), 0);
+        ASSERT_TRUE(box && gui_responder_wait(box, 10000));
+        EXPECT_EQ(box->title, "PREVIEW");
+        EXPECT_NE(box->text.find(c.told), std::string::npos) << box->text;
+        EXPECT_TRUE(ed && ed->answered);
+        EXPECT_EQ(commands(), c.sent);
+    }
+    sim().resume();
+    sim().hang_after("VeltroxIO.Stop", false);
+    veltrox_marks_clear();
 }
 
 namespace {

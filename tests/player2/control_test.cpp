@@ -87,19 +87,21 @@ TEST_F(Control, PlainBlockCuedFromItsMiddle)
 }
 
 /* A step the channel refuses mid-cue (its fault or a negative result) is an
- * answer: the rest of the cue is still sent. */
+ * answer: the rest of the cue is still sent, but for a refused pause: no
+ * item goes into a channel that may be playing. */
 TEST_F(Control, RefusedStepMidCueStillSendsTheRest)
 {
     const std::vector<std::string> whole = {"Stop", "PlaylistClear", "CuePlay", "Pause",
                                             "PlaylistInsertTemplate", "PlaylistInsertTemplate",
                                             "PlaylistInsertTemplate", "PlaylistLoop"};
     std::vector<std::string> no_loop(whole.begin(), whole.end() - 1);
+    std::vector<std::string> paused(whole.begin(), whole.begin() + 4);
     const struct {
         const char *what;
         std::function<void()> refuse;
         const std::vector<std::string> &sent; /* no loop is set when no item was cued */
     } cases[] = {
-        {"fault", [&] { sim().fault("VeltroxIO.Pause", 3, "refused"); }, whole},
+        {"pause fault", [&] { sim().fault("VeltroxIO.Pause", 3, "refused"); }, paused},
         {"negative result",
          [&] { sim().reply_with("VeltroxIO.PlaylistClear", sim::st({{"result", sim::i4(-5)}})); },
          whole},
@@ -275,17 +277,41 @@ TEST_F(Control, FailedInsertMarksOnlyThatItem)
     EXPECT_EQ(item(0).event->flags, CONTROL_EVENT_FLAG_CUED);
 }
 
-TEST_F(Control, FailedTransportShowsOnStatusLine)
+/* A stop the channel refuses is not done: the channel keeps what it plays,
+ * nothing is cleared or cued over it, the cued range stands and the status
+ * line tells which step failed. */
+TEST_F(Control, RefusedStopEndsStopAndCue)
 {
-    fill("I");
+    const struct {
+        const char *what;
+        int button;
+        bool fault; /* else a negative result */
+    } cases[] = {
+        {"STOP, fault", BUTTON_PLAYER_STOP, true},
+        {"STOP, negative result", BUTTON_PLAYER_STOP, false},
+        {"CUE, fault", BUTTON_PLAYER_CUE, true},
+        {"CUE, negative result", BUTTON_PLAYER_CUE, false},
+    };
+    fill("[-]");
     v->select({0});
-    sim().fault("VeltroxIO.Stop", 3, "busy");
-    stderr_capture log;
-    ASSERT_EQ(control_route(app(), BUTTON_PLAYER_STOP), 0);
-    EXPECT_EQ(v->status().rfind("Channel A: Stop failed (", 0), 0u) << v->status();
-    EXPECT_EQ(count_of(log.take(), "control_route: Stop on [" + std::string(url()) + "] failed"), 1);
-    EXPECT_EQ(commands(sim()), (std::vector<std::string>{"Stop", "PlaylistClear"}));
-    EXPECT_EQ(app()->players.item[0].playlist_length, -1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        sim().clear_overrides();
+        ASSERT_EQ(control_route(app(), BUTTON_PLAYER_CUE), 0);
+        ASSERT_EQ(app()->players.item[0].playlist_length, 3);
+        sim().clear_calls();
+        if (c.fault)
+            sim().fault("VeltroxIO.Stop", 3, "busy");
+        else
+            sim().reply_with("VeltroxIO.Stop", sim::st({{"result", sim::i4(-5)}}));
+        stderr_capture log;
+        EXPECT_LT(control_route(app(), c.button), 0);
+        EXPECT_EQ(v->status().rfind("Channel A: Stop failed (", 0), 0u) << v->status();
+        EXPECT_EQ(count_of(log.take(), "control_route: Stop on [" + std::string(url()) + "] failed"), 1);
+        EXPECT_EQ(commands(sim()), (std::vector<std::string>{"Stop"}));
+        EXPECT_EQ(app()->players.item[0].playlist_length, 3);
+        EXPECT_EQ(sim().lock()->channel.count(), 3) << "the cued block stays on the channel";
+    }
 }
 
 TEST_F(Control, RecordingChannelAsksFirst)

@@ -150,3 +150,32 @@ TEST(PlaylistItemPreview, NoPreviewChannel)
     EXPECT_NE(refusal->text.find("No available player for preview"), std::string::npos);
     EXPECT_TRUE(v.commands().empty());
 }
+
+/* A preview whose channel refuses its stop or pause ends there, and the
+ * operator is told with the channel's answer rather than left with no
+ * editor and no word. */
+TEST(PlaylistItemPreview, RefusedStopOrPauseIsToldAndEndsThePreview)
+{
+    const struct {
+        const char *method;
+        const char *told;
+        std::vector<std::string> sent;
+    } cases[] = {
+        {"VeltroxIO.Stop", "The stop of the preview channel was refused by the server (-5",
+         {"Stop"}},
+        {"VeltroxIO.Pause", "The pause of the preview channel was refused by the server (-5",
+         {"Stop", "CuePlay", "Pause"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.method);
+        preview_playlist v;
+        v.focus_select(0);
+        v.sim.reply_with(c.method, sim::st({{"result", sim::i4(-5)}}));
+        auto box = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK, 5000);
+        playlist_item_preview(v.get(), 0);
+        ASSERT_TRUE(gui_responder_wait(box));
+        EXPECT_EQ(box->title, "PREVIEW");
+        EXPECT_NE(box->text.find(c.told), std::string::npos) << box->text;
+        EXPECT_EQ(v.commands(), c.sent);
+    }
+}

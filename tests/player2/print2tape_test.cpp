@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -250,6 +251,24 @@ TEST_F(Print2Tape, UnreadyVtrIsRefusedAfterTheCue)
     }
 }
 
+/* A block whose channel does not confirm the stop before the cue is not
+ * cued: nothing is printed, and the dialog says so rather than that there
+ * is no block. */
+TEST_F(Print2Tape, BlockWhoseStopIsRefusedIsNotPrinted)
+{
+    open();
+    ASSERT_TRUE(online());
+    v->select({0});
+    sim().fault("VeltroxIO.Stop", 3, "busy");
+    auto box = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
+    go();
+    ASSERT_TRUE(gui_responder_wait(box));
+    EXPECT_EQ("BLOCK NOT CUED", box->title);
+    EXPECT_EQ(0u, sim_count("VeltroxIO.PlaylistInsertTemplate"));
+    EXPECT_EQ(0, p2t->fsm.f_running.load());
+    EXPECT_TRUE(deck.commands().empty());
+}
+
 TEST_F(Print2Tape, BadStartTimecodeIsRefusedBeforeAnyCommand)
 {
     open();
@@ -437,7 +456,10 @@ TEST_F(Print2Tape, DeckSilentForGoodWhileRecordingEndsThePrintAndSaysSo)
 
     deck.set_fault(vtr_deck::FAULT_SILENT);
     ASSERT_TRUE(worker_finished());
-    EXPECT_EQ("ERROR: VTR does not answer", message()) << "the error stays on screen";
+    EXPECT_TRUE(was_said("ERROR: VTR does not answer"));
+    /* Its STOP got no reply either: the deck may still record. */
+    EXPECT_EQ("ERROR: VTR did not answer STOP: it may still be running", message())
+        << "the error stays on screen";
     EXPECT_FALSE(was_said("finished"));
     EXPECT_FALSE(was_said("ERROR: VTR not in record state"));
     EXPECT_LT(0, offline.load());
@@ -490,5 +512,49 @@ TEST_F(Print2Tape, DeckStatusSayingItStoppedRecordingEndsThePrint)
         EXPECT_LT(0u, sim_count("VeltroxIO.Stop")) << c.what;
         EXPECT_EQ("STOP", deck.commands().back()) << c.what;
         ASSERT_TRUE(close_dialog()) << c.what;
+    }
+}
+
+/* The print's last word is the deck's and the channel's: a STOP the deck
+ * gave no reply to is sent again until it answers, and what neither
+ * confirmed is told and stays on screen. */
+TEST_F(Print2Tape, StopsAtThePrintsEndAreDoneOnlyWhenConfirmed)
+{
+    const struct {
+        const char *what;
+        std::function<void()> arrange;
+        const char *ends_with;
+        bool deck_stops;
+    } cases[] = {
+        {"deck silent for 700 ms from its STOP", [&] { deck.go_silent(700, "STOP"); }, "finished",
+         true},
+        {"channel refusing its stop", [&] { sim().fault("VeltroxIO.Stop", 3, "busy"); },
+         "ERROR: SRV did not confirm STOP: the block may still be playing", true},
+        {"deck silent for good from its STOP", [&] { deck.go_silent(600000, "STOP"); },
+         "ERROR: VTR did not answer STOP: it may still be running", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        destroyed = false;
+        said.clear();
+        sim().clear_overrides();
+        sim().clear_calls(); /* record_simple waits for this print's first check */
+        open();
+        record_simple();
+        int stops = deck.count("STOP");
+        c.arrange();
+        sim().advance(1000000); /* the block plays out: the print ends */
+        ASSERT_TRUE(worker_finished());
+        EXPECT_EQ(c.ends_with, message()) << "stays on screen";
+        if (c.deck_stops) {
+            EXPECT_LT(stops, deck.count("STOP"));
+            EXPECT_FALSE(deck.bit(vtr_deck::BIT_RECORD)) << "the deck ends stopped";
+            EXPECT_FALSE(deck.bit(vtr_deck::BIT_PLAY)) << "the deck ends stopped";
+        } else {
+            EXPECT_TRUE(deck.silence_begun());
+            EXPECT_FALSE(was_said("finished"));
+        }
+        EXPECT_LT(0u, sim_count("VeltroxIO.Stop"));
+        ASSERT_TRUE(close_dialog());
     }
 }

@@ -509,3 +509,74 @@ TEST_F(ControlTest, RequestsMetByAHungChannelAreRefusedNotReplayed)
 }
 
 } // namespace
+
+namespace {
+
+std::atomic<int> stop_silent_told{0};
+
+/* Stop parks the channel on the black clip only once it took the pause: a
+ * pause it refuses or does not answer leaves the clip where it plays, and
+ * one without an answer is told as a silent channel. */
+TEST_F(ControlTest, StopIsParkedOnBlackOnlyAfterThePauseIsTaken)
+{
+    struct short_calls {
+        short_calls() { veltrox_call_timeout_set(1000); }
+        ~short_calls()
+        {
+            veltrox_call_timeout_set(0);
+            veltrox_marks_clear();
+        }
+    } shorter;
+    stop_silent_told = 0;
+    app->ui.channel_silent = [](gpointer) -> gboolean {
+        stop_silent_told++;
+        return FALSE;
+    };
+    load(2);
+    start();
+    const std::string c0 = cookie_of(0), c1 = cookie_of(1);
+    ASSERT_TRUE(wait_for([&] { return server_is({black, c0, c1}, c0); }))
+        << ::testing::PrintToString(server_cookies());
+    ASSERT_TRUE(wait_for([&] {
+        srvui_lock_guard guard(app);
+        const veltrox_io_clip_t *cur = control_current_clip(app);
+        return app->playlist_srv.f_fresh && cur && c0 == cur->cookie;
+    }));
+
+    const struct {
+        const char *what;
+        bool answered;
+    } cases[] = {{"refused", true}, {"unanswered", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        sim().clear_calls();
+        if (c.answered)
+            sim().reply_with("VeltroxIO.Pause", sim::st({{"result", sim::i4(-5)}}));
+        else
+            sim().hang_after("VeltroxIO.Pause");
+        request([&] { app->cmd_queue.f_stop = 1; });
+        ASSERT_TRUE(sim().wait_calls("VeltroxIO.Pause", 1, 10000));
+        if (!c.answered) {
+            ASSERT_TRUE(wait_for([] {
+                while (g_main_context_iteration(NULL, FALSE))
+                    ;
+                return stop_silent_told.load() > 0;
+            }, 20000)) << "the window is told";
+            sim().resume();
+        }
+        ASSERT_TRUE(wait_for([&] {
+            srvui_lock_guard guard(app);
+            return !app->cmd_queue.f_stop && app->playlist_srv.status.result == 0 &&
+                   veltrox_server_answering(url());
+        }, 20000));
+        const size_t polls = calls("VeltroxIO.GetStatus").size();
+        ASSERT_TRUE(sim().wait_calls("VeltroxIO.GetStatus", polls + 3, 10000));
+        EXPECT_TRUE(calls("VeltroxIO.PlaylistSeekTo").empty()) << "not parked on black";
+        EXPECT_EQ(current_cookie(), c0);
+        if (c.answered)
+            EXPECT_EQ(stop_silent_told.load(), 0) << "a refusal is an answer";
+        sim().clear_overrides();
+    }
+}
+
+} // namespace

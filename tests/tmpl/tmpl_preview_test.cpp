@@ -15,6 +15,7 @@
 #include <limits.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 
 namespace {
@@ -375,3 +376,41 @@ TEST_F(TmplPreviewTest, StatusNumbersAtTheEndsOfIntAreHeld)
 }
 
 } // namespace
+
+/* A stop or pause the preview channel refuses is not taken as done: the
+ * operator is told with its answer, and what depended on it is not sent. */
+TEST_F(TmplPreviewTest, RefusedStopOrPauseIsToldAndEndsItsStep)
+{
+    const struct {
+        const char *what;
+        const char *method;
+        std::function<void()> act;
+        std::vector<const char *> not_sent; /* the steps after it, left out */
+    } cases[] = {
+        {"stop at start", "VeltroxIO.Stop", [&] { start_preview(); },
+         {"VeltroxIO.CuePlay", "VeltroxIO.PlaylistInsertTemplate"}},
+        {"pause button", "VeltroxIO.Pause", [&] { gui_click(app_->ui[UI_BTN_TIMELINE_PAUSE]); }, {}},
+        {"timeline drag", "VeltroxIO.Pause",
+         [&] {
+             g_signal_emit_by_name(app_->ui[UI_TIMELINE], "timeline_subclip_signal_pos_modified",
+                                   (gfloat)2.0);
+         },
+         {"VeltroxIO.PlaylistSeek"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        sim().clear_overrides();
+        sim().reply_with(c.method, sim::st({{"result", sim::i4(-5)}}));
+        sim().clear_calls();
+        auto box = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK, 10000);
+        c.act();
+        ASSERT_TRUE(gui_responder_wait(box, 10000));
+        EXPECT_EQ(box->title, "PREVIEW");
+        std::string told = std::string("The ") + (c.method[10] == 'S' ? "stop" : "pause") +
+                           " of the preview channel was refused by the server (-5";
+        EXPECT_NE(box->text.find(told), std::string::npos) << box->text;
+        EXPECT_EQ(sim().calls(c.method).size(), 1u);
+        for (const char *m : c.not_sent)
+            EXPECT_TRUE(sim().calls(m).empty()) << m;
+    }
+}

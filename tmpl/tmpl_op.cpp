@@ -8,6 +8,7 @@
 #include "client/strl.h"
 #include "client/veltrox_tmpl.h"
 #include "client/veltrox_strerror.h"
+#include "common/srv/srv_result.h"
 #include "common/srv/srv_silent.h"
 #include "common/ui_dlg.h"
 #include "tmpl/timeline_ui.h"
@@ -69,7 +70,13 @@ int tmpl_op_list_reload(instance_t *app)
     g_object_unref(store);
 
     tmpl_op_fonts_free(&app->fonts);
-    tmpl_op_fonts_reload(app);
+    int fonts = tmpl_op_fonts_reload(app);
+    if (fonts < 0) {
+        /* The attribute editor then keeps each layer's family and says why. */
+        fprintf(stderr, "%s: the font list could not be read (%d: %s)\n", __func__, fonts,
+                veltrox_strerror(fonts));
+        library_silent_at(app, fonts);
+    }
     return 0;
 }
 
@@ -218,17 +225,35 @@ int tmpl_op_layer_selected(tmpl_ctx_t *ctx)
     return idx;
 }
 
-/* Stores the whole template; the layer list follows only a stored change,
- * a refused one stays in memory for the next save. */
-static int store(tmpl_ctx_t *ctx, int step)
+int tmpl_op_store(tmpl_ctx_t *ctx)
 {
     int r = veltrox_lib_tmpl_template_save(ctx->app->lib_url, ctx->runtime);
-    if (r < 0) {
+    switch (srv_result_kind(r)) {
+    case SRV_RESULT_DONE:
+        break;
+    case SRV_RESULT_REFUSED: {
         char message[260];
         snprintf(message, sizeof(message), _("Error: %s (%d)"), veltrox_strerror(r), r);
         ui_show_error(NULL, _("Saving template error"), message);
-        return r;
+        break;
     }
+    case SRV_RESULT_UNANSWERED:
+        /* Stored or not, nobody knows: it is not told as refused. */
+        srv_result_tell(NULL, _("Saving template error"), r, _("the template store"),
+                        _("The edits are kept here: save again, or reopen the template to see "
+                          "what the library holds."));
+        break;
+    }
+    return r;
+}
+
+/* Stores the whole template; the layer list follows only a stored change,
+ * one not stored stays in memory for the next save. */
+static int store(tmpl_ctx_t *ctx, int step)
+{
+    int r = tmpl_op_store(ctx);
+    if (r < 0)
+        return r;
     tmpl_ui_body_layers_reload(ctx, step);
     return r;
 }

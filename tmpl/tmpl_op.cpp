@@ -26,9 +26,15 @@ static void free_list(char ***plist)
 }
 
 /* The error box of a server refusal: `format` filled with the system's text
- * for the negated result. */
-static void show_refusal(const char *title, const char *format, int r)
+ * for the negated result. A request without an answer (`what` names it) may
+ * have been carried out: it is told so, never as refused. */
+static void show_refusal(const char *title, const char *format, int r, const char *what)
 {
+    if (srv_result_kind(r) == SRV_RESULT_UNANSWERED) {
+        srv_result_tell(NULL, _(title), r, _(what),
+                        _("Reload the templates list to see what the library holds."));
+        return;
+    }
     char message[260];
     snprintf(message, sizeof(message), _(format), veltrox_strerror(r));
     ui_show_error(NULL, _(title), message);
@@ -104,7 +110,8 @@ int tmpl_op_list_add(instance_t *app)
     if (r == 0)
         tmpl_op_list_reload(app);
     else
-        show_refusal("Template Adding Error", "Error happens during template adding: %s", r);
+        show_refusal("Template Adding Error", "Error happens during template adding: %s", r,
+                     "the template add request");
     return r;
 }
 
@@ -118,7 +125,8 @@ int tmpl_op_list_del(instance_t *app)
     if (r == 0)
         tmpl_op_list_reload(app);
     else
-        show_refusal("Template Deletion Error", "Error happens during template deleting: %s", r);
+        show_refusal("Template Deletion Error", "Error happens during template deleting: %s", r,
+                     "the template delete request");
     return r;
 }
 
@@ -139,7 +147,7 @@ typedef int (*two_names_call_t)(char *url, char *src, char *dst);
 /* Rename, clone and replace: the selected name, a second one typed by the
  * operator, and only a negative result is a refusal. */
 static int second_name_op(instance_t *app, const char *question, two_names_call_t call,
-                          const char *title, const char *format)
+                          const char *title, const char *format, const char *what)
 {
     gchar *src = selected_name(app);
     if (!src)
@@ -150,7 +158,7 @@ static int second_name_op(instance_t *app, const char *question, two_names_call_
     if (ui_dialog_input(_(question), 260, dst, sizeof(dst)) && dst[0]) {
         r = call(app->lib_url, src, dst);
         if (r < 0)
-            show_refusal(title, format, r);
+            show_refusal(title, format, r, what);
         else
             tmpl_op_list_reload(app);
     }
@@ -161,20 +169,23 @@ static int second_name_op(instance_t *app, const char *question, two_names_call_
 int tmpl_op_list_rename(instance_t *app)
 {
     return second_name_op(app, "Enter new template name:", veltrox_lib_tmpl_rename,
-                          "Template Renaming Error", "Error happens during template renaming: %s");
+                          "Template Renaming Error", "Error happens during template renaming: %s",
+                          "the template rename request");
 }
 
 int tmpl_op_list_clone(instance_t *app)
 {
     return second_name_op(app, "Enter template's clone name:", veltrox_lib_tmpl_clone,
-                          "Template Cloning Error", "Error happens during template cloning: %s");
+                          "Template Cloning Error", "Error happens during template cloning: %s",
+                          "the template clone request");
 }
 
 int tmpl_op_list_replace(instance_t *app)
 {
     return second_name_op(app, "Enter source template name to replace with:",
                           veltrox_lib_tmpl_replace, "Template Replacing Error",
-                          "Error happens during template replacing: %s");
+                          "Error happens during template replacing: %s",
+                          "the template replace request");
 }
 
 int tmpl_ui_load(instance_t *app)
@@ -200,7 +211,8 @@ int tmpl_ui_load(instance_t *app)
     } else if (!silent) {
         /* No page: an empty one would store its first edit over every layer.
          * A library that gave no answer has been told already. */
-        show_refusal("Template Opening Error", "Error happens during template opening: %s", r);
+        show_refusal("Template Opening Error", "Error happens during template opening: %s", r,
+                     "the template request");
     }
     free_list(&texts);
     g_free(name);

@@ -142,6 +142,55 @@ TEST_F(TmplEditTest, AStoreNotDoneIsToldAndKeepsTheEditAndItsSaveButton)
     }
 }
 
+/* A template list request carried out whose answer is lost is told as of
+ * unknown outcome, never as refused. */
+TEST_F(TmplEditTest, AListRequestWithoutAnAnswerIsToldAsOfUnknownOutcome)
+{
+    add_template("news", {});
+    add_template("sport", {});
+    start(false);
+    const struct {
+        int button;
+        const char *method, *typed, *told;
+    } cases[] = {
+        {UI_BTN_TMPL_LIST_DEL, "VeltroxLib.LibTemplateDel", nullptr,
+         "The server did not answer the template delete request: it may have been carried out"},
+        {UI_BTN_TMPL_LIST_CLONE, "VeltroxLib.LibTemplateClone", "sport2",
+         "The server did not answer the template clone request: it may have been carried out"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.method);
+        select_template("sport");
+        veltrox_call_timeout_set(TEST_HANG_CALL_TIMEOUT_MS);
+        sim().hang_after(c.method);
+        std::shared_ptr<gui_responder> told, input;
+        if (c.typed)
+            input = gui_respond_to_next_dialog(
+                [&](GtkDialog *d) {
+                    gui_dialog_set_entry(d, c.typed);
+                    told = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK, test_ms(10000));
+                },
+                GTK_RESPONSE_ACCEPT);
+        else
+            told = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK, test_ms(10000));
+        gui_click(app_->ui[c.button]);
+        if (input) {
+            ASSERT_TRUE(gui_responder_wait(input));
+        }
+        ASSERT_TRUE(told);
+        ASSERT_TRUE(gui_responder_wait(told, test_ms(12000)));
+        EXPECT_NE(told->text.find(c.told), std::string::npos) << told->text;
+        EXPECT_EQ(told->text.find("Error happens"), std::string::npos) << told->text;
+        EXPECT_EQ(sim().calls(c.method).size(), 1u);
+
+        sim().resume();
+        veltrox_call_timeout_set(0);
+        veltrox_marks_clear();
+        add_template("sport", {}); /* the deleted one back for the next case */
+        tmpl_op_list_reload(app_);
+    }
+}
+
 /* The font list was refused or not answered at start-up: the layer's
  * family and style are kept through an attribute save, and the editor
  * says why. */

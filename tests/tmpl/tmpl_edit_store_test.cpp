@@ -16,18 +16,12 @@ const std::string clock_layer = "comment: time\ntext: 12:00\nfamily: DejaVu Sans
                                 "style: italic\nweight: 700\nstretch: 4\nsize: 48\n" +
                                 std::string(keys) + "key: -30 5/6:50%x50%:80\n";
 
-class TmplEditTest : public TmplWindowTest {
+class TmplEditTest : public TmplFixedClockTest {
 protected:
-    void SetUp() override
-    {
-        TmplWindowTest::SetUp();
-        veltrox_lib_tmpl_clock_set([](time_t *) -> time_t { return 1000; });
-    }
     void TearDown() override
     {
-        veltrox_lib_tmpl_clock_set(NULL);
         sim().resume();
-        TmplWindowTest::TearDown();
+        TmplFixedClockTest::TearDown();
         veltrox_call_timeout_set(0);
         veltrox_mark_expiry_set(0);
         veltrox_marks_clear();
@@ -65,14 +59,6 @@ protected:
     static void type(tmpl_ctx_t *ctx, int id, const std::string &text)
     {
         gtk_entry_set_text(GTK_ENTRY(ctx->ui[id]), text.c_str());
-    }
-    /* The layer's text form, stamped with the fixed clock. */
-    static std::string compose_layer(veltrox_lib_tmpl_layer_t *layer)
-    {
-        char *text = veltrox_lib_tmpl_layer_compose(layer);
-        std::string s = text ? text : "";
-        free(text);
-        return s;
     }
     static bool sensitive(tmpl_ctx_t *ctx, int id)
     {

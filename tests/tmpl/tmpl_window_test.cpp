@@ -814,19 +814,8 @@ TEST_F(TmplWindowTest, SetPosLeavesTheOtherEditsPending)
 }
 
 /* The attribute editor on a page with fonts and a 250-frame preview clip. */
-class TmplAttrTest : public TmplWindowTest {
+class TmplAttrTest : public TmplFixedClockTest {
 protected:
-    void SetUp() override
-    {
-        TmplWindowTest::SetUp();
-        veltrox_lib_tmpl_clock_set([](time_t *) -> time_t { return 1000; });
-    }
-    void TearDown() override
-    {
-        veltrox_lib_tmpl_clock_set(NULL);
-        TmplWindowTest::TearDown();
-    }
-
     tmpl_ctx_t *open_with_fonts(const std::string &name)
     {
         std::vector<std::string> texts = {"Sans\t0/400/4", "Sans\t2/700/4", "Serif\t0/400/4"};
@@ -842,10 +831,7 @@ protected:
 
     std::string compose(tmpl_ctx_t *ctx, int layer)
     {
-        char *text = veltrox_lib_tmpl_layer_compose(ctx->runtime->layers[layer]);
-        std::string s = text ? text : "";
-        free(text);
-        return s;
+        return compose_layer(ctx->runtime->layers[layer]);
     }
 };
 

@@ -1,10 +1,13 @@
 #include "events/ui_bus_item_audio.h"
 
+#include <errno.h>
 #include <libintl.h>
-#include <math.h>
 #include <stdio.h>
 
+#include <string>
+
 #include "common/settings/settings_amap.h"
+#include "common/typed_number.h"
 
 #define _(text) gettext(text)
 
@@ -38,14 +41,36 @@ void ui_bus_item_amap_dialog(GtkWidget *parent, GtkWidget *entry)
     gtk_widget_destroy(dlg);
 }
 
+int ui_bus_item_amp_read(const char *text, double *v, char *msg, size_t msg_len)
+{
+    /* The number, without the unit this dialog writes after it. */
+    std::string number = text ? text : "";
+    auto trim = [&] {
+        while (!number.empty() && (number.back() == ' ' || number.back() == '\t'))
+            number.pop_back();
+    };
+    trim();
+    if (number.size() >= 2 && !g_ascii_strcasecmp(number.c_str() + number.size() - 2, "dB")) {
+        number.resize(number.size() - 2);
+        trim();
+    }
+    if (msg_len)
+        msg[0] = '\0';
+    *v = 0;
+    if (number.empty())
+        return 0; /* no amplification given */
+    int r = typed_number_double(_("Audio amp"), number.c_str(), UI_BUS_ITEM_AMP_MIN,
+                                UI_BUS_ITEM_AMP_MAX, 1, v, msg, msg_len);
+    if (r == -EINVAL)
+        *v = 0;
+    return r;
+}
+
 double ui_bus_item_amp_value(const char *text)
 {
-    char *end = NULL;
-    double v = g_ascii_strtod(text ? text : "", &end);
-    if (!text || end == text || !isfinite(v))
-        return 0;
-    return v < UI_BUS_ITEM_AMP_MIN ? UI_BUS_ITEM_AMP_MIN
-                                   : v > UI_BUS_ITEM_AMP_MAX ? UI_BUS_ITEM_AMP_MAX : v;
+    double v = 0;
+    ui_bus_item_amp_read(text, &v, NULL, 0);
+    return v;
 }
 
 char *ui_bus_item_amp_text(double v, char *buf, size_t lim)
@@ -62,9 +87,24 @@ void ui_bus_item_aamp_dialog(GtkWidget *parent, GtkWidget *entry)
     GtkWidget *scale =
         gtk_hscale_new_with_range(UI_BUS_ITEM_AMP_MIN, UI_BUS_ITEM_AMP_MAX, UI_BUS_ITEM_AMP_STEP);
     gtk_scale_set_digits(GTK_SCALE(scale), 1);
-    gtk_range_set_value(GTK_RANGE(scale),
-                        ui_bus_item_amp_value(gtk_entry_get_text(GTK_ENTRY(entry))));
-    GtkWidget *dlg = ui_bus_item_sub_dialog(parent, _("Audio Amp configuration"), 500, 100, scale);
+    double v = 0;
+    char msg[512];
+    ui_bus_item_amp_read(gtk_entry_get_text(GTK_ENTRY(entry)), &v, msg, sizeof(msg));
+    gtk_range_set_value(GTK_RANGE(scale), v);
+    /* A stored value the scale cannot show is said, with where it starts:
+     * OK would write the scale's value in its place. */
+    GtkWidget *content = scale;
+    if (msg[0]) {
+        char line[700];
+        snprintf(line, sizeof(line), _("%s The scale starts at %.1f."), msg, v);
+        content = gtk_vbox_new(FALSE, 4);
+        GtkWidget *note = gtk_label_new(line);
+        gtk_label_set_line_wrap(GTK_LABEL(note), TRUE);
+        gtk_box_pack_start(GTK_BOX(content), note, FALSE, FALSE, 0);
+        gtk_box_pack_start(GTK_BOX(content), scale, TRUE, TRUE, 0);
+    }
+    GtkWidget *dlg = ui_bus_item_sub_dialog(parent, _("Audio Amp configuration"), 500,
+                                            msg[0] ? 160 : 100, content);
     if (gtk_dialog_run(GTK_DIALOG(dlg)) == GTK_RESPONSE_ACCEPT) {
         char text[32];
         gtk_entry_set_text(GTK_ENTRY(entry),

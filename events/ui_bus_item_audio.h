@@ -22,8 +22,13 @@ void ui_bus_item_amap_dialog(GtkWidget *parent, GtkWidget *entry);
  * into the entry as "%.1fdB". */
 void ui_bus_item_aamp_dialog(GtkWidget *parent, GtkWidget *entry);
 
-/* The number at the start of an amplification text, within the scale's
- * range; 0 when there is none. Read with a decimal point in any locale. */
+/* An amplification text as the scale starts at: the number (a "dB" after
+ * it allowed), read with a decimal point in any locale. 0 with it in *v
+ * (an empty text is 0); -ERANGE outside the scale's range, *v then its
+ * nearer end; -EINVAL for a text that is not a number, *v 0. msg gets the
+ * words for the last two. */
+int ui_bus_item_amp_read(const char *text, double *v, char *msg, size_t msg_len);
+/* The same, *v alone. */
 double ui_bus_item_amp_value(const char *text);
 
 /* v as "%.1fdB" with a decimal point in any locale. Returns buf. */

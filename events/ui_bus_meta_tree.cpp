@@ -1,6 +1,7 @@
 #include "events/ui_bus_meta_tree.h"
 
 #include <libintl.h>
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -10,6 +11,7 @@
 
 #include "client/strl.h"
 #include "common/timecode.h"
+#include "common/typed_number.h"
 #include "common/ui_entry_filter.h"
 #include "common/ui_tools.h"
 #include "events/ui_bus_images.h"
@@ -85,9 +87,13 @@ void metatree_set_item(ui_bus_meta_tree_t *ctx, GtkTreeIter *iter, metatree_item
     case METATREE_META_TEMPLATE:
         val = item->val;
         /* A stored frame count shows as timecode; an empty value stays empty
-         * rather than showing a time that would not be written. */
-        if (metatree_is_tc_name(item->key) && *item->val && !strchr(item->val, ':'))
-            val = tc_frames2tc(atoi(item->val), tc);
+         * rather than showing a time that would not be written, and one that
+         * is not a whole frame count shows as it is stored. */
+        if (metatree_is_tc_name(item->key) && *item->val && !strchr(item->val, ':')) {
+            int frames = 0;
+            if (typed_number_int(item->key, item->val, INT_MIN, INT_MAX, &frames, NULL, 0) == 0)
+                val = tc_frames2tc(frames, tc);
+        }
         break;
     case METATREE_META_GLOBAL:
         val = item->val;

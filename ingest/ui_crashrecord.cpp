@@ -1,12 +1,14 @@
 #include "ingest/ui_crashrecord.h"
 
 #include <libintl.h>
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 
 #include "client/strl.h"
 #include "client/veltrox_settings.h"
 #include "common/timecode.h"
+#include "common/typed_number.h"
 #include "common/ui_dlg.h"
 #include "ingest/crashrecord.h"
 #include "ingest/ingest_stop.h"
@@ -93,7 +95,11 @@ int ui_crashrecord_custom_tc_src(app_base_t *ctx)
     veltrox_io_settings_t settings = {};
     if (veltrox_io_settings_get(ctx->srv.ctx.url, &settings))
         return 0;
-    return atoi(settings.record_timecode_src) == RECORD_TC_SRC_CUSTOM;
+    /* The whole setting names the source: "3x" or a number past int is none. */
+    int src = -1;
+    return typed_number_int("record_timecode_src", settings.record_timecode_src, INT_MIN, INT_MAX,
+                            &src, NULL, 0) == 0 &&
+           src == RECORD_TC_SRC_CUSTOM;
 }
 
 int ui_crashrecord_rec(app_base_t *ctx)

@@ -8,6 +8,7 @@
 #include "client/strl.h"
 #include "client/veltrox_tmpl.h"
 #include "client/veltrox_strerror.h"
+#include "common/srv/srv_result.h"
 #include "common/srv/srv_silent.h"
 #include "common/ui_dlg.h"
 #include "tmpl/timeline_ui.h"
@@ -25,9 +26,15 @@ static void free_list(char ***plist)
 }
 
 /* The error box of a server refusal: `format` filled with the system's text
- * for the negated result. */
-static void show_refusal(const char *title, const char *format, int r)
+ * for the negated result. A request without an answer (`what` names it) may
+ * have been carried out: it is told so, never as refused. */
+static void show_refusal(const char *title, const char *format, int r, const char *what)
 {
+    if (srv_result_kind(r) == SRV_RESULT_UNANSWERED) {
+        srv_result_tell(NULL, _(title), r, _(what),
+                        _("Reload the templates list to see what the library holds."));
+        return;
+    }
     char message[260];
     snprintf(message, sizeof(message), _(format), veltrox_strerror(r));
     ui_show_error(NULL, _(title), message);
@@ -69,7 +76,13 @@ int tmpl_op_list_reload(instance_t *app)
     g_object_unref(store);
 
     tmpl_op_fonts_free(&app->fonts);
-    tmpl_op_fonts_reload(app);
+    int fonts = tmpl_op_fonts_reload(app);
+    if (fonts < 0) {
+        /* The attribute editor then keeps each layer's family and says why. */
+        fprintf(stderr, "%s: the font list could not be read (%d: %s)\n", __func__, fonts,
+                veltrox_strerror(fonts));
+        library_silent_at(app, fonts);
+    }
     return 0;
 }
 
@@ -97,7 +110,8 @@ int tmpl_op_list_add(instance_t *app)
     if (r == 0)
         tmpl_op_list_reload(app);
     else
-        show_refusal("Template Adding Error", "Error happens during template adding: %s", r);
+        show_refusal("Template Adding Error", "Error happens during template adding: %s", r,
+                     "the template add request");
     return r;
 }
 
@@ -111,7 +125,8 @@ int tmpl_op_list_del(instance_t *app)
     if (r == 0)
         tmpl_op_list_reload(app);
     else
-        show_refusal("Template Deletion Error", "Error happens during template deleting: %s", r);
+        show_refusal("Template Deletion Error", "Error happens during template deleting: %s", r,
+                     "the template delete request");
     return r;
 }
 
@@ -132,7 +147,7 @@ typedef int (*two_names_call_t)(char *url, char *src, char *dst);
 /* Rename, clone and replace: the selected name, a second one typed by the
  * operator, and only a negative result is a refusal. */
 static int second_name_op(instance_t *app, const char *question, two_names_call_t call,
-                          const char *title, const char *format)
+                          const char *title, const char *format, const char *what)
 {
     gchar *src = selected_name(app);
     if (!src)
@@ -143,7 +158,7 @@ static int second_name_op(instance_t *app, const char *question, two_names_call_
     if (ui_dialog_input(_(question), 260, dst, sizeof(dst)) && dst[0]) {
         r = call(app->lib_url, src, dst);
         if (r < 0)
-            show_refusal(title, format, r);
+            show_refusal(title, format, r, what);
         else
             tmpl_op_list_reload(app);
     }
@@ -154,20 +169,23 @@ static int second_name_op(instance_t *app, const char *question, two_names_call_
 int tmpl_op_list_rename(instance_t *app)
 {
     return second_name_op(app, "Enter new template name:", veltrox_lib_tmpl_rename,
-                          "Template Renaming Error", "Error happens during template renaming: %s");
+                          "Template Renaming Error", "Error happens during template renaming: %s",
+                          "the template rename request");
 }
 
 int tmpl_op_list_clone(instance_t *app)
 {
     return second_name_op(app, "Enter template's clone name:", veltrox_lib_tmpl_clone,
-                          "Template Cloning Error", "Error happens during template cloning: %s");
+                          "Template Cloning Error", "Error happens during template cloning: %s",
+                          "the template clone request");
 }
 
 int tmpl_op_list_replace(instance_t *app)
 {
     return second_name_op(app, "Enter source template name to replace with:",
                           veltrox_lib_tmpl_replace, "Template Replacing Error",
-                          "Error happens during template replacing: %s");
+                          "Error happens during template replacing: %s",
+                          "the template replace request");
 }
 
 int tmpl_ui_load(instance_t *app)
@@ -193,7 +211,8 @@ int tmpl_ui_load(instance_t *app)
     } else if (!silent) {
         /* No page: an empty one would store its first edit over every layer.
          * A library that gave no answer has been told already. */
-        show_refusal("Template Opening Error", "Error happens during template opening: %s", r);
+        show_refusal("Template Opening Error", "Error happens during template opening: %s", r,
+                     "the template request");
     }
     free_list(&texts);
     g_free(name);
@@ -218,17 +237,35 @@ int tmpl_op_layer_selected(tmpl_ctx_t *ctx)
     return idx;
 }
 
-/* Stores the whole template; the layer list follows only a stored change,
- * a refused one stays in memory for the next save. */
-static int store(tmpl_ctx_t *ctx, int step)
+int tmpl_op_store(tmpl_ctx_t *ctx)
 {
     int r = veltrox_lib_tmpl_template_save(ctx->app->lib_url, ctx->runtime);
-    if (r < 0) {
+    switch (srv_result_kind(r)) {
+    case SRV_RESULT_DONE:
+        break;
+    case SRV_RESULT_REFUSED: {
         char message[260];
         snprintf(message, sizeof(message), _("Error: %s (%d)"), veltrox_strerror(r), r);
         ui_show_error(NULL, _("Saving template error"), message);
-        return r;
+        break;
     }
+    case SRV_RESULT_UNANSWERED:
+        /* Stored or not, nobody knows: it is not told as refused. */
+        srv_result_tell(NULL, _("Saving template error"), r, _("the template store"),
+                        _("The edits are kept here: save again, or reopen the template to see "
+                          "what the library holds."));
+        break;
+    }
+    return r;
+}
+
+/* Stores the whole template; the layer list follows only a stored change,
+ * one not stored stays in memory for the next save. */
+static int store(tmpl_ctx_t *ctx, int step)
+{
+    int r = tmpl_op_store(ctx);
+    if (r < 0)
+        return r;
     tmpl_ui_body_layers_reload(ctx, step);
     return r;
 }

@@ -22,6 +22,12 @@ int tmpl_op_list_replace(instance_t *app);
  * without a selected name. */
 int tmpl_ui_load(instance_t *app);
 
+/* Stores the page's whole template on the library server. A refusal is
+ * told with the server's answer, a store without an answer as of unknown
+ * outcome; the template in memory keeps its changes either way, for the
+ * next store. The store's result. */
+int tmpl_op_store(tmpl_ctx_t *ctx);
+
 /* The selected row of the page's layer list, -1 when none. */
 int tmpl_op_layer_selected(tmpl_ctx_t *ctx);
 int tmpl_op_layer_new(tmpl_ctx_t *ctx, int is_text);

@@ -137,6 +137,7 @@ int tmpl_op_fonts_reload(instance_t *app)
     int r = veltrox_lib_tmpl_fonts2(app->lib_url, &entries);
     g_warning("%s:%d r=%d", __func__, __LINE__, r);
 
+    app->fonts.unread = r < 0 ? r : 0;
     if (r >= 0)
         r = tmpl_op_fonts_fill(&app->fonts, entries, r);
     for (char **e = entries; e && *e; e++)

@@ -17,6 +17,7 @@ typedef struct fonts_list_desc {
     int count;
     char **families;      /* heap texts */
     fonts_desc_t **descs; /* index i of both: the server's i-th usable entry */
+    int unread;           /* the last reload's error when it failed, else 0 */
 } fonts_t;
 
 const char *tmpl_font_style_name(int style);
@@ -37,7 +38,8 @@ int tmpl_op_fonts_fill(fonts_t *fonts, char **entries, int count);
 void tmpl_op_fonts_free(fonts_t *fonts);
 
 struct instance_desc;
-/* Asks the library server for its fonts; the count or the server's error. */
+/* Asks the library server for its fonts; the count or the server's error,
+ * which is also kept in `unread` (the list then unchanged). */
 int tmpl_op_fonts_reload(struct instance_desc *app);
 
 #endif

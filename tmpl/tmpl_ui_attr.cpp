@@ -6,13 +6,17 @@
 #include <string.h>
 #include <strings.h>
 
+#include <limits.h>
+
 #include <initializer_list>
 
 #include "client/strl.h"
+#include "client/veltrox_strerror.h"
 #include "common/library/library_ui_select_item_dialog.h"
 #include "common/ui_tools.h"
 #include "tmpl/timeline_ui.h"
 #include "tmpl/tmpl_op.h"
+#include "tmpl/tmpl_ui_number.h"
 
 #define _(text) gettext(text)
 
@@ -83,11 +87,6 @@ veltrox_lib_tmpl_layer_t *selected(tmpl_ctx_t *ctx)
 const char *text_of(tmpl_ctx_t *ctx, int id)
 {
     return gtk_entry_get_text(GTK_ENTRY(ctx->ui[id]));
-}
-
-int int_of(tmpl_ctx_t *ctx, int id)
-{
-    return (int)strtol(text_of(ctx, id), NULL, 10);
 }
 
 void set_text(tmpl_ctx_t *ctx, int id, const char *text)
@@ -242,6 +241,51 @@ bool text_edited_since_reload(tmpl_ctx_t *ctx)
     return g_object_get_data(G_OBJECT(ctx->ui[UI_ATTR_TXT_TEXT]), "edited") != NULL;
 }
 
+/* Whether the operator chose a family or a description since the layer was
+ * shown: only then are the layer's font fields taken from the lists, so a
+ * family the lists cannot show (none read, or not named) is kept. */
+void font_chosen_set(tmpl_ctx_t *ctx, bool chosen)
+{
+    g_object_set_data(G_OBJECT(ctx->ui[UI_ATTR_TXT_FAMILY_LIST]), "chosen",
+                      GINT_TO_POINTER(chosen ? 1 : 0));
+}
+
+bool font_chosen(tmpl_ctx_t *ctx)
+{
+    return g_object_get_data(G_OBJECT(ctx->ui[UI_ATTR_TXT_FAMILY_LIST]), "chosen") != NULL;
+}
+
+/* The line under the font row that tells when the layer's family is kept
+ * because the font list could not be read or does not name it. */
+void show_font_note(tmpl_ctx_t *ctx, const veltrox_lib_tmpl_layer_t *layer, bool named)
+{
+    GtkWidget *note =
+        GTK_WIDGET(g_object_get_data(G_OBJECT(ctx->ui[UI_ATTR_TXT_FAMILY_LIST]), "note"));
+    const fonts_t *fonts = &ctx->app->fonts;
+    const char *family = layer->family ? layer->family : "";
+    char line[600];
+    if (fonts->count == 0 && fonts->unread < 0)
+        snprintf(line, sizeof(line),
+                 _("The font list could not be read (%d: %s): the family \"%s\" and its style "
+                   "are kept."),
+                 fonts->unread, veltrox_strerror(fonts->unread), family);
+    else if (fonts->count == 0)
+        snprintf(line, sizeof(line),
+                 _("The library lists no fonts: the family \"%s\" and its style are kept."),
+                 family);
+    else if (!named && family[0])
+        snprintf(line, sizeof(line),
+                 _("The font list does not name the family \"%s\": it is kept unless another "
+                   "is chosen."),
+                 family);
+    else {
+        gtk_widget_hide(note);
+        return;
+    }
+    gtk_label_set_text(GTK_LABEL(note), line);
+    gtk_widget_show(note);
+}
+
 GtkWidget *text_frame(tmpl_ctx_t *ctx, GtkWidget *top)
 {
     GCallback modified = G_CALLBACK(tmpl_ui_attr_modified);
@@ -270,6 +314,11 @@ GtkWidget *text_frame(tmpl_ctx_t *ctx, GtkWidget *top)
     pack(row, labelled("Style/Desc", desc));
     pack(row, labelled("Size", entry(ctx, UI_ATTR_TXT_SIZE, 260, 60)));
     pack(body, row);
+    GtkWidget *font_note = gtk_label_new(NULL);
+    gtk_misc_set_alignment(GTK_MISC(font_note), 0, 0.5);
+    gtk_widget_set_no_show_all(font_note, TRUE);
+    g_object_set_data(G_OBJECT(ctx->ui[UI_ATTR_TXT_FAMILY_LIST]), "note", font_note);
+    pack(body, font_note);
 
     row = gtk_hbox_new(FALSE, 0);
     pack(row, colour(ctx, top, "FGColour", UI_ATTR_TXT_FGCOLOUR, UI_ATTR_TXT_FGCOLOUR_BTN));
@@ -464,16 +513,22 @@ void tmpl_ui_attr_reload(tmpl_ctx_t *ctx)
         clear_combo(families);
         const fonts_t *fonts = &ctx->app->fonts;
         int rows = 0, row = 0;
+        bool named = false;
         for (int i = 0; i < fonts->count; i++) {
             if (i && !strcmp(fonts->families[i], fonts->families[i - 1]))
                 continue;
             gtk_combo_box_append_text(families, fonts->families[i]);
-            if (layer->family && !strcmp(layer->family, fonts->families[i]))
+            if (layer->family && !strcmp(layer->family, fonts->families[i])) {
                 row = rows;
+                named = true;
+            }
             rows++;
         }
         g_signal_handlers_unblock_by_func(families, (gpointer)tmpl_ui_attr_family_combo_changed, ctx);
         gtk_combo_box_set_active(families, rows ? row : -1);
+        if (!rows) /* no family: the descriptions of the last layer shown go too */
+            tmpl_ui_attr_family_combo_changed(ctx->ui[UI_ATTR_TXT_FAMILY_LIST], ctx);
+        show_font_note(ctx, layer, named);
 
         select_row(ctx, UI_ATTR_TXT_TARGET_LIST, layer->text_target);
         set_int(ctx, UI_ATTR_TXT_SIZE, layer->size);
@@ -494,6 +549,7 @@ void tmpl_ui_attr_reload(tmpl_ctx_t *ctx)
     select_row(ctx, UI_ATTR_ALIGN_VALIGN_LIST, layer->valign);
     select_row(ctx, UI_ATTR_ALIGN_DISTORT_LIST, layer->distort);
     select_row(ctx, UI_ATTR_ALIGN_PROGRESSIVE_LIST, layer->progressive);
+    font_chosen_set(ctx, false);
     gtk_widget_set_sensitive(ctx->ui[UI_BTN_ATTR_SAVE], FALSE);
 }
 
@@ -504,6 +560,7 @@ void tmpl_ui_attr_family_combo_changed(GtkWidget *widget, gpointer data)
     if (!layer)
         return;
     g_log(NULL, G_LOG_LEVEL_DEBUG, "%s", __func__);
+    font_chosen_set(ctx, true);
     GtkComboBox *descs = GTK_COMBO_BOX(ctx->ui[UI_ATTR_TXT_FONTDESC_LIST]);
     clear_combo(descs);
     for (int &i : ctx->font_desc_idx)
@@ -537,30 +594,52 @@ void tmpl_ui_attr_family_combo_changed(GtkWidget *widget, gpointer data)
     gtk_widget_set_sensitive(ctx->ui[UI_BTN_ATTR_SAVE], TRUE);
 }
 
-void tmpl_ui_attr_save(tmpl_ctx_t *ctx)
+int tmpl_ui_attr_save(tmpl_ctx_t *ctx)
 {
     veltrox_lib_tmpl_layer_t *layer = selected(ctx);
     if (!layer)
-        return;
+        return 0;
 
-    struct {
-        int id, flag;
-        int *field;
-    } numbers[] = {{UI_ATTR_IN_VAL, TMPL_LAYER_IN, &layer->in},
-                   {UI_ATTR_OUT_VAL, TMPL_LAYER_OUT, &layer->out},
-                   {UI_ATTR_DUR_VAL, TMPL_LAYER_DUR, &layer->dur},
-                   {UI_ATTR_RES_IN, TMPL_LAYER_RES_IN, &layer->res_in},
-                   {UI_ATTR_RES_OUT, TMPL_LAYER_RES_OUT, &layer->res_out}};
-    for (const auto &n : numbers) {
-        bool resource_only = n.flag == TMPL_LAYER_RES_IN || n.flag == TMPL_LAYER_RES_OUT;
-        if (resource_only && !(layer->flags & TMPL_LAYER_RESOURCE))
+    /* Every number is read before any field is written. */
+    struct number {
+        tmpl_number_field_t field;
+        int *value;
+        int flag; /* an empty entry clears it; 0: an empty entry reads 0 */
+    };
+    number numbers[10];
+    int n = 0;
+    auto add = [&](int id, const char *label, int *value, int flag) {
+        numbers[n++] = {{id, label, INT_MIN, INT_MAX}, value, flag};
+    };
+    add(UI_ATTR_IN_VAL, "IN", &layer->in, TMPL_LAYER_IN);
+    add(UI_ATTR_OUT_VAL, "OUT", &layer->out, TMPL_LAYER_OUT);
+    add(UI_ATTR_DUR_VAL, "DUR", &layer->dur, TMPL_LAYER_DUR);
+    if (layer->flags & TMPL_LAYER_RESOURCE) {
+        add(UI_ATTR_RES_IN, "Resource IN", &layer->res_in, TMPL_LAYER_RES_IN);
+        add(UI_ATTR_RES_OUT, "Resource OUT", &layer->res_out, TMPL_LAYER_RES_OUT);
+    }
+    if (layer->flags & TMPL_LAYER_TEXT) {
+        add(UI_ATTR_TXT_SIZE, "Size", &layer->size, 0);
+        add(UI_ATTR_TXT_PAD, "Pad", &layer->pad, 0);
+        add(UI_ATTR_TXT_ROTATE, "Rotation", &layer->rotate, 0);
+        add(UI_ATTR_TXT_OUTLINE, "Outline", &layer->outline, 0);
+        add(UI_ATTR_TXT_WRAP_WIDTH, "Wrap Width", &layer->wrap_width, 0);
+    }
+    tmpl_number_field_t fields[G_N_ELEMENTS(numbers)];
+    int values[G_N_ELEMENTS(numbers)], empty[G_N_ELEMENTS(numbers)];
+    for (int i = 0; i < n; i++)
+        fields[i] = numbers[i].field;
+    int r = tmpl_ui_numbers_read(ctx, fields, n, values, empty, _("Attributes not saved"));
+    if (r < 0)
+        return r;
+    for (int i = 0; i < n; i++) {
+        const number &f = numbers[i];
+        if (f.flag && empty[i]) {
+            layer->flags &= ~f.flag; /* the field keeps its old value */
             continue;
-        if (text_of(ctx, n.id)[0]) {
-            *n.field = int_of(ctx, n.id);
-            layer->flags |= n.flag;
-        } else {
-            layer->flags &= ~n.flag;
         }
+        *f.value = values[i];
+        layer->flags |= f.flag;
     }
 
     if (layer->flags & TMPL_LAYER_RESOURCE) {
@@ -578,13 +657,16 @@ void tmpl_ui_attr_save(tmpl_ctx_t *ctx)
         if (text_edited_since_reload(ctx))
             replace(&layer->text, text_of(ctx, UI_ATTR_TXT_TEXT), true);
         gchar *family = gtk_combo_box_get_active_text(GTK_COMBO_BOX(ctx->ui[UI_ATTR_TXT_FAMILY_LIST]));
-        free(layer->family);
-        layer->family = family ? strdup(family) : NULL;
+        const bool chosen = font_chosen(ctx) && family;
+        if (chosen) {
+            free(layer->family);
+            layer->family = strdup(family);
+        }
         g_free(family);
 
         int k = row_of(ctx, UI_ATTR_TXT_FONTDESC_LIST);
-        int i = font_of_row(ctx, k);
-        /* Without a font list there is no description: the style stays. */
+        int i = chosen ? font_of_row(ctx, k) : -1;
+        /* Without a chosen description the style stays. */
         if (i >= 0) {
             const fonts_desc_t *d = ctx->app->fonts.descs[i];
             layer->font_weight = d->weight;
@@ -595,11 +677,6 @@ void tmpl_ui_attr_save(tmpl_ctx_t *ctx)
             g_log(NULL, G_LOG_LEVEL_DEBUG, "%s: k=%d, i=%d, style=%d, weight=%d, stretch=%d",
                   __func__, k, i, d->style, d->weight, d->stretch);
         }
-        layer->size = int_of(ctx, UI_ATTR_TXT_SIZE);
-        layer->pad = int_of(ctx, UI_ATTR_TXT_PAD);
-        layer->rotate = int_of(ctx, UI_ATTR_TXT_ROTATE);
-        layer->outline = int_of(ctx, UI_ATTR_TXT_OUTLINE);
-        layer->wrap_width = int_of(ctx, UI_ATTR_TXT_WRAP_WIDTH);
         for (const short_field &f : short_fields)
             strlcpy_utf8(short_text(layer, f), text_of(ctx, f.id), TMPL_SHORT_TEXT);
         layer->align = row_of(ctx, UI_ATTR_TXT_ALIGN_LIST);
@@ -612,6 +689,7 @@ void tmpl_ui_attr_save(tmpl_ctx_t *ctx)
     layer->distort = row_of(ctx, UI_ATTR_ALIGN_DISTORT_LIST);
     layer->progressive = row_of(ctx, UI_ATTR_ALIGN_PROGRESSIVE_LIST);
     gtk_widget_set_sensitive(ctx->ui[UI_BTN_ATTR_SAVE], FALSE);
+    return 0;
 }
 
 gboolean tmpl_ui_attr_buttons_cb(GtkWidget *b, gpointer data)
@@ -635,8 +713,12 @@ gboolean tmpl_ui_attr_buttons_cb(GtkWidget *b, gpointer data)
     int entry_id = 0, value = 0;
     switch (id) {
     case UI_BTN_ATTR_SAVE:
-        tmpl_ui_attr_save(ctx);
-        veltrox_lib_tmpl_template_save(ctx->app->lib_url, ctx->runtime);
+        /* A refused number stores nothing; a store not done keeps the
+         * button, so the edits can be saved again. */
+        if (tmpl_ui_attr_save(ctx) < 0)
+            return TRUE;
+        if (tmpl_op_store(ctx) < 0)
+            gtk_widget_set_sensitive(ctx->ui[UI_BTN_ATTR_SAVE], TRUE);
         break;
     case UI_BTN_ATTR_IN_GOTO:
         timeline_ui_set_current_pos(ctx->app, layer->in_frames);
@@ -690,8 +772,7 @@ gboolean tmpl_ui_attr_buttons_cb(GtkWidget *b, gpointer data)
     }
     if (entry_id) {
         set_int(ctx, entry_id, value);
-        veltrox_lib_tmpl_template_save(ctx->app->lib_url, ctx->runtime);
-        if (!was_pending)
+        if (tmpl_op_store(ctx) >= 0 && !was_pending)
             gtk_widget_set_sensitive(ctx->ui[UI_BTN_ATTR_SAVE], FALSE);
     }
     timeline_ui_relayout(ctx->app, 1);
@@ -707,5 +788,6 @@ void tmpl_ui_attr_modified(GtkWidget *widget, gpointer data)
 
 void tmpl_ui_attr_combo_changed(GtkWidget *widget, gpointer data)
 {
+    font_chosen_set(static_cast<tmpl_ctx_t *>(data), true);
     tmpl_ui_attr_modified(widget, data);
 }

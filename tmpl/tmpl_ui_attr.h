@@ -12,7 +12,9 @@
 
 GtkWidget *tmpl_ui_attr_create(tmpl_ctx_t *ctx);
 void tmpl_ui_attr_reload(tmpl_ctx_t *ctx);
-void tmpl_ui_attr_save(tmpl_ctx_t *ctx);
+/* Writes the widgets into the selected layer (memory only): 0, or the
+ * typed-number refusal (-EINVAL, -ERANGE) that left the layer untouched. */
+int tmpl_ui_attr_save(tmpl_ctx_t *ctx);
 gboolean tmpl_ui_attr_buttons_cb(GtkWidget *button, gpointer data);
 void tmpl_ui_attr_family_combo_changed(GtkWidget *combo, gpointer data);
 void tmpl_ui_attr_modified(GtkWidget *widget, gpointer data);

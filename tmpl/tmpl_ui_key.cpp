@@ -2,6 +2,7 @@
 
 #include <libintl.h>
 #include <stdio.h>
+#include <limits.h>
 #include <stdlib.h>
 
 #include <initializer_list>
@@ -9,6 +10,7 @@
 #include "common/ui_tools.h"
 #include "tmpl/timeline_ui.h"
 #include "tmpl/tmpl_op.h"
+#include "tmpl/tmpl_ui_number.h"
 
 #define _(text) gettext(text)
 
@@ -26,13 +28,17 @@ const ui_button_desc_t key_buttons[] = {
     {0, NULL, NULL, NULL, NULL, NULL},
 };
 
+/* The five value entries: the label shown above each, and the field as a
+ * refusal names it with the range it takes. */
 const struct {
-    int id;
-    const char *label;
+    const char *shown;
+    tmpl_number_field_t field;
 } value_entries[] = {
-    {UI_KEY_ATTR_X_VAL, "X position"},  {UI_KEY_ATTR_Y_VAL, "Y position"},
-    {UI_KEY_ATTR_W_VAL, "Width (%)"},   {UI_KEY_ATTR_H_VAL, "Height (%)"},
-    {UI_KEY_ATTR_A_VAL, "Alpha (0..100)"},
+    {"X position", {UI_KEY_ATTR_X_VAL, "X position", INT_MIN, INT_MAX}},
+    {"Y position", {UI_KEY_ATTR_Y_VAL, "Y position", INT_MIN, INT_MAX}},
+    {"Width (%)", {UI_KEY_ATTR_W_VAL, "Width (%)", INT_MIN, INT_MAX}},
+    {"Height (%)", {UI_KEY_ATTR_H_VAL, "Height (%)", INT_MIN, INT_MAX}},
+    {"Alpha (0..100)", {UI_KEY_ATTR_A_VAL, "Alpha", 0, 100}},
 };
 
 GtkWidget *button(tmpl_ctx_t *ctx, GtkWidget *top, int id)
@@ -69,12 +75,6 @@ int current_key(tmpl_ctx_t *ctx, const veltrox_lib_tmpl_layer_t *layer)
     return ctx->current_keyframe;
 }
 
-/* A number as the operator typed it: no digits read 0. */
-int entry_int(tmpl_ctx_t *ctx, int id)
-{
-    return (int)strtol(gtk_entry_get_text(GTK_ENTRY(ctx->ui[id])), NULL, 10);
-}
-
 void entry_set_int(tmpl_ctx_t *ctx, int id, int v)
 {
     char buf[32];
@@ -84,8 +84,10 @@ void entry_set_int(tmpl_ctx_t *ctx, int id, int v)
 
 void store_and_relayout(tmpl_ctx_t *ctx)
 {
-    /* The in-memory keyframes keep the change whatever the store says. */
-    veltrox_lib_tmpl_template_save(ctx->app->lib_url, ctx->runtime);
+    /* The in-memory keyframes keep the change whatever the store says; one
+     * not stored leaves "Save key" to store it again. */
+    if (tmpl_op_store(ctx) < 0)
+        gtk_widget_set_sensitive(ctx->ui[UI_BTN_KEY_SAVE], TRUE);
     timeline_ui_relayout(ctx->app, 1);
 }
 
@@ -176,10 +178,10 @@ GtkWidget *tmpl_ui_key_create(tmpl_ctx_t *ctx)
     gtk_box_pack_start(GTK_BOX(pos_row), button(ctx, panel, UI_BTN_KEY_POS_END), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(body), pos_row, FALSE, FALSE, 0);
     for (const auto &v : value_entries) {
-        GtkWidget *label = gtk_label_new(_(v.label));
+        GtkWidget *label = gtk_label_new(_(v.shown));
         gtk_misc_set_alignment(GTK_MISC(label), 0, 0.5);
         gtk_box_pack_start(GTK_BOX(body), label, FALSE, FALSE, 0);
-        gtk_box_pack_start(GTK_BOX(body), entry(ctx, v.id, 260), FALSE, FALSE, 0);
+        gtk_box_pack_start(GTK_BOX(body), entry(ctx, v.field.id, 260), FALSE, FALSE, 0);
     }
     gtk_container_add(GTK_CONTAINER(frame), body);
     gtk_box_pack_start(GTK_BOX(panel), frame, FALSE, FALSE, 0);
@@ -206,7 +208,7 @@ void tmpl_ui_key_reload(tmpl_ctx_t *ctx)
             entry_set_int(ctx, UI_KEY_POS_VAL, key->pos);
         const int values[] = {key->x, key->y, key->w, key->h, key->a};
         for (size_t i = 0; i < G_N_ELEMENTS(value_entries); i++)
-            entry_set_int(ctx, value_entries[i].id, values[i]);
+            entry_set_int(ctx, value_entries[i].field.id, values[i]);
         for (int id : {UI_KEY_BOX, UI_BTN_KEY_ADD, UI_BTN_KEY_DEL})
             gtk_widget_set_sensitive(ctx->ui[id], TRUE);
         for (int id : {UI_KEY_POS_VAL, UI_BTN_KEY_POS_END, UI_BTN_KEY_POS_BEG})
@@ -216,19 +218,35 @@ void tmpl_ui_key_reload(tmpl_ctx_t *ctx)
     gtk_widget_set_sensitive(ctx->ui[UI_BTN_KEY_SAVE], FALSE);
 }
 
-void tmpl_ui_key_save(tmpl_ctx_t *ctx)
+int tmpl_ui_key_save(tmpl_ctx_t *ctx)
 {
     veltrox_lib_tmpl_layer_t *layer = selected(ctx);
     if (!layer)
-        return;
-    veltrox_lib_tmpl_key_t *key = &layer->keys.list[current_key(ctx, layer)];
-    key->pos = entry_int(ctx, UI_KEY_POS_VAL);
-    key->x = entry_int(ctx, UI_KEY_ATTR_X_VAL);
-    key->y = entry_int(ctx, UI_KEY_ATTR_Y_VAL);
-    key->w = entry_int(ctx, UI_KEY_ATTR_W_VAL);
-    key->h = entry_int(ctx, UI_KEY_ATTR_H_VAL);
-    key->a = entry_int(ctx, UI_KEY_ATTR_A_VAL);
+        return 0;
+    int k = current_key(ctx, layer);
+    veltrox_lib_tmpl_key_t *key = &layer->keys.list[k];
+
+    /* Start and end show "start" and "end" for POS: their pos stays 0. */
+    tmpl_number_field_t fields[1 + G_N_ELEMENTS(value_entries)];
+    int *into[G_N_ELEMENTS(fields)];
+    int n = 0;
+    if (k >= 2) {
+        fields[n] = {UI_KEY_POS_VAL, "POS", INT_MIN, INT_MAX};
+        into[n++] = &key->pos;
+    }
+    int *const values_of[] = {&key->x, &key->y, &key->w, &key->h, &key->a};
+    for (size_t i = 0; i < G_N_ELEMENTS(value_entries); i++) {
+        fields[n] = value_entries[i].field;
+        into[n++] = values_of[i];
+    }
+    int values[G_N_ELEMENTS(fields)], empty[G_N_ELEMENTS(fields)];
+    int r = tmpl_ui_numbers_read(ctx, fields, n, values, empty, _("Keyframe not saved"));
+    if (r < 0)
+        return r;
+    for (int i = 0; i < n; i++)
+        *into[i] = values[i]; /* an empty entry reads 0 */
     gtk_widget_set_sensitive(ctx->ui[UI_BTN_KEY_SAVE], FALSE);
+    return 0;
 }
 
 void tmpl_ui_key_new(tmpl_ctx_t *ctx)
@@ -274,7 +292,8 @@ gboolean tmpl_ui_key_buttons_cb(GtkWidget *b, gpointer data)
 
     switch (id) {
     case UI_BTN_KEY_SAVE:
-        tmpl_ui_key_save(ctx);
+        if (tmpl_ui_key_save(ctx) < 0)
+            return TRUE; /* refused: nothing changed, nothing to store */
         break;
     case UI_BTN_KEY_ADD:
         tmpl_ui_key_new(ctx);

@@ -11,7 +11,9 @@
 
 GtkWidget *tmpl_ui_key_create(tmpl_ctx_t *ctx);
 void tmpl_ui_key_reload(tmpl_ctx_t *ctx);
-void tmpl_ui_key_save(tmpl_ctx_t *ctx);
+/* Writes the entries into the current keyframe: 0, or the typed-number
+ * refusal (-EINVAL, -ERANGE) that left it untouched. */
+int tmpl_ui_key_save(tmpl_ctx_t *ctx);
 void tmpl_ui_key_new(tmpl_ctx_t *ctx);
 void tmpl_ui_key_del(tmpl_ctx_t *ctx);
 gboolean tmpl_ui_key_buttons_cb(GtkWidget *button, gpointer data);

@@ -4,6 +4,7 @@
 #include "common/library/library_transcoder.h"
 #include "common/library/library_ui_select_item_dialog.h"
 #include "common/timecode.h"
+#include "common/typed_number.h"
 #include "common/ui_dlg.h"
 
 #include <libintl.h>
@@ -193,20 +194,18 @@ void library_transcoder_item(GtkWidget *button, library_t *lib)
     free(subclips);
 }
 
-int library_audionorm_level(const char *text, double *v)
+int library_audionorm_level(const char *text, double *v, char *msg, size_t msg_len)
 {
-    char *end = NULL;
-    double d = strtod(text, &end);
-    while (end && (*end == ' ' || *end == '\t'))
-        end++;
-    if (end == text || !end || *end || d != d)
-        return 0;
-    *v = d;
-    return 1;
+    double d = 0;
+    int r = typed_number_double(_("Loudness level"), text, LIBRARY_AUDIONORM_MIN,
+                                LIBRARY_AUDIONORM_MAX, 1, &d, msg, msg_len);
+    if (r == 0)
+        *v = d;
+    return r;
 }
 
 /* The level dialog: 1 with the level, 0 when cancelled. A text that is not
- * a number is refused and asked again: atof would queue 0 LUFS. */
+ * a level is refused and asked again: atof would queue 0 LUFS. */
 static int audionorm_dlg(double *v)
 {
     GtkWidget *dialog = gtk_dialog_new_with_buttons(
@@ -227,11 +226,13 @@ static int audionorm_dlg(double *v)
 
     int r = 0;
     while (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
-        if (library_audionorm_level(gtk_entry_get_text(GTK_ENTRY(entry)), v)) {
+        char msg[512];
+        if (library_audionorm_level(gtk_entry_get_text(GTK_ENTRY(entry)), v, msg, sizeof(msg)) ==
+            0) {
             r = 1;
             break;
         }
-        ui_show_error(NULL, "ERROR", _("Loudness level is not a number"));
+        ui_show_error(NULL, "ERROR", msg);
     }
     gtk_widget_destroy(dialog);
     return r;

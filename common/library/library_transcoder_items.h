@@ -57,8 +57,14 @@ int library_pick_folder(int paths_cnt, char **paths, int items_cnt, char **items
  * names none (cancel too). */
 int library_ask_destination_folder(library_t *lib, char *folder, size_t size);
 
-/* A loudness level as typed: 1 with the number in *v; 0 for a text that is
- * not a whole number. */
-int library_audionorm_level(const char *text, double *v);
+/* The loudness levels a normalisation may aim at, in LUFS: 0 is full
+ * scale, and below -70 is under the measurement's own gate. */
+#define LIBRARY_AUDIONORM_MIN (-70.0)
+#define LIBRARY_AUDIONORM_MAX 0.0
+
+/* A loudness level as typed: 0 with the number in *v; -EINVAL for a text
+ * that is not one number, -ERANGE for one outside the levels above, *v
+ * then unchanged and msg holding the operator's words. */
+int library_audionorm_level(const char *text, double *v, char *msg, size_t msg_len);
 
 #endif

@@ -28,12 +28,13 @@ struct srv_settings_dialog_desc {
     settings_amap_ui_t amap_ui;
 };
 
-/* Entries hold lengths in frames: at most 5 digits. */
+/* Entries hold lengths in frames: at most 5 digits typed. A longer stored
+ * value is shown whole: cut, OK would write it back as another length. */
 GtkWidget *number_entry(const char *name, const char *value)
 {
     GtkWidget *entry = gtk_entry_new();
     gtk_widget_set_name(entry, name);
-    gtk_entry_set_max_length(GTK_ENTRY(entry), 5);
+    gtk_entry_set_max_length(GTK_ENTRY(entry), MAX(5, (int)strlen(value)));
     gtk_entry_set_width_chars(GTK_ENTRY(entry), 5);
     gtk_entry_set_text(GTK_ENTRY(entry), value);
     ui_attach_entry_filter(entry, "0123456789", NULL);

@@ -6,6 +6,7 @@
 #include "tests/common/library_pane_fixture.h"
 
 #include <gtest/gtest.h>
+#include <errno.h>
 
 #include <stdlib.h>
 #include <string.h>
@@ -66,11 +67,30 @@ TEST(LibraryTranscoderDst, ItemsSubclipsAndLoudness)
     char dst[4096];
     library_audionorm_dst("/news/clip.mxf", "-23.00", dst, sizeof(dst));
     EXPECT_STREQ(dst, "/news/clip_-23.00LUFS.mxf");
-    double v = 0;
-    EXPECT_EQ(library_audionorm_level("-23.0", &v), 1);
-    EXPECT_EQ(v, -23.0);
-    for (const char *bad : {"", "abc", "-23x", "-"})
-        EXPECT_EQ(library_audionorm_level(bad, &v), 0) << bad;
+    const struct {
+        const char *typed;
+        int result;
+        double level;
+        const char *told;
+    } levels[] = {
+        {"-23.0", 0, -23.0, ""},
+        {"-70", 0, -70.0, ""}, /* the ends themselves */
+        {"0", 0, 0.0, ""},
+        {"", -EINVAL, 1, "\"\" is not one"},
+        {"abc", -EINVAL, 1, "\"abc\" is not one"},
+        {"-23x", -EINVAL, 1, "is not one"},
+        {"-", -EINVAL, 1, "is not one"},
+        {"inf", -EINVAL, 1, "is not one"},
+        {"23", -ERANGE, 1, "Loudness level takes a number from -70.0 to 0.0; 23 is outside"},
+        {"-99999", -ERANGE, 1, "-99999 is outside"},
+    };
+    for (const auto &c : levels) {
+        double v = 1;
+        char msg[512];
+        EXPECT_EQ(library_audionorm_level(c.typed, &v, msg, sizeof(msg)), c.result) << c.typed;
+        EXPECT_EQ(v, c.level) << c.typed;
+        EXPECT_NE(std::string(msg).find(c.told), std::string::npos) << c.typed << ": " << msg;
+    }
 }
 
 TEST(LibraryTranscoderDst, DestinationPicks)
@@ -489,6 +509,9 @@ TEST_F(LibraryTranscoder, LoudnessNormalisationOfTheSelectedItems)
         }, GTK_RESPONSE_OK, 10000, false);
     }, GTK_RESPONSE_ACCEPT);
     ASSERT_TRUE(error && gui_responder_wait(error));
+    EXPECT_NE(error->text.find("Loudness level takes a number from -70.0 to 0.0; \"loud\" is not one."),
+              std::string::npos)
+        << error->text;
     ASSERT_TRUE(again && gui_responder_wait(again));
     EXPECT_EQ(queued().size(), 1u);
 }

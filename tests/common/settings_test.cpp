@@ -189,6 +189,17 @@ TEST_F(ChannelSettings, OkSendsEveryWriteInOrder)
           "playback_timecode_src=1", "playback_consumer_noscale=0", "record_bitdepth=10",
           "playback_consumer_prefill=5", "playback_consumer_preroll=3", "record_channels_conf=0",
           "record_channels_map=A1234567", "playback_osd=", "keyer=0", "Save"}},
+        {"a stored length longer than five digits is shown and sent back whole",
+         [](sim::settings &s) { s.values["playback_consumer_preroll"] = "250000"; },
+         [](GtkDialog *d) {
+             EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(gui_find_named(GTK_WIDGET(d), "playback_consumer_preroll"))),
+                          "250000");
+         },
+         {"playback_consumer_buffer=10", "record_producer_buffer=25", "record_timecode_src=0",
+          "playback_timecode_src=1", "playback_consumer_noscale=0", "record_bitdepth=10",
+          "playback_consumer_prefill=5", "playback_consumer_preroll=250000", "SetMode(i4:0,i4:0)",
+          "record_channels_conf=3", "record_channels_map=01234567", "playback_osd=", "keyer=0",
+          "Save"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

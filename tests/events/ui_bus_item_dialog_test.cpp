@@ -318,14 +318,23 @@ std::string comma_locale(const temp_dir &dir)
 
 TEST_F(ItemDialog, AudioAmpScaleReadsAndWritesDecimalPoints)
 {
+    /* A value the scale cannot show is said, with where the scale starts. */
     const struct {
         const char *amp;
         double opened;
-    } cases[] = {{"6.0dB", 6}, {"-3.5dB", -3.5}, {"abc", 0}, {"", 0}, {"99dB", 12},
-                 {"-40", -12}, {"nan", 0}};
+        const char *told; /* "" for nothing said */
+    } cases[] = {{"6.0dB", 6, ""},
+                 {"-3.5dB", -3.5, ""},
+                 {"12 dB", 12, ""},
+                 {"abc", 0, "Audio amp takes a number from -12.0 to 12.0; \"abc\" is not one. The scale starts at 0.0."},
+                 {"", 0, ""},
+                 {"99dB", 12, "Audio amp takes a number from -12.0 to 12.0; 99 is outside that range. The scale starts at 12.0."},
+                 {"-40", -12, "-40 is outside that range. The scale starts at -12.0."},
+                 {"nan", 0, "\"nan\" is not one"}};
     for (const auto &c : cases) {
         strlcpy(e_->audio_amp, c.amp, sizeof(e_->audio_amp));
         double opened = 99;
+        std::string shown;
         EXPECT_EQ(run(0,
                       [&](ui_bus_item_dialog_t *ctx) {
                           sub_dialog(ctx->btn_aamp,
@@ -334,11 +343,16 @@ TEST_F(ItemDialog, AudioAmpScaleReadsAndWritesDecimalPoints)
                                              gui_find_widget(GTK_WIDGET(d), GTK_TYPE_HSCALE);
                                          ASSERT_NE(scale, nullptr);
                                          opened = gtk_range_get_value(GTK_RANGE(scale));
+                                         shown = gui_widget_text(GTK_WIDGET(d));
                                      },
                                      GTK_RESPONSE_REJECT);
                       }),
                   1);
         EXPECT_DOUBLE_EQ(opened, c.opened) << c.amp;
+        if (c.told[0])
+            EXPECT_NE(shown.find(c.told), std::string::npos) << c.amp << ": " << shown;
+        else
+            EXPECT_EQ(shown.find("takes a number"), std::string::npos) << c.amp << ": " << shown;
         EXPECT_STREQ(e_->audio_amp, c.amp) << "a cancelled scale leaves the text";
     }
 

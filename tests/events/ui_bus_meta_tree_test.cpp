@@ -243,6 +243,11 @@ TEST_F(MetaTree, ShowsAndWritesBack)
          "ASSETS=replace; >A; >>in=00:00:10:00; >>out=xx:yy; >>dur=00:00:01:00; >>inx=7; "
          "GLOBAL VARS",
          "A", "in@A#0=250 out@A#0=0 dur@A#0=25 inx@A#0=7"},
+        // Not a whole frame count an int holds: shown as stored, never as
+        // the timecode of a wrapped number, and written back as it was.
+        {"A", {{"in@A#0", "99999999999"}, {"out@A#0", "12abc"}},
+         "ASSETS=replace; >A; >>in=99999999999; >>out=12abc; GLOBAL VARS", "A",
+         "in@A#0=99999999999 out@A#0=12abc"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.assets);

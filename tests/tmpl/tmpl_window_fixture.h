@@ -171,6 +171,30 @@ protected:
     std::string metalist_;
 };
 
+/* The same, with the layer writer's clock fixed, so a layer's text form
+ * can be compared before and after. */
+class TmplFixedClockTest : public TmplWindowTest {
+protected:
+    void SetUp() override
+    {
+        TmplWindowTest::SetUp();
+        veltrox_lib_tmpl_clock_set([](time_t *) -> time_t { return 1000; });
+    }
+    void TearDown() override
+    {
+        veltrox_lib_tmpl_clock_set(NULL);
+        TmplWindowTest::TearDown();
+    }
+
+    static std::string compose_layer(veltrox_lib_tmpl_layer_t *layer)
+    {
+        char *text = veltrox_lib_tmpl_layer_compose(layer);
+        std::string s = text ? text : "";
+        free(text);
+        return s;
+    }
+};
+
 } // namespace
 
 #endif

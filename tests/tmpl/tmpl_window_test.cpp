@@ -561,8 +561,9 @@ TEST_F(TmplWindowTest, DamagedMetadataLinesAreNamedAndTheFirstRewriteAsks)
         EXPECT_NE(question->text.find(metalist_), std::string::npos) << question->text;
         ASSERT_TRUE(
             gui_pump_until([&] { return column_texts(metas(), 0).size() == rows + 1; }, 5000));
-        if (answer == GTK_RESPONSE_CANCEL)
+        if (answer == GTK_RESPONSE_CANCEL) {
             EXPECT_EQ(file_text(metalist_), text);
+        }
     }
     std::string saved = file_text(metalist_);
     for (const char *pair : {"a\tone\n", "c\tthree\n", "Foo\tBar\n"})
@@ -729,7 +730,7 @@ TEST_F(TmplWindowTest, KeyframePanelShowsAddsSavesAndDeletes)
     EXPECT_NE(stored().find("key: 100 0/0:100%x100%:100\n"), std::string::npos) << stored();
 
     gtk_entry_set_text(GTK_ENTRY(ctx->ui[UI_KEY_ATTR_X_VAL]), "42");
-    gtk_entry_set_text(GTK_ENTRY(ctx->ui[UI_KEY_ATTR_A_VAL]), "no digits");
+    gtk_entry_set_text(GTK_ENTRY(ctx->ui[UI_KEY_ATTR_A_VAL]), ""); /* empty reads 0 */
     EXPECT_TRUE(sensitive(UI_BTN_KEY_SAVE));
     gui_click(ctx->ui[UI_BTN_KEY_SAVE]);
     EXPECT_FALSE(sensitive(UI_BTN_KEY_SAVE));
@@ -813,19 +814,8 @@ TEST_F(TmplWindowTest, SetPosLeavesTheOtherEditsPending)
 }
 
 /* The attribute editor on a page with fonts and a 250-frame preview clip. */
-class TmplAttrTest : public TmplWindowTest {
+class TmplAttrTest : public TmplFixedClockTest {
 protected:
-    void SetUp() override
-    {
-        TmplWindowTest::SetUp();
-        veltrox_lib_tmpl_clock_set([](time_t *) -> time_t { return 1000; });
-    }
-    void TearDown() override
-    {
-        veltrox_lib_tmpl_clock_set(NULL);
-        TmplWindowTest::TearDown();
-    }
-
     tmpl_ctx_t *open_with_fonts(const std::string &name)
     {
         std::vector<std::string> texts = {"Sans\t0/400/4", "Sans\t2/700/4", "Serif\t0/400/4"};
@@ -841,10 +831,7 @@ protected:
 
     std::string compose(tmpl_ctx_t *ctx, int layer)
     {
-        char *text = veltrox_lib_tmpl_layer_compose(ctx->runtime->layers[layer]);
-        std::string s = text ? text : "";
-        free(text);
-        return s;
+        return compose_layer(ctx->runtime->layers[layer]);
     }
 };
 
@@ -884,7 +871,8 @@ TEST_F(TmplAttrTest, SaveReadsTheWidgetsAndTheButtonsStoreAtOnce)
     auto pending = [&] { return gtk_widget_is_sensitive(ctx->ui[UI_BTN_ATTR_SAVE]) != 0; };
     auto stored = [&] { return sim().lock()->templates.store["attrs"].layers.at(0); };
 
-    /* An unknown family shows as the first; distort 7 has no row. */
+    /* An unknown family shows as the first, yet is kept unless another is
+     * chosen; distort 7 has no row. */
     gchar *family = gtk_combo_box_get_active_text(GTK_COMBO_BOX(ctx->ui[UI_ATTR_TXT_FAMILY_LIST]));
     EXPECT_STREQ(family, "Sans");
     g_free(family);
@@ -892,11 +880,11 @@ TEST_F(TmplAttrTest, SaveReadsTheWidgetsAndTheButtonsStoreAtOnce)
 
     set(UI_ATTR_IN_VAL, "");
     set(UI_ATTR_TXT_FGCOLOUR, std::string(40, 'c').c_str());
-    set(UI_ATTR_TXT_SIZE, "no digits");
+    set(UI_ATTR_TXT_SIZE, ""); /* an empty number reads 0 */
     EXPECT_TRUE(pending());
     gui_click(ctx->ui[UI_BTN_ATTR_SAVE]);
     EXPECT_FALSE(pending());
-    EXPECT_STREQ(layer->family, "Sans");
+    EXPECT_STREQ(layer->family, "Nowhere");
     EXPECT_EQ(layer->distort, -1);
     EXPECT_EQ(strlen(layer->fgcolour), 31u);
     EXPECT_EQ(layer->size, 0);

@@ -573,8 +573,9 @@ TEST_F(ControlTest, StopIsParkedOnBlackOnlyAfterThePauseIsTaken)
         ASSERT_TRUE(sim().wait_calls("VeltroxIO.GetStatus", polls + 3, 10000));
         EXPECT_TRUE(calls("VeltroxIO.PlaylistSeekTo").empty()) << "not parked on black";
         EXPECT_EQ(current_cookie(), c0);
-        if (c.answered)
+        if (c.answered) {
             EXPECT_EQ(stop_silent_told.load(), 0) << "a refusal is an answer";
+        }
         sim().clear_overrides();
     }
 }

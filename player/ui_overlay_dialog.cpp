@@ -11,13 +11,15 @@
 
 #include "client/strl.h"
 #include "client/veltrox_lib.h"
+#include "common/ui_text_keep.h"
 
 #define _(text) gettext(text)
 
 namespace {
 
 enum overlay_column { COL_TYPE, COL_NAME, COL_KIND, COL_FULL, COL_COUNT };
-enum overlay_kind { KIND_NONE, KIND_FOLDER, KIND_OVERLAY };
+/* KIND_KEPT: the item's own overlay, not among the library's. */
+enum overlay_kind { KIND_NONE, KIND_FOLDER, KIND_OVERLAY, KIND_KEPT };
 
 const char *const position_codes[9] = {"LT", "CT", "RT", "LM", "CM", "RM", "LB", "CB", "RB"};
 
@@ -44,6 +46,7 @@ void fill_tree(instance_t *app, overlay_dialog *d, const char *selected)
     GtkTreeIter top, sel;
     append(d, &top, NULL, app->lib_ui.icon, "NO OVERLAY TO SELECT", KIND_NONE, "");
     sel = top;
+    bool found = false;
 
     if (veltrox_lib_list_overlays(app->lib.url, &d->overlays) < 0)
         d->overlays = NULL;
@@ -61,9 +64,21 @@ void fill_tree(instance_t *app, overlay_dialog *d, const char *selected)
             append(d, &oi, &fi, thumb, overlay->name, KIND_OVERLAY, full);
             if (thumb)
                 g_object_unref(thumb);
-            if (!strcmp(full, selected))
+            if (!strcmp(full, selected)) {
                 sel = oi;
+                found = true;
+            }
         }
+    }
+
+    /* An overlay the library does not list (or could not be read) stays
+     * chosen, so an OK that changes nothing keeps it. */
+    if (selected[0] && !found) {
+        char *name = ui_text_keep_shown(selected, NULL);
+        gchar *shown = g_strdup_printf(_("%s (not in the library)"), name);
+        append(d, &sel, NULL, NULL, shown, KIND_KEPT, selected);
+        g_free(shown);
+        g_free(name);
     }
 
     GtkTreeView *view = GTK_TREE_VIEW(d->tree);
@@ -149,7 +164,7 @@ int take_selection(overlay_dialog *d, char *overlay_name, char *overlay_pos)
     if (kind == KIND_NONE) {
         overlay_name[0] = '\0';
         overlay_pos[0] = '\0';
-    } else if (kind == KIND_OVERLAY) {
+    } else if (kind == KIND_OVERLAY || kind == KIND_KEPT) {
         strlcpy(overlay_name, full ? full : "", PLAYLIST_PLT_TEXT);
         strlcpy(overlay_pos, active_position(d), 3);
     } else {

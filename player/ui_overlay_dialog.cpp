@@ -11,6 +11,8 @@
 
 #include "client/strl.h"
 #include "client/veltrox_lib.h"
+#include "common/name_field.h"
+#include "common/ui_dlg.h"
 #include "common/ui_text_keep.h"
 
 #define _(text) gettext(text)
@@ -56,15 +58,15 @@ void fill_tree(instance_t *app, overlay_dialog *d, const char *selected)
         append(d, &fi, &top, app->lib_ui.icon, folder->path, KIND_FOLDER, "");
         for (int o = 0; folder->children && folder->children[o]; o++) {
             veltrox_lib_overlay_t *overlay = folder->children[o];
-            char full[PLAYLIST_PLT_TEXT];
-            snprintf(full, sizeof(full), "%s/%s", overlay->path, overlay->name);
+            /* Whole here; one too long for an item is refused when chosen. */
+            std::string full = std::string(overlay->path) + "/" + overlay->name;
             GdkPixbuf *thumb = NULL;
-            library_thumb_overlay(&app->lib, full, &thumb);
+            library_thumb_overlay(&app->lib, &full[0], &thumb);
             GtkTreeIter oi;
-            append(d, &oi, &fi, thumb, overlay->name, KIND_OVERLAY, full);
+            append(d, &oi, &fi, thumb, overlay->name, KIND_OVERLAY, full.c_str());
             if (thumb)
                 g_object_unref(thumb);
-            if (!strcmp(full, selected)) {
+            if (full == selected) {
                 sel = oi;
                 found = true;
             }
@@ -165,6 +167,13 @@ int take_selection(overlay_dialog *d, char *overlay_name, char *overlay_pos)
         overlay_name[0] = '\0';
         overlay_pos[0] = '\0';
     } else if (kind == KIND_OVERLAY || kind == KIND_KEPT) {
+        char msg[512];
+        if (name_field_check("overlay name", full ? full : "", PLAYLIST_PLT_TEXT, 0, msg,
+                             sizeof(msg))) {
+            ui_show_error(d->dialog, _("Overlay item"), msg);
+            g_free(full);
+            return 0;
+        }
         strlcpy(overlay_name, full ? full : "", PLAYLIST_PLT_TEXT);
         strlcpy(overlay_pos, active_position(d), 3);
     } else {

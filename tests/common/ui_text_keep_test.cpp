@@ -26,7 +26,7 @@ TEST_F(TextKeep, ShownAndPicked)
         {"", "", false},
         {"plain", "plain", false},
         {"Jos\xC3\xA9", "Jos\xC3\xA9", false},            // UTF-8 as it is
-        {"Jos\xE9 Mar\xEDa", "Jos\xC3\xA9 Mar\xC3\xADa", true}, // Latin-1
+        {"Jos\xE9 Mar\xED" "a", "Jos\xC3\xA9 Mar\xC3\xAD" "a", true}, // Latin-1
         {"caf\xC3", "caf\xC3\x83", true},                  // a lone lead byte
         {"\xFF\x80", "\xC3\xBF\xC2\x80", true},
     };

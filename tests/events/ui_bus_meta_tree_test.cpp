@@ -343,7 +343,8 @@ TEST_F(MetaTree, Latin1TextsShownReadablyAndKeptUnlessChanged)
         EXPECT_EQ(opened_, e.opens);
     }
     EXPECT_EQ(pairs_of(written()), "t@A#0=caf\xE9 g\xE9=Jos\xC3\xA9 II");
-    EXPECT_EQ(ui_bus_meta_tree_latin1(ctx), 1);
+    // Rows: the global pair's name is still the stored Latin-1 one.
+    EXPECT_EQ(ui_bus_meta_tree_latin1(ctx), 2);
 }
 
 TEST_F(MetaTree, TemplateMenusComeFromTheServer)

@@ -255,6 +255,35 @@ TEST_F(PlayerWindowOverlays, AnOverlayTheLibraryDoesNotListIsKeptByAnUntouchedOk
     EXPECT_STREQ(app_->playlist.item[0].overlay.pos, "RB");
 }
 
+/* An overlay whose "folder/name" is longer than an item holds is refused
+ * with a word when chosen: cut, it would name another overlay. */
+TEST_F(PlayerWindowOverlays, AnOverlayNameTooLongForTheItemIsRefused)
+{
+    start();
+    const std::string name = std::string(251, 'n') + ".png"; // a name the client takes
+    {
+        auto w = sim(0).lock();
+        w->library.overlays["/logos"] = {{name, 1024}};
+    }
+    playlist_item_t &item = add("a");
+    snprintf(item.overlay.name, sizeof(item.overlay.name), "/logos/live.png");
+    draw();
+    select({0});
+    std::shared_ptr<gui_responder> box;
+    auto answer = gui_respond_to_next_dialog(
+        [&](GtkDialog *d) {
+            EXPECT_TRUE(select_overlay_row(d, name.c_str()));
+            box = item_dialog_refusal(d, GTK_RESPONSE_REJECT);
+        },
+        GTK_RESPONSE_ACCEPT);
+    playlist_item_overlay(app_);
+    ASSERT_TRUE(gui_responder_wait(answer));
+    ASSERT_TRUE(box && gui_responder_wait(box));
+    EXPECT_EQ(box->title, "Overlay item");
+    EXPECT_NE(box->text.find("262 bytes long"), std::string::npos) << box->text;
+    EXPECT_STREQ(app_->playlist.item[0].overlay.name, "/logos/live.png") << "nothing written";
+}
+
 TEST_F(PlayerWindow, StatusNumbersAreShownOnlyAsTheyCanBeMeant)
 {
     start();

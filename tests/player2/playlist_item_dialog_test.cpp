@@ -154,14 +154,14 @@ TEST(PlaylistItemDialog, Latin1FieldsKeepTheirBytesUnlessChanged)
         return "00:00:00:00\tI\t\t\t00:00:01:00\tV\t/clips/caf\xE9\t" + title +
                "\t\t\tcaf\xE9\tsponsor\\tCaf\xE9\t\t\t\tA\n";
     };
-    const std::string latin1_title = "Jos\xE9 Mar\xEDa";
+    const std::string latin1_title = "Jos\xE9 Mar\xED" "a";
     const struct {
         const char *what;
         const char *typed_title; /* NULL: nothing typed */
         std::string saved_title;
     } cases[] = {
         {"untouched", NULL, latin1_title},
-        {"title typed", "Jos\xC3\xA9 Mar\xC3\xADa II", "Jos\xC3\xA9 Mar\xC3\xADa II"},
+        {"title typed", "Jos\xC3\xA9 Mar\xC3\xAD" "a II", "Jos\xC3\xA9 Mar\xC3\xAD" "a II"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -189,7 +189,7 @@ TEST(PlaylistItemDialog, Latin1FieldsKeepTheirBytesUnlessChanged)
         ASSERT_TRUE(gui_responder_wait(answer));
         // Shown readably, and said so.
         EXPECT_EQ(id, "/clips/caf\xC3\xA9");
-        EXPECT_EQ(title, "Jos\xC3\xA9 Mar\xC3\xADa");
+        EXPECT_EQ(title, "Jos\xC3\xA9 Mar\xC3\xAD" "a");
         EXPECT_EQ(tag, "caf\xC3\xA9");
         EXPECT_EQ(note, ui_text_keep_note_text());
 

@@ -131,6 +131,21 @@ bool select_overlay_row(GtkDialog *d, const char *name)
     return true;
 }
 
+/* The NAME of the overlay dialog's selected row; "" when none is. */
+std::string selected_overlay_row(GtkDialog *d)
+{
+    GtkTreeModel *m;
+    GtkTreeIter it;
+    GtkTreeView *tree = GTK_TREE_VIEW(gui_find_widget(GTK_WIDGET(d), GTK_TYPE_TREE_VIEW));
+    if (!gtk_tree_selection_get_selected(gtk_tree_view_get_selection(tree), &m, &it))
+        return "";
+    gchar *t = NULL;
+    gtk_tree_model_get(m, &it, 1, &t, -1);
+    std::string out = t ? t : "";
+    g_free(t);
+    return out;
+}
+
 /* The position radio of a code, named after it. */
 void choose_position(GtkDialog *d, const char *code)
 {
@@ -158,15 +173,7 @@ TEST_F(PlayerWindowOverlays, CtrlPSetsTheOverlayOfEverySelectedRow)
     auto answer = gui_respond_to_next_dialog(
         [&](GtkDialog *d) {
             // The first selected row's overlay is the one selected.
-            GtkTreeModel *m;
-            GtkTreeIter it;
-            GtkTreeView *tree = GTK_TREE_VIEW(gui_find_widget(GTK_WIDGET(d), GTK_TYPE_TREE_VIEW));
-            if (gtk_tree_selection_get_selected(gtk_tree_view_get_selection(tree), &m, &it)) {
-                gchar *t = NULL;
-                gtk_tree_model_get(m, &it, 1, &t, -1);
-                shown_selected = t ? t : "";
-                g_free(t);
-            }
+            shown_selected = selected_overlay_row(d);
             EXPECT_TRUE(select_overlay_row(d, "station.png"));
             choose_position(d, "CB");
         },
@@ -236,18 +243,7 @@ TEST_F(PlayerWindowOverlays, AnOverlayTheLibraryDoesNotListIsKeptByAnUntouchedOk
     select({0});
     std::string shown_selected;
     auto answer = gui_respond_to_next_dialog(
-        [&](GtkDialog *d) {
-            GtkTreeModel *m;
-            GtkTreeIter it;
-            GtkTreeView *tree = GTK_TREE_VIEW(gui_find_widget(GTK_WIDGET(d), GTK_TYPE_TREE_VIEW));
-            if (gtk_tree_selection_get_selected(gtk_tree_view_get_selection(tree), &m, &it)) {
-                gchar *t = NULL;
-                gtk_tree_model_get(m, &it, 1, &t, -1);
-                shown_selected = t ? t : "";
-                g_free(t);
-            }
-        },
-        GTK_RESPONSE_ACCEPT);
+        [&](GtkDialog *d) { shown_selected = selected_overlay_row(d); }, GTK_RESPONSE_ACCEPT);
     playlist_item_overlay(app_);
     ASSERT_TRUE(gui_responder_wait(answer));
     EXPECT_EQ(shown_selected, "/logos/caf\xC3\xA9.png (not in the library)");

@@ -10,7 +10,6 @@
 #include "common/library/library_ui_select_item_dialog.h"
 #include "common/timecode.h"
 #include "common/ui_entry_filter.h"
-#include "common/ui_text_keep.h"
 #include "common/ui_tools.h"
 #include "ingest/schdrec_texts.h"
 #include "ingest/ui_list_images.h"
@@ -49,12 +48,11 @@ void entry_set_tc(GtkWidget *entry, int frames, bool f_day)
                                                : schdrec_whole_tc_text(frames, tc, sizeof(tc)));
 }
 
-/* The service's bytes go back unless the operator changes the text. */
 GtkWidget *text_entry(int max, const char *text)
 {
     GtkWidget *e = gtk_entry_new();
     gtk_entry_set_max_length(GTK_ENTRY(e), max);
-    ui_text_keep_entry_set(e, text);
+    gtk_entry_set_text(GTK_ENTRY(e), text);
     gtk_entry_set_activates_default(GTK_ENTRY(e), TRUE);
     return e;
 }
@@ -227,9 +225,7 @@ GtkWidget *transfers_choice(ui_schdrec_item_dialog_t *d, const reclist_item_t *i
     d->transfer_kept_entry = -1;
     if (item->transfer[0] && !found) {
         strlcpy(d->transfer_kept, item->transfer, sizeof(d->transfer_kept));
-        char *name = ui_text_keep_shown(item->transfer, NULL);
-        gchar *shown = g_strdup_printf(_("%s (not among the targets)"), name);
-        g_free(name);
+        gchar *shown = g_strdup_printf(_("%s (not among the targets)"), item->transfer);
         gtk_combo_box_append_text(GTK_COMBO_BOX(combo), shown);
         g_free(shown);
         d->transfer_kept_entry = d->trg_cnt + 1;
@@ -261,7 +257,7 @@ void strip_controls(char *s)
 
 void entry_text(GtkWidget *entry, char *out, size_t size)
 {
-    strlcpy(out, ui_text_keep_entry_get(entry), size);
+    strlcpy(out, gtk_entry_get_text(GTK_ENTRY(entry)), size);
     strip_controls(out);
 }
 

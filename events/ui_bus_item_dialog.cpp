@@ -8,6 +8,7 @@
 #include "common/name_field.h"
 #include "common/ui_dlg.h"
 #include "common/ui_entry_filter.h"
+#include "common/ui_text_keep.h"
 #include "common/ui_tools.h"
 #include "events/ui_bus_images.h"
 #include "events/ui_bus_item_audio.h"
@@ -63,8 +64,9 @@ GtkWidget *make_entry(ui_bus_item_dialog_t *ctx, int idx, int max, const char *t
     GtkWidget *entry = gtk_entry_new();
     gtk_entry_set_max_length(GTK_ENTRY(entry), max);
     gtk_entry_set_activates_default(GTK_ENTRY(entry), TRUE);
-    /* Set before the timecode filter, which would drop what it does not allow. */
-    gtk_entry_set_text(GTK_ENTRY(entry), text);
+    /* Set before the timecode filter, which would drop what it does not allow;
+     * the stored bytes go back unless the field is changed. */
+    ui_text_keep_entry_set(entry, text);
     if (tc)
         ui_attach_tc_completition(entry);
     ctx->entry[idx] = entry;
@@ -165,7 +167,6 @@ void build(ui_bus_item_dialog_t *ctx, const veltroxbox_event_t *e, ui_bus_meta_t
     entry_row(ctx, 3, "MARK OUT:", UI_BUS_ITEM_MARK_OUT, 12, e->mark_out, true);
     entry_row(ctx, 4, "DURATION:", UI_BUS_ITEM_DURATION, 12, e->duration, true);
     char type[2] = {(char)e->event_type, 0};
-    type[0] = (char)media_type_of(type);
     entry_row(ctx, 5, "MEDIA TYPE:", UI_BUS_ITEM_MEDIA_TYPE, 1, type);
     entry_row(ctx, 6, "MEDIA ID:", UI_BUS_ITEM_MEDIA_ID, 260, e->media_id);
     entry_row(ctx, 7, "TITLE:", UI_BUS_ITEM_TITLE, 260, e->title);
@@ -188,12 +189,14 @@ void build(ui_bus_item_dialog_t *ctx, const veltroxbox_event_t *e, ui_bus_meta_t
     gtk_table_attach(GTK_TABLE(ctx->table), image, 0, 1, 0, 5, GTK_FILL, GTK_FILL, pad, pad);
 }
 
+/* The field's stored bytes while it is unchanged, else the text typed. */
 const char *entry_text(ui_bus_item_dialog_t *ctx, int idx)
 {
-    return gtk_entry_get_text(GTK_ENTRY(ctx->entry[idx]));
+    return ui_text_keep_entry_get(ctx->entry[idx]);
 }
 
-/* Entries are UTF-8; a cut to a member's width never splits a character. */
+/* A typed text is UTF-8; a cut to a member's width never splits a
+ * character. Kept bytes came from the same member and fit whole. */
 void store_text(char *dst, size_t lim, ui_bus_item_dialog_t *ctx, int idx)
 {
     strlcpy_utf8(dst, entry_text(ctx, idx), lim);
@@ -219,7 +222,12 @@ void store(ui_bus_item_dialog_t *ctx, ui_bus_meta_tree_t *meta, veltroxbox_event
     store_text(e->mark_in, sizeof(e->mark_in), ctx, UI_BUS_ITEM_MARK_IN);
     store_text(e->mark_out, sizeof(e->mark_out), ctx, UI_BUS_ITEM_MARK_OUT);
     store_text(e->duration, sizeof(e->duration), ctx, UI_BUS_ITEM_DURATION);
-    e->event_type = media_type_of(entry_text(ctx, UI_BUS_ITEM_MEDIA_TYPE));
+    /* An unchanged type keeps its byte, whatever it is; a typed one must be
+     * one printable ASCII character. */
+    const char was[2] = {(char)e->event_type, 0};
+    const char *type = entry_text(ctx, UI_BUS_ITEM_MEDIA_TYPE);
+    if (strcmp(type, was))
+        e->event_type = media_type_of(type);
     store_text(e->media_id, sizeof(e->media_id), ctx, UI_BUS_ITEM_MEDIA_ID);
     store_text(e->title, sizeof(e->title), ctx, UI_BUS_ITEM_TITLE);
     store_text(e->ar, sizeof(e->ar), ctx, UI_BUS_ITEM_AR);
@@ -254,6 +262,7 @@ int ui_bus_item_dialog(ui_bus_item_dialog_t *ctx, veltroxbox_event_t **pe)
     g_object_ref(meta->model);
     gtk_widget_show_all(ctx->dlg);
     ui_bus_meta_tree_set(meta, *pe);
+    ui_text_keep_note(ctx->dlg, ui_bus_meta_tree_latin1(meta));
 
     int result = 0;
     for (;;) {

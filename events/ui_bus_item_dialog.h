@@ -14,7 +14,9 @@
  * Every OK writes the fields into the event, also one that finds the media
  * id empty and keeps the dialog open; callers pass a private copy and drop
  * it on 0. A media id longer than its field is refused with a message and
- * writes nothing; the dialog stays open. GTK thread only. */
+ * writes nothing; the dialog stays open. A field left as shown writes back
+ * the bytes it was given (text that is not UTF-8 shows as Latin-1, and the
+ * dialog says so). GTK thread only. */
 
 #include <gtk/gtk.h>
 

@@ -13,6 +13,7 @@
 #include "common/timecode.h"
 #include "common/typed_number.h"
 #include "common/ui_entry_filter.h"
+#include "common/ui_text_keep.h"
 #include "common/ui_tools.h"
 #include "events/ui_bus_images.h"
 #include "events/ui_bus_meta_tree_menu.h"
@@ -101,12 +102,17 @@ void metatree_set_item(ui_bus_meta_tree_t *ctx, GtkTreeIter *iter, metatree_item
     default:
         break;
     }
+    /* Shown readably; the item keeps the stored bytes. */
+    char *key_shown = ui_text_keep_shown(key, NULL);
+    char *val_shown = ui_text_keep_shown(val, NULL);
     gtk_tree_store_set(ctx->store, iter, METATREE_COLUMN_TYPE, metatree_type_pixbuf(item->type),
-                       METATREE_COLUMN_KEY, key, METATREE_COLUMN_VALUE, val,
+                       METATREE_COLUMN_KEY, key_shown, METATREE_COLUMN_VALUE, val_shown,
                        METATREE_COLUMN_IDX, item->type, METATREE_COLUMN_KEY_EDITABLE,
                        item->type == METATREE_META_GLOBAL, METATREE_COLUMN_VALUE_EDITABLE,
                        item->type == METATREE_META_GLOBAL || item->type == METATREE_META_TEMPLATE,
                        METATREE_COLUMN_DATA, item, -1);
+    g_free(key_shown);
+    g_free(val_shown);
 }
 
 metatree_item_t *metatree_append(ui_bus_meta_tree_t *ctx, GtkTreeIter *parent, int type,
@@ -169,12 +175,17 @@ static void metatree_cell_edited_callback(GtkCellRendererText *renderer, gchar *
     metatree_item_t *item = metatree_item_at(ctx, &iter);
     if (!item)
         return;
+    char *dst = NULL;
+    size_t size = 0;
     if (item->type == METATREE_META_TEMPLATE && column == METATREE_COLUMN_VALUE)
-        strlcpy_utf8(item->val, new_text, sizeof(item->val));
+        dst = item->val, size = sizeof(item->val);
     else if (item->type == METATREE_META_GLOBAL && column == METATREE_COLUMN_KEY)
-        strlcpy_utf8(item->key, new_text, sizeof(item->key));
+        dst = item->key, size = sizeof(item->key);
     else if (item->type == METATREE_META_GLOBAL && column == METATREE_COLUMN_VALUE)
-        strlcpy_utf8(item->val, new_text, sizeof(item->val));
+        dst = item->val, size = sizeof(item->val);
+    /* A text committed as it was shown keeps its stored bytes. */
+    if (dst && ui_text_keep_pick(dst, new_text) != dst)
+        strlcpy_utf8(dst, new_text, size);
     metatree_set_item(ctx, &iter, item);
 }
 
@@ -362,6 +373,30 @@ int ui_bus_meta_tree_get(ui_bus_meta_tree_t *ctx, veltroxbox_event_t **pe)
     if (seen.empty())
         e->assets[0] = 0;
     return 0;
+}
+
+/* Rows below iter (and iter's own, when it has an item) whose texts are
+ * not UTF-8. */
+static int metatree_count_latin1(ui_bus_meta_tree_t *ctx, GtkTreeIter *iter)
+{
+    int count = 0;
+    if (iter) {
+        metatree_item_t *item = metatree_item_at(ctx, iter);
+        count = item && (!g_utf8_validate(item->key, -1, NULL) ||
+                         !g_utf8_validate(item->val, -1, NULL));
+    }
+    GtkTreeIter child;
+    if (gtk_tree_model_iter_children(ctx->model, &child, iter)) {
+        do
+            count += metatree_count_latin1(ctx, &child);
+        while (gtk_tree_model_iter_next(ctx->model, &child));
+    }
+    return count;
+}
+
+int ui_bus_meta_tree_latin1(ui_bus_meta_tree_t *ctx)
+{
+    return ctx->model ? metatree_count_latin1(ctx, NULL) : 0;
 }
 
 int ui_bus_meta_tree_destroy(ui_bus_meta_tree_t *ctx)

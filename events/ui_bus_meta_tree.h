@@ -78,6 +78,9 @@ void ui_bus_meta_tree_set(ui_bus_meta_tree_t *ctx, veltroxbox_event_t *e);
  * Returns 0. */
 int ui_bus_meta_tree_get(ui_bus_meta_tree_t *ctx, veltroxbox_event_t **pe);
 
+/* The rows whose stored texts are not UTF-8 (shown read as Latin-1). */
+int ui_bus_meta_tree_latin1(ui_bus_meta_tree_t *ctx);
+
 /* Removes every row and frees the items. Returns 0; the owner frees ctx. */
 int ui_bus_meta_tree_destroy(ui_bus_meta_tree_t *ctx);
 

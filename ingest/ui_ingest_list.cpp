@@ -12,6 +12,7 @@
 #include "common/name_field.h"
 #include "common/ui_dlg.h"
 #include "common/timecode.h"
+#include "common/ui_text_keep.h"
 #include "common/ui_tools.h"
 #include "ingest/ui_list_images.h"
 
@@ -71,6 +72,7 @@ typedef struct ui_ingest_item_dialog_desc {
     GtkWidget *tape, *in, *dur, *id, *out;
     GtkWidget *profiles;
     GtkWidget *tc;
+    int profile_kept; /* the choice holding the item's own profile, else -1 */
 } ui_ingest_item_dialog_t;
 
 char *timecode(int frames, char *buf)
@@ -281,16 +283,32 @@ int ui_ingest_draw_item(app_base_t *ctx, GtkWidget *dlg, GtkWidget *box, reclist
     gtk_combo_box_append_text(GTK_COMBO_BOX(d->profiles), "");
     gtk_combo_box_set_active(GTK_COMBO_BOX(d->profiles), 0);
     instance_t *app = ctx->app;
+    bool found = false;
     for (int i = 0; i < app->profiles_cnt; i++) {
         gtk_combo_box_append_text(GTK_COMBO_BOX(d->profiles), app->profiles_data[i].name);
-        if (item->profile[0] && !strcmp(item->profile, app->profiles_data[i].name))
+        if (!found && item->profile[0] && !strcmp(item->profile, app->profiles_data[i].name)) {
             gtk_combo_box_set_active(GTK_COMBO_BOX(d->profiles), i + 1);
+            found = true;
+        }
+    }
+    /* A profile this run does not know stays chosen: an OK without a change
+     * keeps it. */
+    d->profile_kept = -1;
+    if (item->profile[0] && !found) {
+        char *name = ui_text_keep_shown(item->profile, NULL);
+        gchar *shown = g_strdup_printf(_("%s (not among the profiles)"), name);
+        gtk_combo_box_append_text(GTK_COMBO_BOX(d->profiles), shown);
+        g_free(shown);
+        g_free(name);
+        d->profile_kept = app->profiles_cnt + 1;
+        gtk_combo_box_set_active(GTK_COMBO_BOX(d->profiles), d->profile_kept);
     }
     gtk_table_attach(GTK_TABLE(d->table), d->profiles, 2, 3, 6, 7, GTK_FILL, GTK_FILL, 2, 2);
 
     char buf[TC_TEXT_MAX];
-    gtk_entry_set_text(GTK_ENTRY(d->tape), item->tape);
-    gtk_entry_set_text(GTK_ENTRY(d->id), item->id);
+    /* The list's bytes go back unless the operator changes the text. */
+    ui_text_keep_entry_set(d->tape, item->tape);
+    ui_text_keep_entry_set(d->id, item->id);
     gtk_entry_set_text(GTK_ENTRY(d->in), timecode(item->in, buf));
     gtk_entry_set_text(GTK_ENTRY(d->dur), timecode(item->dur, buf));
     if (item->in >= 0 && item->dur >= 0)
@@ -308,9 +326,9 @@ int ui_ingest_finish_item(app_base_t *ctx, GtkWidget *dlg, GtkWidget *box, recli
     auto *d = static_cast<ui_ingest_item_dialog_t *>(item->priv);
     if (!d)
         return -EINVAL;
-    if (!ui_ingest_take_id(dlg, gtk_entry_get_text(GTK_ENTRY(d->id)), item->id, sizeof(item->id)))
+    if (!ui_ingest_take_id(dlg, ui_text_keep_entry_get(d->id), item->id, sizeof(item->id)))
         return -EINVAL;
-    if (!ui_ingest_take_tape(dlg, gtk_entry_get_text(GTK_ENTRY(d->tape)), item->tape,
+    if (!ui_ingest_take_tape(dlg, ui_text_keep_entry_get(d->tape), item->tape,
                              sizeof(item->tape)))
         return -EINVAL;
     const int in = entry_frames(d->in), dur = entry_frames(d->dur), out = entry_frames(d->out);
@@ -335,7 +353,7 @@ int ui_ingest_finish_item(app_base_t *ctx, GtkWidget *dlg, GtkWidget *box, recli
     instance_t *app = ctx->app;
     if (active > 0 && active <= app->profiles_cnt)
         strlcpy(item->profile, app->profiles_data[active - 1].name, sizeof(item->profile));
-    else
+    else if (active <= 0 || active != d->profile_kept)
         item->profile[0] = 0;
     return 0;
 }

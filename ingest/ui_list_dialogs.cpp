@@ -13,6 +13,7 @@
 #include "common/file_name_ext.h"
 #include "common/save_over.h"
 #include "common/ui_dlg.h"
+#include "common/ui_text_keep.h"
 #include "common/ui_tools.h"
 #include "ingest/ui_grid.h"
 #include "ingest/ui_list_images.h"
@@ -207,6 +208,7 @@ int ui_dialog_edit_item(app_base_t *ctx, int f_new, reclist_item_t *item)
         item->priv = NULL;
         return r;
     }
+    ui_text_keep_note(dlg, 0);
     bool accepted = false;
     while (gtk_dialog_run(GTK_DIALOG(dlg)) == GTK_RESPONSE_ACCEPT)
         if (ctx->procs.item_ui_finish(ctx, dlg, box, item) == 0) {

@@ -13,6 +13,7 @@
 #include "common/timecode.h"
 #include "common/ui_dlg.h"
 #include "common/ui_entry_filter.h"
+#include "common/ui_text_keep.h"
 #include "common/ui_tools.h"
 #include "player/ui_images.h"
 
@@ -75,13 +76,15 @@ void build(instance_t *app, item_dialog *d)
 void fill(item_dialog *d, const playlist_item_t *item)
 {
     char tc[TC_TEXT_MAX];
-    gtk_entry_set_text(GTK_ENTRY(d->id), item->id);
+    /* The file's bytes go back unless the operator changes the text. */
+    ui_text_keep_entry_set(d->id, item->id);
     gtk_entry_set_text(GTK_ENTRY(d->in), tc_frames2tc(item->in, tc));
     gtk_entry_set_text(GTK_ENTRY(d->dur), tc_frames2tc(item->dur, tc));
-    gtk_entry_set_text(GTK_ENTRY(d->title), item->title);
+    ui_text_keep_entry_set(d->title, item->title);
     gtk_entry_set_text(GTK_ENTRY(d->timecode), tc_frames2tc(item->timecode, tc));
     /* A channel that is not configured selects none. */
     gtk_combo_box_set_active(GTK_COMBO_BOX(d->channel), item->player);
+    ui_text_keep_note(d->dialog, 0);
 }
 
 /* Frames of a timecode entry; a text without digits is no time, 0. */
@@ -96,7 +99,7 @@ int frames_of(GtkWidget *entry)
  * read back as a comment. */
 bool id_refused(item_dialog *d, std::string *id)
 {
-    *id = gtk_entry_get_text(GTK_ENTRY(d->id));
+    *id = ui_text_keep_entry_get(d->id);
     utils_cleanup_mediaid(&(*id)[0]);
     id->resize(strlen(id->c_str()));
     char msg[512];
@@ -117,8 +120,8 @@ int read_back(item_dialog *d, playlist_item_t *item)
     strlcpy(item->id, id.c_str(), sizeof(item->id));
     item->in = frames_of(d->in);
     item->dur = frames_of(d->dur);
-    /* A shown text, cut on a whole character. */
-    strlcpy_utf8(item->title, gtk_entry_get_text(GTK_ENTRY(d->title)), sizeof(item->title));
+    /* A typed text is cut on a whole character; kept bytes fit whole. */
+    strlcpy_utf8(item->title, ui_text_keep_entry_get(d->title), sizeof(item->title));
     int channel = gtk_combo_box_get_active(GTK_COMBO_BOX(d->channel));
     if (channel >= 0)
         item->player = channel;

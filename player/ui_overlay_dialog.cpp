@@ -11,13 +11,17 @@
 
 #include "client/strl.h"
 #include "client/veltrox_lib.h"
+#include "common/name_field.h"
+#include "common/ui_dlg.h"
+#include "common/ui_text_keep.h"
 
 #define _(text) gettext(text)
 
 namespace {
 
 enum overlay_column { COL_TYPE, COL_NAME, COL_KIND, COL_FULL, COL_COUNT };
-enum overlay_kind { KIND_NONE, KIND_FOLDER, KIND_OVERLAY };
+/* KIND_KEPT: the item's own overlay, not among the library's. */
+enum overlay_kind { KIND_NONE, KIND_FOLDER, KIND_OVERLAY, KIND_KEPT };
 
 const char *const position_codes[9] = {"LT", "CT", "RT", "LM", "CM", "RM", "LB", "CB", "RB"};
 
@@ -44,6 +48,7 @@ void fill_tree(instance_t *app, overlay_dialog *d, const char *selected)
     GtkTreeIter top, sel;
     append(d, &top, NULL, app->lib_ui.icon, "NO OVERLAY TO SELECT", KIND_NONE, "");
     sel = top;
+    bool found = false;
 
     if (veltrox_lib_list_overlays(app->lib.url, &d->overlays) < 0)
         d->overlays = NULL;
@@ -53,17 +58,29 @@ void fill_tree(instance_t *app, overlay_dialog *d, const char *selected)
         append(d, &fi, &top, app->lib_ui.icon, folder->path, KIND_FOLDER, "");
         for (int o = 0; folder->children && folder->children[o]; o++) {
             veltrox_lib_overlay_t *overlay = folder->children[o];
-            char full[PLAYLIST_PLT_TEXT];
-            snprintf(full, sizeof(full), "%s/%s", overlay->path, overlay->name);
+            /* Whole here; one too long for an item is refused when chosen. */
+            std::string full = std::string(overlay->path) + "/" + overlay->name;
             GdkPixbuf *thumb = NULL;
-            library_thumb_overlay(&app->lib, full, &thumb);
+            library_thumb_overlay(&app->lib, &full[0], &thumb);
             GtkTreeIter oi;
-            append(d, &oi, &fi, thumb, overlay->name, KIND_OVERLAY, full);
+            append(d, &oi, &fi, thumb, overlay->name, KIND_OVERLAY, full.c_str());
             if (thumb)
                 g_object_unref(thumb);
-            if (!strcmp(full, selected))
+            if (full == selected) {
                 sel = oi;
+                found = true;
+            }
         }
+    }
+
+    /* An overlay the library does not list (or could not be read) stays
+     * chosen, so an OK that changes nothing keeps it. */
+    if (selected[0] && !found) {
+        char *name = ui_text_keep_shown(selected, NULL);
+        gchar *shown = g_strdup_printf(_("%s (not in the library)"), name);
+        append(d, &sel, NULL, NULL, shown, KIND_KEPT, selected);
+        g_free(shown);
+        g_free(name);
     }
 
     GtkTreeView *view = GTK_TREE_VIEW(d->tree);
@@ -149,7 +166,14 @@ int take_selection(overlay_dialog *d, char *overlay_name, char *overlay_pos)
     if (kind == KIND_NONE) {
         overlay_name[0] = '\0';
         overlay_pos[0] = '\0';
-    } else if (kind == KIND_OVERLAY) {
+    } else if (kind == KIND_OVERLAY || kind == KIND_KEPT) {
+        char msg[512];
+        if (name_field_check("overlay name", full ? full : "", PLAYLIST_PLT_TEXT, 0, msg,
+                             sizeof(msg))) {
+            ui_show_error(d->dialog, _("Overlay item"), msg);
+            g_free(full);
+            return 0;
+        }
         strlcpy(overlay_name, full ? full : "", PLAYLIST_PLT_TEXT);
         strlcpy(overlay_pos, active_position(d), 3);
     } else {

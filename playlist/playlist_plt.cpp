@@ -26,8 +26,11 @@ bool playlist_plt_field_whole(int i, const std::string &text)
     case 9: /* timecode */
         return text.find('\0') == std::string::npos && tc_text_whole(text.c_str());
     case 4: /* channel number */
-    case 5: /* type */
         return number_whole(text);
+    case 5: /* type (a stop mode in the channel control program's records) */
+        /* Written as 1024 plus the type: a number below that is the line cut
+         * short of its digits ("1026" cut to "102"). */
+        return number_whole(text) && strtoll(text.c_str(), NULL, 10) >= 1024;
     default:
         /* Texts: any cut of one is a text too. */
         return true;

@@ -11,6 +11,7 @@
 #include "common/timecode.h"
 #include "common/timeline_subclip.h"
 #include "common/ui_dlg.h"
+#include "common/ui_text_keep.h"
 #include "common/veltrox_io_preview/veltrox_io_preview.h"
 
 #include "subclip/subclip_images_pixdata.inc"
@@ -253,7 +254,7 @@ int run(subclip_dialog_t *dlg)
             if (subclip_dialog_check_range(dlg) < 0)
                 continue;
             strlcpy_utf8(dlg->subclip->title,
-                         gtk_entry_get_text(GTK_ENTRY(dlg->entries[ENTRY_TITLE])),
+                         ui_text_keep_entry_get(dlg->entries[ENTRY_TITLE]),
                          sizeof(dlg->subclip->title));
             if (dlg->save && dlg->f_list && save_list(dlg) < 0)
                 continue;

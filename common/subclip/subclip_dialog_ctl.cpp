@@ -6,6 +6,7 @@
 #include "common/srv/srv_result.h"
 #include "common/timecode.h"
 #include "common/timeline_subclip.h"
+#include "common/ui_text_keep.h"
 
 namespace {
 
@@ -365,9 +366,13 @@ void subclip_dialog_show_marks(subclip_dialog_t *dlg, int f_form_a)
     set_entry(dlg, ENTRY_MARK_OUT, form(dlg->rate, last, dlg->timecode, buf));
 }
 
+/* The server's bytes go back unless the operator changes the title. */
 void subclip_dialog_show_title(subclip_dialog_t *dlg)
 {
-    set_entry(dlg, ENTRY_TITLE, dlg->subclip->title);
+    if (!dlg->entries[ENTRY_TITLE])
+        return;
+    ui_text_keep_entry_set(dlg->entries[ENTRY_TITLE], dlg->subclip->title);
+    ui_text_keep_note(dlg->dialog, 0);
 }
 
 void subclip_dialog_focus_timeline(subclip_dialog_t *dlg)

@@ -10,6 +10,7 @@
 #include "client/veltrox_io.h"
 #include "common/timecode.h"
 #include "common/ui_dlg.h"
+#include "common/ui_text_keep.h"
 
 #define _(text) gettext(text)
 
@@ -52,10 +53,12 @@ void set_cells(subclip_dialog_t *dlg, GtkTreeIter *it, veltrox_lib_subclip_t *re
     tc_frames2tc(rec->mark_in + dlg->timecode, in);
     tc_frames2tc(subclip_last_frame(rec) + dlg->timecode, out);
     tc_frames2tc(rec->duration, dur);
+    char *title = ui_text_keep_shown(rec->title, NULL);
     gtk_list_store_set(dlg->store, it, SUBCLIPS_COLUMN_IN, in, SUBCLIPS_COLUMN_OUT, out,
-                       SUBCLIPS_COLUMN_DUR, dur, SUBCLIPS_COLUMN_TITLE, rec->title,
+                       SUBCLIPS_COLUMN_DUR, dur, SUBCLIPS_COLUMN_TITLE, title,
                        SUBCLIPS_COLUMN_DATA, rec, SUBCLIPS_COLUMN_BG_SET, FALSE,
                        SUBCLIPS_COLUMN_BG, "red", -1);
+    g_free(title);
 }
 
 void append_row(subclip_dialog_t *dlg, veltrox_lib_subclip_t *rec)
@@ -81,7 +84,7 @@ bool find_row(subclip_dialog_t *dlg, int idx, GtkTreeIter *it)
 
 void title_into(subclip_dialog_t *dlg, veltrox_lib_subclip_t *rec)
 {
-    strlcpy_utf8(rec->title, gtk_entry_get_text(GTK_ENTRY(dlg->entries[ENTRY_TITLE])),
+    strlcpy_utf8(rec->title, ui_text_keep_entry_get(dlg->entries[ENTRY_TITLE]),
                  sizeof(rec->title));
 }
 

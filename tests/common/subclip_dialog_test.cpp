@@ -4,14 +4,16 @@
 #include "common/subclip/subclip_dialog_priv.h"
 
 #include "client/strl.h"
+#include "client/veltrox_mark.h"
 #include "common/library/library_icons.h"
 #include "common/timecode.h"
 #include "common/timeline_subclip.h"
-#include "client/veltrox_mark.h"
+#include "common/ui_text_keep.h"
 #include "tests/support/call_timeout.h"
 #include "tests/support/gui_harness.h"
-#include "tests/support/test_time.h"
+#include "tests/support/item_dialog_fixture.h"
 #include "tests/support/sim_fixture.h"
+#include "tests/support/test_time.h"
 
 #include <gtest/gtest.h>
 
@@ -521,6 +523,38 @@ TEST_F(SubclipDialog, ListOperations)
                       (*p)->title);
     EXPECT_EQ(got, (std::vector<std::string>{"50+25 second", "100+50 ", "50+250 tail"}));
     veltrox_lib_list_subclips_free(&list);
+}
+
+/* A server's Latin-1 title is shown readably and said so; OK keeps its
+ * bytes unless the title was changed, then stores the text typed. */
+TEST_F(SubclipDialog, Latin1TitleKeptUnlessChanged)
+{
+    const struct {
+        const char *what;
+        const char *typed; /* NULL: nothing typed */
+        const char *title;
+    } cases[] = {
+        {"untouched", NULL, "Jos\xE9"},
+        {"typed", "Jos\xC3\xA9 II", "Jos\xC3\xA9 II"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        veltrox_lib_subclip_t sub = range(0, 100, &item_, 0);
+        strlcpy(sub.title, "Jos\xE9", sizeof(sub.title));
+        std::string shown, note;
+        int r = open(&sub, SUBCLIP_EDIT, nullptr,
+                     [&](subclip_dialog_t *dlg) {
+                         shown = entry_text(dlg, ENTRY_TITLE);
+                         note = item_dialog_shown_label(dlg->dialog, ui_text_keep_note_text());
+                         if (c.typed)
+                             gtk_entry_set_text(GTK_ENTRY(dlg->entries[ENTRY_TITLE]), c.typed);
+                     },
+                     GTK_RESPONSE_ACCEPT);
+        EXPECT_EQ(r, 1);
+        EXPECT_EQ(shown, "Jos\xC3\xA9");
+        EXPECT_EQ(note, ui_text_keep_note_text());
+        EXPECT_STREQ(sub.title, c.title);
+    }
 }
 
 /* Nothing of the editor runs after it closed, however busy the channel. */

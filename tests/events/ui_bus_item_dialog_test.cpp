@@ -223,7 +223,8 @@ TEST_F(ItemDialog, MediaTypeIsOneAsciiCharacter)
         {'X', "X", NULL, 'X'},
         {'X', "X", "", 0},
         {0, "", "\xc3\xa9", 0}, // not ASCII
-        {0xc3, "", NULL, 0},     // a byte no entry can show
+        {0xc3, "\xc3\x83", NULL, 0xc3}, // not UTF-8: shown as Latin-1, kept
+        {0xc3, "\xc3\x83", "B", 'B'},
     };
     for (const auto &c : cases) {
         e_->event_type = c.type;

@@ -99,6 +99,30 @@ protected:
         } while (gtk_tree_model_iter_next(ctx_->model, &it));
     }
 
+    /* Edits a cell as the operator does: the cell's entry opens with its
+     * text, then holds text and is activated. The entry, held for the
+     * caller to unref; NULL when the cell does not open one. */
+    GtkWidget *edit_cell(const char *path, int column, const char *text)
+    {
+        GtkTreeView *view = GTK_TREE_VIEW(ctx_->view);
+        GtkTreePath *p = gtk_tree_path_new_from_string(path);
+        gtk_widget_grab_focus(ctx_->view);
+        gtk_tree_view_set_cursor(view, p, gtk_tree_view_get_column(view, column), TRUE);
+        gtk_tree_path_free(p);
+        gui_drain();
+        GtkWidget *entry = gui_find_widget(ctx_->view, GTK_TYPE_ENTRY);
+        if (!entry)
+            return NULL;
+        opened_ = gtk_entry_get_text(GTK_ENTRY(entry));
+        if (text)
+            gtk_entry_set_text(GTK_ENTRY(entry), text);
+        g_object_ref(entry);
+        gtk_widget_activate(entry);
+        gui_drain();
+        return entry;
+    }
+    std::string opened_; /* the text the last edited cell opened with */
+
     /* Writes the tree back into the event. */
     veltroxbox_event_t *written()
     {
@@ -276,25 +300,11 @@ TEST_F(MetaTree, LongPairsGoBackWhole)
 
 TEST_F(MetaTree, EditsStoreTheTypedTexts)
 {
-    ui_bus_meta_tree_t *ctx = open("A", {{"in@A#0", "250"}, {"g", "1"}});
-    GtkTreeView *view = GTK_TREE_VIEW(ctx->view);
-
-    // Editing the timecode pair's value: the entry completes timecodes.
+    open("A", {{"in@A#0", "250"}, {"g", "1"}});
     auto edit = [&](const char *path, int column, const char *text) {
-        GtkTreePath *p = gtk_tree_path_new_from_string(path);
-        gtk_widget_grab_focus(ctx->view);
-        gtk_tree_view_set_cursor(view, p, gtk_tree_view_get_column(view, column), TRUE);
-        gtk_tree_path_free(p);
-        gui_drain();
-        GtkWidget *entry = gui_find_widget(ctx->view, GTK_TYPE_ENTRY);
-        if (!entry)
-            return (GtkWidget *)NULL;
-        gtk_entry_set_text(GTK_ENTRY(entry), text);
-        g_object_ref(entry);
-        gtk_widget_activate(entry);
-        gui_drain();
-        return entry;
+        return edit_cell(path, column, text);
     };
+    // Editing the timecode pair's value: the entry completes timecodes.
     GtkWidget *entry = edit("0:0:0", METATREE_COLUMN_VALUE, "00:00:20:00");
     ASSERT_NE(entry, nullptr);
     EXPECT_NE(g_object_get_data(G_OBJECT(entry), "tc_completition_t"), nullptr);
@@ -310,6 +320,36 @@ TEST_F(MetaTree, EditsStoreTheTypedTexts)
 
     EXPECT_EQ(shown(), "ASSETS=replace; >A; >>in=00:00:20:00; GLOBAL VARS; >name=two");
     EXPECT_EQ(pairs_of(written()), "in@A#0=500 name=two");
+}
+
+/* Texts that are not UTF-8 show as Latin-1; an edit committed as it opened
+ * keeps the stored bytes, a changed one stores the text typed. */
+TEST_F(MetaTree, Latin1TextsShownReadablyAndKeptUnlessChanged)
+{
+    ui_bus_meta_tree_t *ctx = open("A", {{"t@A#0", "caf\xE9"}, {"g\xE9", "Jos\xE9"}});
+    EXPECT_EQ(shown(), "ASSETS=replace; >A; >>t=caf\xC3\xA9; GLOBAL VARS; >g\xC3\xA9=Jos\xC3\xA9");
+    EXPECT_EQ(ui_bus_meta_tree_latin1(ctx), 2);
+
+    const struct {
+        const char *path;
+        int column;
+        const char *opens;
+        const char *typed; /* NULL: committed as it opened */
+    } edits[] = {
+        {"0:0:0", METATREE_COLUMN_VALUE, "caf\xC3\xA9", NULL},
+        {"1:0", METATREE_COLUMN_KEY, "g\xC3\xA9", NULL},
+        {"1:0", METATREE_COLUMN_VALUE, "Jos\xC3\xA9", "Jos\xC3\xA9 II"},
+    };
+    for (const auto &e : edits) {
+        SCOPED_TRACE(e.path);
+        GtkWidget *entry = edit_cell(e.path, e.column, e.typed);
+        ASSERT_NE(entry, nullptr);
+        g_object_unref(entry);
+        EXPECT_EQ(opened_, e.opens);
+    }
+    EXPECT_EQ(pairs_of(written()), "t@A#0=caf\xE9 g\xE9=Jos\xC3\xA9 II");
+    // Rows: the global pair's name is still the stored Latin-1 one.
+    EXPECT_EQ(ui_bus_meta_tree_latin1(ctx), 2);
 }
 
 TEST_F(MetaTree, TemplateMenusComeFromTheServer)

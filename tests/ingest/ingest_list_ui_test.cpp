@@ -1,4 +1,5 @@
 #include "common/timecode.h"
+#include "common/ui_text_keep.h"
 #include "ingest/ingest_list.h"
 #include "ingest/instance.h"
 #include "ingest/ui_grid.h"
@@ -223,6 +224,52 @@ TEST_F(IngestListUi, ItemDialogOutAndDurClearEachOtherAndTheItemIsStored)
     ASSERT_TRUE(gui_responder_wait(r));
     EXPECT_EQ(ctx_->reclist.items[0].dur, 250);
     EXPECT_EQ(ctx_->reclist.items[0].flags, RECLIST_FLAG_EXIST | RECLIST_FLAG_EXACT);
+}
+
+/* A list's Latin-1 tape and id are shown readably and said so; OK keeps
+ * the bytes of the field left alone and stores a changed one as typed. */
+TEST_F(IngestListUi, ItemDialogKeepsLatin1FieldsUnlessChanged)
+{
+    const struct {
+        const char *what;
+        const char *typed_tape; /* NULL: nothing typed */
+        const char *tape;
+    } cases[] = {
+        {"untouched", NULL, "T\xE9l\xE9"},
+        {"tape typed", "T\xC3\xA9l\xC3\xA9 2", "T\xC3\xA9l\xC3\xA9 2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ctx_->reclist.count = 0;
+        add("caf\xE9", "T\xE9l\xE9", 25, 50);
+        // A profile this run does not know stays chosen too.
+        strcpy(ctx_->reclist.items[0].profile, "Studio \xE9t\xE9");
+        select_rows({0});
+        std::string tape, id, note, profile;
+        auto r = gui_respond_to_next_dialog(
+            [&](GtkDialog *d) {
+                tape = text_of(dialog_entry(d, 0));
+                id = text_of(dialog_entry(d, 5));
+                note = item_dialog_shown_label(GTK_WIDGET(d), ui_text_keep_note_text());
+                GtkWidget *combo = gui_find_widget(GTK_WIDGET(d), GTK_TYPE_COMBO_BOX);
+                gchar *p = combo ? gtk_combo_box_get_active_text(GTK_COMBO_BOX(combo)) : NULL;
+                profile = p ? p : "";
+                g_free(p);
+                if (c.typed_tape)
+                    gtk_entry_set_text(GTK_ENTRY(dialog_entry(d, 0)), c.typed_tape);
+            },
+            GTK_RESPONSE_ACCEPT);
+        EXPECT_EQ(ui_dialog_edit(ctx_, 0), 1);
+        ASSERT_TRUE(gui_responder_wait(r));
+        EXPECT_EQ(tape, "T\xC3\xA9l\xC3\xA9");
+        EXPECT_EQ(id, "caf\xC3\xA9");
+        EXPECT_EQ(note, ui_text_keep_note_text());
+        ASSERT_EQ(ctx_->reclist.count, 1);
+        EXPECT_STREQ(ctx_->reclist.items[0].id, "caf\xE9");
+        EXPECT_STREQ(ctx_->reclist.items[0].tape, c.tape);
+        EXPECT_EQ(profile, "Studio \xC3\xA9t\xC3\xA9 (not among the profiles)");
+        EXPECT_STREQ(ctx_->reclist.items[0].profile, "Studio \xE9t\xE9");
+    }
 }
 
 TEST_F(IngestListUi, DialogAndDeleteAreRefusedWhileAWorkerRuns)

@@ -8,6 +8,7 @@
 #include <sys/time.h>
 
 #include "common/lcd_timer.h"
+#include "common/ui_text_keep.h"
 #include "player/library_events.h"
 #include "player/playlist_item.h"
 #include "player/ui_dialogs.h"
@@ -130,6 +131,21 @@ bool select_overlay_row(GtkDialog *d, const char *name)
     return true;
 }
 
+/* The NAME of the overlay dialog's selected row; "" when none is. */
+std::string selected_overlay_row(GtkDialog *d)
+{
+    GtkTreeModel *m;
+    GtkTreeIter it;
+    GtkTreeView *tree = GTK_TREE_VIEW(gui_find_widget(GTK_WIDGET(d), GTK_TYPE_TREE_VIEW));
+    if (!gtk_tree_selection_get_selected(gtk_tree_view_get_selection(tree), &m, &it))
+        return "";
+    gchar *t = NULL;
+    gtk_tree_model_get(m, &it, 1, &t, -1);
+    std::string out = t ? t : "";
+    g_free(t);
+    return out;
+}
+
 /* The position radio of a code, named after it. */
 void choose_position(GtkDialog *d, const char *code)
 {
@@ -157,15 +173,7 @@ TEST_F(PlayerWindowOverlays, CtrlPSetsTheOverlayOfEverySelectedRow)
     auto answer = gui_respond_to_next_dialog(
         [&](GtkDialog *d) {
             // The first selected row's overlay is the one selected.
-            GtkTreeModel *m;
-            GtkTreeIter it;
-            GtkTreeView *tree = GTK_TREE_VIEW(gui_find_widget(GTK_WIDGET(d), GTK_TYPE_TREE_VIEW));
-            if (gtk_tree_selection_get_selected(gtk_tree_view_get_selection(tree), &m, &it)) {
-                gchar *t = NULL;
-                gtk_tree_model_get(m, &it, 1, &t, -1);
-                shown_selected = t ? t : "";
-                g_free(t);
-            }
+            shown_selected = selected_overlay_row(d);
             EXPECT_TRUE(select_overlay_row(d, "station.png"));
             choose_position(d, "CB");
         },
@@ -220,6 +228,56 @@ TEST_F(PlayerWindowOverlays, FolderRowRunsAgainAndTheTopRowClears)
         EXPECT_STREQ(app_->playlist.item[i].overlay.name, "") << i;
         EXPECT_STREQ(app_->playlist.item[i].overlay.pos, "") << i;
     }
+}
+
+/* An item's overlay that the library does not list (gone, or the list not
+ * read) stays chosen: OK without a change keeps it and its position. */
+TEST_F(PlayerWindowOverlays, AnOverlayTheLibraryDoesNotListIsKeptByAnUntouchedOk)
+{
+    start();
+    give_overlays();
+    playlist_item_t &item = add("a");
+    snprintf(item.overlay.name, sizeof(item.overlay.name), "/logos/caf\xE9.png");
+    snprintf(item.overlay.pos, sizeof(item.overlay.pos), "RB");
+    draw();
+    select({0});
+    std::string shown_selected;
+    auto answer = gui_respond_to_next_dialog(
+        [&](GtkDialog *d) { shown_selected = selected_overlay_row(d); }, GTK_RESPONSE_ACCEPT);
+    playlist_item_overlay(app_);
+    ASSERT_TRUE(gui_responder_wait(answer));
+    EXPECT_EQ(shown_selected, "/logos/caf\xC3\xA9.png (not in the library)");
+    EXPECT_STREQ(app_->playlist.item[0].overlay.name, "/logos/caf\xE9.png");
+    EXPECT_STREQ(app_->playlist.item[0].overlay.pos, "RB");
+}
+
+/* An overlay whose "folder/name" is longer than an item holds is refused
+ * with a word when chosen: cut, it would name another overlay. */
+TEST_F(PlayerWindowOverlays, AnOverlayNameTooLongForTheItemIsRefused)
+{
+    start();
+    const std::string name = std::string(251, 'n') + ".png"; // a name the client takes
+    {
+        auto w = sim(0).lock();
+        w->library.overlays["/logos"] = {{name, 1024}};
+    }
+    playlist_item_t &item = add("a");
+    snprintf(item.overlay.name, sizeof(item.overlay.name), "/logos/live.png");
+    draw();
+    select({0});
+    std::shared_ptr<gui_responder> box;
+    auto answer = gui_respond_to_next_dialog(
+        [&](GtkDialog *d) {
+            EXPECT_TRUE(select_overlay_row(d, name.c_str()));
+            box = item_dialog_refusal(d, GTK_RESPONSE_REJECT);
+        },
+        GTK_RESPONSE_ACCEPT);
+    playlist_item_overlay(app_);
+    ASSERT_TRUE(gui_responder_wait(answer));
+    ASSERT_TRUE(box && gui_responder_wait(box));
+    EXPECT_EQ(box->title, "Overlay item");
+    EXPECT_NE(box->text.find("262 bytes long"), std::string::npos) << box->text;
+    EXPECT_STREQ(app_->playlist.item[0].overlay.name, "/logos/live.png") << "nothing written";
 }
 
 TEST_F(PlayerWindow, StatusNumbersAreShownOnlyAsTheyCanBeMeant)
@@ -323,6 +381,45 @@ TEST_F(PlayerWindow, ItemDialogIdKeptWholeOrRefused)
         EXPECT_NE(box->text.find(c.told), std::string::npos) << box->text;
         EXPECT_STREQ(item.id, "clips/a") << "nothing written";
         EXPECT_STREQ(item.title, "");
+    }
+}
+
+/* A ".plt" item's Latin-1 id and title are shown readably and said so; OK
+ * keeps the bytes of the field left alone and stores a changed one as
+ * typed. */
+TEST_F(PlayerWindow, ItemDialogKeepsLatin1FieldsUnlessChanged)
+{
+    start();
+    const struct {
+        const char *what;
+        const char *typed_title; /* NULL: nothing typed */
+        const char *title;
+    } cases[] = {
+        {"untouched", NULL, "Jos\xE9"},
+        {"title typed", "Jos\xC3\xA9 II", "Jos\xC3\xA9 II"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        playlist_item_t item = {};
+        strlcpy(item.id, "clips/caf\xE9", sizeof(item.id));
+        strlcpy(item.title, "Jos\xE9", sizeof(item.title));
+        std::string id, title, note;
+        auto answer = item_dialog_answer(
+            [&](GtkDialog *d) {
+                id = item_dialog_get(d, "ID:");
+                title = item_dialog_get(d, "TITLE:");
+                note = item_dialog_shown_label(GTK_WIDGET(d), ui_text_keep_note_text());
+                if (c.typed_title)
+                    item_dialog_set(d, "TITLE:", c.typed_title);
+            },
+            GTK_RESPONSE_ACCEPT);
+        EXPECT_EQ(ui_playlist_item_dialog(app_, &item), 1);
+        EXPECT_TRUE(answer->answered);
+        EXPECT_EQ(id, "clips/caf\xC3\xA9");
+        EXPECT_EQ(title, "Jos\xC3\xA9");
+        EXPECT_EQ(note, ui_text_keep_note_text());
+        EXPECT_STREQ(item.id, "clips/caf\xE9");
+        EXPECT_STREQ(item.title, c.title);
     }
 }
 

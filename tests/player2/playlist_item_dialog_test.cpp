@@ -1,8 +1,11 @@
 // Adding and editing playlist items through the event item dialog, reached
 // by the Insert and E keys, the double click and the Add and Edit buttons.
+#include "common/ui_text_keep.h"
 #include "player2/control.h"
+#include "player2/playlist_ply.h"
 #include "player2/ui_buttons.h"
 #include "tests/support/item_dialog_fixture.h"
+#include "tests/support/temp_dir.h"
 #include "tests/player2/playlist_input_fixture.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +141,62 @@ TEST(PlaylistItemDialog, EditKeysDoubleClickAndButtonEditTheSelectedItem)
     EXPECT_TRUE(gui_responder_wait(answer));
     EXPECT_STREQ(v.app->playlist.item[2].event->media_id, "added");
     EXPECT_EQ(v.types(), "IIIII");
+}
+
+// A ".ply" whose second row holds Latin-1 bytes (the reader keeps them as
+// they are): OK on the untouched dialog keeps every field's bytes through a
+// save; a field the operator changes is stored as typed, the others kept.
+TEST(PlaylistItemDialog, Latin1FieldsKeepTheirBytesUnlessChanged)
+{
+    const std::string first =
+        "00:00:00:00\tI\t\t\t00:00:01:00\tV\tnews\tNews\t\t\t\t\t\t\t\tA\n";
+    auto row = [](const std::string &title) {
+        return "00:00:00:00\tI\t\t\t00:00:01:00\tV\t/clips/caf\xE9\t" + title +
+               "\t\t\tcaf\xE9\tsponsor\\tCaf\xE9\t\t\t\tA\n";
+    };
+    const std::string latin1_title = "Jos\xE9 Mar\xED" "a";
+    const struct {
+        const char *what;
+        const char *typed_title; /* NULL: nothing typed */
+        std::string saved_title;
+    } cases[] = {
+        {"untouched", NULL, latin1_title},
+        {"title typed", "Jos\xC3\xA9 Mar\xC3\xAD" "a II", "Jos\xC3\xA9 Mar\xC3\xAD" "a II"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        temp_dir dir("item_latin1");
+        std::string loaded = dir.write("in.ply", first + row(latin1_title));
+        playlist_input v;
+        char err[1024] = "";
+        ASSERT_EQ(playlist_load_ply(v.get(), loaded.c_str(), err, sizeof(err)), 0) << err;
+        ui_playlist_draw(v.get());
+        ASSERT_EQ(v.app->playlist.count, 2);
+
+        std::string id, title, tag, note;
+        auto answer = item_dialog_answer(
+            [&](GtkDialog *d) {
+                id = item_dialog_get(d, "MEDIA ID:");
+                title = item_dialog_get(d, "TITLE:");
+                tag = item_dialog_get(d, "TAG:");
+                note = item_dialog_shown_label(GTK_WIDGET(d), ui_text_keep_note_text());
+                if (c.typed_title)
+                    item_dialog_set(d, "TITLE:", c.typed_title);
+            },
+            GTK_RESPONSE_ACCEPT);
+        v.focus_select(1);
+        gui_send_key(v.view(), GDK_KEY_e);
+        ASSERT_TRUE(gui_responder_wait(answer));
+        // Shown readably, and said so.
+        EXPECT_EQ(id, "/clips/caf\xC3\xA9");
+        EXPECT_EQ(title, "Jos\xC3\xA9 Mar\xC3\xAD" "a");
+        EXPECT_EQ(tag, "caf\xC3\xA9");
+        EXPECT_EQ(note, ui_text_keep_note_text());
+
+        std::string saved = dir.file("out.ply");
+        ASSERT_EQ(playlist_save_ply(v.get(), saved.c_str(), err, sizeof(err)), 0) << err;
+        EXPECT_EQ(dir.read("out.ply"), first + row(c.saved_title));
+    }
 }
 
 } // namespace

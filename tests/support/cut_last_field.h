@@ -53,6 +53,11 @@ inline const std::vector<cut_field_case> &cut_field_cases()
         {CUT_SRV_PLT, "the in point cut to 00:00:02:0",
          plt_a + plt_b.substr(0, plt_b.find("\n\t00:00:04")), 1, 11, plt_ids},
         {CUT_SRV_PLT, "the stop mode cut to its TAB", plt_a + plt_b, 4, 11, plt_ids},
+        // Written as 1024 plus the mode: fewer digits still read as a number.
+        // VeltroxPlayerUI leaves a record that ends there out as incomplete.
+        {CUT_SRV_PLT, "the stop mode cut to 102", plt_a + plt_b, 1, 11, plt_ids},
+        {CUT_SRV_PLT, "the stop mode cut to 10", plt_a + plt_b, 2, 11, plt_ids},
+        {CUT_SRV_PLT, "the stop mode cut to 1", plt_a + plt_b, 3, 11, plt_ids},
         {CUT_PLY, "the channel letter cut", ply_line("a") + "\tB\n" + ply_line("b") + "\tC", 1,
          2, {"a", "b"}},
         {CUT_PLY, "the aspect cut to 16", ply_line("a") + "\tB\n" + ply_line("b"), 2, 2,

@@ -60,6 +60,19 @@ inline void item_dialog_set(GtkDialog *d, const char *label, const char *text)
         ADD_FAILURE() << "no entry " << label;
 }
 
+/* The visible label below root whose text is text; "" when there is none.
+ * E.g. a dialog's note that stored texts are shown as Latin-1. */
+inline std::string item_dialog_shown_label(GtkWidget *root, const char *text)
+{
+    for (int n = 0;; n++) {
+        GtkWidget *l = gui_find_widget(root, GTK_TYPE_LABEL, n);
+        if (!l)
+            return "";
+        if (gtk_widget_get_visible(l) && std::string(gtk_label_get_text(GTK_LABEL(l))) == text)
+            return text;
+    }
+}
+
 /* Answers the next item dialog: act sees it open, then response. */
 inline std::shared_ptr<gui_responder> item_dialog_answer(std::function<void(GtkDialog *)> act,
                                                          gint response)

@@ -8,6 +8,7 @@
 #include "client/strl.h"
 #include "client/veltrox_tmpl.h"
 #include "client/veltrox_strerror.h"
+#include "common/srv/srv_result.h"
 #include "common/srv/srv_silent.h"
 #include "common/ui_dlg.h"
 #include "tmpl/timeline_ui.h"
@@ -25,9 +26,14 @@ static void free_list(char ***plist)
 }
 
 /* The error box of a server refusal: `format` filled with the system's text
- * for the negated result. */
-static void show_refusal(const char *title, const char *format, int r)
+ * for the negated result. A request left unanswered may have been carried
+ * out: it is told so, in the words for one of unknown outcome. */
+static void show_refusal(const char *title, const char *format, const char *what, int r)
 {
+    if (srv_result_kind(r) == SRV_RESULT_UNANSWERED) {
+        srv_result_tell(NULL, _(title), r, what, NULL);
+        return;
+    }
     char message[260];
     snprintf(message, sizeof(message), _(format), veltrox_strerror(r));
     ui_show_error(NULL, _(title), message);
@@ -97,7 +103,8 @@ int tmpl_op_list_add(instance_t *app)
     if (r == 0)
         tmpl_op_list_reload(app);
     else
-        show_refusal("Template Adding Error", "Error happens during template adding: %s", r);
+        show_refusal("Template Adding Error", "Error happens during template adding: %s",
+                     _("the adding of the template"), r);
     return r;
 }
 
@@ -111,7 +118,8 @@ int tmpl_op_list_del(instance_t *app)
     if (r == 0)
         tmpl_op_list_reload(app);
     else
-        show_refusal("Template Deletion Error", "Error happens during template deleting: %s", r);
+        show_refusal("Template Deletion Error", "Error happens during template deleting: %s",
+                     _("the deletion of the template"), r);
     return r;
 }
 
@@ -132,7 +140,7 @@ typedef int (*two_names_call_t)(char *url, char *src, char *dst);
 /* Rename, clone and replace: the selected name, a second one typed by the
  * operator, and only a negative result is a refusal. */
 static int second_name_op(instance_t *app, const char *question, two_names_call_t call,
-                          const char *title, const char *format)
+                          const char *title, const char *format, const char *what)
 {
     gchar *src = selected_name(app);
     if (!src)
@@ -143,7 +151,7 @@ static int second_name_op(instance_t *app, const char *question, two_names_call_
     if (ui_dialog_input(_(question), 260, dst, sizeof(dst)) && dst[0]) {
         r = call(app->lib_url, src, dst);
         if (r < 0)
-            show_refusal(title, format, r);
+            show_refusal(title, format, _(what), r);
         else
             tmpl_op_list_reload(app);
     }
@@ -154,20 +162,23 @@ static int second_name_op(instance_t *app, const char *question, two_names_call_
 int tmpl_op_list_rename(instance_t *app)
 {
     return second_name_op(app, "Enter new template name:", veltrox_lib_tmpl_rename,
-                          "Template Renaming Error", "Error happens during template renaming: %s");
+                          "Template Renaming Error", "Error happens during template renaming: %s",
+                          "the renaming of the template");
 }
 
 int tmpl_op_list_clone(instance_t *app)
 {
     return second_name_op(app, "Enter template's clone name:", veltrox_lib_tmpl_clone,
-                          "Template Cloning Error", "Error happens during template cloning: %s");
+                          "Template Cloning Error", "Error happens during template cloning: %s",
+                          "the cloning of the template");
 }
 
 int tmpl_op_list_replace(instance_t *app)
 {
     return second_name_op(app, "Enter source template name to replace with:",
                           veltrox_lib_tmpl_replace, "Template Replacing Error",
-                          "Error happens during template replacing: %s");
+                          "Error happens during template replacing: %s",
+                          "the replacing of the template");
 }
 
 int tmpl_ui_load(instance_t *app)
@@ -193,7 +204,8 @@ int tmpl_ui_load(instance_t *app)
     } else if (!silent) {
         /* No page: an empty one would store its first edit over every layer.
          * A library that gave no answer has been told already. */
-        show_refusal("Template Opening Error", "Error happens during template opening: %s", r);
+        show_refusal("Template Opening Error", "Error happens during template opening: %s",
+                     _("the opening of the template"), r);
     }
     free_list(&texts);
     g_free(name);
@@ -223,6 +235,10 @@ int tmpl_op_layer_selected(tmpl_ctx_t *ctx)
 static int store(tmpl_ctx_t *ctx, int step)
 {
     int r = veltrox_lib_tmpl_template_save(ctx->app->lib_url, ctx->runtime);
+    if (r < 0 && srv_result_kind(r) == SRV_RESULT_UNANSWERED) {
+        srv_result_tell(NULL, _("Saving template error"), r, _("the template save"), NULL);
+        return r;
+    }
     if (r < 0) {
         char message[260];
         snprintf(message, sizeof(message), _("Error: %s (%d)"), veltrox_strerror(r), r);

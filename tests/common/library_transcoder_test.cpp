@@ -275,6 +275,25 @@ TEST_F(LibraryTranscoder, ButtonsAndDeleteKeyActOnTheSelectedIds)
     EXPECT_EQ(column_texts(LIBRARY_UI_TRANSCODER_LIST, TRANSCODER_COLUMN_ID), (strings{"1", "2"}));
 }
 
+/* The transcoder list's operations are told as the transfer list's: a
+ * cancel the server refuses names the task and the answer. */
+TEST_F(LibraryTranscoder, ARefusedTaskOperationIsTold)
+{
+    add_task(2);
+    open_pane();
+    open_tasks(LIBRARY_UI_BUTTON_TRANSCODER_LIST, LIBRARY_TASKS_TRANSCODER);
+    select_tasks(LIBRARY_UI_TRANSCODER_LIST, {0});
+    auto box = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK, 10000, false);
+    gui_click(lib_.ui[LIBRARY_UI_BUTTON_TRANSCODER_CANCEL]);
+    ASSERT_TRUE(gui_responder_wait(box, 10000)) << "nothing was told";
+    EXPECT_EQ(box->title, "Cancel tasks");
+    EXPECT_NE(box->text.find("The cancellation of task 1 was refused by the server (-16: Device "
+                             "or resource busy)."),
+              std::string::npos)
+        << box->text;
+    EXPECT_EQ(calls("VeltroxFileTranscoder.RequestCancel").size(), 1u);
+}
+
 /* Another operator's change that keeps the number of tasks rewrites the
  * rows in place, each row now holding another task: the selection follows
  * the selected tasks' ids (none when they are gone), and Delete removes only

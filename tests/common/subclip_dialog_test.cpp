@@ -7,8 +7,10 @@
 #include "common/library/library_icons.h"
 #include "common/timecode.h"
 #include "common/timeline_subclip.h"
+#include "tests/support/call_timeout.h"
 #include "tests/support/gui_harness.h"
 #include "tests/support/sim_fixture.h"
+#include "tests/support/test_time.h"
 
 #include <gtest/gtest.h>
 
@@ -874,6 +876,55 @@ TEST_F(LibrarySubclip, RefusedRegisterIsTold)
     ASSERT_TRUE(question);
     EXPECT_TRUE(question->answered);
     EXPECT_NE(question->text.find("Subclips not saved"), std::string::npos) << question->text;
+}
+
+/* A delete whose answer is lost may have been carried out (here it was):
+ * the save stops there and says so, never that the server refused; the
+ * editor keeps its list. */
+TEST_F(LibrarySubclip, UnansweredDeleteIsToldAsOfUnknownOutcome)
+{
+    sim().lock()->library.find_item(clip_path)->subclips = {{0, 25, "first"},
+                                                            {50, 25, "second"}};
+    ASSERT_EQ(library_select_item(&lib_, clip_path), 0);
+    call_timeout_scope quick(TEST_HANG_CALL_TIMEOUT_MS);
+    std::shared_ptr<gui_responder> report, closing, question;
+    std::vector<std::string> kept;
+    GtkDialog *editor = nullptr;
+    gui_respond_to_next_dialog(
+        [&](GtkDialog *d) {
+            watch(d, &editor);
+            subclip_dialog_t *dlg = subclip_dialog_of(GTK_WIDGET(d));
+            ASSERT_NE(dlg, nullptr);
+            delete_first_row(dlg);
+            sim().hang_after("VeltroxLib.LibDeleteSubclip");
+            report = gui_respond_to_next_dialog(
+                [&](GtkDialog *) {
+                    sim().resume();
+                    closing = editor_again(
+                        &editor,
+                        [&](subclip_dialog_t *d) {
+                            kept = editor_rows(d);
+                            question = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK);
+                        },
+                        GTK_RESPONSE_REJECT);
+                },
+                GTK_RESPONSE_OK, test_ms(10000), false);
+        },
+        GTK_RESPONSE_ACCEPT, 8000);
+    EXPECT_EQ(library_subclip_dialog(&lib_), 0);
+    ASSERT_TRUE(report);
+    EXPECT_TRUE(gui_responder_wait(report, test_ms(10000)));
+    EXPECT_NE(report->text.find("The save failed. The server did not answer the deletion of a "
+                                "subclip: it may have been carried out all the same. 0 of 2"),
+              std::string::npos)
+        << report->text;
+    EXPECT_EQ(report->text.find("refused"), std::string::npos) << report->text;
+    EXPECT_EQ(calls("VeltroxLib.LibDeleteSubclip").size(), 1u);
+    EXPECT_TRUE(calls("VeltroxLib.LibRegisterSubclip").empty());
+    ASSERT_TRUE(closing);
+    EXPECT_EQ(kept, (std::vector<std::string>{"50+25 second"}));
+    ASSERT_TRUE(question);
+    EXPECT_TRUE(question->answered);
 }
 
 /* After a failed listing the editor opens with no list and a save is

@@ -626,6 +626,15 @@ protected:
         subclip_dialog_button(dlg, BUTTON_SUBCLIP_DELETE);
     }
 
+    /* Watches the editor d shows (see watch) and deletes its first row. */
+    static void first_row_deleted(GtkDialog *d, GtkDialog **slot)
+    {
+        watch(d, slot);
+        subclip_dialog_t *dlg = subclip_dialog_of(GTK_WIDGET(d));
+        ASSERT_NE(dlg, nullptr);
+        delete_first_row(dlg);
+    }
+
     /* Keeps *slot on the editor while it lives, NULL once it is gone. */
     static void watch(GtkDialog *editor, GtkDialog **slot)
     {
@@ -670,10 +679,7 @@ protected:
         GtkDialog *editor = nullptr;
         gui_respond_to_next_dialog(
             [&](GtkDialog *d) {
-                watch(d, &editor);
-                subclip_dialog_t *dlg = subclip_dialog_of(GTK_WIDGET(d));
-                ASSERT_NE(dlg, nullptr);
-                delete_first_row(dlg);
+                first_row_deleted(d, &editor);
                 if (before_save)
                     before_save();
                 out.report = gui_respond_to_next_dialog(
@@ -842,10 +848,7 @@ TEST_F(LibrarySubclip, RefusedDeleteKeepsTheEditorsList)
     GtkDialog *editor = nullptr;
     gui_respond_to_next_dialog(
         [&](GtkDialog *d) {
-            watch(d, &editor);
-            subclip_dialog_t *dlg = subclip_dialog_of(GTK_WIDGET(d));
-            ASSERT_NE(dlg, nullptr);
-            delete_first_row(dlg);
+            first_row_deleted(d, &editor);
             report = gui_respond_to_next_dialog(
                 [&](GtkDialog *) {
                     at_report = server_subclips();

@@ -10,6 +10,7 @@
 #include "common/opts_file.h"
 #include "common/srv/srv.h"
 #include "common/srv/srv_result.h"
+#include "common/srv/srv_silent.h"
 #include "common/subclip/subclip_dialog.h"
 #include "common/ui_dlg.h"
 
@@ -115,13 +116,18 @@ int library_subclip_dialog(library_t *lib)
     strlcpy(source, items_cnt ? items[0].full : subs[0].parent->full, sizeof(source));
     int idx = items_cnt ? -1 : subs[0].idx;
 
+    /* A server that gave no answer is told as not answering: it has not
+     * said the clip or its subclips are missing. */
+    std::string silent = std::string("Server ") + srv->host;
     veltrox_lib_item_t *item = NULL;
-    if (veltrox_lib_meta_item(srv->url, source, &item) != 0) {
-        ui_show_error(window, source, "veltrox_lib_meta_item failed");
+    int r = veltrox_lib_meta_item(srv->url, source, &item);
+    if (r != 0) {
+        if (!srv_silent_check(window, silent.c_str(), r))
+            ui_show_error(window, source, "veltrox_lib_meta_item failed");
     } else {
         veltrox_lib_subclip_t **list = NULL;
         int listed = veltrox_lib_list_subclips(srv->url, source, &list, item);
-        if (listed < 0)
+        if (listed < 0 && !srv_silent_check(window, silent.c_str(), listed))
             ui_show_error(window, source, "veltrox_lib_list_subclips failed");
 
         veltrox_lib_subclip_t subclip = {};

@@ -923,6 +923,23 @@ TEST_F(LibrarySubclip, UnansweredDeleteIsToldAsOfUnknownOutcome)
     EXPECT_EQ(save.kept, (std::vector<std::string>{"50+25 second"}));
 }
 
+/* A server that gives no answer has not said the clip is missing: the
+ * operator reads that it is not answering, and no editor opens. */
+TEST_F(LibrarySubclip, SilentServerIsToldAsNotAnswering)
+{
+    ASSERT_EQ(library_select_item(&lib_, clip_path), 0);
+    call_timeout_scope quick(TEST_HANG_CALL_TIMEOUT_MS);
+    sim().hang();
+    auto box = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_CLOSE, test_ms(10000), false);
+    EXPECT_EQ(library_subclip_dialog(&lib_), 0);
+    ASSERT_TRUE(gui_responder_wait(box, test_ms(10000)));
+    EXPECT_EQ(box->title, "Not answering");
+    EXPECT_NE(box->text.find(std::string("Server ") + hostport() + " is not answering"),
+              std::string::npos)
+        << box->text;
+    sim().resume();
+}
+
 /* After a failed listing the editor opens with no list and a save is
  * refused, as it would wipe the clip's subclips. */
 TEST_F(LibrarySubclip, SaveAfterAFailedListingIsRefused)

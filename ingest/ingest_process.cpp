@@ -695,14 +695,26 @@ void unqueue(app_base_t *ctx, int idx)
  * run. */
 void adopt_profile(app_base_t *ctx, const reclist_item_t *item)
 {
-    int e = ingest_item_adopt_mode(ctx, item);
+    srv_result_kind_t sent = SRV_RESULT_DONE;
+    int e = ingest_item_adopt_mode(ctx, item, &sent);
     if (!e) {
         G_IDLE_WRAP_RUN_settings_apply(ctx->settings);
         return;
     }
-    bool go_on = e == -EINVAL || e == -ENOENT
-                     ? ask("Cant find profile [%s] compatibility details, continue?", item->profile)
-                     : ask("Failed to set profile [%s], continue?", item->profile);
+    bool go_on;
+    if (sent == SRV_RESULT_UNANSWERED) {
+        /* The channel may have switched all the same: not told as failed. */
+        std::string what = std::string(_("the switch to profile [")) + item->profile + "]";
+        char text[600];
+        srv_result_text(e, what.c_str(), text, sizeof(text));
+        go_on = ui_dialog_ok_cancel_async((std::string(text) + " " + _("Continue?")).c_str(),
+                                          NULL) != 0;
+    } else {
+        /* Only the switch answers a positive result. */
+        go_on = sent == SRV_RESULT_REFUSED || e > 0
+                    ? ask("Failed to set profile [%s], continue?", item->profile)
+                    : ask("Cant find profile [%s] compatibility details, continue?", item->profile);
+    }
     if (!go_on)
         ctx->runtime.f_abort = 1;
 }
@@ -771,7 +783,7 @@ int ingest_eject_tape(app_base_t *ctx)
     return vtr_srv_send_cmd_async(reinterpret_cast<app_ctx_t *>(ctx)->vtr.ctx, VTR_CMD_EJECT);
 }
 
-int ingest_item_adopt_mode(app_base_t *ctx, const reclist_item_t *item)
+int ingest_item_adopt_mode(app_base_t *ctx, const reclist_item_t *item, srv_result_kind_t *sent)
 {
     if (!item->profile[0])
         return 0;
@@ -791,6 +803,7 @@ int ingest_item_adopt_mode(app_base_t *ctx, const reclist_item_t *item)
     strlcpy(mode, profile->mode, sizeof(mode));
     strlcpy(enc, profile->enc, sizeof(enc));
     int r = veltrox_io_settings_set_mode2(ctx->srv.ctx.url, mode, enc);
+    *sent = srv_result_kind(r);
     g_warning("%s: [%s] has mode name=[%s], enc_name=[%s], r=%d", __func__, item->profile, mode,
               enc, r);
     return r;

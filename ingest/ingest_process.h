@@ -25,6 +25,7 @@
  * answers; a deck that will not stop is told). A stop pressed while the
  * channel's server is silent asks nothing: the abort waits for its answer. */
 
+#include "common/srv/srv_result.h"
 #include "ingest/instance.h"
 
 /* The states of one item, each with the REM text its row shows. */
@@ -79,8 +80,9 @@ int ingest_eject_tape(app_base_t *ctx);
 
 /* Switches the channel to the item's named profile: 0 with none; -22 for
  * a name not among the profiles, -2 when the channel knows not its mode
- * and encoder, else the switch's result. Any thread. */
-int ingest_item_adopt_mode(app_base_t *ctx, const reclist_item_t *item);
+ * and encoder, else the switch's result, with what became of the switch in
+ * *sent (left as it is when no switch was sent). Any thread. */
+int ingest_item_adopt_mode(app_base_t *ctx, const reclist_item_t *item, srv_result_kind_t *sent);
 
 /* The worker (arg: the sub-application). */
 void *ingest_proc(void *arg);

@@ -4,8 +4,11 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <string>
+
 #include "client/strl.h"
 #include "client/veltrox_lib.h"
+#include "common/srv/srv_silent.h"
 #include "common/subclip/subclip_dialog.h"
 #include "common/ui_dlg.h"
 #include "player/instance.h"
@@ -63,7 +66,10 @@ void playlist_item_preview(instance_t *app)
         fprintf(stderr, "%s: veltrox_lib_meta_item([%s], [%s])=%d failed\n", func, srv->url,
                 item->id, r);
         free(lib_item);
-        ui_show_error(app->window, _("Item not found on a server"), item->id);
+        /* A server that gave no answer has not said the item is missing. */
+        std::string name = std::string("Server ") + srv->host;
+        if (!srv_silent_check(app->window, name.c_str(), r))
+            ui_show_error(app->window, _("Item not found on a server"), item->id);
         return;
     }
 

@@ -74,6 +74,20 @@ int render(playout_t *app, void *held, int n, char *dst, const char *mode_name)
                                           dst, mode_name);
 }
 
+void name(playout_t *app, void *held, char *buf, size_t size)
+{
+    strlcpy(buf, static_cast<playlist_item_t *>(held)->id, size);
+}
+
+/* Its range would end before it starts: no render is asked for. */
+int unrenderable(playout_t *app, void *held, char *why, size_t size)
+{
+    if (static_cast<playlist_item_t *>(held)->dur > 0)
+        return 0;
+    strlcpy(why, "it has no duration", size);
+    return 1;
+}
+
 /* No folder choice and no transfer-target rule: the typed name alone. */
 int destination(playout_t *app, const library_transcoder_dlg_result_t *res, const char *name,
                 char *dst, size_t size)
@@ -92,6 +106,8 @@ int playlist_transcode(instance_t *app)
     host.hold = hold;
     host.release = release;
     host.render = render;
+    host.name = name;
+    host.unrenderable = unrenderable;
     host.destination = destination;
     return playlist_transcode_run(&host);
 }

@@ -2,6 +2,7 @@
 
 #include <stdio.h>
 
+#include "client/strl.h"
 #include "client/veltrox_tmpl.h"
 #include "player2/control.h"
 #include "player2/instance.h"
@@ -59,6 +60,11 @@ int render(playout_t *app, void *held, int n, char *dst, const char *mode_name)
     return template_build(instance_of(app), e, n, 1, events, dst, mode_name);
 }
 
+void name(playout_t *app, void *held, char *buf, size_t size)
+{
+    strlcpy(buf, static_cast<veltroxbox_event_t *>(held)->media_id, size);
+}
+
 } // namespace
 
 int playlist_transcode(instance_t *app)
@@ -69,6 +75,7 @@ int playlist_transcode(instance_t *app)
     host.hold = hold;
     host.release = release;
     host.render = render;
+    host.name = name;
     host.destination = playlist_transcode_dst_folder;
     return playlist_transcode_run(&host);
 }

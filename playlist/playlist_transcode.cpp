@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "client/strl.h"
-#include "client/veltrox_strerror.h"
 #include "common/library/library_transcoder.h"
 #include "common/library/library_transcoder_items.h"
+#include "common/srv/srv_result.h"
 #include "common/ui_dlg.h"
 #include "playlist/playlist_model.h"
 
@@ -62,10 +62,12 @@ int playlist_transcode_dst_folder(playout_t *app, const library_transcoder_dlg_r
 
 namespace {
 
-/* The held items of one run, let go however the run ends. */
+/* The held items of one run, let go however the run ends, with the rows
+ * they came from. */
 struct held_items {
     const playlist_transcode_host_t *host;
     std::vector<void *> items;
+    std::vector<int> rows;
     ~held_items()
     {
         for (void *h : items)
@@ -90,8 +92,58 @@ bool collect(const playlist_transcode_host_t *host, held_items *held, int *code)
     for (int n = 0; n < c; n++) {
         fprintf(stderr, "%s: cue i = %d, j = %d\n", "playlist_transcode", n, order[n]);
         held->items.push_back(host->hold(app, order[n]));
+        held->rows.push_back(order[n]);
     }
     return true;
+}
+
+/* "the render of row N (name)", as the operator's messages name an item. */
+std::string render_what(const playlist_transcode_host_t *host, const held_items &held, size_t n)
+{
+    char name[300] = "";
+    if (held.items[n])
+        host->name(host->app, held.items[n], name, sizeof(name));
+    std::string what = std::string(_("the render of row ")) + std::to_string(held.rows[n] + 1);
+    return name[0] ? what + " (" + name + ")" : what;
+}
+
+/* Renders the held items into list; the ones not rendered are noted in
+ * failed. False when the server left a render unanswered: the rest are not
+ * tried, a silent server would take no request. r: the last render's
+ * result; *full set when the list would not hold another name. */
+bool render_all(const playlist_transcode_host_t *host, const held_items &held,
+                const char *mode_name, char *list, srv_result_batch_t *failed, int *r,
+                bool *full)
+{
+    playout_t *app = host->app;
+    *r = 0;
+    *full = false;
+    for (size_t n = 0; n < held.items.size(); n++) {
+        std::string what = render_what(host, held, n);
+        char name[260] = "", why[200] = "";
+        if (srv_result_skip_silent(failed, what.c_str()))
+            continue;
+        if (!held.items[n]) {
+            srv_result_note_unsent(failed, what.c_str(), _("out of memory"));
+            continue;
+        }
+        if (host->unrenderable && host->unrenderable(app, held.items[n], why, sizeof(why))) {
+            srv_result_note_unsent(failed, what.c_str(), why);
+            continue;
+        }
+        *r = host->render(app, held.items[n], (int)n, name, mode_name);
+        srv_result_note(failed, *r, what.c_str());
+        fprintf(stderr, "%s: template_build[%d]=%d, dst=[%s]\n", "playlist_transcode", (int)n,
+                *r, name);
+        if (*r < 0)
+            continue;
+        /* A cut list would transcode another block than the operator's. */
+        if (playlist_transcode_list_add(list, name) < 0) {
+            *full = true;
+            return true;
+        }
+    }
+    return !failed->unanswered;
 }
 
 } // namespace
@@ -101,7 +153,7 @@ int playlist_transcode_run(const playlist_transcode_host_t *host)
     playout_t *app = host->app;
     fprintf(stderr, "%s: here\n", "playlist_transcode");
 
-    held_items held{host, {}};
+    held_items held{host, {}, {}};
     int code = 0;
     if (!collect(host, &held, &code))
         return code;
@@ -113,24 +165,32 @@ int playlist_transcode_run(const playlist_transcode_host_t *host)
     fprintf(stderr, "%s: mode_name=[%s]\n", "playlist_transcode", res.mode_name);
 
     std::vector<char> list(PLAYLIST_TRANSCODE_LIST_MAX + 1, 0);
-    for (size_t n = 0; n < held.items.size(); n++) {
-        char name[260] = "";
-        int r = held.items[n] ? host->render(app, held.items[n], (int)n, name, res.mode_name) : -22;
-        fprintf(stderr, "%s: template_build[%d]=%d, dst=[%s]\n", "playlist_transcode", (int)n, r,
-                name);
-        if (r < 0)
-            continue;
-        /* A cut list would transcode another block than the operator's. */
-        if (playlist_transcode_list_add(list.data(), name) < 0) {
-            ui_show_error(NULL, "ERROR",
-                          _("The block has too many files to transcode in one request"));
-            return -36;
-        }
+    srv_result_batch_t failed;
+    int r = 0;
+    bool full = false;
+    if (!render_all(host, held, res.mode_name, list.data(), &failed, &r, &full)) {
+        srv_result_batch_tell(NULL, "ERROR", &failed, _("No transcode was requested."));
+        return r;
+    }
+    if (full) {
+        ui_show_error(NULL, "ERROR",
+                      _("The block has too many files to transcode in one request"));
+        return -36;
     }
     fprintf(stderr, "%s: lst=[%s]\n", "playlist_transcode", list.data());
     if (!list[0]) {
-        ui_show_error(NULL, "ERROR", _("No item of the block could be rendered: nothing was sent"));
+        std::string text = std::string(_("No item of the block could be rendered: nothing was sent")) +
+                           ".\n" + srv_result_batch_text(&failed, NULL);
+        ui_show_error(NULL, "ERROR", text.c_str());
         return -2;
+    }
+    if (failed.refused) {
+        /* A shorter file than the block is the operator's choice, not ours. */
+        std::string question = std::string(_("Some items of the block could not be rendered:")) +
+                               "\n" + srv_result_batch_text(&failed, NULL) + "\n\n" +
+                               _("Request the transcode without them?");
+        if (!ui_dialog_ok_cancel(question.c_str()))
+            return 0;
     }
 
     char name[260] = "";
@@ -143,7 +203,7 @@ int playlist_transcode_run(const playlist_transcode_host_t *host)
     library_transcoder_dlg_result_setup_req(&res, req);
     strlcpy(req->src.object, list.data(), sizeof(req->src.object));
     strlcpy(req->factory, "mltp", sizeof(req->factory));
-    int r = host->destination(app, &res, name, req->dst.object, sizeof(req->dst.object));
+    r = host->destination(app, &res, name, req->dst.object, sizeof(req->dst.object));
     if (r == 0) {
         fprintf(stderr, "%s:%d req->dst.object=[%s]\n", "playlist_transcode", __LINE__,
                 req->dst.object);
@@ -152,15 +212,13 @@ int playlist_transcode_run(const playlist_transcode_host_t *host)
         fprintf(stderr, "%s:%d req->dst.object=[%s]\n", "playlist_transcode", __LINE__,
                 req->dst.object);
         r = veltrox_filetranscoder_request_add(app->lib.url, req);
+        srv_result_batch_t told;
+        srv_result_note(&told, r, _("the transcode request"));
         fprintf(stderr, "%s: veltrox_filetranscoder_request_add=%d\n", "playlist_transcode", r);
         library_transcoder_list_reload(&app->lib);
-        if (r < 0) {
-            /* Else the operator waits for a file that never comes. */
-            char text[512];
-            snprintf(text, sizeof(text), _("The transcode request failed (%d: %s)"),
-                     r, veltrox_strerror(r));
-            ui_show_error(NULL, "ERROR", text);
-        }
+        /* Else the operator waits for a file that never comes, or sends
+         * a lost request again and gets the block twice. */
+        srv_result_batch_tell(NULL, "ERROR", &told, _(library_transcoder_list_hint));
     }
     free(req);
     return r;

@@ -28,6 +28,13 @@ typedef struct playlist_transcode_host_desc {
     /* Renders one held item, the n-th of the run, writing the file's name
      * into dst (260 bytes): the server's result, negative on failure. */
     int (*render)(playout_t *app, void *held, int n, char *dst, const char *mode_name);
+    /* The held item's name as the operator knows it (buf: size bytes), for
+     * the messages of the run. */
+    void (*name)(playout_t *app, void *held, char *buf, size_t size);
+    /* Non-zero, with the reason in why (size bytes), when the held item
+     * cannot be rendered at all, found without asking the server; may be
+     * NULL. */
+    int (*unrenderable)(playout_t *app, void *held, char *why, size_t size);
     /* The destination object of the typed name (dst: size bytes), before
      * "_mode_enc" is appended; 0, or negative to send nothing. */
     int (*destination)(playout_t *app, const library_transcoder_dlg_result_t *res,
@@ -50,9 +57,13 @@ int playlist_transcode_dst_folder(playout_t *app, const library_transcoder_dlg_r
                                   const char *name, char *dst, size_t size);
 
 /* One run: the block, the transcode dialog, the renders, the name and the
- * request. Returns the request's result; 0 when the operator stopped the
- * run; a negative code when nothing was sent (no block -1 to -3, every
- * render failed -2, the source list too long -36). */
+ * request. Items that could not be rendered are named with the server's
+ * answer, and the operator chooses whether the shorter block is requested;
+ * a render or request left unanswered is told as of unknown outcome.
+ * Returns the request's result; 0 when the operator stopped the run; a
+ * negative code when nothing was sent (no block -1 to -3, every render
+ * failed -2, a render unanswered its result, the source list too long
+ * -36). */
 int playlist_transcode_run(const playlist_transcode_host_t *host);
 
 #endif

@@ -1,6 +1,8 @@
 #include "srv/control_private.h"
 
 #include "client/veltrox_mark.h"
+#include "common/srv/srv_result.h"
+#include "common/srv/srv_silent.h"
 #include "common/ui_dlg.h"
 
 #include <errno.h>
@@ -216,7 +218,8 @@ static int control_wait(instance_t *app)
 }
 
 /* The channel's rest position: stopped, one black frame. 0, or -2 when the
- * library has no "black.png". */
+ * library has no "black.png"; a lookup left unanswered gives its own
+ * result, the thread's last call. */
 static int control_start_channel(instance_t *app)
 {
     char *url = app->srv.url;
@@ -225,9 +228,10 @@ static int control_start_channel(instance_t *app)
     veltrox_playlist_loop(url, 0);
     veltrox_pause(url);
     veltrox_lib_item_t *item = NULL;
-    if (veltrox_lib_meta_item(url, (char *)"black.png", &item) < 0 || !item) {
+    int r = veltrox_lib_meta_item(url, (char *)"black.png", &item);
+    if (r < 0 || !item) {
         free(item);
-        return -2;
+        return srv_result_kind(r) == SRV_RESULT_UNANSWERED ? r : -2;
     }
     char cookie[PLAYLIST_ITEM_COOKIE_SIZE];
     playlist_item_cookie_format(0, cookie);
@@ -236,10 +240,18 @@ static int control_start_channel(instance_t *app)
     return 0;
 }
 
-static void control_show_fatal(instance_t *app)
+/* r: control_start_channel's result, right after it. A silent server has
+ * not said that black.png is missing. */
+static void control_show_fatal(instance_t *app, int r)
 {
     const char *title = gettext("NO black.png LIB ITEM");
     const char *message = gettext("Check if black.png is present in the library root");
+    char silent[300];
+    if (srv_result_kind(r) == SRV_RESULT_UNANSWERED) {
+        srv_silent_text(app->srv.host, silent, sizeof(silent));
+        title = gettext("Not answering");
+        message = silent;
+    }
     if (app->ui.show_error)
         app->ui.show_error(title, message);
     else
@@ -254,8 +266,9 @@ static void *control_proc(void *arg)
     app->playlist_srv.app0 = app;
     app->playlist_srv.app1 = app;
 
-    if (control_start_channel(app) != 0) {
-        control_show_fatal(app);
+    int started = control_start_channel(app);
+    if (started != 0) {
+        control_show_fatal(app, started);
         exit(0);
     }
 

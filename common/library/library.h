@@ -173,6 +173,9 @@ veltrox_lib_subclip_t *library_get_selected_subclips(library_t *lib, int *count)
 /* True, after an error box naming it, when a selected row's path was too
  * long for its record: every operation on the selection is refused then. */
 bool library_selection_refused(library_t *lib);
+/* The window the pane is in, for the boxes that tell of its operations;
+ * NULL before it is placed in one. */
+GtkWidget *library_window(library_t *lib);
 
 /* A new pixbuf reference in *ppixbuf: 0, or -1 when the call or the decoding
  * failed. */

@@ -48,13 +48,6 @@ struct selection {
     }
 };
 
-GtkWidget *toplevel_of(library_t *lib)
-{
-    GtkWidget *view = lib->ui[LIBRARY_UI_CLIPS_TREE];
-    GtkWidget *top = view ? gtk_widget_get_toplevel(view) : NULL;
-    return top && gtk_widget_is_toplevel(top) ? top : NULL;
-}
-
 /* Asks for a name and cleans it; false when the operator cancelled or the
  * name would be taken as a path step (told with an error box). */
 bool ask_name(library_t *lib, const char *question, char *name, size_t size)
@@ -65,7 +58,7 @@ bool ask_name(library_t *lib, const char *question, char *name, size_t size)
     if (library_name_usable(name))
         return true;
     fprintf(stderr, "library: name [%s] refused\n", name);
-    ui_show_error(toplevel_of(lib), gettext("Library"), gettext("This name cannot be used."));
+    ui_show_error(library_window(lib), gettext("Library"), gettext("This name cannot be used."));
     return false;
 }
 
@@ -75,7 +68,7 @@ bool destination_ok(library_t *lib, int r, const char *base, const char *name)
     if (r == 0)
         return true;
     fprintf(stderr, "library: no destination for [%s] with [%s], r=%d\n", base, name, r);
-    ui_show_error(toplevel_of(lib), gettext("Library"),
+    ui_show_error(library_window(lib), gettext("Library"),
                   gettext(r == -36 ? "The path would be too long." : "This object cannot be renamed."));
     return false;
 }

@@ -36,15 +36,19 @@ const char *library_too_long_name(const veltrox_lib_dir_t *dir, const veltrox_li
     return NULL;
 }
 
+GtkWidget *library_window(library_t *lib)
+{
+    GtkWidget *view = lib->ui[LIBRARY_UI_CLIPS_TREE];
+    GtkWidget *top = view ? gtk_widget_get_toplevel(view) : NULL;
+    return top && gtk_widget_is_toplevel(top) ? top : NULL;
+}
+
 void library_too_long_box(library_t *lib, const char *name)
 {
     fprintf(stderr, "library: path of [%s] too long, refused\n", name);
-    GtkWidget *view = lib->ui[LIBRARY_UI_CLIPS_TREE];
-    GtkWidget *top = view ? gtk_widget_get_toplevel(view) : NULL;
     std::string text = std::string(gettext("The path of this object is too long to be used:")) +
                        "\n" + name;
-    ui_show_error(top && gtk_widget_is_toplevel(top) ? top : NULL, gettext("Library"),
-                  text.c_str());
+    ui_show_error(library_window(lib), gettext("Library"), text.c_str());
 }
 
 std::string library_row_title(const char *name, bool too_long)

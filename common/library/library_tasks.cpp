@@ -1,6 +1,7 @@
 #include "common/library/library_tasks.h"
 
 #include "client/strl.h"
+#include "common/srv/srv_result.h"
 
 #include <libintl.h>
 #include <stdio.h>
@@ -176,15 +177,26 @@ static gboolean reload_timer(gpointer data)
     return TRUE;
 }
 
+/* What an operation on one task is called in the operator's messages. */
+static const char *const op_words[] = {NULL, "the deletion of task ", "the cancellation of task ",
+                                       "the restart of task "};
+
 void library_tasks_button(library_t *lib, const library_tasks_kind_t *kind, int which)
 {
     library_tasks *t = lib->tasks[kind->kind];
     if (!t)
         return;
+    srv_result_batch_t told;
     if (which != LIBRARY_TASKS_REFRESH && kind->op[which])
-        for (int id : selected_ids(t))
-            kind->op[which](lib->url, id);
+        for (int id : selected_ids(t)) {
+            std::string what = gettext(op_words[which]) + std::to_string(id);
+            if (!srv_result_skip_silent(&told, what.c_str()))
+                srv_result_note(&told, kind->op[which](lib->url, id), what.c_str());
+        }
     library_tasks_reload(lib, kind);
+    const ui_button_desc_t *button = ui_button_lookup(kind->buttons, kind->button_ids[which]);
+    srv_result_batch_tell(t->window, button ? _(button->tooltip) : "", &told,
+                          _("The list shows what the server did once it answers again."));
 }
 
 static void on_button(GtkWidget *button, gpointer data)

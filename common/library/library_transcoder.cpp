@@ -9,6 +9,9 @@
 
 using namespace library_tasks_images;
 
+const char library_transcoder_list_hint[] =
+    "Look in the transcoder list (\"Show transcoder list window\") before sending it again.";
+
 static const ui_column_desc_t columns[] = {
     {TRANSCODER_COLUMN_ID, "ID", G_TYPE_STRING},
     {TRANSCODER_COLUMN_STATE, "STATE", G_TYPE_OBJECT},

@@ -41,4 +41,8 @@ int library_transcoder_list_reload(library_t *lib);
 void library_transcoder_fill_row(library_t *lib, GtkListStore *store, GtkTreeIter *it,
                                  const void *rec, int idx);
 
+/* Where the operator looks for a transcode request whose answer was lost,
+ * before sending it again. */
+extern const char library_transcoder_list_hint[];
+
 #endif

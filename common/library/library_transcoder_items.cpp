@@ -75,11 +75,25 @@ void library_audionorm_dst(const char *full, const char *profile, char *dst, siz
     put(std::string(buf.data()) + "_" + profile + "LUFS.mxf", dst, size);
 }
 
+/* One request queued, or noted in told as not done (not sent once the
+ * server has stopped answering). */
+static bool queue(library_t *lib, transcoder_request_t *req, const char *what,
+                  srv_result_batch_t *told)
+{
+    if (srv_result_skip_silent(told, what))
+        return false;
+    return srv_result_note(told, veltrox_filetranscoder_request_add(lib->url, req), what) ==
+           SRV_RESULT_DONE;
+}
+
 int library_transcoder_items_add(library_t *lib, veltrox_lib_item_t *items, int items_cnt,
                                  veltrox_lib_subclip_t *subclips, int subclips_cnt,
                                  library_transcoder_dlg_result_t *enc,
-                                 const char *dst_path_overrided)
+                                 const char *dst_path_overrided, srv_result_batch_t *told)
 {
+    srv_result_batch_t own;
+    if (!told)
+        told = &own;
     int refused = 0;
     /* One request, cleared for each. */
     auto *req = (transcoder_request_t *)malloc(sizeof(transcoder_request_t));
@@ -95,7 +109,7 @@ int library_transcoder_items_add(library_t *lib, veltrox_lib_item_t *items, int 
         strlcpy(req->factory, "mlt", sizeof(req->factory));
         if (!enc->timecode[0] && item->timecode[0])
             strlcpy(req->timecode, item->timecode, sizeof(req->timecode));
-        if (veltrox_filetranscoder_request_add(lib->url, req) < 0)
+        if (!queue(lib, req, (std::string(_("the transcode of ")) + item->full).c_str(), told))
             refused--;
     }
     for (int i = 0; i < subclips_cnt; i++) {
@@ -118,7 +132,9 @@ int library_transcoder_items_add(library_t *lib, veltrox_lib_item_t *items, int 
                 strlcpy(req->timecode, tc_frames2tc(frames + sub->mark_in, tc),
                         sizeof(req->timecode));
         }
-        if (veltrox_filetranscoder_request_add(lib->url, req) < 0)
+        std::string what = std::string(_("the transcode of subclip ")) + sub->title + " " +
+                           _("of") + " " + sub->parent->full;
+        if (!queue(lib, req, what.c_str(), told))
             refused--;
     }
     free(req);
@@ -173,9 +189,11 @@ int library_transcoder_items_dlg(library_t *lib, veltrox_lib_item_t *items, int 
     char folder[260];
     bool f_override = !enc.transfer_target[0] &&
                       library_ask_destination_folder(lib, folder, sizeof(folder)) == 0;
+    srv_result_batch_t told;
     library_transcoder_items_add(lib, items, items_cnt, subclips, subclips_cnt, &enc,
-                                 f_override ? folder : NULL);
+                                 f_override ? folder : NULL, &told);
     library_transcoder_list_reload(lib);
+    srv_result_batch_tell(library_window(lib), "ERROR", &told, _(library_transcoder_list_hint));
     return r;
 }
 
@@ -248,6 +266,7 @@ void library_audionorm_item(GtkWidget *button, library_t *lib)
     int items_cnt = 0;
     veltrox_lib_item_t *items = library_get_selected_items(lib, &items_cnt);
     auto *req = (transcoder_request_t *)malloc(sizeof(transcoder_request_t));
+    srv_result_batch_t told;
     for (int i = 0; req && i < items_cnt; i++) {
         memset(req, 0, sizeof(*req));
         strlcpy(req->src.object, items[i].full, sizeof(req->src.object));
@@ -255,9 +274,11 @@ void library_audionorm_item(GtkWidget *button, library_t *lib)
         snprintf(req->profile, sizeof(req->profile), "%.2lf", v);
         library_audionorm_dst(items[i].full, req->profile, req->dst.object,
                               sizeof(req->dst.object));
-        veltrox_filetranscoder_request_add(lib->url, req);
+        queue(lib, req, (std::string(_("the audio normalization of ")) + items[i].full).c_str(),
+              &told);
         library_transcoder_list_reload(lib);
     }
     free(req);
     free(items);
+    srv_result_batch_tell(library_window(lib), "ERROR", &told, _(library_transcoder_list_hint));
 }

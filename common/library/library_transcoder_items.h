@@ -6,20 +6,23 @@
  * held. */
 
 #include "common/library/library_transcoder_dlg.h"
+#include "common/srv/srv_result.h"
 
 #include <stddef.h>
 
 /* Queues one request per item, then per subclip, on the dialog's answers;
- * dst_path_overrided (NULL: none) is the destination folder. Returns 0 or
- * minus the number of requests the server refused. */
+ * dst_path_overrided (NULL: none) is the destination folder. Each request
+ * not done is noted in told (may be NULL); once one is left unanswered the
+ * rest are not sent. Returns 0 or minus the number of requests not done. */
 int library_transcoder_items_add(library_t *lib, veltrox_lib_item_t *items, int items_cnt,
                                  veltrox_lib_subclip_t *subclips, int subclips_cnt,
                                  library_transcoder_dlg_result_t *enc,
-                                 const char *dst_path_overrided);
+                                 const char *dst_path_overrided, srv_result_batch_t *told);
 
 /* The settings dialog, then (without a transfer target) the destination
- * folder, then the queueing. -12 without memory, -2 with nothing to
- * transcode, else the dialog's result. */
+ * folder, then the queueing, the requests not done told in one box. -12
+ * without memory, -2 with nothing to transcode, else the dialog's
+ * result. */
 int library_transcoder_items_dlg(library_t *lib, veltrox_lib_item_t *items, int items_cnt,
                                  veltrox_lib_subclip_t *subclips, int subclips_cnt);
 

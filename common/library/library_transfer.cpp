@@ -3,10 +3,13 @@
 #include "client/veltrox.h"
 #include "common/library/library_tasks.h"
 #include "common/library/library_tasks_images.h"
+#include "common/srv/srv_result.h"
 
 #include <libintl.h>
 #include <stdio.h>
 #include <stdlib.h>
+
+#include <string>
 
 #define _(text) gettext(text)
 
@@ -144,23 +147,31 @@ gboolean library_transfer_export(GtkWidget *button, library_t *lib)
     int target = -1;
     if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT)
         target = gtk_combo_box_get_active(GTK_COMBO_BOX(combo));
+    int f_delete = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(del)) ? 1 : 0;
+    /* Gone before the requests: a silent server does not hold it up. */
+    gtk_widget_destroy(dialog);
     if (target >= 0 && target < targets_cnt) {
-        int f_delete = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(del)) ? 1 : 0;
         int items_cnt = 0;
         veltrox_lib_item_t *items = library_get_selected_items(lib, &items_cnt);
+        srv_result_batch_t told;
         for (int i = 0; i < items_cnt; i++) {
+            std::string what = std::string(_("the export of ")) + items[i].full;
+            if (srv_result_skip_silent(&told, what.c_str()))
+                continue;
             veltrox_filetransfer_request_t req = {};
             strlcpy(req.object_local, items[i].full, sizeof(req.object_local));
             strlcpy(req.object_remote, items[i].name, sizeof(req.object_remote));
             strlcpy(req.target, targets[target].id, sizeof(req.target));
             req.f_delete = f_delete;
             req.f_import = 0;
-            veltrox_filetransfer_request_add(lib->url, &req);
+            srv_result_note(&told, veltrox_filetransfer_request_add(lib->url, &req), what.c_str());
             library_transfer_list_reload(lib);
         }
         free(items);
+        srv_result_batch_tell(library_window(lib), _("Export object"), &told,
+                              _("Look in the transfer list (\"Show transfer list window\") "
+                                "before sending it again."));
     }
-    gtk_widget_destroy(dialog);
     free(targets);
     return TRUE;
 }

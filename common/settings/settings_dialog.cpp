@@ -9,6 +9,7 @@
 
 #include "common/settings/settings_amap.h"
 #include "common/settings/settings_modes_ui.h"
+#include "common/srv/srv_result.h"
 #include "common/ui_dlg.h"
 #include "common/ui_entry_filter.h"
 
@@ -135,16 +136,52 @@ void build(srv_settings_dialog_desc *d, GtkWidget *content)
 struct writer {
     char *url;
     std::string failed;
+    std::string silent; /* the words for the write left unanswered */
+    std::string unsent; /* the writes after it, never sent */
 
+    static void add(std::string *list, const char *name)
+    {
+        if (!list->empty())
+            *list += ", ";
+        *list += name;
+    }
+    /* After a write left unanswered the channel is asked nothing more: it
+     * is silent, and the window waits one time-out at most. */
+    bool skip(const char *name)
+    {
+        if (silent.empty())
+            return false;
+        add(&unsent, name);
+        return true;
+    }
     void check(int r, const char *name)
     {
-        if (r >= 0)
-            return;
-        if (!failed.empty())
-            failed += ", ";
-        failed += name;
+        srv_result_kind_t kind = srv_result_kind(r);
+        if (kind == SRV_RESULT_UNANSWERED) {
+            char text[512];
+            srv_result_text(r, (std::string("the setting ") + name).c_str(), text, sizeof(text));
+            silent = text;
+        } else if (kind == SRV_RESULT_REFUSED) {
+            add(&failed, name);
+        }
     }
-    void value(const char *name, const char *text) { check(veltrox_io_settings_set_value(url, name, text), name); }
+    void value(const char *name, const char *text)
+    {
+        if (!skip(name))
+            check(veltrox_io_settings_set_value(url, name, text), name);
+    }
+    /* The box's text: empty when every write was done. */
+    std::string told() const
+    {
+        std::string text;
+        if (!failed.empty())
+            text = std::string(_("These settings were not written: ")) + failed;
+        for (const std::string &line :
+             {silent, unsent.empty() ? unsent : _("These settings were not sent: ") + unsent})
+            if (!line.empty())
+                text += (text.empty() ? "" : "\n") + line;
+        return text;
+    }
     void row(const char *name, GtkWidget *combo)
     {
         int r = gtk_combo_box_get_active(GTK_COMBO_BOX(combo));
@@ -175,7 +212,7 @@ void write_back(srv_settings_dialog_desc *d, writer &w)
 
     veltrox_io_mode_t *mode = settings_modes_ui_active_mode(&d->modes_ui);
     int enc_idx = settings_modes_ui_active_enc_idx(&d->modes_ui);
-    if (mode && enc_idx >= 0)
+    if (mode && enc_idx >= 0 && !w.skip("VeltroxIO.SettingsSetMode"))
         w.check(veltrox_io_settings_set_mode(w.url, mode->idx, enc_idx), "VeltroxIO.SettingsSetMode");
 
     w.row("record_channels_conf", d->aconf_ui.achannels_combo);
@@ -184,7 +221,8 @@ void write_back(srv_settings_dialog_desc *d, writer &w)
     int osd = gtk_combo_box_get_active(GTK_COMBO_BOX(d->modes_ui.osds_combo));
     w.value("playback_osd", mode && osd >= 1 && osd <= mode->osd_cnt ? mode->osd[osd - 1] : "");
     w.row("keyer", d->keyer_combo);
-    w.check(veltrox_io_settings_save(w.url), "VeltroxIO.SettingsSave");
+    if (!w.skip("VeltroxIO.SettingsSave"))
+        w.check(veltrox_io_settings_save(w.url), "VeltroxIO.SettingsSave");
 }
 
 } // namespace
@@ -215,9 +253,9 @@ int settings_dialog_run(GtkWidget *parent, srv_t *srv)
         answer != GTK_RESPONSE_DELETE_EVENT && answer != GTK_RESPONSE_NONE) {
         writer w{srv->url, {}};
         write_back(d, w);
-        if (!w.failed.empty())
-            ui_show_error(dialog, _("Channel settings"),
-                          (std::string(_("These settings were not written: ")) + w.failed).c_str());
+        std::string told = w.told();
+        if (!told.empty())
+            ui_show_error(dialog, _("Channel settings"), told.c_str());
         r = SETTINGS_DIALOG_WRITTEN;
     }
 

@@ -4,22 +4,19 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <string>
+
 #include "client/strl.h"
 #include "common/opts_file.h"
 #include "common/srv/srv.h"
+#include "common/srv/srv_result.h"
+#include "common/srv/srv_silent.h"
 #include "common/subclip/subclip_dialog.h"
 #include "common/ui_dlg.h"
 
 #define _(text) gettext(text)
 
 namespace {
-
-GtkWidget *window_of(library_t *lib)
-{
-    GtkWidget *tree = lib->ui[LIBRARY_UI_CLIPS_TREE];
-    GtkWidget *top = tree ? gtk_widget_get_toplevel(tree) : NULL;
-    return top && gtk_widget_is_toplevel(top) ? top : NULL;
-}
 
 /* What the server holds for the clip between the editor's save attempts. */
 struct save_ctx {
@@ -28,6 +25,18 @@ struct save_ctx {
     char *source;
     int held; /* subclips on the server: listed, then what a failed save left */
 };
+
+/* "The save failed." and what the server made of the call that stopped
+ * it: a refusal with its answer, or no answer (the call may have been
+ * carried out). Right after the call, on its thread. */
+std::string stopped_by(int r, const char *what)
+{
+    char text[512];
+    srv_result_text(r, what, text, sizeof(text));
+    if (!text[0])
+        snprintf(text, sizeof(text), _("The server answered %d to %s."), r, what);
+    return std::string(_("The save failed.")) + " " + text;
+}
 
 /* Replaces every subclip of the clip on the server by the list. Deleting
  * index 0 until it fails empties the clip; the count held bounds it, as a
@@ -45,32 +54,34 @@ int save_list(GtkWidget *editor, veltrox_lib_subclip_t **list, void *data)
         deleted++;
     }
     if (deleted < c->held) {
+        std::string said = stopped_by(r, _("the deletion of a subclip"));
         char msg[256];
         snprintf(msg, sizeof(msg),
-                 _("The save failed: veltrox_lib_delete_subclip answered %d after %d of %d "
-                   "subclips were deleted. Nothing was registered; the editor keeps its list."),
-                 r, deleted, c->held);
+                 _("%d of %d subclips were deleted before it. Nothing was registered; the editor "
+                   "keeps its list."),
+                 deleted, c->held);
         c->held -= deleted;
-        ui_show_error(editor, c->source, msg);
+        ui_show_error(editor, c->source, (said + " " + msg).c_str());
         library_subclip_recollapse(c->lib, c->source);
         return r < 0 ? r : -5;
     }
     int registered = 0, total = 0;
     for (veltrox_lib_subclip_t **p = list; p && *p; p++)
         total++;
+    std::string said;
     for (veltrox_lib_subclip_t **p = list; p && *p; p++, registered++)
         if ((r = veltrox_lib_register_subclip(c->url, c->source, (*p)->mark_in, (*p)->duration,
-                                              (*p)->title)) != 0)
+                                              (*p)->title)) != 0) {
+            said = stopped_by(r, _("the registration of a subclip"));
             break;
+        }
     library_subclip_recollapse(c->lib, c->source);
     c->held = registered;
     if (registered < total) {
         char msg[256];
-        snprintf(msg, sizeof(msg),
-                 _("The save failed: veltrox_lib_register_subclip answered %d; %d of %d saved. "
-                   "The editor keeps its list."),
-                 r, registered, total);
-        ui_show_error(editor, c->source, msg);
+        snprintf(msg, sizeof(msg), _("%d of %d saved. The editor keeps its list."), registered,
+                 total);
+        ui_show_error(editor, c->source, (said + " " + msg).c_str());
         return r < 0 ? r : -5;
     }
     return 0;
@@ -80,7 +91,7 @@ int save_list(GtkWidget *editor, veltrox_lib_subclip_t **list, void *data)
 
 int library_subclip_dialog(library_t *lib)
 {
-    GtkWidget *window = window_of(lib);
+    GtkWidget *window = library_window(lib);
     if (!lib->preview_io_host[0]) {
         ui_show_error(window, _("NO WAY TO PREVIEW"), _("No available player for preview"));
         return -22;
@@ -105,13 +116,18 @@ int library_subclip_dialog(library_t *lib)
     strlcpy(source, items_cnt ? items[0].full : subs[0].parent->full, sizeof(source));
     int idx = items_cnt ? -1 : subs[0].idx;
 
+    /* A server that gave no answer is told as not answering: it has not
+     * said the clip or its subclips are missing. */
+    std::string silent = std::string("Server ") + srv->host;
     veltrox_lib_item_t *item = NULL;
-    if (veltrox_lib_meta_item(srv->url, source, &item) != 0) {
-        ui_show_error(window, source, "veltrox_lib_meta_item failed");
+    int r = veltrox_lib_meta_item(srv->url, source, &item);
+    if (r != 0) {
+        if (!srv_silent_check(window, silent.c_str(), r))
+            ui_show_error(window, source, "veltrox_lib_meta_item failed");
     } else {
         veltrox_lib_subclip_t **list = NULL;
         int listed = veltrox_lib_list_subclips(srv->url, source, &list, item);
-        if (listed < 0)
+        if (listed < 0 && !srv_silent_check(window, silent.c_str(), listed))
             ui_show_error(window, source, "veltrox_lib_list_subclips failed");
 
         veltrox_lib_subclip_t subclip = {};

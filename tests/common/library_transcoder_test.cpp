@@ -4,6 +4,8 @@
 #include "common/library/library_transcoder.h"
 #include "common/library/library_transcoder_items.h"
 #include "tests/common/library_pane_fixture.h"
+#include "tests/support/call_timeout.h"
+#include "tests/support/test_time.h"
 
 #include <gtest/gtest.h>
 #include <errno.h>
@@ -295,6 +297,25 @@ TEST_F(LibraryTranscoder, ButtonsAndDeleteKeyActOnTheSelectedIds)
     EXPECT_EQ(column_texts(LIBRARY_UI_TRANSCODER_LIST, TRANSCODER_COLUMN_ID), (strings{"1", "2"}));
 }
 
+/* The transcoder list's operations are told as the transfer list's: a
+ * cancel the server refuses names the task and the answer. */
+TEST_F(LibraryTranscoder, ARefusedTaskOperationIsTold)
+{
+    add_task(2);
+    open_pane();
+    open_tasks(LIBRARY_UI_BUTTON_TRANSCODER_LIST, LIBRARY_TASKS_TRANSCODER);
+    select_tasks(LIBRARY_UI_TRANSCODER_LIST, {0});
+    auto box = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK, 10000, false);
+    gui_click(lib_.ui[LIBRARY_UI_BUTTON_TRANSCODER_CANCEL]);
+    ASSERT_TRUE(gui_responder_wait(box, 10000)) << "nothing was told";
+    EXPECT_EQ(box->title, "Cancel tasks");
+    EXPECT_NE(box->text.find("The cancellation of task 1 was refused by the server (-16: Device "
+                             "or resource busy)."),
+              std::string::npos)
+        << box->text;
+    EXPECT_EQ(calls("VeltroxFileTranscoder.RequestCancel").size(), 1u);
+}
+
 /* Another operator's change that keeps the number of tasks rewrites the
  * rows in place, each row now holding another task: the selection follows
  * the selected tasks' ids (none when they are gone), and Delete removes only
@@ -514,6 +535,48 @@ TEST_F(LibraryTranscoder, LoudnessNormalisationOfTheSelectedItems)
         << error->text;
     ASSERT_TRUE(again && gui_responder_wait(again));
     EXPECT_EQ(queued().size(), 1u);
+}
+
+/* Transcode requests the server refuses are told with its answer, each
+ * naming its object; a loudness request left unanswered (the server queued
+ * it) is told as of unknown outcome with where to look, and ends the press. */
+TEST_F(LibraryTranscoder, RefusedOrUnansweredRequestsAreTold)
+{
+    open_pane();
+    select({"/clips/news.mxf", "/clips/radio.wav#intro"});
+    sim().reply_with("VeltroxFileTranscoder.RequestAdd", sim::st({{"result", sim::i4(-28)}}));
+    std::shared_ptr<gui_responder> box;
+    transcode(nullptr, [&](GtkDialog *) {
+        box = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK, 10000, false);
+    }, GTK_RESPONSE_REJECT);
+    ASSERT_TRUE(box && gui_responder_wait(box)) << "the refusals were not told";
+    for (const char *told :
+         {"The transcode of /clips/news.mxf was refused by the server (-28: No space left on "
+          "device).",
+          "The transcode of subclip intro of /clips/radio.wav was refused by the server (-28"})
+        EXPECT_NE(box->text.find(told), std::string::npos) << box->text;
+    EXPECT_TRUE(queued().empty());
+
+    sim().clear_overrides();
+    sim().clear_calls();
+    select({"/clips/news.mxf", "/clips/radio.wav"});
+    call_timeout_scope quick(TEST_HANG_CALL_TIMEOUT_MS);
+    sim().hang_after("VeltroxFileTranscoder.RequestAdd");
+    box.reset();
+    click_answering(LIBRARY_UI_BUTTON_AUDIONORM_ITEM, [&](GtkDialog *) {
+        box = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK, test_ms(10000), false);
+    }, GTK_RESPONSE_ACCEPT);
+    ASSERT_TRUE(box && gui_responder_wait(box, test_ms(10000))) << "the lost answer was not told";
+    for (const char *told :
+         {"The server did not answer the audio normalization of /clips/news.mxf: it may have been "
+          "carried out all the same.",
+          "The audio normalization of /clips/radio.wav was not sent: the server had stopped "
+          "answering.",
+          "transcoder list"})
+        EXPECT_NE(box->text.find(told), std::string::npos) << box->text;
+    EXPECT_EQ(calls("VeltroxFileTranscoder.RequestAdd").size(), 1u);
+    EXPECT_EQ(queued().size(), 1u) << "the server carried the first out";
+    sim().resume();
 }
 
 } // namespace

@@ -3,9 +3,12 @@
 
 #include "common/library/library_transfer.h"
 #include "tests/common/library_pane_fixture.h"
+#include "tests/support/call_timeout.h"
+#include "tests/support/test_time.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -168,6 +171,101 @@ TEST_F(LibraryTransfer, ExportSendsTheSelectedItemsOnly)
     EXPECT_EQ(p[2].i, 1) << "delete the source";
     EXPECT_EQ(p[3].s, "/clips/news.mxf");
     EXPECT_EQ(p[4].s, "news.mxf");
+}
+
+/* An export the server refuses, and one whose answer is lost while the
+ * server queued it: each told as what it is, the lost one with where to
+ * look; a silent server is asked nothing more in that press. */
+TEST_F(LibraryTransfer, ARefusedOrUnansweredExportIsTold)
+{
+    const struct {
+        bool lost;
+        strings told;
+        size_t sent, queued;
+    } cases[] = {
+        {false,
+         {"The export of /clips/news.mxf was refused by the server (-5: Input/output error).",
+          "The export of /clips/radio.wav was refused by the server (-5: Input/output error)."},
+         2, 0},
+        {true,
+         {"The server did not answer the export of /clips/news.mxf: it may have been carried out "
+          "all the same.",
+          "The export of /clips/radio.wav was not sent: the server had stopped answering.",
+          "transfer list"},
+         1, 1},
+    };
+    targets();
+    open_pane();
+    select({"/clips/news.mxf", "/clips/radio.wav"});
+    for (auto &c : cases) {
+        sim().clear_calls();
+        sim().clear_overrides();
+        std::optional<call_timeout_scope> quick;
+        if (c.lost) {
+            quick.emplace(TEST_HANG_CALL_TIMEOUT_MS);
+            sim().hang_after("VeltroxFileTransfer.RequestAdd");
+        } else {
+            sim().reply_with("VeltroxFileTransfer.RequestAdd", sim::st({{"result", sim::i4(-5)}}));
+        }
+        std::shared_ptr<gui_responder> box;
+        click_answering(LIBRARY_UI_BUTTON_TRANSFER_EXPORT, [&](GtkDialog *) {
+            box = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK, test_ms(10000), false);
+        }, GTK_RESPONSE_ACCEPT);
+        ASSERT_TRUE(box && gui_responder_wait(box, test_ms(10000))) << "nothing was told";
+        EXPECT_EQ(box->title, "Export object");
+        for (const std::string &t : c.told)
+            EXPECT_NE(box->text.find(t), std::string::npos) << box->text;
+        EXPECT_EQ(calls("VeltroxFileTransfer.RequestAdd").size(), c.sent);
+        EXPECT_EQ(sim().lock()->queues.transfers.size(), c.queued);
+    }
+    sim().resume();
+}
+
+/* Restart, Delete and Cancel look at each task's result: a refusal is told
+ * with the server's answer over the list; an operation left unanswered
+ * ends the press, the rest not sent. */
+TEST_F(LibraryTransfer, RefusedOrUnansweredTaskOperationsAreTold)
+{
+    add_task(2, 0, 0); /* task 1: done */
+    add_task(1, 0, 0); /* task 2: running, no restart */
+    open_pane();
+    open_tasks(LIBRARY_UI_BUTTON_TRANSFER_LIST, LIBRARY_TASKS_TRANSFER);
+    const struct {
+        int slot;
+        const char *method, *title;
+        bool lost;
+        strings told;
+        size_t sent;
+    } cases[] = {
+        {LIBRARY_UI_BUTTON_TRANSFER_RESTART, "VeltroxFileTransfer.RequestRestart", "Restart tasks",
+         false,
+         {"The restart of task 2 was refused by the server (-16: Device or resource busy)."}, 2},
+        {LIBRARY_UI_BUTTON_TRANSFER_DELETE, "VeltroxFileTransfer.RequestDel", "Delete tasks", true,
+         {"The server did not answer the deletion of task 1: it may have been carried out all "
+          "the same.",
+          "The deletion of task 2 was not sent: the server had stopped answering."},
+         1},
+    };
+    for (auto &c : cases) {
+        select_tasks(LIBRARY_UI_TRANSFER_LIST, {0, 1});
+        std::optional<call_timeout_scope> quick;
+        if (c.lost) {
+            quick.emplace(TEST_HANG_CALL_TIMEOUT_MS);
+            sim().hang_after(c.method);
+        }
+        auto box = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK, test_ms(10000), false);
+        {
+            hang_guard guard("a task button", 30000);
+            gui_click(lib_.ui[c.slot]);
+        }
+        ASSERT_TRUE(gui_responder_wait(box, test_ms(10000))) << c.title << ": nothing was told";
+        EXPECT_EQ(box->title, c.title);
+        for (const std::string &t : c.told)
+            EXPECT_NE(box->text.find(t), std::string::npos) << box->text;
+        EXPECT_EQ(box->text.find("task 1 was refused"), std::string::npos) << box->text;
+        EXPECT_EQ(calls(c.method).size(), c.sent);
+    }
+    sim().resume();
 }
 
 TEST_F(LibraryTransfer, NoTargetNoRequest)

@@ -6,8 +6,10 @@
 #include "common/settings/settings_modes_ui.h"
 #include "tests/support/glib_log_capture.h"
 #include "tests/support/gui_harness.h"
+#include "tests/support/call_timeout.h"
 #include "tests/support/hang_guard.h"
 #include "tests/support/sim_fixture.h"
+#include "tests/support/test_time.h"
 
 #include <gtest/gtest.h>
 
@@ -245,6 +247,38 @@ TEST_F(ChannelSettings, FailedWritesAreNamedInOneErrorBox)
               std::string::npos)
         << error->text;
     EXPECT_EQ(writes().size(), 14u) << "every write was still sent";
+}
+
+/* A write whose answer is lost may have been carried out: it is told so,
+ * never as not written, and the silent channel is asked nothing more. */
+TEST_F(ChannelSettings, AnUnansweredWriteIsToldAsOfUnknownOutcome)
+{
+    call_timeout_scope quick(TEST_HANG_CALL_TIMEOUT_MS);
+    sim().hang_after("VeltroxIO.SettingsSetMode");
+    std::shared_ptr<gui_responder> error;
+    auto settings = gui_respond_to_next_dialog(
+        [&](GtkDialog *) {
+            error = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK, test_ms(10000), false);
+        },
+        GTK_RESPONSE_ACCEPT);
+    {
+        hang_guard guard("the settings dialog", 30000);
+        EXPECT_EQ(settings_dialog(NULL, &srv_), 1);
+    }
+    ASSERT_TRUE(error && gui_responder_wait(error, test_ms(10000)));
+    EXPECT_NE(error->text.find("The server did not answer the setting VeltroxIO.SettingsSetMode: "
+                               "it may have been carried out all the same."),
+              std::string::npos)
+        << error->text;
+    EXPECT_NE(error->text.find("These settings were not sent: record_channels_conf, "
+                               "record_channels_map, playback_osd, keyer, VeltroxIO.SettingsSave"),
+              std::string::npos)
+        << error->text;
+    EXPECT_EQ(error->text.find("not written"), std::string::npos) << error->text;
+    std::vector<std::string> sent = writes();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), "SetMode(i4:0,i4:0)") << "nothing after the lost answer";
+    sim().resume();
 }
 
 // A mode offers at most 512 encoders: the rest are left out with a line.

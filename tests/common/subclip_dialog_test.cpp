@@ -736,6 +736,15 @@ protected:
         subclip_dialog_button(dlg, BUTTON_SUBCLIP_DELETE);
     }
 
+    /* Watches the editor d shows (see watch) and deletes its first row. */
+    static void first_row_deleted(GtkDialog *d, GtkDialog **slot)
+    {
+        watch(d, slot);
+        subclip_dialog_t *dlg = subclip_dialog_of(GTK_WIDGET(d));
+        ASSERT_NE(dlg, nullptr);
+        delete_first_row(dlg);
+    }
+
     /* Keeps *slot on the editor while it lives, NULL once it is gone. */
     static void watch(GtkDialog *editor, GtkDialog **slot)
     {
@@ -762,6 +771,46 @@ protected:
                     act(dlg);
             },
             response, 8000);
+    }
+
+    /* What a save the server stops showed: its report, then the editor
+     * shown again with its rows kept and closed without a save, and the
+     * question that close asks. */
+    struct stopped_save {
+        std::shared_ptr<gui_responder> report, closing, question;
+        std::vector<std::string> kept;
+    };
+
+    /* Opens the editor, deletes its first row and saves; before_save runs
+     * just before the save, at_report as its report shows. */
+    stopped_save save_stopped(std::function<void()> before_save, std::function<void()> at_report)
+    {
+        stopped_save out;
+        GtkDialog *editor = nullptr;
+        gui_respond_to_next_dialog(
+            [&](GtkDialog *d) {
+                first_row_deleted(d, &editor);
+                if (before_save)
+                    before_save();
+                out.report = gui_respond_to_next_dialog(
+                    [&](GtkDialog *) {
+                        if (at_report)
+                            at_report();
+                        out.closing = editor_again(
+                            &editor,
+                            [&](subclip_dialog_t *d) {
+                                out.kept = editor_rows(d);
+                                out.question = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK);
+                            },
+                            GTK_RESPONSE_REJECT);
+                    },
+                    GTK_RESPONSE_OK, test_ms(10000), false);
+            },
+            GTK_RESPONSE_ACCEPT, 8000);
+        EXPECT_EQ(library_subclip_dialog(&lib_), 0);
+        EXPECT_TRUE(out.report && gui_responder_wait(out.report, test_ms(10000)));
+        EXPECT_TRUE(out.closing && out.question && out.question->answered);
+        return out;
     }
 
     /* Arms a responder that expects the editor on the selected clip and
@@ -909,10 +958,7 @@ TEST_F(LibrarySubclip, RefusedDeleteKeepsTheEditorsList)
     GtkDialog *editor = nullptr;
     gui_respond_to_next_dialog(
         [&](GtkDialog *d) {
-            watch(d, &editor);
-            subclip_dialog_t *dlg = subclip_dialog_of(GTK_WIDGET(d));
-            ASSERT_NE(dlg, nullptr);
-            delete_first_row(dlg);
+            first_row_deleted(d, &editor);
             report = gui_respond_to_next_dialog(
                 [&](GtkDialog *) {
                     at_report = server_subclips();
@@ -952,40 +998,56 @@ TEST_F(LibrarySubclip, RefusedRegisterIsTold)
     ASSERT_EQ(library_select_item(&lib_, clip_path), 0);
     sim().queue_reply("VeltroxLib.LibRegisterSubclip", st({{"result", i4(0)}}));
     sim().reply_with("VeltroxLib.LibRegisterSubclip", st({{"result", i4(-28)}}));
-    std::shared_ptr<gui_responder> report, closing, question;
-    std::vector<std::string> kept;
-    GtkDialog *editor = nullptr;
-    gui_respond_to_next_dialog(
-        [&](GtkDialog *d) {
-            watch(d, &editor);
-            subclip_dialog_t *dlg = subclip_dialog_of(GTK_WIDGET(d));
-            ASSERT_NE(dlg, nullptr);
-            delete_first_row(dlg);
-            report = gui_respond_to_next_dialog(
-                [&](GtkDialog *) {
-                    closing = editor_again(
-                        &editor,
-                        [&](subclip_dialog_t *d) {
-                            kept = editor_rows(d);
-                            question = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK);
-                        },
-                        GTK_RESPONSE_REJECT);
-                },
-                GTK_RESPONSE_OK, 5000, false);
-        },
-        GTK_RESPONSE_ACCEPT, 8000);
-    EXPECT_EQ(library_subclip_dialog(&lib_), 0);
-    ASSERT_TRUE(report);
-    EXPECT_TRUE(gui_responder_wait(report)); /* none left over for the next test */
-    EXPECT_EQ(report->title, clip_path);
-    EXPECT_NE(report->text.find("-28"), std::string::npos) << report->text;
-    EXPECT_NE(report->text.find("1 of 2 saved"), std::string::npos) << report->text;
+    stopped_save save = save_stopped(nullptr, nullptr);
+    ASSERT_TRUE(save.report && save.report->answered);
+    EXPECT_EQ(save.report->title, clip_path);
+    EXPECT_NE(save.report->text.find("-28"), std::string::npos) << save.report->text;
+    EXPECT_NE(save.report->text.find("1 of 2 saved"), std::string::npos) << save.report->text;
     EXPECT_EQ(calls("VeltroxLib.LibRegisterSubclip").size(), 2u);
-    ASSERT_TRUE(closing);
-    EXPECT_EQ(kept, (std::vector<std::string>{"50+25 second", "100+50 third"}));
-    ASSERT_TRUE(question);
-    EXPECT_TRUE(question->answered);
-    EXPECT_NE(question->text.find("Subclips not saved"), std::string::npos) << question->text;
+    EXPECT_EQ(save.kept, (std::vector<std::string>{"50+25 second", "100+50 third"}));
+    ASSERT_TRUE(save.question);
+    EXPECT_NE(save.question->text.find("Subclips not saved"), std::string::npos)
+        << save.question->text;
+}
+
+/* A delete whose answer is lost may have been carried out (here it was):
+ * the save stops there and says so, never that the server refused; the
+ * editor keeps its list. */
+TEST_F(LibrarySubclip, UnansweredDeleteIsToldAsOfUnknownOutcome)
+{
+    sim().lock()->library.find_item(clip_path)->subclips = {{0, 25, "first"},
+                                                            {50, 25, "second"}};
+    ASSERT_EQ(library_select_item(&lib_, clip_path), 0);
+    call_timeout_scope quick(TEST_HANG_CALL_TIMEOUT_MS);
+    stopped_save save = save_stopped([&] { sim().hang_after("VeltroxLib.LibDeleteSubclip"); },
+                                     [&] { sim().resume(); });
+    ASSERT_TRUE(save.report && save.report->answered);
+    EXPECT_NE(save.report->text.find("The save failed. The server did not answer the deletion "
+                                     "of a subclip: it may have been carried out all the same. "
+                                     "0 of 2"),
+              std::string::npos)
+        << save.report->text;
+    EXPECT_EQ(save.report->text.find("refused"), std::string::npos) << save.report->text;
+    EXPECT_EQ(calls("VeltroxLib.LibDeleteSubclip").size(), 1u);
+    EXPECT_TRUE(calls("VeltroxLib.LibRegisterSubclip").empty());
+    EXPECT_EQ(save.kept, (std::vector<std::string>{"50+25 second"}));
+}
+
+/* A server that gives no answer has not said the clip is missing: the
+ * operator reads that it is not answering, and no editor opens. */
+TEST_F(LibrarySubclip, SilentServerIsToldAsNotAnswering)
+{
+    ASSERT_EQ(library_select_item(&lib_, clip_path), 0);
+    call_timeout_scope quick(TEST_HANG_CALL_TIMEOUT_MS);
+    sim().hang();
+    auto box = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_CLOSE, test_ms(10000), false);
+    EXPECT_EQ(library_subclip_dialog(&lib_), 0);
+    ASSERT_TRUE(gui_responder_wait(box, test_ms(10000)));
+    EXPECT_EQ(box->title, "Not answering");
+    EXPECT_NE(box->text.find(std::string("Server ") + hostport() + " is not answering"),
+              std::string::npos)
+        << box->text;
+    sim().resume();
 }
 
 /* After a failed listing the editor opens with no list and a save is

@@ -8,6 +8,8 @@
 #include "ingest/ui_ingest_list.h"
 #include "platform/platform_mutex.h"
 #include "tests/ingest/ingest_app_fixture.h"
+#include "tests/support/call_timeout.h"
+#include "tests/support/test_time.h"
 #include "tests/support/stderr_capture.h"
 #include "tests/support/test_time.h"
 #include "tests/support/vtr_deck.h"
@@ -898,6 +900,31 @@ TEST_F(IngestProcessTest, SilentDeckAndUnknownProfileAsk)
     ASSERT_EQ(0, ingest_run(ctx));
     ASSERT_TRUE(idle());
     EXPECT_EQ(0, sel(0));
+    EXPECT_EQ(0, count("PREROLL"));
+}
+
+/* A profile switch whose answer is lost may have been carried out: the
+ * operator is asked in those words, not told that it failed. */
+TEST_F(IngestProcessTest, UnansweredProfileSwitchIsToldAsOfUnknownOutcome)
+{
+    start_deck();
+    queue("tape_p", 25);
+    app_->profiles_cnt = 1;
+    strlcpy(app_->profiles_data[0].name, "HD", 260);
+    strlcpy(app_->profiles_data[0].mode, "1080i50", 260);
+    strlcpy(app_->profiles_data[0].enc, "xdcam", 260);
+    {
+        platform_lock_guard guard(&ctx->lock);
+        strlcpy(ctx->reclist.items[0].profile, "HD", 260);
+    }
+    call_timeout_scope quick(TEST_HANG_CALL_TIMEOUT_MS);
+    sim().hang_after("VeltroxIO.SettingsSetMode");
+    expect("The server did not answer the switch to profile [HD]: it may have been carried out "
+           "all the same. Continue?",
+           GTK_RESPONSE_CANCEL, [&] { sim().resume(); });
+    ASSERT_EQ(0, ingest_run(ctx));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(1u, calls("VeltroxIO.SettingsSetMode").size());
     EXPECT_EQ(0, count("PREROLL"));
 }
 

@@ -12,6 +12,8 @@
 #include "player/playlist_input.h"
 #include "player/playlist_preview.h"
 #include "playlist/control_status.h"
+#include "tests/support/call_timeout.h"
+#include "tests/support/test_time.h"
 
 namespace {
 
@@ -158,6 +160,23 @@ TEST_F(PlayerPreview, CuedItemOpensReadOnlyOnThePreviewChannel)
     EXPECT_STREQ(app_->playlist.item[0].title, clip);
     EXPECT_EQ(meta_calls(*preview_), 1u);
     EXPECT_EQ(meta_calls(sim(0)), 0u) << "the item's own channel is left alone";
+}
+
+/* A server that gives no answer has not said the clip is missing: the
+ * operator reads that it is not answering, not that the item is gone. */
+TEST_F(PlayerPreview, SilentServerIsToldAsNotAnswering)
+{
+    start_with_item(true);
+    call_timeout_scope quick(TEST_HANG_CALL_TIMEOUT_MS);
+    preview_->hang();
+    auto box = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_CLOSE, test_ms(10000), false);
+    playlist_item_preview(app_);
+    ASSERT_TRUE(gui_responder_wait(box, test_ms(10000)));
+    EXPECT_EQ(box->title, "Not answering");
+    EXPECT_NE(box->text.find("Server " + preview_->hostport() + " is not answering"),
+              std::string::npos)
+        << box->text;
+    preview_->resume();
 }
 
 /* A clip the server does not know: the operator is told its id and the

@@ -50,15 +50,24 @@ protected:
     std::vector<sim::transcoder_request> queued() { return sim(0).lock()->queues.transcodes; }
 
     /* One run through the button: the settings dialog accepted as it
-     * opens, name typed into the name question. */
-    void run(const char *name)
+     * opens, name typed into the name question. With question, the items
+     * left out are expected to be told first, and that question is
+     * answered OK. */
+    void run(const char *name, std::shared_ptr<gui_responder> *question = nullptr)
     {
         std::shared_ptr<gui_responder> name_r;
+        auto ask_name = [&] {
+            name_r = gui_respond_to_next_dialog(
+                [name](GtkDialog *n) { gui_dialog_set_entry(n, name); }, GTK_RESPONSE_ACCEPT,
+                10000);
+        };
         auto settings_r = gui_respond_to_next_dialog(
             [&](GtkDialog *) {
-                name_r = gui_respond_to_next_dialog(
-                    [name](GtkDialog *n) { gui_dialog_set_entry(n, name); },
-                    GTK_RESPONSE_ACCEPT, 10000);
+                if (question)
+                    *question = gui_respond_to_next_dialog([&](GtkDialog *) { ask_name(); },
+                                                           GTK_RESPONSE_OK, 10000);
+                else
+                    ask_name();
             },
             GTK_RESPONSE_ACCEPT);
         {
@@ -73,13 +82,23 @@ protected:
 } // namespace
 
 /* The extension goes, the mode and encoder follow; an item without
- * duration is never sent to render and a refused render is left out. */
+ * duration is never sent to render and a refused render is left out, both
+ * told to the operator before the shorter block is requested. */
 TEST_F(PlayerTranscode, RendersTheBlockAndNamesTheDestination)
 {
     block({"a", "b", "c", "d"});
     renders({"c"});
     app_->playlist.item[1].dur = 0;
-    run("name.mov");
+    std::shared_ptr<gui_responder> question;
+    run("name.mov", &question);
+    ASSERT_TRUE(question && question->answered) << "the left-out items were not told";
+    EXPECT_NE(question->text.find("The render of row 2 (b) was not sent: it has no duration."),
+              std::string::npos)
+        << question->text;
+    EXPECT_NE(question->text.find(
+                  "The render of row 3 (c) was refused by the server (-5: Input/output error)."),
+              std::string::npos)
+        << question->text;
 
     std::vector<sim::call> calls = render_calls();
     ASSERT_EQ(calls.size(), 3u) << "the item without duration is not rendered";
@@ -153,6 +172,7 @@ TEST_F(PlayerTranscode, ARefusedRequestIsToldToTheOperator)
     EXPECT_EQ(playlist_transcode(app_), -28);
     ASSERT_TRUE(name_r && name_r->answered);
     ASSERT_TRUE(error && error->answered) << "no box told of the refusal";
-    EXPECT_NE(error->text.find("The transcode request failed (-28"), std::string::npos)
+    EXPECT_NE(error->text.find("The transcode request was refused by the server (-28"),
+              std::string::npos)
         << error->text;
 }

@@ -9,9 +9,11 @@
 #include "playlist/playlist_transcode.h"
 #include "common/timecode.h"
 #include "tests/player2/playlist_view_fixture.h"
+#include "tests/support/call_timeout.h"
 #include "tests/support/hang_guard.h"
 #include "tests/support/library_rows.h"
 #include "tests/support/sim_fixture.h"
+#include "tests/support/test_time.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,15 +92,16 @@ protected:
         }
     }
 
-    /* Renders answer "r-<media id>.mxf"; the ids in fail are refused. */
-    void renders(const strings &fail = {}, size_t name_len = 0)
+    /* Renders answer "r-<media id>.mxf"; the ids in fail are refused with
+     * code. */
+    void renders(const strings &fail = {}, size_t name_len = 0, int code = -5)
     {
-        sim().handle("VeltroxLib.LibTemplateBuild", [fail, name_len](
+        sim().handle("VeltroxLib.LibTemplateBuild", [fail, name_len, code](
                                                         sim::world &,
                                                         const std::vector<sim::value> &p) {
             for (const std::string &f : fail)
                 if (p[0].s == f)
-                    return sim::reply::status(-5);
+                    return sim::reply::status(code);
             std::string name = "r-" + p[0].s + ".mxf";
             if (name_len > name.size())
                 name += std::string(name_len - name.size(), 'x');
@@ -202,19 +206,62 @@ TEST_F(PlaylistTranscode, DestinationFolderRules)
     EXPECT_EQ(q[1].dst_object, "//two_1080i50_xdcam");
 }
 
-TEST_F(PlaylistTranscode, FailedRendersAreLeftOutAndAllFailingSendsNothing)
+/* An item whose render is refused (mark-out before mark-in) is named with
+ * the server's answer before any request goes out; the operator chooses
+ * whether the shorter file is requested. */
+TEST_F(PlaylistTranscode, ARefusedRenderIsToldAndTheOperatorChooses)
 {
-    renders({"1"});
+    const struct {
+        gint answer;
+        size_t requests;
+    } cases[] = {{GTK_RESPONSE_CANCEL, 0}, {GTK_RESPONSE_OK, 1}};
+    renders({"1"}, 0, -22);
     fill("[-]");
     v->select({0});
-    run(nullptr, "part", pick({"/promo"}));
-    auto q = queued();
-    ASSERT_EQ(q.size(), 1u);
-    EXPECT_EQ(q[0].src_object, "r-0.mxf|r-2.mxf");
-    EXPECT_EQ(q[0].dst_object, "/promo/part_1080i50_xdcam");
+    for (auto &c : cases) {
+        sim().clear_calls();
+        std::shared_ptr<gui_responder> question, name_r, pick_r;
+        size_t requests_at_question = 99;
+        auto settings = gui_respond_to_next_dialog([&](GtkDialog *) {
+            question = gui_respond_to_next_dialog([&](GtkDialog *) {
+                requests_at_question = calls("VeltroxFileTranscoder.RequestAdd").size();
+                if (c.answer == GTK_RESPONSE_OK)
+                    name_r = gui_respond_to_next_dialog([&](GtkDialog *n) {
+                        gui_dialog_set_entry(n, "part");
+                        pick_r = gui_respond_to_next_dialog(pick({"/promo"}), GTK_RESPONSE_ACCEPT,
+                                                            10000);
+                    }, GTK_RESPONSE_ACCEPT, 10000);
+            }, c.answer, 10000);
+        }, GTK_RESPONSE_ACCEPT);
+        int r;
+        {
+            hang_guard guard("a block transcode", 30000);
+            r = playlist_transcode(app());
+        }
+        ASSERT_TRUE(question && question->answered) << "the operator was not asked";
+        EXPECT_EQ(requests_at_question, 0u) << "a request went out before the question";
+        EXPECT_NE(question->text.find("row 2 (1) was refused by the server (-22: Invalid argument)"),
+                  std::string::npos)
+            << question->text;
+        EXPECT_EQ(rendered_ids(), (strings{"0", "1", "2"}));
+        EXPECT_EQ(queued().size(), c.requests) << "answer " << c.answer;
+        if (c.answer == GTK_RESPONSE_CANCEL) {
+            EXPECT_EQ(r, 0);
+            EXPECT_FALSE(name_r) << "no name asked after Cancel";
+        } else {
+            EXPECT_TRUE(name_r && name_r->answered && pick_r && pick_r->answered);
+            ASSERT_EQ(queued().size(), 1u);
+            EXPECT_EQ(queued()[0].src_object, "r-0.mxf|r-2.mxf");
+            EXPECT_EQ(queued()[0].dst_object, "/promo/part_1080i50_xdcam");
+        }
+    }
+}
 
-    /* Every render failing: the operator is told, no name is asked. */
+TEST_F(PlaylistTranscode, AllFailingSendsNothingAndNamesEachItem)
+{
     renders({"0", "1", "2"});
+    fill("[-]");
+    v->select({0});
     std::shared_ptr<gui_responder> error;
     auto settings = gui_respond_to_next_dialog([&](GtkDialog *) {
         error = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK, 10000, false);
@@ -222,23 +269,79 @@ TEST_F(PlaylistTranscode, FailedRendersAreLeftOutAndAllFailingSendsNothing)
     EXPECT_EQ(playlist_transcode(app()), -2);
     ASSERT_TRUE(error && error->answered);
     EXPECT_NE(error->text.find("nothing was sent"), std::string::npos) << error->text;
-    EXPECT_EQ(queued().size(), 1u);
+    for (const char *row : {"row 1 (0)", "row 2 (1)", "row 3 (2)"})
+        EXPECT_NE(error->text.find(std::string(row) + " was refused by the server (-5"),
+                  std::string::npos)
+            << error->text;
+    EXPECT_TRUE(queued().empty());
 }
 
-TEST_F(PlaylistTranscode, ARefusedRequestIsToldToTheOperator)
+/* A render without an answer ends the run: the silent server is asked
+ * nothing more, and the operator reads that its outcome is unknown. */
+TEST_F(PlaylistTranscode, AnUnansweredRenderEndsTheRunWithNoRequest)
 {
     renders();
-    sim().reply_with("VeltroxFileTranscoder.RequestAdd", sim::st({{"result", sim::i4(-28)}}));
+    fill("[-]");
+    v->select({0});
+    call_timeout_scope quick(TEST_HANG_CALL_TIMEOUT_MS);
+    sim().hang_after("VeltroxLib.LibTemplateBuild");
+    std::shared_ptr<gui_responder> error;
+    auto settings = gui_respond_to_next_dialog([&](GtkDialog *) {
+        error = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK, test_ms(10000), false);
+    }, GTK_RESPONSE_ACCEPT);
+    EXPECT_LT(playlist_transcode(app()), 0);
+    ASSERT_TRUE(error && error->answered);
+    EXPECT_NE(error->text.find("The server did not answer the render of row 1 (0)"),
+              std::string::npos)
+        << error->text;
+    EXPECT_NE(error->text.find("row 2 (1) was not sent"), std::string::npos) << error->text;
+    EXPECT_EQ(error->text.find("refused"), std::string::npos) << error->text;
+    EXPECT_EQ(rendered_ids(), strings{"0"});
+    EXPECT_TRUE(calls("VeltroxFileTranscoder.RequestAdd").empty());
+}
+
+/* A refused request is told with the server's answer; one whose answer is
+ * lost (the server queued it) is told as of unknown outcome, with where to
+ * look, never as failed: a resubmit would transcode the block twice. */
+TEST_F(PlaylistTranscode, ARefusedOrUnansweredRequestIsToldAsWhatItIs)
+{
+    const struct {
+        bool lost;
+        const char *told, *not_told;
+        size_t queued;
+    } cases[] = {
+        {false, "The transcode request was refused by the server (-28: No space left on device).",
+         "did not answer", 0},
+        {true,
+         "The server did not answer the transcode request: it may have been carried out all the "
+         "same.",
+         "failed", 1},
+    };
     fill("I");
     v->select({0});
-    std::shared_ptr<gui_responder> error;
-    int r = run(nullptr, "full", [&](GtkDialog *) {
-        error = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK, 10000, false);
-    }, GTK_RESPONSE_REJECT);
-    EXPECT_EQ(r, -28);
-    ASSERT_TRUE(error && error->answered) << "no box told of the refusal";
-    EXPECT_NE(error->text.find("The transcode request failed (-28"), std::string::npos)
-        << error->text;
+    for (auto &c : cases) {
+        sim().clear_overrides();
+        renders();
+        std::optional<call_timeout_scope> quick;
+        if (c.lost) {
+            quick.emplace(TEST_HANG_CALL_TIMEOUT_MS);
+            sim().hang_after("VeltroxFileTranscoder.RequestAdd");
+        } else {
+            sim().reply_with("VeltroxFileTranscoder.RequestAdd", sim::st({{"result", sim::i4(-28)}}));
+        }
+        std::shared_ptr<gui_responder> error;
+        int r = run(nullptr, "full", [&](GtkDialog *) {
+            error = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK, test_ms(10000), false);
+        }, GTK_RESPONSE_REJECT);
+        EXPECT_LT(r, 0);
+        ASSERT_TRUE(error && error->answered) << "no box told of it";
+        EXPECT_NE(error->text.find(c.told), std::string::npos) << error->text;
+        EXPECT_EQ(error->text.find(c.not_told), std::string::npos) << error->text;
+        if (c.lost) {
+            EXPECT_NE(error->text.find("transcoder list"), std::string::npos) << error->text;
+        }
+        EXPECT_EQ(queued().size(), c.queued);
+    }
 }
 
 TEST_F(PlaylistTranscode, OverLongSourceListIsRefusedNotCut)

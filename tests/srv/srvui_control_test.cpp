@@ -15,8 +15,9 @@ namespace {
 std::atomic<time_t> fake_now{1000};
 time_t fake_clock() { return fake_now; }
 
-/* The program's start against a server without "black.png": prints what the
- * error box would show; the control thread must end the process itself. */
+/* The program's start against a server without "black.png" (argv: its URL,
+ * then its HOST:PORT): prints what the error box would show; the control
+ * thread must end the process itself. */
 instance_t *child_app; /* a root for the leak check at exit */
 
 int no_black_main(int argc, char **argv)
@@ -27,6 +28,8 @@ int no_black_main(int argc, char **argv)
     instance_t *app = child_app = new instance_t();
     srvui_lock_init(app);
     strlcpy(app->srv.url, argv[1], sizeof(app->srv.url));
+    if (argc > 2)
+        strlcpy(app->srv.host, argv[2], sizeof(app->srv.host));
     app->ui.show_error = [](const char *title, const char *message) {
         fprintf(stderr, "box: %s | %s\n", title, message);
     };
@@ -132,6 +135,23 @@ TEST_F(ControlTest, NoBlackClipShowsTheBoxAndEndsWithStatusZero)
               std::string::npos)
         << p.err();
     EXPECT_TRUE(sim().calls("VeltroxIO.PlaylistAppend").empty());
+}
+
+/* A lookup of black.png left unanswered has not said the clip is missing:
+ * the box says the server is not answering. */
+TEST_F(ControlTest, SilentLibraryAtStartIsToldAsNotAnswering)
+{
+    sim().hang_after("VeltroxLib.LibMetaItem");
+    child_process p;
+    ASSERT_TRUE(p.start_self({url(), hostport()}));
+    ASSERT_TRUE(p.wait(test_ms(30000)));
+    sim().resume();
+    EXPECT_EQ(p.exit_code(), 0) << p.err();
+    EXPECT_NE(p.err().find(std::string("box: Not answering | ") + hostport() +
+                           " is not answering"),
+              std::string::npos)
+        << p.err();
+    EXPECT_EQ(p.err().find("NO black.png"), std::string::npos) << p.err();
 }
 
 TEST_F(ControlTest, FirstClipIsParkedBehindBlackAndTheNextFollowsIt)

@@ -5,6 +5,7 @@
 #include "tmpl/tmpl_ui_attr.h"
 #include "tmpl/tmpl_ui_key.h"
 
+#include "tests/support/call_timeout.h"
 #include "tests/support/command_line.h"
 #include "tests/support/child_process.h"
 #include "tests/support/gui_input.h"
@@ -105,6 +106,33 @@ TEST_F(TmplWindowTest, RefusedAddShowsItsErrorBoxAndKeepsTheList)
     gui_click(app_->ui[UI_BTN_TMPL_LIST_ADD]);
     ASSERT_TRUE(gui_responder_wait(input));
     EXPECT_EQ(sim().calls("VeltroxLib.LibTemplateAdd").size(), adds);
+}
+
+/* An add whose answer is lost may have been carried out (here it was): it
+ * is told so, never as an error of the library. */
+TEST_F(TmplWindowTest, UnansweredAddIsToldAsOfUnknownOutcome)
+{
+    start();
+    call_timeout_scope quick(TEST_HANG_CALL_TIMEOUT_MS);
+    sim().hang_after("VeltroxLib.LibTemplateAdd");
+    std::shared_ptr<gui_responder> error;
+    auto input = gui_respond_to_next_dialog(
+        [&error](GtkDialog *d) {
+            gui_dialog_set_entry(d, "news");
+            error = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK, test_ms(10000));
+        },
+        GTK_RESPONSE_ACCEPT);
+    gui_click(app_->ui[UI_BTN_TMPL_LIST_ADD]);
+    ASSERT_TRUE(gui_responder_wait(input));
+    ASSERT_TRUE(error && gui_responder_wait(error, test_ms(10000)));
+    EXPECT_EQ(error->title, "Template Adding Error");
+    EXPECT_NE(error->text.find("The server did not answer the template add request: it may "
+                               "have been carried out all the same."),
+              std::string::npos)
+        << error->text;
+    EXPECT_EQ(error->text.find("Error happens"), std::string::npos) << error->text;
+    EXPECT_EQ(sim().lock()->templates.store.count("news"), 1u);
+    sim().resume();
 }
 
 TEST_F(TmplWindowTest, PagesShowTheLayersByType)

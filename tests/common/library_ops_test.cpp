@@ -721,8 +721,9 @@ protected:
     {
         GtkTreeIter parent, child;
         ASSERT_TRUE(library_rows_find(view(), deep_folder, &parent));
-        if (!library_rows_expanded(view(), &parent))
+        if (!library_rows_expanded(view(), &parent)) {
             ASSERT_TRUE(library_rows_expand(view(), &parent));
+        }
         bool found = false;
         for (bool more = gtk_tree_model_iter_children(model(), &child, &parent); more;
              more = gtk_tree_model_iter_next(model(), &child)) {

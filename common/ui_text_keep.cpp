@@ -93,6 +93,13 @@ const char *ui_text_keep_entry_get(GtkWidget *entry)
     return k && !strcmp(now, k->shown) ? k->stored : now;
 }
 
+int ui_text_keep_count(GtkWidget *w)
+{
+    int count = 0;
+    count_latin1(w, &count);
+    return count;
+}
+
 const char *ui_text_keep_note_text(void)
 {
     return _("Texts that are not UTF-8 are shown read as Latin-1; each is kept as it was "
@@ -101,8 +108,7 @@ const char *ui_text_keep_note_text(void)
 
 void ui_text_keep_note(GtkWidget *dialog, int more)
 {
-    int count = more;
-    count_latin1(dialog, &count);
+    int count = more + ui_text_keep_count(dialog);
     GtkWidget *note = GTK_WIDGET(g_object_get_data(G_OBJECT(dialog), note_key));
     if (!note && count <= 0)
         return;

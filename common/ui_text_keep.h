@@ -34,6 +34,10 @@ int ui_text_keep_entry_set(GtkWidget *entry, const char *stored);
  * until the entry changes or is set again. */
 const char *ui_text_keep_entry_get(GtkWidget *entry);
 
+/* How many entries inside w (itself included) show a stored text read as
+ * Latin-1: for a panel that tells it in a line of its own. */
+int ui_text_keep_count(GtkWidget *w);
+
 /* The dialog's note (a line at the end of its content area) that texts
  * which are not UTF-8 are shown as Latin-1 and kept unless changed: shown
  * when an entry inside the dialog shows such a text, or more > 0 (texts the

@@ -13,6 +13,7 @@
 #include "client/strl.h"
 #include "client/veltrox_strerror.h"
 #include "common/library/library_ui_select_item_dialog.h"
+#include "common/ui_text_keep.h"
 #include "common/ui_tools.h"
 #include "tmpl/timeline_ui.h"
 #include "tmpl/tmpl_op.h"
@@ -87,6 +88,12 @@ veltrox_lib_tmpl_layer_t *selected(tmpl_ctx_t *ctx)
 const char *text_of(tmpl_ctx_t *ctx, int id)
 {
     return gtk_entry_get_text(GTK_ENTRY(ctx->ui[id]));
+}
+
+/* A field shown from the layer: its stored bytes while untouched. */
+const char *kept_text_of(tmpl_ctx_t *ctx, int id)
+{
+    return ui_text_keep_entry_get(ctx->ui[id]);
 }
 
 void set_text(tmpl_ctx_t *ctx, int id, const char *text)
@@ -202,26 +209,23 @@ GtkWidget *frame(tmpl_ctx_t *ctx, int id, const char *title, GtkWidget *body)
     return f;
 }
 
-void text_edited(GtkEditable *entry, gpointer)
-{
-    g_object_set_data(G_OBJECT(entry), "edited", GINT_TO_POINTER(1));
-}
-
 /* The line under the text entry that tells why it is read-only. */
 GtkWidget *text_note(tmpl_ctx_t *ctx)
 {
     return GTK_WIDGET(g_object_get_data(G_OBJECT(ctx->ui[UI_ATTR_TXT_TEXT]), "note"));
 }
 
-/* Shows the layer's text; one the entry cannot hold as it is (GTK keeps at
- * most 64 KiB) is shown read-only with a line saying so. */
+/* Shows the layer's text (bytes that are not UTF-8 read as Latin-1); one
+ * the entry cannot hold whole (GTK keeps at most 64 KiB) is shown read-only
+ * with a line saying so. Untouched, its bytes go back as they came. */
 void show_layer_text(tmpl_ctx_t *ctx, const char *text)
 {
     GtkWidget *entry = ctx->ui[UI_ATTR_TXT_TEXT];
     GtkWidget *note = text_note(ctx);
-    set_text(ctx, UI_ATTR_TXT_TEXT, text);
-    g_object_set_data(G_OBJECT(entry), "edited", GINT_TO_POINTER(0));
-    bool whole = !strcmp(gtk_entry_get_text(GTK_ENTRY(entry)), text ? text : "");
+    ui_text_keep_entry_set(entry, text);
+    char *shown = ui_text_keep_shown(text, NULL);
+    bool whole = !strcmp(gtk_entry_get_text(GTK_ENTRY(entry)), shown);
+    g_free(shown);
     gtk_editable_set_editable(GTK_EDITABLE(entry), whole);
     if (whole) {
         gtk_widget_hide(note);
@@ -236,9 +240,21 @@ void show_layer_text(tmpl_ctx_t *ctx, const char *text)
     gtk_widget_show(note);
 }
 
-bool text_edited_since_reload(tmpl_ctx_t *ctx)
+/* The panel's line telling that texts which are not UTF-8 are shown read as
+ * Latin-1: shown while a field of the layer's frames shows one. */
+void show_latin1_note(tmpl_ctx_t *ctx, const veltrox_lib_tmpl_layer_t *layer)
 {
-    return g_object_get_data(G_OBJECT(ctx->ui[UI_ATTR_TXT_TEXT]), "edited") != NULL;
+    GtkWidget *note =
+        GTK_WIDGET(g_object_get_data(G_OBJECT(ctx->ui[UI_ATTR_BOX]), "latin1-note"));
+    int count = 0;
+    if (layer && (layer->flags & TMPL_LAYER_TEXT))
+        count += ui_text_keep_count(ctx->ui[UI_ATTR_TXT]);
+    if (layer && (layer->flags & TMPL_LAYER_RESOURCE))
+        count += ui_text_keep_count(ctx->ui[UI_ATTR_RES]);
+    if (count)
+        gtk_widget_show(note);
+    else
+        gtk_widget_hide(note);
 }
 
 /* Whether the operator chose a family or a description since the layer was
@@ -293,10 +309,10 @@ GtkWidget *text_frame(tmpl_ctx_t *ctx, GtkWidget *top)
 
     GtkWidget *row = gtk_hbox_new(FALSE, 0);
     pack(row, combo(ctx, UI_ATTR_TXT_TARGET_LIST, targets, modified));
-    /* Stored text is kept whole, however long: an entry holds less than the
-     * layer may, so only a text the operator edited is taken from it. */
+    /* Stored text is kept whole, however long or in whatever bytes: an
+     * entry holds less than the layer may, so only a text the operator
+     * changed is taken from it. */
     GtkWidget *text = entry(ctx, UI_ATTR_TXT_TEXT, 0, 0);
-    g_signal_connect(text, "changed", G_CALLBACK(text_edited), NULL);
     pack(row, text, TRUE);
     pack(body, row);
     GtkWidget *note = gtk_label_new(NULL);
@@ -438,6 +454,12 @@ GtkWidget *tmpl_ui_attr_create(tmpl_ctx_t *ctx)
     pack(head, gtk_label_new(NULL), TRUE);
     pack(head, button(ctx, box, UI_BTN_ATTR_SAVE));
     pack(box, head);
+    GtkWidget *latin1 = gtk_label_new(ui_text_keep_note_text());
+    gtk_misc_set_alignment(GTK_MISC(latin1), 0, 0.5);
+    gtk_label_set_line_wrap(GTK_LABEL(latin1), TRUE);
+    gtk_widget_set_no_show_all(latin1, TRUE);
+    g_object_set_data(G_OBJECT(box), "latin1-note", latin1);
+    pack(box, latin1);
 
     GtkWidget *inout = gtk_vbox_new(FALSE, 0);
     pack(inout, inout_row(ctx, box, "IN", {UI_BTN_ATTR_IN_GOTO, UI_BTN_ATTR_IN_BEG},
@@ -477,6 +499,7 @@ void tmpl_ui_attr_reload(tmpl_ctx_t *ctx)
         gtk_widget_hide(ctx->ui[UI_ATTR_INOUT]);
         gtk_widget_hide(ctx->ui[UI_ATTR_ALIGN]);
         gtk_widget_set_sensitive(ctx->ui[UI_BTN_ATTR_SAVE], FALSE);
+        show_latin1_note(ctx, NULL);
         return;
     }
     gtk_widget_set_sensitive(ctx->ui[UI_ATTR_BOX], TRUE);
@@ -499,8 +522,8 @@ void tmpl_ui_attr_reload(tmpl_ctx_t *ctx)
 
     if (layer->flags & TMPL_LAYER_RESOURCE) {
         gtk_widget_show(ctx->ui[UI_ATTR_RES]);
-        set_text(ctx, UI_ATTR_RES_RESOURCE, layer->resource);
-        set_text(ctx, UI_ATTR_RES_MATTE, layer->matte);
+        ui_text_keep_entry_set(ctx->ui[UI_ATTR_RES_RESOURCE], layer->resource);
+        ui_text_keep_entry_set(ctx->ui[UI_ATTR_RES_MATTE], layer->matte);
         select_row(ctx, UI_ATTR_RES_BEHAVE_LIST, layer->res_behave);
     }
 
@@ -536,7 +559,7 @@ void tmpl_ui_attr_reload(tmpl_ctx_t *ctx)
         set_int(ctx, UI_ATTR_TXT_ROTATE, layer->rotate);
         set_int(ctx, UI_ATTR_TXT_WRAP_WIDTH, layer->wrap_width);
         for (const short_field &f : short_fields)
-            set_text(ctx, f.id, short_text(layer, f));
+            ui_text_keep_entry_set(ctx->ui[f.id], short_text(layer, f));
         if (layer->outline)
             set_int(ctx, UI_ATTR_TXT_OUTLINE, layer->outline);
         else
@@ -550,6 +573,7 @@ void tmpl_ui_attr_reload(tmpl_ctx_t *ctx)
     select_row(ctx, UI_ATTR_ALIGN_DISTORT_LIST, layer->distort);
     select_row(ctx, UI_ATTR_ALIGN_PROGRESSIVE_LIST, layer->progressive);
     font_chosen_set(ctx, false);
+    show_latin1_note(ctx, layer);
     gtk_widget_set_sensitive(ctx->ui[UI_BTN_ATTR_SAVE], FALSE);
 }
 
@@ -643,8 +667,8 @@ int tmpl_ui_attr_save(tmpl_ctx_t *ctx)
     }
 
     if (layer->flags & TMPL_LAYER_RESOURCE) {
-        replace(&layer->resource, text_of(ctx, UI_ATTR_RES_RESOURCE), false);
-        replace(&layer->matte, text_of(ctx, UI_ATTR_RES_MATTE), true);
+        replace(&layer->resource, kept_text_of(ctx, UI_ATTR_RES_RESOURCE), false);
+        replace(&layer->matte, kept_text_of(ctx, UI_ATTR_RES_MATTE), true);
         int behave = row_of(ctx, UI_ATTR_RES_BEHAVE_LIST);
         layer->res_behave = behave < 0 ? 0 : behave;
         if (behave < 0)
@@ -654,8 +678,7 @@ int tmpl_ui_attr_save(tmpl_ctx_t *ctx)
     }
 
     if (layer->flags & TMPL_LAYER_TEXT) {
-        if (text_edited_since_reload(ctx))
-            replace(&layer->text, text_of(ctx, UI_ATTR_TXT_TEXT), true);
+        replace(&layer->text, kept_text_of(ctx, UI_ATTR_TXT_TEXT), true);
         gchar *family = gtk_combo_box_get_active_text(GTK_COMBO_BOX(ctx->ui[UI_ATTR_TXT_FAMILY_LIST]));
         const bool chosen = font_chosen(ctx) && family;
         if (chosen) {
@@ -678,7 +701,7 @@ int tmpl_ui_attr_save(tmpl_ctx_t *ctx)
                   __func__, k, i, d->style, d->weight, d->stretch);
         }
         for (const short_field &f : short_fields)
-            strlcpy_utf8(short_text(layer, f), text_of(ctx, f.id), TMPL_SHORT_TEXT);
+            strlcpy_utf8(short_text(layer, f), kept_text_of(ctx, f.id), TMPL_SHORT_TEXT);
         layer->align = row_of(ctx, UI_ATTR_TXT_ALIGN_LIST);
         layer->text_target = row_of(ctx, UI_ATTR_TXT_TARGET_LIST);
         layer->wrap_type = row_of(ctx, UI_ATTR_TXT_WRAP_TYPE);

@@ -1,3 +1,4 @@
+#include "common/ui_text_keep.h"
 #include "tmpl/instance_opt.h"
 #include "tmpl/tmpl_main.h"
 #include "tmpl/tmpl_op_metas.h"
@@ -1004,6 +1005,86 @@ TEST_F(TmplAttrTest, ShortFieldsAreCutOnAWholeCharacter)
         EXPECT_EQ(std::string(f.field), wide.substr(0, 30)) << f.id;
         EXPECT_TRUE(g_utf8_validate(f.field, -1, NULL)) << f.id;
     }
+}
+
+/* The library keeps a layer's texts in any bytes: ones that are not UTF-8
+ * are shown read as Latin-1 with a line saying so, go back with their bytes
+ * while untouched, and as typed once changed. */
+TEST_F(TmplAttrTest, TextsNotUtf8AreShownAsLatin1AndKeptUnlessChanged)
+{
+    const struct {
+        int row, id; /* layer 0 is a text layer, 1 a resource layer */
+        const char *key, *bytes, *shown, *typed;
+    } fields[] = {
+        {0, UI_ATTR_TXT_TEXT, "text", "Jos\xE9 Mar\xED" "a", "Jos\u00e9 Mar\u00eda", "Ren\u00e9"},
+        {0, UI_ATTR_TXT_FGCOLOUR, "fgcolour", "r\xF6t", "r\u00f6t", "#00FF00"},
+        {0, UI_ATTR_TXT_LINE_SPACING, "line_spacing", "1\xB7" "5", "1\u00b75", "2"},
+        {1, UI_ATTR_RES_RESOURCE, "resource", "/clips/caf\xE9", "/clips/caf\u00e9",
+         "/clips/th\u00e9"},
+        {1, UI_ATTR_RES_MATTE, "resource_matte", "m\xE4tte.tga", "m\u00e4tte.tga", "m.tga"},
+    };
+    std::vector<std::string> layers = {"comment: text\nsize: 40\n", "comment: resource\n",
+                                       "comment: plain\ntext: a\n"};
+    for (const auto &f : fields)
+        layers[f.row] += std::string(f.key) + ": " + f.bytes + "\n";
+    for (std::string &l : layers)
+        l += keys;
+    add_template("attrs", layers);
+    start();
+    tmpl_ctx_t *ctx = open_with_fonts("attrs");
+    ASSERT_NE(ctx, nullptr);
+    GtkWidget *note = GTK_WIDGET(g_object_get_data(G_OBJECT(ctx->ui[UI_ATTR_BOX]), "latin1-note"));
+    ASSERT_NE(note, nullptr);
+    GtkWidget *text_note = GTK_WIDGET(g_object_get_data(G_OBJECT(ctx->ui[UI_ATTR_TXT_TEXT]), "note"));
+    auto entry = [&](int id) { return std::string(gtk_entry_get_text(GTK_ENTRY(ctx->ui[id]))); };
+    auto has = [&](int row, const std::string &key, const std::string &value) {
+        std::string layer = "\n" + sim().lock()->templates.store["attrs"].layers.at(row);
+        return layer.find("\n" + key + ": " + value + "\n") != std::string::npos;
+    };
+    size_t saves = 0;
+    auto save = [&] {
+        gui_click(ctx->ui[UI_BTN_ATTR_SAVE]);
+        return sim().wait_calls("VeltroxLib.LibTemplateSet", ++saves, test_ms(5000));
+    };
+
+    for (int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        select_row(ctx->ui[UI_LAYER_LIST], row);
+        EXPECT_TRUE(gtk_widget_get_visible(note));
+        EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(note)), ui_text_keep_note_text());
+        for (const auto &f : fields)
+            if (f.row == row) {
+                EXPECT_EQ(entry(f.id), f.shown) << f.key;
+            }
+
+        /* Only the alignment changed: every text goes back with its bytes. */
+        gtk_combo_box_set_active(GTK_COMBO_BOX(ctx->ui[UI_ATTR_ALIGN_HALIGN_LIST]), 2);
+        ASSERT_TRUE(save());
+        EXPECT_TRUE(has(row, "halign", "right"));
+        for (const auto &f : fields)
+            if (f.row == row) {
+                EXPECT_TRUE(has(row, f.key, f.bytes)) << f.key;
+            }
+    }
+    select_row(ctx->ui[UI_LAYER_LIST], 0);
+    EXPECT_TRUE(gtk_editable_get_editable(GTK_EDITABLE(ctx->ui[UI_ATTR_TXT_TEXT])));
+    EXPECT_FALSE(gtk_widget_get_visible(text_note)) << gtk_label_get_text(GTK_LABEL(text_note));
+
+    /* One field changed at a time: it is stored as typed, the rest kept. */
+    for (size_t i = 0; i < G_N_ELEMENTS(fields); i++) {
+        SCOPED_TRACE(fields[i].key);
+        select_row(ctx->ui[UI_LAYER_LIST], fields[i].row);
+        gtk_entry_set_text(GTK_ENTRY(ctx->ui[fields[i].id]), fields[i].typed);
+        ASSERT_TRUE(save());
+        for (size_t j = 0; j < G_N_ELEMENTS(fields); j++)
+            EXPECT_TRUE(has(fields[j].row, fields[j].key,
+                            j <= i ? fields[j].typed : fields[j].bytes))
+                << fields[j].key;
+    }
+
+    /* A layer all UTF-8 goes without the line. */
+    select_row(ctx->ui[UI_LAYER_LIST], 2);
+    EXPECT_FALSE(gtk_widget_get_visible(note));
 }
 
 TEST_F(TmplAttrTest, ColourPickerStartsAtTheEntryOrWhite)

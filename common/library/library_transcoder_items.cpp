@@ -3,6 +3,7 @@
 #include "common/library/library_ops.h"
 #include "common/library/library_transcoder.h"
 #include "common/library/library_ui_select_item_dialog.h"
+#include "common/srv/srv_result.h"
 #include "common/timecode.h"
 #include "common/ui_dlg.h"
 
@@ -254,8 +255,15 @@ void library_audionorm_item(GtkWidget *button, library_t *lib)
         snprintf(req->profile, sizeof(req->profile), "%.2lf", v);
         library_audionorm_dst(items[i].full, req->profile, req->dst.object,
                               sizeof(req->dst.object));
-        veltrox_filetranscoder_request_add(lib->url, req);
+        int r = veltrox_filetranscoder_request_add(lib->url, req);
+        std::string what = std::string("the normalization request for ") + items[i].full;
+        srv_result_kind_t told =
+            srv_result_tell(lib->ui[LIBRARY_UI_CLIPS_TREE], _("Normalize audio"), r, what.c_str(),
+                            _("Look in the transcoder task list before asking again."));
         library_transcoder_list_reload(lib);
+        /* The rest would meet the same silence. */
+        if (told == SRV_RESULT_UNANSWERED)
+            break;
     }
     free(req);
     free(items);

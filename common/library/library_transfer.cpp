@@ -155,7 +155,7 @@ gboolean library_transfer_export(GtkWidget *button, library_t *lib)
             strlcpy(req.target, targets[target].id, sizeof(req.target));
             req.f_delete = f_delete;
             req.f_import = 0;
-            veltrox_filetransfer_request_add(lib->url, &req);
+            (void)veltrox_filetransfer_request_add(lib->url, &req); // told by the export's own rule
             library_transfer_list_reload(lib);
         }
         free(items);

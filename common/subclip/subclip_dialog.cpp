@@ -212,12 +212,16 @@ void on_timeline_pos(GtkWidget *, gfloat t, gpointer data)
 void cue(subclip_dialog_t *dlg)
 {
     char *url = dlg->srv->url;
-    veltrox_stop(url);
-    veltrox_cue_play_with_data(url, dlg->timecode);
-    veltrox_pause(url);
-    veltrox_playlist_append(url, dlg->subclip->parent->full, 0, dlg->whole, (char *)"",
-                            (char *)"", NULL);
-    veltrox_playlist_seek(url, dlg->subclip->mark_in);
+    (void)veltrox_stop(url); // told by the caller's stop rule
+    /* A channel that gives no answer ends the cue, told once. */
+    if (subclip_dialog_told(dlg, veltrox_cue_play_with_data(url, dlg->timecode)))
+        return;
+    (void)veltrox_pause(url); // told by the caller's stop rule
+    if (subclip_dialog_told(dlg, veltrox_playlist_append(url, dlg->subclip->parent->full, 0,
+                                                         dlg->whole, (char *)"", (char *)"",
+                                                         NULL)))
+        return;
+    subclip_dialog_told(dlg, veltrox_playlist_seek(url, dlg->subclip->mark_in));
 }
 
 bool unsaved(const subclip_dialog_t *dlg)
@@ -273,7 +277,7 @@ void close_editor(subclip_dialog_t *dlg, veltrox_lib_subclip_t ***psubclips)
         srv_status_cb_clear(dlg->srv, dlg->status_cb_idx);
     while (g_idle_remove_by_data(dlg))
         ;
-    veltrox_stop(dlg->srv->url);
+    (void)veltrox_stop(dlg->srv->url); // told by the caller's stop rule
     gtk_widget_destroy(dlg->dialog);
     delete dlg;
 }

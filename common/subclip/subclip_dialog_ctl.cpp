@@ -3,6 +3,7 @@
 #include <gdk/gdkkeysyms.h>
 
 #include "client/veltrox_io.h"
+#include "common/srv/srv_silent.h"
 #include "common/timecode.h"
 #include "common/timeline_subclip.h"
 
@@ -246,14 +247,21 @@ double subclip_dialog_speed(subclip_dialog_t *dlg)
     return dlg->status.playlist_speed;
 }
 
+/* A press on a channel that gives no answer is told; a refusal is not: the
+ * display follows whatever the channel reports. */
+int subclip_dialog_told(subclip_dialog_t *dlg, int r)
+{
+    return srv_silent_check_channel(dlg->dialog, dlg->srv->host, r);
+}
+
 void subclip_dialog_seek(subclip_dialog_t *dlg, int frames)
 {
-    veltrox_playlist_seek(dlg->srv->url, frames);
+    subclip_dialog_told(dlg, veltrox_playlist_seek(dlg->srv->url, frames));
 }
 
 void subclip_dialog_play(subclip_dialog_t *dlg, double speed)
 {
-    veltrox_play_vari(dlg->srv->url, speed);
+    subclip_dialog_told(dlg, veltrox_play_vari(dlg->srv->url, speed));
 }
 
 void subclip_dialog_fast(subclip_dialog_t *dlg, int dir)
@@ -286,10 +294,10 @@ void subclip_dialog_button(subclip_dialog_t *dlg, int id)
         seek_relative(dlg, SUBCLIP_ONE_SEC);
         break;
     case BUTTON_PLAY:
-        veltrox_play(dlg->srv->url);
+        subclip_dialog_told(dlg, veltrox_play(dlg->srv->url));
         break;
     case BUTTON_PAUSE:
-        veltrox_pause(dlg->srv->url);
+        (void)veltrox_pause(dlg->srv->url); // told by the caller's stop rule
         break;
     case BUTTON_SPEED_DOWN:
         subclip_dialog_fast(dlg, -1);

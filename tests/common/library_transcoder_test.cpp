@@ -3,7 +3,10 @@
 
 #include "common/library/library_transcoder.h"
 #include "common/library/library_transcoder_items.h"
+#include "client/veltrox_mark.h"
 #include "tests/common/library_pane_fixture.h"
+#include "tests/support/call_timeout.h"
+#include "tests/support/stderr_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +14,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -491,6 +495,60 @@ TEST_F(LibraryTranscoder, LoudnessNormalisationOfTheSelectedItems)
     ASSERT_TRUE(error && gui_responder_wait(error));
     ASSERT_TRUE(again && gui_responder_wait(again));
     EXPECT_EQ(queued().size(), 1u);
+}
+
+/* A normalisation request the server refused, or left unanswered, is told
+ * as what it is; after a silence the rest of the selection is not sent. */
+TEST_F(LibraryTranscoder, LoudnessRequestRefusedOrUnansweredIsTold)
+{
+    open_pane();
+    select({"/clips/news.mxf", "/clips/radio.wav"});
+    const struct {
+        bool hang;
+        const char *text;
+        size_t sent;
+    } cases[] = {
+        {false, "The normalization request for /clips/news.mxf was refused by the server (-5: ",
+         2},
+        {true, "The server did not answer the normalization request for /clips/news.mxf: it may "
+               "have been carried out all the same. Look in the transcoder task list",
+         1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.hang ? "unanswered" : "refused");
+        sim().clear_calls();
+        std::unique_ptr<call_timeout_scope> quick;
+        if (c.hang) {
+            quick.reset(new call_timeout_scope(300));
+            sim().hang();
+        } else {
+            sim().reply_with("VeltroxFileTranscoder.RequestAdd",
+                             sim::st({{"result", sim::i4(-5)}}));
+        }
+        std::vector<std::shared_ptr<gui_responder>> told;
+        stderr_capture quiet;
+        click_answering(LIBRARY_UI_BUTTON_AUDIONORM_ITEM, [&](GtkDialog *) {
+            /* One box per request told: refused twice, unanswered once. */
+            told.push_back(gui_respond_to_next_dialog([&](GtkDialog *) {
+                if (!c.hang)
+                    told.push_back(gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK, 10000));
+            }, GTK_RESPONSE_OK, 10000));
+        }, GTK_RESPONSE_ACCEPT);
+        ASSERT_FALSE(told.empty());
+        ASSERT_TRUE(gui_responder_wait(told[0]));
+        EXPECT_EQ(told[0]->title, "Normalize audio");
+        EXPECT_NE(told[0]->text.find(c.text), std::string::npos) << told[0]->text;
+        if (!c.hang) {
+            ASSERT_EQ(told.size(), 2u);
+            ASSERT_TRUE(gui_responder_wait(told[1]));
+            EXPECT_NE(told[1]->text.find("/clips/radio.wav was refused"), std::string::npos)
+                << told[1]->text;
+        }
+        EXPECT_EQ(sim().calls("VeltroxFileTranscoder.RequestAdd").size(), c.sent);
+        sim().resume();
+        sim().clear_overrides();
+        veltrox_marks_clear();
+    }
 }
 
 } // namespace

@@ -345,7 +345,7 @@ int crashrecord_cont(app_base_t *ctx)
         /* A recording nobody watches would never be named: end it. */
         fprintf(stderr, "%s: app_worker_start()=%d\n", __func__, r);
         ctx->runtime.idx = -1;
-        veltrox_stop(url);
+        (void)veltrox_stop(url); // told by the caller's stop rule
         ui_srv_show_ctl_btn(&ctx->srv.ui, UI_SRV_BTN_IDLE);
     }
     return r;

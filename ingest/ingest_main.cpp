@@ -17,8 +17,7 @@ int ingest_main(int argc, char **argv)
         return 1;
 
     /* The client pool lives as long as the process: the tests keep one. */
-    char name[] = INSTANCE_APP_NAME, version[] = INSTANCE_APP_VERSION;
-    veltrox_init(name, version);
+    app_shell_client_init(INSTANCE_APP_NAME, INSTANCE_APP_VERSION);
     veltrox_io_preview_init();
     instance_t *app = instance_create(argc, argv);
     int status = opts_exit_status();

@@ -336,7 +336,7 @@ int st_cleanup_item(item_run &r)
         return ui_dialog_ok_cancel_async(question.c_str(), NULL) ? IPS_END : IPS_EXIT;
     }
     if (r.item.origin[0])
-        veltrox_lib_delete_item(url(r), r.item.origin); /* none there: fine */
+        (void)veltrox_lib_delete_item(url(r), r.item.origin); // none there: fine
     return IPS_RUN_VTR;
 }
 
@@ -408,7 +408,7 @@ int missed(item_run &r, int current)
         fprintf(stderr, "ingest_proc: ingest point missed! current=%.8X, delay=%d, in=%.8X\n",
                 current, r.slot->vtr.delay, tc_frames2bcd(r.item.in));
     deck_cmd(r, VTR_CMD_STOP);
-    veltrox_stop(url(r));
+    (void)veltrox_stop(url(r)); // told by the caller's stop rule
     if (++r.misses < 2)
         return IPS_SETUP_VTR;
     fprintf(stderr, "ingest_proc: [%s] record point missed twice, item failed\n", r.item.id);
@@ -439,7 +439,7 @@ int st_sleep_sensing(item_run &r)
          * and set up again. */
         fprintf(stderr, "ingest_proc: VTR silent at the record point, in=%.8X\n",
                 tc_frames2bcd(r.item.in));
-        veltrox_stop(url(r));
+        (void)veltrox_stop(url(r)); // told by the caller's stop rule
         return IPS_TURN_ON_VTR;
     }
     if (f != point)
@@ -489,7 +489,7 @@ int st_record_monitor(item_run &r)
         sleep_us(ingest_process_timing.end_deck_stop);
         deck_cmd(r, VTR_CMD_STOP);
         sleep_us(ingest_process_timing.end_srv_stop);
-        veltrox_stop(url(r));
+        (void)veltrox_stop(url(r)); // told by the caller's stop rule
         return IPS_END;
     }
     /* Before the end, a record start that did not take (a lost datagram):
@@ -537,7 +537,7 @@ void stop_all(item_run &r)
 {
     tc_only(r, 0);
     deck_cmd(r, VTR_CMD_STOP);
-    veltrox_stop(url(r));
+    (void)veltrox_stop(url(r)); // told by the caller's stop rule
 }
 
 void run_item(item_run &r)
@@ -558,7 +558,7 @@ void run_item(item_run &r)
             stop_all(r);
             /* A partial recording is of no use. */
             if (r.state == IPS_SLEEP_BEFORE_RECORD || r.state == IPS_SRV_RECORD_MONITOR)
-                veltrox_lib_delete_item(url(r), r.item.origin);
+                (void)veltrox_lib_delete_item(url(r), r.item.origin); // best-effort clean-up
             return;
         }
         if (r.state != r.prev) {

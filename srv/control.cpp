@@ -212,10 +212,11 @@ static int control_wait(instance_t *app)
 static int control_start_channel(instance_t *app)
 {
     char *url = app->srv.url;
-    veltrox_stop(url);
-    veltrox_cue_play(url);
-    veltrox_playlist_loop(url, 0);
-    veltrox_pause(url);
+    (void)veltrox_stop(url); // told by the caller's stop rule
+    /* Failures are the call layer's lines: the first fetch shows the channel. */
+    (void)veltrox_cue_play(url);
+    (void)veltrox_playlist_loop(url, 0);
+    (void)veltrox_pause(url); // told by the caller's stop rule
     veltrox_lib_item_t *item = NULL;
     if (veltrox_lib_meta_item(url, (char *)"black.png", &item) < 0 || !item) {
         free(item);
@@ -223,7 +224,9 @@ static int control_start_channel(instance_t *app)
     }
     char cookie[PLAYLIST_ITEM_COOKIE_SIZE];
     playlist_item_cookie_format(0, cookie);
-    veltrox_playlist_append(url, item->full, 0, 1, (char *)"", (char *)"", cookie);
+    int r = veltrox_playlist_append(url, item->full, 0, 1, (char *)"", (char *)"", cookie);
+    fprintf(stderr, "%s:%d veltrox_playlist_append([%s], %d, %d, [%s])=%d\n",
+            "control_start_channel", __LINE__, item->full, 0, 1, cookie, r);
     free(item);
     return 0;
 }
@@ -269,7 +272,7 @@ static void *control_proc(void *arg)
     }
     pthread_mutex_unlock(&app->lock);
 
-    veltrox_stop(app->srv.url);
+    (void)veltrox_stop(app->srv.url); // told by the caller's stop rule
     srv_stop(&app->srv);
     if (f_preview)
         srv_stop(&app->preview);

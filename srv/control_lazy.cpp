@@ -71,9 +71,15 @@ static void control_lazy_auto_cue_first(instance_t *app)
         memcpy(full, c->parent->full, sizeof(full));
         int in = c->mark_in, dur = c->duration;
         control_lazy_calls_begin(app);
-        veltrox_pause(app->srv.url);
-        veltrox_playlist_append(app->srv.url, full, in, dur, (char *)"", (char *)"", cookie);
-        veltrox_playlist_seek_to(app->srv.url, 1, 0);
+        (void)veltrox_pause(app->srv.url); // told by the caller's stop rule
+        /* Only logged: a failed auto-cue is tried again from the next fetch. */
+        int r =
+            veltrox_playlist_append(app->srv.url, full, in, dur, (char *)"", (char *)"", cookie);
+        fprintf(stderr, "%s:%d veltrox_playlist_append([%s], %d, %d, [%s])=%d\n",
+                "_lazy_process_auto_cue_first_item", __LINE__, full, in, dur, cookie, r);
+        r = veltrox_playlist_seek_to(app->srv.url, 1, 0);
+        fprintf(stderr, "%s:%d veltrox_playlist_seek_to(%d, 0)=%d\n",
+                "_lazy_process_auto_cue_first_item", __LINE__, 1, r);
         control_seq_end(app, 1);
         return;
     }

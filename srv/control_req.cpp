@@ -55,7 +55,7 @@ static void control_req_seek(instance_t *app)
     int idx = app->playlist_srv.status.clip_idx, f_called = 0;
     if (cur && pos < cur->dur) {
         control_seq_calls(app);
-        veltrox_pause(app->srv.url);
+        (void)veltrox_pause(app->srv.url); // told by the caller's stop rule
         int r = veltrox_playlist_seek_to(app->srv.url, idx, pos);
         fprintf(stderr, "%s:%d veltrox_playlist_seek_to(%d, %d)=%d\n", REQ, __LINE__, idx, pos, r);
         f_called = 1;
@@ -134,8 +134,10 @@ static void control_req_to_end(instance_t *app, int from, int f_play)
     fprintf(stderr, "%s:%d veltrox_playlist_move(%d, %d)=%d\n", REQ, __LINE__, from, n, r);
     r = veltrox_playlist_seek_to(app->srv.url, n - 1, 0);
     fprintf(stderr, "%s:%d veltrox_playlist_seek_to(%d, 0)=%d\n", REQ, __LINE__, n - 1, r);
-    if (f_play)
-        veltrox_play(app->srv.url);
+    if (f_play) {
+        r = veltrox_play(app->srv.url);
+        fprintf(stderr, "%s:%d veltrox_play()=%d\n", REQ, __LINE__, r);
+    }
 }
 
 static void control_req_seek_to(instance_t *app, veltrox_lib_subclip_t *c, int f_play)
@@ -178,8 +180,9 @@ static void control_req_stop(instance_t *app)
     int idx = control_playlist_find(app, NULL);
     if (idx >= 0) {
         control_seq_calls(app);
-        veltrox_pause(app->srv.url);
-        veltrox_playlist_seek_to(app->srv.url, idx, 0);
+        (void)veltrox_pause(app->srv.url); // told by the caller's stop rule
+        int r = veltrox_playlist_seek_to(app->srv.url, idx, 0);
+        fprintf(stderr, "%s:%d veltrox_playlist_seek_to(%d, 0)=%d\n", REQ, __LINE__, idx, r);
     }
     control_seq_end(app, idx >= 0);
 }
@@ -218,7 +221,8 @@ static void control_req_start(instance_t *app)
     int black = control_playlist_find(app, NULL);
     if (black < 0 || black != app->playlist_srv.status.clip_idx) {
         control_seq_calls(app);
-        veltrox_play(app->srv.url);
+        int r = veltrox_play(app->srv.url);
+        fprintf(stderr, "%s:%d veltrox_play()=%d\n", REQ, __LINE__, r);
         control_seq_end(app, 1);
         return;
     }

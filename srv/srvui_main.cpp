@@ -21,8 +21,7 @@ int srvui_main(int argc, char **argv)
     int status = opts_exit_status();
     if (!app->f_opts_failed) {
         instance_init(app);
-        char name[] = INSTANCE_APP_NAME, version[] = INSTANCE_APP_VERSION;
-        veltrox_init(name, version);
+        app_shell_client_init(INSTANCE_APP_NAME, INSTANCE_APP_VERSION);
         ui_create(app);
         ui_stylish(app);
         ui_show_mode(app, UI_MODE_PLAY);

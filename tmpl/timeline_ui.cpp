@@ -180,9 +180,18 @@ void lay_out(instance_t *app, tmpl_ctx_t *ctx)
                                 flag.data(), data.data());
 }
 
+/* Tells the operator when the channel gave no answer to the call that
+ * returned r; non-zero then. */
+int silent_at(instance_t *app, int r)
+{
+    return srv_silent_check_channel(app->ui[UI_WINDOW], app->srv.host, r);
+}
+
+/* A press on a channel that gives no answer is told; the read-outs follow
+ * whatever the channel reports. */
 void seek(instance_t *app, int frames)
 {
-    veltrox_playlist_seek(app->srv.url, frames);
+    silent_at(app, veltrox_playlist_seek(app->srv.url, frames));
 }
 
 /* The preview's mark buttons act as the current page's own buttons. */
@@ -273,15 +282,6 @@ void timeline_ui_layer_timing(veltrox_lib_tmpl_layer_t *layer, int dur)
     }
 }
 
-/* Tells the operator when the channel gave no answer to the call that
- * returned r; non-zero then. */
-static int silent_at(instance_t *app, int r)
-{
-    char name[280];
-    snprintf(name, sizeof(name), "Channel %s", app->srv.host);
-    return srv_silent_check(app->ui[UI_WINDOW], name, r);
-}
-
 GtkWidget *timeline_ui_create(GtkWidget *parent, instance_t *app)
 {
     (void)parent;
@@ -303,10 +303,12 @@ GtkWidget *timeline_ui_create(GtkWidget *parent, instance_t *app)
 
     srv_status_cb_add(&app->srv, timeline_ui_srv_status_received, app);
 
-    veltrox_stop(app->srv.url);
-    veltrox_cue_play(app->srv.url);
-    veltrox_pause(app->srv.url);
-    timeline_ui_reinsert(app);
+    (void)veltrox_stop(app->srv.url); // told by the caller's stop rule
+    /* A channel that gives no answer is told once and left unprepared. */
+    if (!silent_at(app, veltrox_cue_play(app->srv.url))) {
+        (void)veltrox_pause(app->srv.url); // told by the caller's stop rule
+        timeline_ui_reinsert(app);
+    }
     return panel;
 }
 
@@ -405,7 +407,7 @@ void timeline_ui_srv_status_received(srv_t *srv, veltrox_status_t *status, void 
 void timeline_ui_pos_modified(GtkWidget *timeline, gfloat pos, gpointer data)
 {
     instance_t *app = static_cast<instance_t *>(data);
-    veltrox_pause(app->srv.url);
+    (void)veltrox_pause(app->srv.url); // told by the caller's stop rule
     seek(app, tc_sec2frames(pos));
 }
 
@@ -455,10 +457,10 @@ gboolean timeline_ui_buttons_cb(GtkWidget *button, gpointer data)
         seek(app, p + one_second);
         break;
     case UI_BTN_TIMELINE_PLAY:
-        veltrox_play(app->srv.url);
+        silent_at(app, veltrox_play(app->srv.url));
         break;
     case UI_BTN_TIMELINE_PAUSE:
-        veltrox_pause(app->srv.url);
+        (void)veltrox_pause(app->srv.url); // told by the caller's stop rule
         break;
     case UI_BTN_TIMELINE_STEP_BACK:
         seek(app, p - 1);

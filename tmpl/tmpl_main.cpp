@@ -12,8 +12,7 @@ int tmpl_main(int argc, char **argv)
 {
     if (app_shell_start(&argc, &argv, INSTANCE_APP_NAME, INSTANCE_APP_VERSION))
         return 1;
-    char name[] = INSTANCE_APP_NAME, version[] = INSTANCE_APP_VERSION;
-    veltrox_init(name, version);
+    app_shell_client_init(INSTANCE_APP_NAME, INSTANCE_APP_VERSION);
 
     instance_t *app = instance_create(argc, argv);
     int status = opts_exit_status();

@@ -258,7 +258,7 @@ void library_audionorm_item(GtkWidget *button, library_t *lib)
         int r = veltrox_filetranscoder_request_add(lib->url, req);
         std::string what = std::string("the normalization request for ") + items[i].full;
         srv_result_kind_t told =
-            srv_result_tell(lib->ui[LIBRARY_UI_CLIPS_TREE], _("Normalize audio"), r, what.c_str(),
+            srv_result_tell(NULL, _("Normalize audio"), r, what.c_str(),
                             _("Look in the transcoder task list before asking again."));
         library_transcoder_list_reload(lib);
         /* The rest would meet the same silence. */

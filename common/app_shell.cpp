@@ -4,8 +4,6 @@
 #include <libintl.h>
 #include <stdio.h>
 
-#include "client/strl.h"
-#include "client/veltrox.h"
 #include "common/support.h"
 #include "common/timecode.h"
 #include "common/ui_gtk_thread.h"
@@ -81,15 +79,4 @@ int app_shell_start(int *argc, char ***argv, const char *program, const char *ve
     app_shell_add_pixmaps(program);
     g_print("%s-%s\n", program, version);
     return 0;
-}
-
-void app_shell_client_init(const char *program, const char *version)
-{
-    char name[260], ver[260];
-    strlcpy(name, program, sizeof(name));
-    strlcpy(ver, version, sizeof(ver));
-    int r = veltrox_init(name, ver);
-    if (r < 0)
-        fprintf(stderr, "%s: no server client could be made (%d: %s): every server call fails\n",
-                program, r, veltrox_strerror(r));
 }

@@ -31,11 +31,6 @@ void app_shell_add_pixmaps(const char *program);
  * 1 (the exit status) when TC_MODE is invalid, else 0. */
 int app_shell_start(int *argc, char ***argv, const char *program, const char *version);
 
-/* The server client pool (veltrox_init), once, before any server call. A
- * pool without a single client is told on standard error: the program
- * still comes up, and each of its calls then fails with its own line. */
-void app_shell_client_init(const char *program, const char *version);
-
 /* The main window's life: shows it, then under the GDK lock runs init(app),
  * gtk_main until the window is destroyed, and release(app). */
 void app_shell_run(GtkWidget *window, int (*init)(void *app), int (*release)(void *app),

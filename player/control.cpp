@@ -2,8 +2,8 @@
 
 #include "client/strl.h"
 #include "client/veltrox.h"
-#include "common/app_shell.h"
 #include "client/veltrox_io.h"
+#include "common/srv/srv_pool.h"
 #include "player/instance.h"
 #include "playlist/control_route.h"
 
@@ -15,7 +15,7 @@ static_assert(BUTTON_PLAYER_PLAY - BUTTON_PLAYER_CUE == CONTROL_PLAY &&
 
 void control_init(instance_t *app)
 {
-    app_shell_client_init(INSTANCE_APP_NAME, INSTANCE_APP_VERSION);
+    srv_pool_start(INSTANCE_APP_NAME, INSTANCE_APP_VERSION);
 }
 
 namespace {

@@ -1,7 +1,7 @@
 #include "player2/control.h"
 
 #include "client/veltrox.h"
-#include "common/app_shell.h"
+#include "common/srv/srv_pool.h"
 #include "player2/instance.h"
 #include "playlist/control_route.h"
 
@@ -12,7 +12,7 @@ static_assert(BUTTON_PLAYER_PLAY - BUTTON_PLAYER_CUE == CONTROL_PLAY &&
 
 void control_init(instance_t *app)
 {
-    app_shell_client_init(INSTANCE_APP_NAME, INSTANCE_APP_VERSION);
+    srv_pool_start(INSTANCE_APP_NAME, INSTANCE_APP_VERSION);
 }
 
 namespace {

@@ -237,7 +237,8 @@ void bench_offline_and_close(void)
     wait_for([&] { return s.calls("VeltroxIO.GetStatus").size() != polls; }, 10000);
     double begin = bench_ms();
     veltrox_closing(1500);
-    std::thread control([&] { veltrox_stop(srv.url); });
+    /* The close's stop on the hung channel: only how long it takes counts. */
+    std::thread control([&] { (void)veltrox_stop(srv.url); });
     srv_stop(&srv);
     control.join();
     printf("VeltroxSrvUI close_ms=%.0f\n", bench_ms() - begin);

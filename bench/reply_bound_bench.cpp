@@ -133,7 +133,10 @@ std::string real_folder(void)
 
 int main()
 {
-    veltrox_init((char *)"reply_bound_bench", (char *)"1");
+    if (veltrox_init((char *)"reply_bound_bench", (char *)"1") < 0) {
+        fprintf(stderr, "reply_bound_bench: no server client\n");
+        return 1;
+    }
     http_server http;
     if (!http.start()) {
         fprintf(stderr, "reply_bound_bench: no loopback server\n");

@@ -16,23 +16,24 @@
 
 /* Starts the client pool; call once before any server call. Returns 32, or
  * -12 when no client could be made. Sets LC_NUMERIC to "C". */
-int veltrox_init(char *app_name, char *app_version);
+[[nodiscard]] int veltrox_init(char *app_name, char *app_version);
 int veltrox_release(void);
 
 /* One XML-RPC exchange on a client borrowed from the pool. Returns the reply
  * (the caller releases it with xmlrpc_DECREF), or NULL with a fault in envP. */
-xmlrpc_value *xmlrpc_client_callX(xmlrpc_env *envP, const char *serverUrl,
-                                  const char *methodName, const char *format, ...);
-xmlrpc_value *xmlrpc_client_callV(xmlrpc_env *envP, const char *serverUrl,
-                                  const char *methodName, const char *format, va_list args);
+[[nodiscard]] xmlrpc_value *xmlrpc_client_callX(xmlrpc_env *envP, const char *serverUrl,
+                                                const char *methodName, const char *format, ...);
+[[nodiscard]] xmlrpc_value *xmlrpc_client_callV(xmlrpc_env *envP, const char *serverUrl,
+                                                const char *methodName, const char *format,
+                                                va_list args);
 
 /* Transport commands as one UDP datagram each (the text with its NUL) to
  * HOST:PORT. Return the bytes sent, -22 for a bad or unresolvable host, or
  * a negated errno. */
-int veltrox_play_msg(char *host);
-int veltrox_pause_msg(char *host);
-int veltrox_stop_msg(char *host);
-int veltrox_record_msg(char *host);
+[[nodiscard]] int veltrox_play_msg(char *host);
+[[nodiscard]] int veltrox_pause_msg(char *host);
+[[nodiscard]] int veltrox_stop_msg(char *host);
+[[nodiscard]] int veltrox_record_msg(char *host);
 
 #include "client/veltrox_io.h"
 #include "client/veltrox_settings.h"

@@ -70,30 +70,32 @@ typedef struct veltrox_filetranscoder_request_desc {
 
 /* Returns the number of records written; when an element fails to decode,
  * the walk stops there and the server's result is returned. */
-int veltrox_filetransfer_targets_list(char *url, int offset, int limit,
-                                      veltrox_filetransfer_target_t *trg);
-int veltrox_filetransfer_requests_list(char *url, int type, int offset, int limit,
-                                       veltrox_filetransfer_request_t *req);
+[[nodiscard]] int veltrox_filetransfer_targets_list(char *url, int offset, int limit,
+                                                    veltrox_filetransfer_target_t *trg);
+[[nodiscard]] int veltrox_filetransfer_requests_list(char *url, int type, int offset, int limit,
+                                                     veltrox_filetransfer_request_t *req);
 /* Clears *req and fills it from the service's request `id`. */
-int veltrox_filetransfer_request_get(char *url, int id, veltrox_filetransfer_request_t *req);
+[[nodiscard]] int veltrox_filetransfer_request_get(char *url, int id,
+                                                   veltrox_filetransfer_request_t *req);
 /* Sends target, f_import, f_delete, object_local and object_remote. */
-int veltrox_filetransfer_request_add(char *url, veltrox_filetransfer_request_t *req);
-int veltrox_filetransfer_request_del(char *url, int id);
-int veltrox_filetransfer_request_cancel(char *url, int id);
-int veltrox_filetransfer_request_restart(char *url, int id);
-int veltrox_filetransfer_probe(char *url, char *target, char *object);
+[[nodiscard]] int veltrox_filetransfer_request_add(char *url, veltrox_filetransfer_request_t *req);
+[[nodiscard]] int veltrox_filetransfer_request_del(char *url, int id);
+[[nodiscard]] int veltrox_filetransfer_request_cancel(char *url, int id);
+[[nodiscard]] int veltrox_filetransfer_request_restart(char *url, int id);
+[[nodiscard]] int veltrox_filetransfer_probe(char *url, char *target, char *object);
 /* Appends the names under `object` on `target` to the NULL-terminated heap
  * list *plist (started when NULL); the list stays the caller's whatever the
  * result. Returns the number appended, or -14. */
-int veltrox_filetransfer_list(char *url, char *target, char *object, char ***plist);
+[[nodiscard]] int veltrox_filetransfer_list(char *url, char *target, char *object, char ***plist);
 
-int veltrox_filetranscoder_requests_list(char *url, int type, int offset, int limit,
-                                         veltrox_filetranscoder_request_t *req);
+[[nodiscard]] int veltrox_filetranscoder_requests_list(char *url, int type, int offset, int limit,
+                                                       veltrox_filetranscoder_request_t *req);
 /* Sends the thirteen fields the service takes; src.local and dst.local stay
  * home. */
-int veltrox_filetranscoder_request_add(char *url, veltrox_filetranscoder_request_t *req);
-int veltrox_filetranscoder_request_del(char *url, int id);
-int veltrox_filetranscoder_request_cancel(char *url, int id);
-int veltrox_filetranscoder_request_restart(char *url, int id);
+[[nodiscard]] int veltrox_filetranscoder_request_add(char *url,
+                                                     veltrox_filetranscoder_request_t *req);
+[[nodiscard]] int veltrox_filetranscoder_request_del(char *url, int id);
+[[nodiscard]] int veltrox_filetranscoder_request_cancel(char *url, int id);
+[[nodiscard]] int veltrox_filetranscoder_request_restart(char *url, int id);
 
 #endif

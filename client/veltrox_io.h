@@ -54,44 +54,45 @@ typedef int (*__veltrox_playlist_insert)(char *url, int idx, char *name, int in,
 /* Clears *s, fills every field but `result`, and returns the server's
  * "result". On a reply that fails to decode: -14, with the numbers taken so
  * far and empty texts. */
-int veltrox_getstatus(char *url, veltrox_status_t *s);
+[[nodiscard]] int veltrox_getstatus(char *url, veltrox_status_t *s);
 
-int veltrox_play(char *url);
-int veltrox_play_vari(char *url, double s);
-int veltrox_pause(char *url);
-int veltrox_stop(char *url);
-int veltrox_cue_play(char *url);
-int veltrox_cue_play_with_data(char *url, int tc);
+[[nodiscard]] int veltrox_play(char *url);
+[[nodiscard]] int veltrox_play_vari(char *url, double s);
+[[nodiscard]] int veltrox_pause(char *url);
+[[nodiscard]] int veltrox_stop(char *url);
+[[nodiscard]] int veltrox_cue_play(char *url);
+[[nodiscard]] int veltrox_cue_play_with_data(char *url, int tc);
 
-int veltrox_playlist_clear(char *url);
+[[nodiscard]] int veltrox_playlist_clear(char *url);
 /* A NULL overlay_name, overlay_pos or cookie is sent as ""; a NULL name is
  * refused with -22. */
-int veltrox_playlist_append(char *url, char *name, int in, int dur, char *overlay_name,
-                            char *overlay_pos, char *cookie);
-int veltrox_playlist_insert(char *url, int idx, char *name, int in, int dur, char *overlay_name,
-                            char *overlay_pos, char *cookie);
-int veltrox_playlist_remove(char *url, int idx);
-int veltrox_playlist_repeat_clip(char *url, int idx, int cnt);
-int veltrox_playlist_resize_clip(char *url, int idx, int in, int out);
-int veltrox_playlist_move(char *url, int from, int to);
-int veltrox_playlist_loop(char *url, int f_loop);
-int veltrox_playlist_seek_to(char *url, int idx, int pos);
-int veltrox_playlist_seek(char *url, int pos);
-int veltrox_playlist_step(char *url, int offs);
-int veltrox_playlist_append2(char *url, veltrox_io_clip_t *clip);
-int veltrox_playlist_insert2(char *url, int idx, veltrox_io_clip_t *clip);
+[[nodiscard]] int veltrox_playlist_append(char *url, char *name, int in, int dur,
+                                          char *overlay_name, char *overlay_pos, char *cookie);
+[[nodiscard]] int veltrox_playlist_insert(char *url, int idx, char *name, int in, int dur,
+                                          char *overlay_name, char *overlay_pos, char *cookie);
+[[nodiscard]] int veltrox_playlist_remove(char *url, int idx);
+[[nodiscard]] int veltrox_playlist_repeat_clip(char *url, int idx, int cnt);
+[[nodiscard]] int veltrox_playlist_resize_clip(char *url, int idx, int in, int out);
+[[nodiscard]] int veltrox_playlist_move(char *url, int from, int to);
+[[nodiscard]] int veltrox_playlist_loop(char *url, int f_loop);
+[[nodiscard]] int veltrox_playlist_seek_to(char *url, int idx, int pos);
+[[nodiscard]] int veltrox_playlist_seek(char *url, int pos);
+[[nodiscard]] int veltrox_playlist_step(char *url, int offs);
+[[nodiscard]] int veltrox_playlist_append2(char *url, veltrox_io_clip_t *clip);
+[[nodiscard]] int veltrox_playlist_insert2(char *url, int idx, veltrox_io_clip_t *clip);
 
 /* Lists the server playlist into one heap block of records (*p_items, NULL
  * when empty; the caller frees it). Returns the number of records filled or
  * -14; the server's "result" is not tested. */
-int veltrox_playlist_items(char *url, int *p_gen, int *p_pos, int *p_idx,
-                           veltrox_io_clip_t **p_items);
+[[nodiscard]] int veltrox_playlist_items(char *url, int *p_gen, int *p_pos, int *p_idx,
+                                         veltrox_io_clip_t **p_items);
 
-int veltrox_record(char *url);
+[[nodiscard]] int veltrox_record(char *url);
 /* A NULL cookie drops that parameter; a NULL name is refused with -22. */
-int veltrox_cue_record_with_data(char *url, char *name, int in, int dur, char *cookie);
-int veltrox_cue_record(char *url, char *name, char *cookie);
-int veltrox_record_next(char *url, char *name, char *cookie);
-int veltrox_record_pause(char *url, int flag);
+[[nodiscard]] int veltrox_cue_record_with_data(char *url, char *name, int in, int dur,
+                                               char *cookie);
+[[nodiscard]] int veltrox_cue_record(char *url, char *name, char *cookie);
+[[nodiscard]] int veltrox_record_next(char *url, char *name, char *cookie);
+[[nodiscard]] int veltrox_record_pause(char *url, int flag);
 
 #endif

@@ -83,63 +83,67 @@ typedef struct veltrox_lib_state_desc {
 /* Listings: an array of exactly `count` records (the result), folders sorted
  * by name descending, items ascending (ASCII letters without case, equal
  * names in byte order); the caller frees each record and the array. */
-int veltrox_lib_list_dirs(char *url, char *path, veltrox_lib_dir_t ***pdirs);
+[[nodiscard]] int veltrox_lib_list_dirs(char *url, char *path, veltrox_lib_dir_t ***pdirs);
 /* offset and limit both -1: the whole folder. */
-int veltrox_lib_list_items2(char *url, char *path, veltrox_lib_item_t ***pitems, int offset,
-                            int limit);
-int veltrox_lib_list_items(char *url, char *path, veltrox_lib_item_t ***pitems);
+[[nodiscard]] int veltrox_lib_list_items2(char *url, char *path, veltrox_lib_item_t ***pitems,
+                                          int offset, int limit);
+[[nodiscard]] int veltrox_lib_list_items(char *url, char *path, veltrox_lib_item_t ***pitems);
 
 /* 0 with a new record in *pitem, or the server's non-zero result (silently,
  * *pitem untouched), or -14. */
-int veltrox_lib_meta_item(char *url, char *object, veltrox_lib_item_t **pitem);
+[[nodiscard]] int veltrox_lib_meta_item(char *url, char *object, veltrox_lib_item_t **pitem);
 
 /* The next hit from start_idx into dst (260); -2 when there is none. A NULL
  * start_item is sent as "". */
-int veltrox_lib_search_item(char *url, int start_idx, char *start_item, char *keyword, char *dst);
-int veltrox_lib_search_item_dur_range(char *url, int start_idx, char *start_item, double dur_a,
-                                      double dur_b, char *dst);
+[[nodiscard]] int veltrox_lib_search_item(char *url, int start_idx, char *start_item, char *keyword,
+                                          char *dst);
+[[nodiscard]] int veltrox_lib_search_item_dur_range(char *url, int start_idx, char *start_item,
+                                                    double dur_a, double dur_b, char *dst);
 
 /* Image bytes in one heap block (the caller frees it). */
-int veltrox_lib_thumb_item(char *url, char *src, char *scale_type, int scale_width,
-                           int scale_height, void **pdata, int *pdata_size);
-int veltrox_lib_thumb_overlay(char *url, char *src, void **pdata, int *pdata_size);
+[[nodiscard]] int veltrox_lib_thumb_item(char *url, char *src, char *scale_type, int scale_width,
+                                         int scale_height, void **pdata, int *pdata_size);
+[[nodiscard]] int veltrox_lib_thumb_overlay(char *url, char *src, void **pdata, int *pdata_size);
 
 /* The NULL-terminated overlay tree; returns the number of folders. */
-int veltrox_lib_list_overlays(char *url, veltrox_lib_overlay_t ***pitems);
+[[nodiscard]] int veltrox_lib_list_overlays(char *url, veltrox_lib_overlay_t ***pitems);
 int veltrox_lib_list_overlays_free(veltrox_lib_overlay_t ***pitems);
 
 /* A NULL-terminated list, or NULL when the item has none. */
-int veltrox_lib_list_subclips(char *url, char *path, veltrox_lib_subclip_t ***pitems,
-                              veltrox_lib_item_t *parent);
+[[nodiscard]] int veltrox_lib_list_subclips(char *url, char *path, veltrox_lib_subclip_t ***pitems,
+                                            veltrox_lib_item_t *parent);
 int veltrox_lib_list_subclips_free(veltrox_lib_subclip_t ***pitems);
-int veltrox_lib_delete_subclip(char *url, char *path, int idx);
-int veltrox_lib_register_subclip(char *url, char *path, int mark_in, int duration, char *title);
+[[nodiscard]] int veltrox_lib_delete_subclip(char *url, char *path, int idx);
+[[nodiscard]] int veltrox_lib_register_subclip(char *url, char *path, int mark_in, int duration,
+                                               char *title);
 
 /* The space figures and at most amend_list_limit changes; returns the number
  * of entries. */
-int veltrox_lib_state(char *url, int amend_list_limit, veltrox_lib_state_t **p_state);
+[[nodiscard]] int veltrox_lib_state(char *url, int amend_list_limit, veltrox_lib_state_t **p_state);
 /* The same for a poller that reports a failure only when it changes: a
  * failed call writes its line (without the newline, cut to why_size) into
  * why instead of standard error. */
-int veltrox_lib_state_quiet(char *url, int amend_list_limit, veltrox_lib_state_t **p_state,
-                            char *why, size_t why_size);
-int veltrox_lib_disk_usage(char *url, veltrox_lib_state_t **p_state);
+[[nodiscard]] int veltrox_lib_state_quiet(char *url, int amend_list_limit,
+                                          veltrox_lib_state_t **p_state, char *why,
+                                          size_t why_size);
+[[nodiscard]] int veltrox_lib_disk_usage(char *url, veltrox_lib_state_t **p_state);
 
-int veltrox_lib_register_item(char *url, char *name);
-int veltrox_lib_delete_item(char *url, char *name);
-int veltrox_lib_delete_dir(char *url, char *name);
-int veltrox_lib_create_dir(char *url, char *name);
-int veltrox_lib_rename_item(char *url, char *src, char *dst);
+[[nodiscard]] int veltrox_lib_register_item(char *url, char *name);
+[[nodiscard]] int veltrox_lib_delete_item(char *url, char *name);
+[[nodiscard]] int veltrox_lib_delete_dir(char *url, char *name);
+[[nodiscard]] int veltrox_lib_create_dir(char *url, char *name);
+[[nodiscard]] int veltrox_lib_rename_item(char *url, char *src, char *dst);
 
 /* The files behind an overlay or an item (260 each; outputs may be NULL).
  * A name asked for that does not fit is never cut: -36 (ENAMETOOLONG), all
  * outputs empty. */
-int veltrox_lib_basename_overlay(char *url, char *name, char *filename);
-int veltrox_lib_basename_item(char *url, char *object, char *ext, char *filename_abs,
-                              char *filename_local, int *cache_shm_id);
-int veltrox_io_basename_item(char *url, char *object, char *filename_abs, char *filename_local,
-                             int *cache_shm_id);
+[[nodiscard]] int veltrox_lib_basename_overlay(char *url, char *name, char *filename);
+[[nodiscard]] int veltrox_lib_basename_item(char *url, char *object, char *ext, char *filename_abs,
+                                            char *filename_local, int *cache_shm_id);
+[[nodiscard]] int veltrox_io_basename_item(char *url, char *object, char *filename_abs,
+                                           char *filename_local, int *cache_shm_id);
 
-int veltrox_lib_register_cue(char *url, char *path, int f_ignore, int64_t *cnt, int64_t *date);
+[[nodiscard]] int veltrox_lib_register_cue(char *url, char *path, int f_ignore, int64_t *cnt,
+                                           int64_t *date);
 
 #endif

@@ -13,34 +13,38 @@
 
 #include "client/veltrox_lib.h"
 
-int veltrox_lib_list_dirs_reply(xmlrpc_env *envP, xmlrpc_value *reply, const char *path,
-                                veltrox_lib_dir_t ***pdirs);
-int veltrox_lib_list_items_reply(xmlrpc_env *envP, xmlrpc_value *reply, const char *path,
-                                 veltrox_lib_item_t ***pitems);
-int veltrox_lib_meta_item_reply(xmlrpc_env *envP, xmlrpc_value *reply, const char *object,
-                                veltrox_lib_item_t **pitem);
-int veltrox_lib_search_reply(const char *func, const char *method, xmlrpc_env *envP,
-                             xmlrpc_value *reply, char *dst);
-int veltrox_lib_thumb_reply(const char *func, const char *method, const char *member,
-                            xmlrpc_env *envP, xmlrpc_value *reply, void **pdata,
-                            int *pdata_size);
-int veltrox_lib_list_overlays_reply(xmlrpc_env *envP, xmlrpc_value *reply,
-                                    veltrox_lib_overlay_t ***pitems);
-int veltrox_lib_list_subclips_reply(xmlrpc_env *envP, xmlrpc_value *reply,
-                                    veltrox_lib_item_t *parent, veltrox_lib_subclip_t ***pitems);
-int veltrox_lib_state_reply(xmlrpc_env *envP, xmlrpc_value *reply, veltrox_lib_state_t **p_state);
-int veltrox_lib_disk_usage_reply(xmlrpc_env *envP, xmlrpc_value *reply,
-                                 veltrox_lib_state_t **p_state);
-int veltrox_basename_item_reply(xmlrpc_env *envP, xmlrpc_value *reply, char *filename_abs,
-                                char *filename_local, int *cache_shm_id);
-int veltrox_lib_basename_overlay_reply(xmlrpc_env *envP, xmlrpc_value *reply, char *filename);
-int veltrox_lib_register_cue_reply(xmlrpc_env *envP, xmlrpc_value *reply, int64_t *cnt,
-                                   int64_t *date);
+[[nodiscard]] int veltrox_lib_list_dirs_reply(xmlrpc_env *envP, xmlrpc_value *reply,
+                                              const char *path, veltrox_lib_dir_t ***pdirs);
+[[nodiscard]] int veltrox_lib_list_items_reply(xmlrpc_env *envP, xmlrpc_value *reply,
+                                               const char *path, veltrox_lib_item_t ***pitems);
+[[nodiscard]] int veltrox_lib_meta_item_reply(xmlrpc_env *envP, xmlrpc_value *reply,
+                                              const char *object, veltrox_lib_item_t **pitem);
+[[nodiscard]] int veltrox_lib_search_reply(const char *func, const char *method, xmlrpc_env *envP,
+                                           xmlrpc_value *reply, char *dst);
+[[nodiscard]] int veltrox_lib_thumb_reply(const char *func, const char *method, const char *member,
+                                          xmlrpc_env *envP, xmlrpc_value *reply, void **pdata,
+                                          int *pdata_size);
+[[nodiscard]] int veltrox_lib_list_overlays_reply(xmlrpc_env *envP, xmlrpc_value *reply,
+                                                  veltrox_lib_overlay_t ***pitems);
+[[nodiscard]] int veltrox_lib_list_subclips_reply(xmlrpc_env *envP, xmlrpc_value *reply,
+                                                  veltrox_lib_item_t *parent,
+                                                  veltrox_lib_subclip_t ***pitems);
+[[nodiscard]] int veltrox_lib_state_reply(xmlrpc_env *envP, xmlrpc_value *reply,
+                                          veltrox_lib_state_t **p_state);
+[[nodiscard]] int veltrox_lib_disk_usage_reply(xmlrpc_env *envP, xmlrpc_value *reply,
+                                               veltrox_lib_state_t **p_state);
+[[nodiscard]] int veltrox_basename_item_reply(xmlrpc_env *envP, xmlrpc_value *reply,
+                                              char *filename_abs, char *filename_local,
+                                              int *cache_shm_id);
+[[nodiscard]] int veltrox_lib_basename_overlay_reply(xmlrpc_env *envP, xmlrpc_value *reply,
+                                                     char *filename);
+[[nodiscard]] int veltrox_lib_register_cue_reply(xmlrpc_env *envP, xmlrpc_value *reply,
+                                                 int64_t *cnt, int64_t *date);
 
 /* The metadata decoder: a new record from one metadata struct. Never fails
  * on the struct's content; -12 when no record could be allocated. */
-int veltrox_lib_meta_item_decompose(xmlrpc_env *envP, xmlrpc_value *xitem,
-                                    veltrox_lib_item_t **pitem);
+[[nodiscard]] int veltrox_lib_meta_item_decompose(xmlrpc_env *envP, xmlrpc_value *xitem,
+                                                  veltrox_lib_item_t **pitem);
 
 /* The listings' orders: ASCII letters compared without case, names equal so
  * in byte order; folders descending, items ascending. */

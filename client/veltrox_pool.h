@@ -17,14 +17,14 @@
 /* Creates up to `max_clients` clients (VELTROX_POOL_SIZE in the programs;
  * fewer when a test stands in for failed creations). Returns the number of
  * live clients. */
-int veltrox_pool_create(int max_clients);
+[[nodiscard]] int veltrox_pool_create(int max_clients);
 void veltrox_pool_destroy(void);
 
 /* Lends a slot, the one the calling thread used last when it is free (its
  * client keeps that thread's connections): waits while every live client is
  * busy. With no live client
  * at all it fails at once: returns -1 with a fault in envP. */
-int veltrox_pool_take(xmlrpc_env *envP, veltrox_http_t **clientP);
+[[nodiscard]] int veltrox_pool_take(xmlrpc_env *envP, veltrox_http_t **clientP);
 void veltrox_pool_give(int slot);
 
 int veltrox_pool_live(void);    /* clients that exist */

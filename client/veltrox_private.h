@@ -36,15 +36,16 @@
  * from the reply, each failure written as its line. Returns the reply for
  * further reading (the caller releases it), or NULL when the call or the
  * "result" failed. */
-xmlrpc_value *veltrox_call_for_result(const char *caller, xmlrpc_env *envP, const char *url,
-                                      const char *method, int *result, const char *format, ...);
+[[nodiscard]] xmlrpc_value *veltrox_call_for_result(const char *caller, xmlrpc_env *envP,
+                                                    const char *url, const char *method,
+                                                    int *result, const char *format, ...);
 
 /* The method skeleton for status-only methods: one call with the given
  * parameters, the reply read for "result" alone. `caller` names the
  * reporting function in the failure lines. */
-int veltrox_method_status(const char *caller, const char *url, const char *method,
-                          const char *format, ...);
-int veltrox_method_no_arg(char *url, const char *method);
+[[nodiscard]] int veltrox_method_status(const char *caller, const char *url, const char *method,
+                                        const char *format, ...);
+[[nodiscard]] int veltrox_method_no_arg(char *url, const char *method);
 
 /* Called for each element of a reply array; reports a failure by leaving a
  * fault in envP (its int result is ignored). `i` is the number of elements
@@ -55,14 +56,15 @@ typedef int (*parse_custom_list_item_cb)(xmlrpc_env *envP, xmlrpc_value *xitem, 
 /* Walks the array member `list_name` of the reply (or the reply itself when
  * NULL). Returns the number of elements taken, or -14. After the first
  * faulted element the rest are skipped; the fault stays in envP. */
-int parse_custom_list(const char *caller_func_name, xmlrpc_env *envP, xmlrpc_value *resultP,
-                      const char *list_name, parse_custom_list_item_cb proc, void *cookie);
+[[nodiscard]] int parse_custom_list(const char *caller_func_name, xmlrpc_env *envP,
+                                    xmlrpc_value *resultP, const char *list_name,
+                                    parse_custom_list_item_cb proc, void *cookie);
 
 /* Reads {"result": int, "list": [[string], ...]} into a NULL-terminated heap
  * array of heap strings. Consumes the reply. Returns the number of strings,
  * a negative server result, -12 or -14. */
-int parse_simple_list_response(const char *parent, xmlrpc_env *envP, xmlrpc_value *resultP,
-                               char ***plist);
+[[nodiscard]] int parse_simple_list_response(const char *parent, xmlrpc_env *envP,
+                                             xmlrpc_value *resultP, char ***plist);
 
 /* A NULL-terminated heap list of heap strings that reply walkers append to.
  * The walker's own index counts only the reply's elements, so the place to
@@ -81,41 +83,48 @@ void veltrox_list_append(xmlrpc_env *envP, veltrox_list_tail *tail, char *text);
 /* Reply decoders, apart from their calls so that any reply can be fed to
  * them. Each reads a reply it does not consume, with a clean envP, and
  * returns what its server function returns. */
-int veltrox_getstatus_decode(xmlrpc_env *envP, xmlrpc_value *reply, veltrox_status_t *s);
-int veltrox_playlist_items_decode(xmlrpc_env *envP, xmlrpc_value *reply, int *p_gen, int *p_pos,
-                                  int *p_idx, veltrox_io_clip_t **p_items);
+[[nodiscard]] int veltrox_getstatus_decode(xmlrpc_env *envP, xmlrpc_value *reply,
+                                           veltrox_status_t *s);
+[[nodiscard]] int veltrox_playlist_items_decode(xmlrpc_env *envP, xmlrpc_value *reply, int *p_gen,
+                                                int *p_pos, int *p_idx,
+                                                veltrox_io_clip_t **p_items);
 /* `method` names the call in the lines. */
-int veltrox_lib_tmpl_get_decode(xmlrpc_env *envP, xmlrpc_value *reply, const char *method,
-                                char ***plist);
-int veltrox_lib_tmpl_fonts_decode(xmlrpc_env *envP, xmlrpc_value *reply, const char *method,
-                                  char ***plist);
-int veltrox_io_settings_get_decode(xmlrpc_env *envP, xmlrpc_value *reply,
-                                   veltrox_io_settings_t *s);
-int veltrox_io_settings_get_modes_decode(xmlrpc_env *envP, xmlrpc_value *reply,
-                                         veltrox_io_mode_t ***pitems);
-int veltrox_sched_item_list_decode(xmlrpc_env *envP, xmlrpc_value *reply,
-                                   veltrox_sched_item_t ***pitems);
-int veltrox_sched_log_list_decode(xmlrpc_env *envP, xmlrpc_value *reply,
-                                  veltrox_sched_log_t ***pitems);
-int veltrox_sched_item_get_decode(xmlrpc_env *envP, xmlrpc_value *reply,
-                                  veltrox_sched_item_t **i);
-int veltrox_sched_state_decode(xmlrpc_env *envP, xmlrpc_value *reply, veltrox_sched_state_t *s);
-int veltrox_filetransfer_targets_decode(xmlrpc_env *envP, xmlrpc_value *reply, int limit,
-                                        veltrox_filetransfer_target_t *trg);
-int veltrox_filetransfer_requests_decode(xmlrpc_env *envP, xmlrpc_value *reply, int limit,
-                                         veltrox_filetransfer_request_t *req);
-int veltrox_filetransfer_request_get_decode(xmlrpc_env *envP, xmlrpc_value *reply,
-                                            veltrox_filetransfer_request_t *req);
-int veltrox_filetransfer_list_decode(xmlrpc_env *envP, xmlrpc_value *reply, char ***plist);
-int veltrox_filetranscoder_requests_decode(xmlrpc_env *envP, xmlrpc_value *reply, int limit,
-                                           veltrox_filetranscoder_request_t *req);
+[[nodiscard]] int veltrox_lib_tmpl_get_decode(xmlrpc_env *envP, xmlrpc_value *reply,
+                                              const char *method, char ***plist);
+[[nodiscard]] int veltrox_lib_tmpl_fonts_decode(xmlrpc_env *envP, xmlrpc_value *reply,
+                                                const char *method, char ***plist);
+[[nodiscard]] int veltrox_io_settings_get_decode(xmlrpc_env *envP, xmlrpc_value *reply,
+                                                 veltrox_io_settings_t *s);
+[[nodiscard]] int veltrox_io_settings_get_modes_decode(xmlrpc_env *envP, xmlrpc_value *reply,
+                                                       veltrox_io_mode_t ***pitems);
+[[nodiscard]] int veltrox_sched_item_list_decode(xmlrpc_env *envP, xmlrpc_value *reply,
+                                                 veltrox_sched_item_t ***pitems);
+[[nodiscard]] int veltrox_sched_log_list_decode(xmlrpc_env *envP, xmlrpc_value *reply,
+                                                veltrox_sched_log_t ***pitems);
+[[nodiscard]] int veltrox_sched_item_get_decode(xmlrpc_env *envP, xmlrpc_value *reply,
+                                                veltrox_sched_item_t **i);
+[[nodiscard]] int veltrox_sched_state_decode(xmlrpc_env *envP, xmlrpc_value *reply,
+                                             veltrox_sched_state_t *s);
+[[nodiscard]] int veltrox_filetransfer_targets_decode(xmlrpc_env *envP, xmlrpc_value *reply,
+                                                      int limit,
+                                                      veltrox_filetransfer_target_t *trg);
+[[nodiscard]] int veltrox_filetransfer_requests_decode(xmlrpc_env *envP, xmlrpc_value *reply,
+                                                       int limit,
+                                                       veltrox_filetransfer_request_t *req);
+[[nodiscard]] int veltrox_filetransfer_request_get_decode(xmlrpc_env *envP, xmlrpc_value *reply,
+                                                          veltrox_filetransfer_request_t *req);
+[[nodiscard]] int veltrox_filetransfer_list_decode(xmlrpc_env *envP, xmlrpc_value *reply,
+                                                   char ***plist);
+[[nodiscard]] int veltrox_filetranscoder_requests_decode(xmlrpc_env *envP, xmlrpc_value *reply,
+                                                         int limit,
+                                                         veltrox_filetranscoder_request_t *req);
 
-int veltrox_msg(char *hostport, char *msg);
+[[nodiscard]] int veltrox_msg(char *hostport, char *msg);
 
 /* The "result" and "list" members of a list reply: the server's result (0 or
  * more) with the array in *list and its size in *count; otherwise the
  * failure with its line (-14, or the server's negative result). */
-int veltrox_reply_list(const char *func, const char *method, xmlrpc_env *envP,
-                       xmlrpc_value *reply, xmlrpc_value_guard *list, int *count);
+[[nodiscard]] int veltrox_reply_list(const char *func, const char *method, xmlrpc_env *envP,
+                                     xmlrpc_value *reply, xmlrpc_value_guard *list, int *count);
 
 #endif

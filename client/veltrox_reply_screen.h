@@ -22,8 +22,8 @@
  * declaration other than a comment or CDATA section, or an <i8> (or
  * <ex:i8>) element holds anything but an optional sign and digits that fit
  * in 64 bits. Text in comments and CDATA sections is skipped. */
-int veltrox_reply_screen(xmlrpc_env *envP, const char *xml, size_t len,
-                         const veltrox_reply_bounds_t *bounds);
+[[nodiscard]] int veltrox_reply_screen(xmlrpc_env *envP, const char *xml, size_t len,
+                                       const veltrox_reply_bounds_t *bounds);
 
 /* The fault of a reply over `limit` bytes of which `got` were read, as
  * xmlrpc-c's parser words it. */

@@ -75,25 +75,25 @@ typedef struct veltrox_sched_state_desc {
 
 /* Adds a planned recording from every field but `id`, `calc`, `next` and
  * `origin`. */
-int veltrox_sched_item_add(char *url, veltrox_sched_item_t *i);
-int veltrox_sched_item_del(char *url, int id);
-int veltrox_sched_item_enable(char *url, int id, int e);
+[[nodiscard]] int veltrox_sched_item_add(char *url, veltrox_sched_item_t *i);
+[[nodiscard]] int veltrox_sched_item_del(char *url, int id);
+[[nodiscard]] int veltrox_sched_item_enable(char *url, int id, int e);
 /* Moves the end of the recording in progress by `f` seconds (negative
  * trims); 0 stops it. */
-int veltrox_sched_expand_curr(char *url, int f);
+[[nodiscard]] int veltrox_sched_expand_curr(char *url, int f);
 
 /* One item into a new heap record (*i, the caller frees it); *i stays NULL
  * unless the result is 0. Any non-zero server result is returned. */
-int veltrox_sched_item_get(char *url, int id, veltrox_sched_item_t **i);
+[[nodiscard]] int veltrox_sched_item_get(char *url, int id, veltrox_sched_item_t **i);
 
 /* The plan sorted by `calc`, or the log in the service's order, as a heap
  * array of `count` heap records (the result); the caller frees each record
  * and the array. Handed out whole or not at all: on failure *pitems is NULL. */
-int veltrox_sched_item_list(char *url, veltrox_sched_item_t ***pitems);
-int veltrox_sched_log_list(char *url, veltrox_sched_log_t ***pitems);
+[[nodiscard]] int veltrox_sched_item_list(char *url, veltrox_sched_item_t ***pitems);
+[[nodiscard]] int veltrox_sched_log_list(char *url, veltrox_sched_log_t ***pitems);
 
 /* Clears *s and fills the form that the result tells; returns the result
  * (0 idle, else recording) or -14. */
-int veltrox_sched_get_state(char *url, veltrox_sched_state_t *s);
+[[nodiscard]] int veltrox_sched_get_state(char *url, veltrox_sched_state_t *s);
 
 #endif

@@ -45,19 +45,19 @@ typedef struct veltrox_io_mode_desc {
 
 /* Fills the fields whose settings the reply names; the others keep what
  * they held. Returns 0, a negative server result or -14. */
-int veltrox_io_settings_get(char *url, veltrox_io_settings_t *s);
+[[nodiscard]] int veltrox_io_settings_get(char *url, veltrox_io_settings_t *s);
 
 /* *pitems: a NULL-terminated list of modes that the caller frees with
  * veltrox_io_settings_free_modes, or NULL on failure. Returns the number of
  * modes, a negative server result or -14. */
-int veltrox_io_settings_get_modes(char *url, veltrox_io_mode_t ***pitems);
+[[nodiscard]] int veltrox_io_settings_get_modes(char *url, veltrox_io_mode_t ***pitems);
 int veltrox_io_settings_free_modes(veltrox_io_mode_t ***pitems);
 
-int veltrox_io_settings_save(char *url);
+[[nodiscard]] int veltrox_io_settings_save(char *url);
 /* Both on "VeltroxIO.SettingsSetMode": by index (ints) or by name (strings). */
-int veltrox_io_settings_set_mode(char *url, int mode_idx, int enc_idx);
-int veltrox_io_settings_set_mode2(char *url, char *mode, char *enc);
-int veltrox_io_settings_set_value(char *url, const char *name, const char *value);
+[[nodiscard]] int veltrox_io_settings_set_mode(char *url, int mode_idx, int enc_idx);
+[[nodiscard]] int veltrox_io_settings_set_mode2(char *url, char *mode, char *enc);
+[[nodiscard]] int veltrox_io_settings_set_value(char *url, const char *name, const char *value);
 
 /* Record channel configurations 0 to 7: the name and the map template (one
  * "%d" per recorded channel); "<unknown>" outside. */

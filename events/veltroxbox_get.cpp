@@ -99,7 +99,9 @@ int veltroxbox_get_events2(char *url, int bus_idx, int cnt, int64_t *idxs,
     events2_walk w = {pe, idxs, cnt, 0, 0};
     int r = veltroxbox_reply_list(__func__, reply.get(), "events", take_entry, &w);
     int outcome = w.stored > 0 ? w.stored : r < 0 ? r : w.outcome;
-    if (outcome >= 0)
-        veltroxbox_reply_state(__func__, reply.get(), s);
+    if (outcome >= 0) {
+        // A state that does not decode writes its line; the result stands.
+        (void)veltroxbox_reply_state(__func__, reply.get(), s);
+    }
     return outcome;
 }

@@ -47,7 +47,8 @@ int veltroxbox_list_playlists(char *url, int bus_idx, char ***plist, veltroxbox_
                                              "(i)", bus_idx));
     if (!reply)
         return result;
-    veltroxbox_reply_state(__func__, reply.get(), s);
+    // A state that does not decode writes its line; the result stands.
+    (void)veltroxbox_reply_state(__func__, reply.get(), s);
 
     std::vector<char *> names;
     int r = veltroxbox_reply_list(__func__, reply.get(), "list", take_name, &names);
@@ -154,7 +155,8 @@ int veltroxbox_errorflag_list(char *url, int bus_idx, int error_flag, veltroxbox
                                              "(ii)", bus_idx, error_flag));
     if (!reply)
         return result;
-    veltroxbox_reply_state(__func__, reply.get(), s);
+    // A state that does not decode writes its line; the result stands.
+    (void)veltroxbox_reply_state(__func__, reply.get(), s);
 
     flagged_walk w = {NULL};
     int r = veltroxbox_reply_list(__func__, reply.get(), "list", take_flagged, &w);
@@ -214,7 +216,8 @@ int veltroxbox_lib_list(char *url, int bus_idx, int target, veltroxbox_bus_lib_l
                                              "(ii)", bus_idx, target));
     if (!reply)
         return result;
-    veltroxbox_reply_state(__func__, reply.get(), s);
+    // A state that does not decode writes its line; the result stands.
+    (void)veltroxbox_reply_state(__func__, reply.get(), s);
 
     int r = veltroxbox_reply_list(__func__, reply.get(), "list", take_lib_item, bl);
     if (r < 0)

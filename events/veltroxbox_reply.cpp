@@ -54,8 +54,10 @@ int parser_std_response(const char *caller, const char *url, const char *method,
     xmlrpc_value_guard reply(veltroxbox_call_v(caller, url, method, &result, format, args));
     va_end(args);
 
-    if (reply)
-        veltroxbox_reply_state(caller, reply.get(), s);
+    if (reply) {
+        // A state that does not decode writes its line; the result stands.
+        (void)veltroxbox_reply_state(caller, reply.get(), s);
+    }
     return result;
 }
 
@@ -146,7 +148,8 @@ int veltroxbox_event_reply_parse(const char *caller, xmlrpc_value *reply, veltro
         return -22;
     }
 
-    veltroxbox_reply_state(caller, reply, s);
+    // A state that does not decode writes its line; the result stands.
+    (void)veltroxbox_reply_state(caller, reply, s);
     e->flags = s->er[VELTROXBOX_BUS_STATE_ER_FLAGS];
     e->sys_id = s->er[VELTROXBOX_BUS_STATE_ER_SYS_ID];
     e->start = s->er[VELTROXBOX_BUS_STATE_ER_START];

@@ -29,12 +29,12 @@ int veltroxbox_whois_release(veltroxbox_whois_meta_t *w);
  * when the filled URL does not fit its 259 characters or still holds a
  * placeholder (a second one, or "<TAG>" without a tag), -122 for an empty
  * reply, -12 without memory. */
-int veltroxbox_whois_req(veltroxbox_whois_meta_t *w, const char *media_id, const char *tag,
-                         char ***list);
+[[nodiscard]] int veltroxbox_whois_req(veltroxbox_whois_meta_t *w, const char *media_id,
+                                       const char *tag, char ***list);
 
 /* Reads a reply body (key, TAB, value lines; a line that begins with a TAB
  * continues the value before it) into *list as veltroxbox_whois_req hands it
  * out. Returns the number of pairs, -2 for none, -12 without memory. */
-int veltroxbox_whois_parse_reply(const char *data, char ***list);
+[[nodiscard]] int veltroxbox_whois_parse_reply(const char *data, char ***list);
 
 #endif

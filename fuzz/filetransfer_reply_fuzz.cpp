@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     {
         xmlrpc_env_guard env;
         std::unique_ptr<veltrox_filetransfer_request_t> req(new veltrox_filetransfer_request_t);
-        veltrox_filetransfer_request_get_decode(&env, reply.get(), req.get());
+        // A hostile reply may fail: only a crash or leak is a finding.
+        (void)veltrox_filetransfer_request_get_decode(&env, reply.get(), req.get());
     }
     {
         /* Appends after a name the caller already holds; the list stays

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     {
         xmlrpc_env_guard env;
         veltrox_status_t s;
-        veltrox_getstatus_decode(&env, reply.get(), &s);
+        // A hostile reply may fail: only a crash or leak is a finding.
+        (void)veltrox_getstatus_decode(&env, reply.get(), &s);
         if (!memchr(s.name, 0, sizeof(s.name)) || !memchr(s.cookie, 0, sizeof(s.cookie)))
             abort();
     }
@@ -26,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         xmlrpc_env_guard env;
         int gen = 0, pos = 0, idx = 0;
         veltrox_io_clip_t *items = NULL;
-        veltrox_playlist_items_decode(&env, reply.get(), &gen, &pos, &idx, &items);
+        // A hostile reply may fail: only a crash or leak is a finding.
+        (void)veltrox_playlist_items_decode(&env, reply.get(), &gen, &pos, &idx, &items);
         free(items);
     }
     {

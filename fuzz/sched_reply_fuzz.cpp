@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     {
         xmlrpc_env_guard env;
         veltrox_sched_state_t state;
-        veltrox_sched_state_decode(&env, reply.get(), &state);
+        // A hostile reply may fail: only a crash or leak is a finding.
+        (void)veltrox_sched_state_decode(&env, reply.get(), &state);
     }
     return 0;
 }

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         xmlrpc_env_guard env;
         veltrox_io_settings_t s;
         memset(&s, 0, sizeof(s));
-        veltrox_io_settings_get_decode(&env, reply.get(), &s);
+        // A hostile reply may fail: only a crash or leak is a finding.
+        (void)veltrox_io_settings_get_decode(&env, reply.get(), &s);
         if (!memchr(s.mode, 0, sizeof(s.mode)) || !memchr(s.ver, 0, sizeof(s.ver)))
             abort();
     }

@@ -51,7 +51,8 @@ void run_all(xmlrpc_value *reply)
     {
         env_scope env;
         char dst[260];
-        veltrox_lib_search_reply("fuzz", "Search", &env, reply, dst);
+        // A hostile reply may fail: only a crash or leak is a finding.
+        (void)veltrox_lib_search_reply("fuzz", "Search", &env, reply, dst);
     }
     {
         env_scope env;
@@ -63,19 +64,22 @@ void run_all(xmlrpc_value *reply)
     {
         env_scope env;
         veltrox_lib_overlay_t **tree = nullptr;
-        veltrox_lib_list_overlays_reply(&env, reply, &tree);
+        // A hostile reply may fail: only a crash or leak is a finding.
+        (void)veltrox_lib_list_overlays_reply(&env, reply, &tree);
         veltrox_lib_list_overlays_free(&tree);
     }
     {
         env_scope env;
         veltrox_lib_subclip_t **subs = nullptr;
-        veltrox_lib_list_subclips_reply(&env, reply, nullptr, &subs);
+        // A hostile reply may fail: only a crash or leak is a finding.
+        (void)veltrox_lib_list_subclips_reply(&env, reply, nullptr, &subs);
         veltrox_lib_list_subclips_free(&subs);
     }
     {
         env_scope env;
         veltrox_lib_state_t *state = nullptr;
-        veltrox_lib_state_reply(&env, reply, &state);
+        // A hostile reply may fail: only a crash or leak is a finding.
+        (void)veltrox_lib_state_reply(&env, reply, &state);
         free(state);
     }
     {
@@ -89,13 +93,16 @@ void run_all(xmlrpc_value *reply)
         char abs[260], local[260], overlay[260];
         int shm = 0;
         int64_t cnt = 0, date = 0;
-        veltrox_basename_item_reply(&env, reply, abs, local, &shm);
+        // A hostile reply may fail: only a crash or leak is a finding.
+        (void)veltrox_basename_item_reply(&env, reply, abs, local, &shm);
         xmlrpc_env_clean(&env.env);
         xmlrpc_env_init(&env.env);
-        veltrox_lib_basename_overlay_reply(&env, reply, overlay);
+        // A hostile reply may fail: only a crash or leak is a finding.
+        (void)veltrox_lib_basename_overlay_reply(&env, reply, overlay);
         xmlrpc_env_clean(&env.env);
         xmlrpc_env_init(&env.env);
-        veltrox_lib_register_cue_reply(&env, reply, &cnt, &date);
+        // A hostile reply may fail: only a crash or leak is a finding.
+        (void)veltrox_lib_register_cue_reply(&env, reply, &cnt, &date);
     }
 }
 

@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!env.fault_occurred && reply) {
         veltroxbox_bus_state_t s = {};
         veltroxbox_bus_state_parse("fuzz", reply, &s);
-        veltroxbox_reply_state("fuzz", reply, &s);
+        // A hostile reply may fail: only a crash or leak is a finding.
+        (void)veltroxbox_reply_state("fuzz", reply, &s);
 
         veltroxbox_event_t *e = NULL;
         if (veltroxbox_event_reply_parse("fuzz", reply, &e, &s) == 0)

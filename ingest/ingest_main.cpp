@@ -5,6 +5,7 @@
 
 #include "client/veltrox.h"
 #include "common/app_shell.h"
+#include "common/srv/srv_pool.h"
 #include "common/opts_file.h"
 #include "common/settings/settings_amap_load.h"
 #include "common/single_instance_check.h"
@@ -17,8 +18,7 @@ int ingest_main(int argc, char **argv)
         return 1;
 
     /* The client pool lives as long as the process: the tests keep one. */
-    char name[] = INSTANCE_APP_NAME, version[] = INSTANCE_APP_VERSION;
-    veltrox_init(name, version);
+    srv_pool_start(INSTANCE_APP_NAME, INSTANCE_APP_VERSION);
     veltrox_io_preview_init();
     instance_t *app = instance_create(argc, argv);
     int status = opts_exit_status();

@@ -429,7 +429,7 @@ int st_cleanup_item(item_run &r)
         return ui_dialog_ok_cancel_async(question.c_str(), NULL) ? IPS_END : IPS_EXIT;
     }
     if (r.item.origin[0])
-        veltrox_lib_delete_item(url(r), r.item.origin); /* none there: fine */
+        (void)veltrox_lib_delete_item(url(r), r.item.origin); // none there: fine
     return IPS_RUN_VTR;
 }
 

@@ -316,6 +316,19 @@ int schdrec_item_save(app_base_t *ctx, reclist_item_t *item)
     return e.result;
 }
 
+/* A failed delete or enable is written as its line; the reload after the
+ * operation shows what the service holds. Non-zero when the service gave no
+ * answer: the rest of the selection is not sent then. */
+static int op_failed(const char *func, const char *op, int id, int r)
+{
+    if (r >= 0)
+        return 0;
+    int unanswered = veltrox_unanswered();
+    fprintf(stderr, "%s: %s(%d) failed (%d), %s\n", func, op, id, r,
+            unanswered ? "unanswered: the service may have done it" : "refused");
+    return unanswered;
+}
+
 int schdrec_items_delete(app_base_t *ctx, const int *idxs, int cnt)
 {
     for (int i = 0; i < cnt; i++) {
@@ -326,7 +339,9 @@ int schdrec_items_delete(app_base_t *ctx, const int *idxs, int cnt)
                 continue;
             id = ctx->reclist.items[idxs[i]].in;
         }
-        veltrox_sched_item_del(service_url(ctx), id);
+        if (op_failed(__func__, "veltrox_sched_item_del", id,
+                      veltrox_sched_item_del(service_url(ctx), id)))
+            break;
     }
     ui_schdrec_reload_plan(ctx);
     return 0;
@@ -351,7 +366,9 @@ int schdrec_items_enable(app_base_t *ctx, const int *idxs, int cnt, int t)
             id = item->in;
             flag = t < 0 ? !item->sel : t;
         }
-        veltrox_sched_item_enable(service_url(ctx), id, flag);
+        if (op_failed(__func__, "veltrox_sched_item_enable", id,
+                      veltrox_sched_item_enable(service_url(ctx), id, flag)))
+            break;
     }
     ui_schdrec_reload_plan(ctx);
     return cnt;

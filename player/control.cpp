@@ -3,6 +3,7 @@
 #include "client/strl.h"
 #include "client/veltrox.h"
 #include "client/veltrox_io.h"
+#include "common/srv/srv_pool.h"
 #include "player/instance.h"
 #include "playlist/control_route.h"
 
@@ -14,9 +15,7 @@ static_assert(BUTTON_PLAYER_PLAY - BUTTON_PLAYER_CUE == CONTROL_PLAY &&
 
 void control_init(instance_t *app)
 {
-    char name[] = INSTANCE_APP_NAME;
-    char version[] = INSTANCE_APP_VERSION;
-    veltrox_init(name, version);
+    srv_pool_start(INSTANCE_APP_NAME, INSTANCE_APP_VERSION);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "player2/control.h"
 
 #include "client/veltrox.h"
+#include "common/srv/srv_pool.h"
 #include "player2/instance.h"
 #include "playlist/control_route.h"
 
@@ -11,9 +12,7 @@ static_assert(BUTTON_PLAYER_PLAY - BUTTON_PLAYER_CUE == CONTROL_PLAY &&
 
 void control_init(instance_t *app)
 {
-    char name[] = INSTANCE_APP_NAME;
-    char version[] = INSTANCE_APP_VERSION;
-    veltrox_init(name, version);
+    srv_pool_start(INSTANCE_APP_NAME, INSTANCE_APP_VERSION);
 }
 
 namespace {

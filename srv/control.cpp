@@ -223,10 +223,12 @@ static int control_wait(instance_t *app)
 static int control_start_channel(instance_t *app)
 {
     char *url = app->srv.url;
-    veltrox_stop(url);
-    veltrox_cue_play(url);
-    veltrox_playlist_loop(url, 0);
-    veltrox_pause(url);
+    /* Failures are the call layer's lines: the first fetch shows the channel
+     * as it is, and a silent one is told below. */
+    (void)veltrox_stop(url);
+    (void)veltrox_cue_play(url);
+    (void)veltrox_playlist_loop(url, 0);
+    (void)veltrox_pause(url);
     veltrox_lib_item_t *item = NULL;
     int r = veltrox_lib_meta_item(url, (char *)"black.png", &item);
     if (r < 0 || !item) {
@@ -235,7 +237,9 @@ static int control_start_channel(instance_t *app)
     }
     char cookie[PLAYLIST_ITEM_COOKIE_SIZE];
     playlist_item_cookie_format(0, cookie);
-    veltrox_playlist_append(url, item->full, 0, 1, (char *)"", (char *)"", cookie);
+    int a = veltrox_playlist_append(url, item->full, 0, 1, (char *)"", (char *)"", cookie);
+    fprintf(stderr, "%s:%d veltrox_playlist_append([%s], %d, %d, [%s])=%d\n",
+            "control_start_channel", __LINE__, item->full, 0, 1, cookie, a);
     free(item);
     return 0;
 }

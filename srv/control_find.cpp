@@ -71,8 +71,8 @@ void control_seq_calls(instance_t *app)
 
 void control_seq_end(instance_t *app, int f_called)
 {
-    if (f_called)
-        srv_status_update(&app->srv);
+    if (f_called) // the callback shows the status; a failed poll writes its line
+        (void)srv_status_update(&app->srv);
     else
         pthread_mutex_unlock(&app->lock);
     srv_status_update_unlock(&app->srv);

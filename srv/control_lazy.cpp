@@ -74,8 +74,14 @@ static void control_lazy_auto_cue_first(instance_t *app)
         /* Nothing is parked on a channel not known to be paused; as after
          * a failed append, it is tried again after the next fetch. */
         if (veltrox_pause(app->srv.url) >= 0) {
-            veltrox_playlist_append(app->srv.url, full, in, dur, (char *)"", (char *)"", cookie);
-            veltrox_playlist_seek_to(app->srv.url, 1, 0);
+            /* Only logged: a failed auto-cue is tried again from the next fetch. */
+            int r = veltrox_playlist_append(app->srv.url, full, in, dur, (char *)"", (char *)"",
+                                            cookie);
+            fprintf(stderr, "%s:%d veltrox_playlist_append([%s], %d, %d, [%s])=%d\n",
+                    "_lazy_process_auto_cue_first_item", __LINE__, full, in, dur, cookie, r);
+            r = veltrox_playlist_seek_to(app->srv.url, 1, 0);
+            fprintf(stderr, "%s:%d veltrox_playlist_seek_to(%d, 0)=%d\n",
+                    "_lazy_process_auto_cue_first_item", __LINE__, 1, r);
         }
         control_seq_end(app, 1);
         return;

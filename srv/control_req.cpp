@@ -164,8 +164,10 @@ static void control_req_to_end(instance_t *app, int from, int f_play)
     fprintf(stderr, "%s:%d veltrox_playlist_move(%d, %d)=%d\n", REQ, __LINE__, from, n, r);
     r = veltrox_playlist_seek_to(app->srv.url, n - 1, 0);
     fprintf(stderr, "%s:%d veltrox_playlist_seek_to(%d, 0)=%d\n", REQ, __LINE__, n - 1, r);
-    if (f_play)
-        veltrox_play(app->srv.url);
+    if (f_play) {
+        r = veltrox_play(app->srv.url);
+        fprintf(stderr, "%s:%d veltrox_play()=%d\n", REQ, __LINE__, r);
+    }
 }
 
 static void control_req_seek_to(instance_t *app, veltrox_lib_subclip_t *c, int f_play)
@@ -252,7 +254,8 @@ static void control_req_start(instance_t *app)
     int black = control_playlist_find(app, NULL);
     if (black < 0 || black != app->playlist_srv.status.clip_idx) {
         control_seq_calls(app);
-        veltrox_play(app->srv.url);
+        int r = veltrox_play(app->srv.url);
+        fprintf(stderr, "%s:%d veltrox_play()=%d\n", REQ, __LINE__, r);
         control_seq_end(app, 1);
         return;
     }

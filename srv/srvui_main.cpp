@@ -4,6 +4,7 @@
 
 #include "client/veltrox.h"
 #include "common/app_shell.h"
+#include "common/srv/srv_pool.h"
 #include "common/opts_file.h"
 #include "common/veltrox_io_preview/veltrox_io_preview.h"
 #include "srv/control.h"
@@ -21,8 +22,7 @@ int srvui_main(int argc, char **argv)
     int status = opts_exit_status();
     if (!app->f_opts_failed) {
         instance_init(app);
-        char name[] = INSTANCE_APP_NAME, version[] = INSTANCE_APP_VERSION;
-        veltrox_init(name, version);
+        srv_pool_start(INSTANCE_APP_NAME, INSTANCE_APP_VERSION);
         ui_create(app);
         ui_stylish(app);
         ui_show_mode(app, UI_MODE_PLAY);

@@ -181,9 +181,18 @@ void lay_out(instance_t *app, tmpl_ctx_t *ctx)
                                 flag.data(), data.data());
 }
 
+/* Tells the operator when the channel gave no answer to the call that
+ * returned r; non-zero then. */
+int silent_at(instance_t *app, int r)
+{
+    return srv_silent_check_channel(app->ui[UI_WINDOW], app->srv.host, r);
+}
+
+/* A press on a channel that gives no answer is told; the read-outs follow
+ * whatever the channel reports. */
 void seek(instance_t *app, int frames)
 {
-    veltrox_playlist_seek(app->srv.url, frames);
+    silent_at(app, veltrox_playlist_seek(app->srv.url, frames));
 }
 
 /* The preview's mark buttons act as the current page's own buttons. */
@@ -274,15 +283,6 @@ void timeline_ui_layer_timing(veltrox_lib_tmpl_layer_t *layer, int dur)
     }
 }
 
-/* Tells the operator when the channel gave no answer to the call that
- * returned r; non-zero then. */
-static int silent_at(instance_t *app, int r)
-{
-    char name[280];
-    snprintf(name, sizeof(name), "Channel %s", app->srv.host);
-    return srv_silent_check(app->ui[UI_WINDOW], name, r);
-}
-
 /* A stop or pause is done on the channel's word: one it gave no answer to
  * is told as above, one it refused with its answer. Non-zero then. */
 static int undone_at(instance_t *app, int r, const char *what)
@@ -316,7 +316,9 @@ GtkWidget *timeline_ui_create(GtkWidget *parent, instance_t *app)
     /* Nothing is cued over a channel that did not confirm its stop. */
     if (undone_at(app, veltrox_stop(app->srv.url), "the stop of the preview channel"))
         return panel;
-    veltrox_cue_play(app->srv.url);
+    /* A channel that gives no answer is told once and left unprepared. */
+    if (silent_at(app, veltrox_cue_play(app->srv.url)))
+        return panel;
     if (undone_at(app, veltrox_pause(app->srv.url), "the pause of the preview channel"))
         return panel;
     timeline_ui_reinsert(app);
@@ -469,7 +471,7 @@ gboolean timeline_ui_buttons_cb(GtkWidget *button, gpointer data)
         seek(app, p + one_second);
         break;
     case UI_BTN_TIMELINE_PLAY:
-        veltrox_play(app->srv.url);
+        silent_at(app, veltrox_play(app->srv.url));
         break;
     case UI_BTN_TIMELINE_PAUSE:
         undone_at(app, veltrox_pause(app->srv.url), "the pause of the preview channel");

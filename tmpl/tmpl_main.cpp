@@ -4,6 +4,7 @@
 
 #include "client/veltrox.h"
 #include "common/app_shell.h"
+#include "common/srv/srv_pool.h"
 #include "common/opts_file.h"
 #include "common/single_instance_check.h"
 #include "tmpl/instance.h"
@@ -12,8 +13,7 @@ int tmpl_main(int argc, char **argv)
 {
     if (app_shell_start(&argc, &argv, INSTANCE_APP_NAME, INSTANCE_APP_VERSION))
         return 1;
-    char name[] = INSTANCE_APP_NAME, version[] = INSTANCE_APP_VERSION;
-    veltrox_init(name, version);
+    srv_pool_start(INSTANCE_APP_NAME, INSTANCE_APP_VERSION);
 
     instance_t *app = instance_create(argc, argv);
     int status = opts_exit_status();

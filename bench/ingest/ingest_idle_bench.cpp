@@ -26,6 +26,7 @@
 
 #include <pthread.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -181,7 +182,10 @@ void bench_poll()
     char url[300];
     snprintf(url, sizeof(url), "http://%s/RPC2", sim.hostport().c_str());
     veltrox_status_t status;
-    veltrox_getstatus(url, &status); /* connected */
+    if (veltrox_getstatus(url, &status) < 0) { /* connected */
+        printf("poll: the simulator does not answer\n");
+        exit(1);
+    }
     for (int pause_ms : {0, 100}) {
         const int calls = pause_ms ? 50 : 500;
         double cpu = 0;
@@ -189,8 +193,13 @@ void bench_poll()
             if (pause_ms)
                 usleep(pause_ms * 1000);
             double t = clock_s(CLOCK_THREAD_CPUTIME_ID);
-            veltrox_getstatus(url, &status);
+            int r = veltrox_getstatus(url, &status);
             cpu += clock_s(CLOCK_THREAD_CPUTIME_ID) - t;
+            /* A failed poll costs less than an answered one: no figure then. */
+            if (r < 0) {
+                printf("poll: call %d failed (%d)\n", i, r);
+                exit(1);
+            }
         }
         printf("poll pause_ms=%d cpu_us=%.1f connections=%zu\n", pause_ms, cpu * 1e6 / calls,
                sim.connections());
@@ -205,7 +214,8 @@ int main()
     ui_gtk_thread_init();
     tc_setmode(TC_PAL);
     char name[] = "ingest_idle_bench", version[] = "1";
-    veltrox_init(name, version);
+    if (veltrox_init(name, version) < 0)
+        return 1;
     /* The program's own lines would drown the figures. */
     if (!freopen("/dev/null", "w", stderr))
         return 1;

@@ -23,6 +23,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -112,7 +113,10 @@ int main(int argc, char **argv)
         w->channel.status = 1;
     }
     veltrox_status_t status = {};
-    veltrox_getstatus(app->srv.url, &status);
+    if (veltrox_getstatus(app->srv.url, &status) < 0) {
+        fprintf(stderr, "%s: the simulator does not answer\n", __func__);
+        exit(1);
+    }
     control_get_playlist(&app->srv, &status, app, 1);
     gtk_widget_show(window);
     drain();

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 static double run(int items, size_t *fetches)
@@ -52,7 +53,10 @@ static double run(int items, size_t *fetches)
         w->channel.speed = 1;
     }
     veltrox_status_t status;
-    veltrox_getstatus(app->srv.url, &status);
+    if (veltrox_getstatus(app->srv.url, &status) < 0) {
+        fprintf(stderr, "%s: the simulator does not answer\n", __func__);
+        exit(1);
+    }
     control_get_playlist(&app->srv, &status, app, 1);
     srv.clear_calls();
 

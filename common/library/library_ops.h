@@ -33,11 +33,11 @@ void library_move_items_into(library_t *lib, const char *folder, const veltrox_l
 
 /* Searches from index idx (-1: the start); a hit is kept in last_search and
  * selected. Returns the server's result; a negative one changes nothing. */
-int library_search(library_t *lib, int idx, const char *key);
+[[nodiscard]] int library_search(library_t *lib, int idx, const char *key);
 
 /* 1 to go on, 0 when the operator declined, or the failed state call's
  * negative result. */
-int library_capacity_lim_warning(library_t *lib);
+[[nodiscard]] int library_capacity_lim_warning(library_t *lib);
 
 /* Puts "_" in place of every "/", "\", double quote, CR, LF and TAB of a
  * typed name, in place; returns str. */

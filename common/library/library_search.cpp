@@ -77,7 +77,8 @@ gboolean library_search_cb(GtkWidget *widget, gpointer data)
     const char *key = search_text(lib);
     if (key) {
         lib->last_search = -1;
-        library_search(lib, -1, key);
+        // A silent library is told in there; a miss leaves the selection.
+        (void)library_search(lib, -1, key);
     }
     return TRUE;
 }
@@ -87,6 +88,6 @@ gboolean library_search_next_cb(GtkWidget *widget, gpointer data)
     library_t *lib = (library_t *)data;
     const char *key = search_text(lib);
     if (key)
-        library_search(lib, lib->last_search, key);
+        (void)library_search(lib, lib->last_search, key); // told in there, as above
     return TRUE;
 }

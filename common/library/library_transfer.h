@@ -43,6 +43,7 @@ gboolean library_transfer_export(GtkWidget *button, library_t *lib);
 
 /* The transfer targets of the server, in a heap array of at most 100 the
  * caller frees; the count, or a negative result with *ptargets NULL. */
-int library_transfer_targets(char *url, veltrox_filetransfer_target_t **ptargets);
+[[nodiscard]] int library_transfer_targets(char *url,
+                                          veltrox_filetransfer_target_t **ptargets);
 
 #endif

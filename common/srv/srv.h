@@ -76,7 +76,7 @@ int srv_run(srv_t *srv);
 int srv_stop(srv_t *srv);
 
 /* One poll and dispatch; returns the status call's result. */
-int srv_status_update(srv_t *srv);
+[[nodiscard]] int srv_status_update(srv_t *srv);
 
 /* Held by a thread that sends a sequence of commands, so that no poll falls
  * between them. */

@@ -34,6 +34,13 @@ int srv_silent_check(GtkWidget *window, const char *name, int r)
     return 1;
 }
 
+int srv_silent_check_channel(GtkWidget *window, const char *host, int r)
+{
+    char name[300];
+    snprintf(name, sizeof(name), "Channel %s", host);
+    return srv_silent_check(window, name, r);
+}
+
 void srv_silent_show(GtkWidget *window, const char *name)
 {
     char text[300];

@@ -12,6 +12,10 @@
  * sequence of calls can end there. r is the last call's result. */
 int srv_silent_check(GtkWidget *window, const char *name, int r);
 
+/* The same for the channel server at `host` ("HOST:PORT"), named
+ * "Channel HOST:PORT". */
+int srv_silent_check_channel(GtkWidget *window, const char *host, int r);
+
 /* Shows the box whatever the last call did. */
 void srv_silent_show(GtkWidget *window, const char *name);
 

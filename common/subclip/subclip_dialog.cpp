@@ -217,12 +217,16 @@ void cue(subclip_dialog_t *dlg)
     char *url = dlg->srv->url;
     if (subclip_preview_told(dlg->dialog, veltrox_stop(url), "the stop of the preview channel"))
         return;
-    veltrox_cue_play_with_data(url, dlg->timecode);
+    /* A channel that gives no answer ends the cue, told once. */
+    if (subclip_dialog_told(dlg, veltrox_cue_play_with_data(url, dlg->timecode)))
+        return;
     if (subclip_preview_told(dlg->dialog, veltrox_pause(url), "the pause of the preview channel"))
         return;
-    veltrox_playlist_append(url, dlg->subclip->parent->full, 0, dlg->whole, (char *)"",
-                            (char *)"", NULL);
-    veltrox_playlist_seek(url, dlg->subclip->mark_in);
+    if (subclip_dialog_told(dlg, veltrox_playlist_append(url, dlg->subclip->parent->full, 0,
+                                                         dlg->whole, (char *)"", (char *)"",
+                                                         NULL)))
+        return;
+    subclip_dialog_told(dlg, veltrox_playlist_seek(url, dlg->subclip->mark_in));
 }
 
 bool unsaved(const subclip_dialog_t *dlg)

@@ -4,6 +4,7 @@
 
 #include "client/veltrox_io.h"
 #include "common/srv/srv_result.h"
+#include "common/srv/srv_silent.h"
 #include "common/timecode.h"
 #include "common/timeline_subclip.h"
 #include "common/ui_text_keep.h"
@@ -254,14 +255,21 @@ int subclip_preview_told(GtkWidget *window, int r, const char *what)
            SRV_RESULT_DONE;
 }
 
+/* A press on a channel that gives no answer is told; a refusal is not: the
+ * display follows whatever the channel reports. */
+int subclip_dialog_told(subclip_dialog_t *dlg, int r)
+{
+    return srv_silent_check_channel(dlg->dialog, dlg->srv->host, r);
+}
+
 void subclip_dialog_seek(subclip_dialog_t *dlg, int frames)
 {
-    veltrox_playlist_seek(dlg->srv->url, frames);
+    subclip_dialog_told(dlg, veltrox_playlist_seek(dlg->srv->url, frames));
 }
 
 void subclip_dialog_play(subclip_dialog_t *dlg, double speed)
 {
-    veltrox_play_vari(dlg->srv->url, speed);
+    subclip_dialog_told(dlg, veltrox_play_vari(dlg->srv->url, speed));
 }
 
 void subclip_dialog_fast(subclip_dialog_t *dlg, int dir)
@@ -294,7 +302,7 @@ void subclip_dialog_button(subclip_dialog_t *dlg, int id)
         seek_relative(dlg, SUBCLIP_ONE_SEC);
         break;
     case BUTTON_PLAY:
-        veltrox_play(dlg->srv->url);
+        subclip_dialog_told(dlg, veltrox_play(dlg->srv->url));
         break;
     case BUTTON_PAUSE:
         subclip_preview_told(dlg->dialog, veltrox_pause(dlg->srv->url),

@@ -106,7 +106,7 @@ int subclip_dialog_clip_pos(subclip_dialog_t *dlg);
 double subclip_dialog_speed(subclip_dialog_t *dlg);
 
 /* Transport (subclip_dialog_ctl.cpp). */
-
+int subclip_dialog_told(subclip_dialog_t *dlg, int r);
 void subclip_dialog_seek(subclip_dialog_t *dlg, int frames);
 void subclip_dialog_play(subclip_dialog_t *dlg, double speed);
 void subclip_dialog_fast(subclip_dialog_t *dlg, int dir);

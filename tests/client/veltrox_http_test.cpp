@@ -153,8 +153,9 @@ TEST(VeltroxHttp, AnEndlessReplyFailsAtItsKindsLimit)
                             std::to_string(limit) + " characters.  We got " +
                             std::to_string(limit + 1) +
                             " characters.  Use XMLRPC_TRACE_XML to see for yourself");
-    if (peak.works())
+    if (peak.works()) {
         EXPECT_LT(peak.grown_mib(), limit / 1048576.0 + 24) << "MiB over the resident size";
+    }
 
     http.respond(200, "<methodResponse><params><param><value><i4>5</i4></value></param>"
                       "</params></methodResponse>");

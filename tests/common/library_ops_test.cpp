@@ -543,8 +543,8 @@ TEST_F(LibraryOps, SearchAndCapacityLeaveTheGdkLockDuringTheirCall)
         const char *method;
         std::function<void()> act;
     } cases[] = {
-        {"VeltroxLib.LibSearchItem", [&] { library_search(&lib_, -1, "radio"); }},
-        {"VeltroxLib.LibState", [&] { library_capacity_lim_warning(&lib_); }},
+        {"VeltroxLib.LibSearchItem", [&] { EXPECT_GE(library_search(&lib_, -1, "radio"), 0); }},
+        {"VeltroxLib.LibState", [&] { EXPECT_GE(library_capacity_lim_warning(&lib_), 0); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.method);

@@ -3,6 +3,7 @@
 
 #include "common/library/library_transcoder.h"
 #include "common/library/library_transcoder_items.h"
+#include "client/veltrox_mark.h"
 #include "tests/common/library_pane_fixture.h"
 #include "tests/support/call_timeout.h"
 #include "tests/support/test_time.h"
@@ -14,6 +15,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 

@@ -274,8 +274,9 @@ TEST_F(PresetsFile, DamagedLinesAreNamedAndTheRestSaved)
             });
             for (int i = 0; i < 3; i++) {
                 results.push_back(setting_amap_save_presets());
-                if (i == 0 && c.asks)
+                if (i == 0 && c.asks) {
                     EXPECT_EQ(read("p.txt"), c.text) << "cancelled: byte for byte";
+                }
             }
         }
         const int all = saved_count + (int)c.read.size();

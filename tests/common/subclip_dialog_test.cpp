@@ -13,6 +13,7 @@
 #include "tests/support/gui_harness.h"
 #include "tests/support/item_dialog_fixture.h"
 #include "tests/support/sim_fixture.h"
+#include "tests/support/stall_meter.h"
 #include "tests/support/test_time.h"
 
 #include <gtest/gtest.h>
@@ -341,6 +342,29 @@ TEST_F(SubclipDialog, OpeningCuesTheClip)
     EXPECT_EQ(append[1].i, 0);
     EXPECT_EQ(append[2].i, 250);
     EXPECT_EQ(last_seek(), 40);
+}
+
+/* A transport press on a channel that gives no answer is told, beside the
+ * editor. */
+TEST_F(SubclipDialog, PressOnASilentChannelIsTold)
+{
+    veltrox_lib_subclip_t sub = range(0, 100, &item_, 1);
+    call_timeout_scope quick(300);
+    std::string told;
+    EXPECT_EQ(open(&sub, SUBCLIP_VIEW_CUED, nullptr,
+                   [&](subclip_dialog_t *dlg) {
+                       sim().hang();
+                       gui_click(dlg->entries[ENTRY_CTL_PLAY]);
+                       gui_pump_until([] { return !silent_box_text().empty(); }, 15000);
+                       told = silent_box_text();
+                       silent_box_close();
+                   },
+                   GTK_RESPONSE_CLOSE),
+              0);
+    sim().resume();
+    veltrox_marks_clear();
+    EXPECT_EQ(told, "Channel " + std::string(hostport()) + " is not answering");
+    EXPECT_EQ(calls("VeltroxIO.Play").size(), 1u);
 }
 
 /* A channel the caller cued is left as it is, and still stopped on close. */

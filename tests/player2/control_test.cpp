@@ -320,7 +320,7 @@ TEST_F(Control, RecordingChannelAsksFirst)
     ASSERT_EQ(srv_init(&p->srv), 0);
     ASSERT_GE(control_status_attach(p), 0);
     sim().lock()->channel.status = -1;
-    srv_status_update(&p->srv);
+    ASSERT_EQ(srv_status_update(&p->srv), 0);
 
     fill("[-]");
     v->select({0});

@@ -79,6 +79,27 @@ TEST_F(TmplHangTest, OpeningTemplatesStallsOnceThenFailsAtOnceAndCloseIsQuick)
     gui_close_main_window(window()); /* how soon: the hang bench */
 }
 
+/* A transport press on the preview's channel that gets no answer is told;
+ * the next press is refused at once and told again. */
+TEST_F(TmplHangTest, TransportPressOnASilentChannelIsTold)
+{
+    start(false, {"--io=" + channel.hostport(), "--media-id=preview clip",
+                  "--media-dur=00:00:10:00"});
+    channel.hang();
+    channel.clear_calls();
+    gui_click(app_->ui[UI_BTN_TIMELINE_PLAY]);
+    const std::string box = "Channel " + channel.hostport() + " is not answering";
+    EXPECT_TRUE(gui_pump_until([&] { return silent_box_text() == box; }, 15000));
+    EXPECT_EQ(channel.calls("VeltroxIO.Play").size(), 1u);
+
+    silent_box_close();
+    stall_meter meter;
+    gui_click(app_->ui[UI_BTN_TIMELINE_STEP_FORWARD]);
+    EXPECT_TRUE(gui_pump_until([&] { return silent_box_text() == box; }, 15000));
+    EXPECT_LT(meter.longest_ms(), call_timeout_ms / 2) << "the marked channel fails at once";
+    EXPECT_EQ(channel.calls("VeltroxIO.PlaylistSeek").size(), 0u) << "refused without a call";
+}
+
 /* An open while the library hangs costs one time-out and says so; the next
  * one is refused at once and says so too; after the mark's interval an
  * open reaches the library, answering again, and opens the template whole. */

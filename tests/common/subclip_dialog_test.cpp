@@ -351,6 +351,7 @@ TEST_F(SubclipDialog, PressOnASilentChannelIsTold)
     veltrox_lib_subclip_t sub = range(0, 100, &item_, 1);
     call_timeout_scope quick(300);
     std::string told;
+    std::shared_ptr<gui_responder> at_close;
     EXPECT_EQ(open(&sub, SUBCLIP_VIEW_CUED, nullptr,
                    [&](subclip_dialog_t *dlg) {
                        sim().hang();
@@ -358,13 +359,20 @@ TEST_F(SubclipDialog, PressOnASilentChannelIsTold)
                        gui_pump_until([] { return !silent_box_text().empty(); }, 15000);
                        told = silent_box_text();
                        silent_box_close();
+                       /* The stop at close meets the same silence. */
+                       at_close = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK,
+                                                             test_ms(10000));
                    },
                    GTK_RESPONSE_CLOSE),
               0);
+    ASSERT_TRUE(at_close && gui_responder_wait(at_close, test_ms(10000)));
     sim().resume();
     veltrox_marks_clear();
     EXPECT_EQ(told, "Channel " + std::string(hostport()) + " is not answering");
     EXPECT_EQ(calls("VeltroxIO.Play").size(), 1u);
+    EXPECT_NE(at_close->text.find("The server did not answer the stop of the preview channel"),
+              std::string::npos)
+        << at_close->text;
 }
 
 /* A channel the caller cued is left as it is, and still stopped on close. */

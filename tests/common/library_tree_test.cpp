@@ -502,8 +502,9 @@ TEST_F(LibraryTree, AThumbnailThatCannotBeShownLeavesTheClipIconWithItsLine)
         SCOPED_TRACE(c.what);
         sim().reply_with("VeltroxLib.LibThumbItem",
                          sim::st({{"result", sim::i4(0)}, {"thumb", sim::b64(c.picture)}}));
-        open();
+        /* Caught from before the pane opens: its thumbnails may be read at once. */
         stderr_capture err;
+        open();
         GtkTreeIter it;
         ASSERT_TRUE(row("/clips/news.mxf", &it));
         std::string text;

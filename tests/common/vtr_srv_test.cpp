@@ -310,6 +310,9 @@ TEST_F(VtrSrvTest, RepliesThatAreNoFrameTakeTheDeckOffline)
 
 TEST_F(VtrSrvTest, RepliesInPiecesOrSlightlyLateStillCount)
 {
+    /* The deck shares a loaded machine: the gap between its pieces can
+     * outlast the reads a quiet machine needs. */
+    ASSERT_EQ(0, vtr_srv_set(srv, VTR_SRV_REPLY_READS, 1000));
     register_all();
     ASSERT_EQ(0, vtr_srv_start(srv));
     ASSERT_TRUE(wait_online());

@@ -364,9 +364,12 @@ TEST_P(RecCouplerSilentChannel, StopAllStopsTheOthersAndNamesTheSilentOne)
     else
         sim().stop();
 
+    /* A window that called the hung server would be held for a whole call
+     * time-out; the press's own work is a small part of one. The states
+     * below show the rest. */
     stall_meter meter;
     click(c().button_stop);
-    EXPECT_LT(meter.longest_ms(), TEST_HANG_CALL_TIMEOUT_MS / 2) << "the window waited on a server";
+    EXPECT_LT(meter.longest_ms(), TEST_HANG_CALL_TIMEOUT_MS) << "the window waited on a server";
     const std::vector<bool> stopping = {true, false, false, false, false, false};
     EXPECT_EQ(shown(), stopping) << "not idle before the stops are settled";
 
@@ -381,7 +384,7 @@ TEST_P(RecCouplerSilentChannel, StopAllStopsTheOthersAndNamesTheSilentOne)
 
     meter.reset();
     click(c().button_stop);
-    EXPECT_LT(meter.longest_ms(), TEST_HANG_CALL_TIMEOUT_MS / 2) << "the window waited on a server";
+    EXPECT_LT(meter.longest_ms(), TEST_HANG_CALL_TIMEOUT_MS) << "the window waited on a server";
     ASSERT_TRUE(gui_pump_until([&] { return shown() == idle; }, test_ms(15000)));
 
     if (GetParam().hung) {

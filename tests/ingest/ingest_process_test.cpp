@@ -74,7 +74,8 @@ protected:
         /* Short waits: the polling and its ten agreeing deck readings,
          * the pauses around the record start and at the end; a preroll
          * limit that only a deck that never settles reaches. */
-        ingest_process_timing = {5000, 50000, 10000, 20000, 20000, 100, 1000, 800000, 20000000};
+        ingest_process_timing = {5000,   50000, 10000,  20000,    20000,
+                                 100,    1000,  800000, 20000000, 1000000};
         ticker = std::thread([this] {
             while (ticking) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(40));

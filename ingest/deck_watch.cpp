@@ -59,7 +59,7 @@ int deck_watch_refusal(vtr_srv_t *vtr)
 
 void deck_watch_begin(deck_watch_t *w, vtr_srv_t *vtr)
 {
-    w->tc = -1;
+    w->tc = time_known(vtr); /* a jump before the first look is one too */
     w->tc_before = -1;
     w->still_since = g_get_monotonic_time();
     w->answers = 0;

@@ -39,7 +39,7 @@ int deck_watch_transport(vtr_srv_t *vtr);
  * DECK_NO_WORD when its bits show neither. */
 int deck_watch_refusal(vtr_srv_t *vtr);
 
-/* A watch from now on, of a tape that plays. */
+/* A watch from now on, of a tape that plays from the time it has now. */
 void deck_watch_begin(deck_watch_t *w, vtr_srv_t *vtr);
 
 /* One look (now_us monotonic): DECK_PLAYS while the tape plays on, or no

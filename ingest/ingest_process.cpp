@@ -475,6 +475,10 @@ int st_preroll(item_run &r)
 int st_wait_for_preroll(item_run &r)
 {
     sleep_us(ingest_process_timing.preroll_poll);
+    /* No preroll parks without a tape: the check from the start asks for
+     * one. */
+    if (deck_watch_transport(deck(r)) == DECK_TAPE_OUT)
+        return IPS_TURN_ON_VTR;
     const int tc = deck_tc(r);
     if (tc < 0) {
         /* No reading: the readings that must agree start again once the
@@ -674,6 +678,12 @@ int st_record_monitor(item_run &r)
     int e = veltrox_getstatus(url(r), &st);
     if (e)
         return sense_failed(r);
+    /* The tape must have played on up to now, the last frames too: the
+     * deck's word is looked at every poll, the end included. */
+    const int word = deck_watch_look(&r.watch, deck(r), g_get_monotonic_time(),
+                                     ingest_process_timing.deck_still);
+    if (word != DECK_PLAYS)
+        return tape_failed(r, deck_watch_text(&r.watch, word));
     /* The end first: a server that ends the recording at its duration
      * itself holds the last frame at speed 0, which is no failed start. */
     if (st.playlist_pos != 0 && (long long)st.playlist_pos + 1 >= st.playlist_dur) {
@@ -682,14 +692,8 @@ int st_record_monitor(item_run &r)
         sleep_us(ingest_process_timing.end_srv_stop);
         return channel_stop(r) ? IPS_END : IPS_EXIT;
     }
-    /* Before the end, the tape must play on: the deck's word is looked at
-     * every poll. */
-    const int word = deck_watch_look(&r.watch, deck(r), g_get_monotonic_time(),
-                                     ingest_process_timing.deck_still);
-    if (word != DECK_PLAYS)
-        return tape_failed(r, deck_watch_text(&r.watch, word));
-    /* A record start that did not take (a lost datagram): ask, never
-     * record blind. */
+    /* Before the end, a record start that did not take (a lost datagram):
+     * ask, never record blind. */
     const bool recording = st.status < 0 && st.playlist_speed != 0;
     if (!recording &&
         g_get_real_time() - r.record_time > ingest_process_timing.record_confirm)

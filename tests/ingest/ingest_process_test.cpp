@@ -1318,4 +1318,23 @@ INSTANTIATE_TEST_SUITE_P(Cassettes, IngestProcessEjectRefused,
                              return std::string(i.param.name);
                          });
 
+/* The tape taken out while the deck prerolls: no preroll counts as parked
+ * without a tape, so nothing is cued, and the operator is asked for it. */
+TEST_F(IngestProcessTest, TapeOutWhilePrerollingAsksForTheTape)
+{
+    start_deck();
+    ingest_process_timing.preroll_poll = 200000; /* ten readings: two seconds */
+    queue("tape_p", 25);
+    tape_shown("T1");
+    expect("Please insert tape [T1] into VTR [Deck A]", GTK_RESPONSE_CANCEL);
+    ASSERT_EQ(0, ingest_run(ctx));
+    ASSERT_TRUE(gui_pump_until([&] { return count("PREROLL") >= 1; }, 20000));
+    deck.stop_on_its_own(true);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(1u, answered.size());
+    EXPECT_EQ(0, count("PLAY"));
+    EXPECT_TRUE(calls("VeltroxIO.CueRecordWithData").empty());
+    EXPECT_TRUE(calls("VeltroxIO.Record").empty());
+}
+
 } // namespace

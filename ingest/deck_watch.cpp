@@ -20,15 +20,6 @@ int bit_known(vtr_srv_t *vtr, int b)
     return v;
 }
 
-/* The deck's time, or -1 while it has given none since it came online. */
-int time_known(vtr_srv_t *vtr)
-{
-    int known = 0, tc = 0;
-    vtr_srv_get(vtr, VTR_SRV_TC_KNOWN, &known);
-    vtr_srv_get(vtr, VTR_SRV_TC, &tc);
-    return known ? tc & 0x7FFFFFFF : -1;
-}
-
 std::string tc_text(int bcd)
 {
     char txt[16];
@@ -36,6 +27,14 @@ std::string tc_text(int bcd)
 }
 
 } // namespace
+
+int deck_watch_tc(vtr_srv_t *vtr)
+{
+    int known = 0, tc = 0;
+    vtr_srv_get(vtr, VTR_SRV_TC_KNOWN, &known);
+    vtr_srv_get(vtr, VTR_SRV_TC, &tc);
+    return known ? tc & 0x7FFFFFFF : -1;
+}
 
 int deck_watch_transport(vtr_srv_t *vtr)
 {
@@ -59,7 +58,7 @@ int deck_watch_refusal(vtr_srv_t *vtr)
 
 void deck_watch_begin(deck_watch_t *w, vtr_srv_t *vtr)
 {
-    w->tc = time_known(vtr); /* a jump before the first look is one too */
+    w->tc = deck_watch_tc(vtr); /* a jump before the first look is one too */
     w->tc_before = -1;
     w->still_since = g_get_monotonic_time();
     w->answers = 0;
@@ -73,7 +72,7 @@ int deck_watch_look(deck_watch_t *w, vtr_srv_t *vtr, gint64 now_us, long still_u
         return transport;
     unsigned answers = w->answers;
     vtr_srv_get(vtr, VTR_SRV_ANSWERS, &answers);
-    const int tc = time_known(vtr);
+    const int tc = deck_watch_tc(vtr);
     if (tc >= 0 && w->tc >= 0 && tc_bcd2frames(tc) < tc_bcd2frames(w->tc)) {
         w->tc_before = w->tc;
         w->tc = tc;

@@ -31,6 +31,11 @@ typedef struct deck_watch_desc {
     unsigned answers;   /* the service's replies read when tc was last new */
 } deck_watch_t;
 
+/* The deck's timecode (BCD, its top bit cleared), or -1 while it has given
+ * none since it last came online: a silent deck's time, or one just back,
+ * reads as 0, which is no time of its. */
+int deck_watch_tc(vtr_srv_t *vtr);
+
 /* The transport from the status bits alone: DECK_TAPE_OUT, DECK_STOPPED
  * (not in PLAY), DECK_PLAYS or DECK_NO_WORD. */
 int deck_watch_transport(vtr_srv_t *vtr);

@@ -148,13 +148,10 @@ bool deck_bit(item_run &r, int b)
     return v != 0;
 }
 
-/* The deck's timecode, or -1 while it has given none since it last came
- * online: a silent deck's time, or one just back, reads as 0, which is no
- * time of its. */
+/* The deck's timecode, or -1 while it has given none since it came online. */
 int deck_tc(item_run &r)
 {
-    const int tc = deck_get(r, VTR_SRV_TC) & 0x7FFFFFFF;
-    return deck_get(r, VTR_SRV_TC_KNOWN) ? tc : -1;
+    return deck_watch_tc(deck(r));
 }
 
 /* The moment a deck may be silent and still count as on: the one for which

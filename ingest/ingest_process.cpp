@@ -133,7 +133,6 @@ int deck_send(item_run &r, int cmd, int arg = 0)
     return id;
 }
 
-
 int deck_get(item_run &r, int param)
 {
     int v = 0;

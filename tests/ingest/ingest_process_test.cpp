@@ -1160,8 +1160,9 @@ TEST_P(IngestProcessTapeFault, ItemFailsAndTheDecksWordIsTold)
     EXPECT_EQ("/tape_f", del.back().params.at(0).s);
     EXPECT_EQ(1u, calls("VeltroxIO.Record").size());
     EXPECT_FALSE(deck.bit(vtr_deck::BIT_PLAY));
-    if (how.deck_played_on)
+    if (how.deck_played_on) {
         EXPECT_EQ("STOP", deck.commands().back());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1335,6 +1336,23 @@ TEST_F(IngestProcessTest, TapeOutWhilePrerollingAsksForTheTape)
     EXPECT_EQ(0, count("PLAY"));
     EXPECT_TRUE(calls("VeltroxIO.CueRecordWithData").empty());
     EXPECT_TRUE(calls("VeltroxIO.Record").empty());
+}
+
+/* A deck that refuses a set-up command with no reason its status shows:
+ * the refusal is told, not left to a preroll that never parks. */
+TEST_F(IngestProcessTest, RefusedPrerollIsTold)
+{
+    start_deck();
+    deck.refuse("PREROLL", true);
+    queue("tape_r", 25);
+    tape_shown("T1");
+    expect("VTR [Deck A] refused PREROLL. Retry?", GTK_RESPONSE_CANCEL);
+    ASSERT_EQ(0, ingest_run(ctx));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(1, count("PREROLL"));
+    EXPECT_EQ(0, count("PLAY"));
+    EXPECT_TRUE(calls("VeltroxIO.CueRecordWithData").empty());
+    EXPECT_EQ(0, sel(0));
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "common/vtr/vtr_cmd.h"
 #include "ingest/app_worker.h"
 #include "ingest/channel_stop.h"
+#include "ingest/deck_watch.h"
 #include "ingest/ingest_list.h"
 #include "ingest/ingest_skip.h"
 #include "ingest/ui_grid.h"
@@ -39,6 +40,7 @@ ingest_process_timing_t ingest_process_timing = {
     2000000, /* record_confirm */
     /* A deck may shuttle from one end of a long tape to the other first. */
     180000000, /* preroll_limit */
+    1000000,   /* deck_still */
 };
 
 namespace {
@@ -47,6 +49,10 @@ const char *const state_names[IPS_LAST] = {
     "TurnOnVTR", "RemoteCtl", "TapeCheck", "SetupVTR",   "PREROLL",   "PREROLLING", "RUN VTR",
     "CleanupItem", "STABILIZE", "CUE_RECORD", "RECORDING", NULL,        NULL,
 };
+
+/* The deck's replies of one whole round of its status polls (five status
+ * requests of two bytes, a time reading after each). */
+const unsigned STATUS_ROUND = 10;
 
 /* Deck time readings that must agree before a preroll counts as parked. */
 const int TC_HISTORY = 10;
@@ -104,6 +110,9 @@ struct item_run {
     gint64 preroll_time = 0; /* when the PREROLL was answered */
     gint64 play_time = 0;
     gint64 record_time = 0; /* when the record start went out */
+    unsigned play_answers = 0; /* the deck's replies read when PLAY was answered */
+    bool cued = false; /* the channel may hold a recording of the item */
+    deck_watch_t watch = {};
     bool deck_stop_given_up = false; /* the operator let a deck that would not stop be */
 };
 
@@ -112,16 +121,16 @@ vtr_srv_t *deck(item_run &r)
     return r.slot->vtr.ctx;
 }
 
-/* A deck command, waited for: false when the deck gave no reply, so the
- * command is not done. A refusal is a reply: it is logged and left to the
- * checks that follow (a preroll that does not park, a record point missed). */
-bool deck_cmd(item_run &r, int cmd, int arg = 0)
+/* A deck command, waited for: the reply's id (VTR_CMD_ACK when done), or a
+ * negative one when the deck gave no reply, so the command is not done.
+ * Anything but an ACK is logged. */
+int deck_send(item_run &r, int cmd, int arg = 0)
 {
     unsigned char buf[VTR_CMD_BUF_LEN];
     int id = vtr_srv_send_cmd_sync(deck(r), buf, cmd, arg);
     if (id != VTR_CMD_ACK)
         fprintf(stderr, "ingest_proc: %s=%d\n", vtr_cmd_name(cmd), id);
-    return id >= 0;
+    return id;
 }
 
 int deck_get(item_run &r, int param)
@@ -138,13 +147,10 @@ bool deck_bit(item_run &r, int b)
     return v != 0;
 }
 
-/* The deck's timecode, or -1 while it has given none since it last came
- * online: a silent deck's time, or one just back, reads as 0, which is no
- * time of its. */
+/* The deck's timecode, or -1 while it has given none since it came online. */
 int deck_tc(item_run &r)
 {
-    const int tc = deck_get(r, VTR_SRV_TC) & 0x7FFFFFFF;
-    return deck_get(r, VTR_SRV_TC_KNOWN) ? tc : -1;
+    return deck_watch_tc(deck(r));
 }
 
 /* The moment a deck may be silent and still count as on: the one for which
@@ -268,6 +274,68 @@ void mark_failed(item_run &r, int error)
     G_IDLE_WRAP_RUN_rem_apply(r.ctx, r.idx, _("FAILED"));
 }
 
+/* What a refusal of the deck's says: the command, and the reason its
+ * status bits show, if any. */
+std::string refused_text(item_run &r, int cmd)
+{
+    char text[120];
+    snprintf(text, sizeof(text), _("refused %s"), vtr_cmd_name(cmd));
+    std::string said = text;
+    const int why = deck_watch_refusal(deck(r));
+    if (why != DECK_NO_WORD)
+        said += std::string(": ") + _("it") + " " + deck_watch_text(&r.watch, why);
+    return said;
+}
+
+/* A set-up command the deck refused: a deck whose bits show why (its tape
+ * out, its own panel in control) is checked from the start, which asks for
+ * what it lacks; a refusal with no reason shown is told, and OK checks the
+ * deck again. */
+int setup_refused(item_run &r, int cmd)
+{
+    if (deck_watch_refusal(deck(r)) != DECK_NO_WORD)
+        return IPS_TURN_ON_VTR;
+    return ask("VTR [%s] %s. Retry?", r.slot->vtr.title, refused_text(r, cmd).c_str())
+               ? IPS_TURN_ON_VTR
+               : IPS_EXIT;
+}
+
+/* A set-up command, done only on its ACK: IPS_LAST then, else the state to
+ * go to (a command without a reply is not done: the deck is waited for). */
+int setup_cmd(item_run &r, int cmd, int arg = 0)
+{
+    const int id = deck_send(r, cmd, arg);
+    if (id == VTR_CMD_ACK)
+        return IPS_LAST;
+    return id < 0 ? IPS_TURN_ON_VTR : setup_refused(r, cmd);
+}
+
+/* The item's tape did not play through its recording, or would not start:
+ * the deck (unless it says it stands) and the channel stop, the recording
+ * is deleted as an abort does, the item fails and the operator is told what
+ * the deck said. Cancel ends the run after it; both stops are done by then,
+ * so the end stops nothing again. */
+int tape_failed(item_run &r, const std::string &said)
+{
+    fprintf(stderr, "ingest_proc: [%s] VTR %s, item failed\n", r.item.id, said.c_str());
+    tc_only(r, 0);
+    const int transport = deck_watch_transport(deck(r));
+    if (transport != DECK_TAPE_OUT && transport != DECK_STOPPED)
+        (void)deck_stop(r); // one that will not stop is told by deck_stop itself
+    if (!channel_stop(r))
+        return IPS_EXIT;
+    if (r.cued) {
+        int e = veltrox_lib_delete_item(url(r), r.item.origin);
+        if (e)
+            fprintf(stderr, "ingest_proc: veltrox_lib_delete_item(%s)=%d\n", r.item.origin, e);
+    }
+    mark_failed(r, -EIO);
+    if (!ask("Item [%s] failed: VTR [%s] %s. Continue?", r.item.id, r.slot->vtr.title,
+             said.c_str()))
+        r.ctx->runtime.f_abort = 1;
+    return IPS_END;
+}
+
 /* The channel failed us around the record start or while recording. A stop
  * pressed meanwhile (the failure may be its server's hang) is no question:
  * the state stays, so the abort sees where the item was. A retry records
@@ -337,31 +405,51 @@ int st_insert_tape(item_run &r)
     G_IDLE_WRAP_RUN_tape_copy(&r.slot->vtr.ui, shown);
     if (cassette && !strcmp(shown, r.item.tape))
         return IPS_SETUP_VTR;
-    if (cassette && shown[0] && !deck_cmd(r, VTR_CMD_EJECT))
-        return IPS_TURN_ON_VTR;
+    bool refused = false;
+    if (cassette && shown[0]) {
+        const int id = deck_send(r, VTR_CMD_EJECT);
+        if (id < 0)
+            return IPS_TURN_ON_VTR;
+        refused = id != VTR_CMD_ACK;
+    }
     /* Cancel gives up this item and ends the run after it: asking again
-     * under a modal box would leave the operator no way out. */
-    if (!ask("Please insert tape [%s] into VTR [%s]", r.item.tape, r.slot->vtr.title))
+     * under a modal box would leave the operator no way out. A refused
+     * eject is told first: the tape is still in. */
+    const bool ok = refused ? ask("VTR [%s] refused to eject tape [%s]. Please insert tape [%s] "
+                                  "into VTR [%s]",
+                                  r.slot->vtr.title, shown, r.item.tape, r.slot->vtr.title)
+                            : ask("Please insert tape [%s] into VTR [%s]", r.item.tape,
+                                  r.slot->vtr.title);
+    if (!ok)
         return IPS_EXIT;
+    if (refused) {
+        /* The panel forgets the tape's name once the deck says it is out:
+         * a name still there is the cassette that never left. */
+        char now[260];
+        G_IDLE_WRAP_RUN_tape_copy(&r.slot->vtr.ui, now);
+        if (!strcmp(now, shown))
+            return IPS_TURN_ON_VTR;
+    }
     ui_vtr_set_tape(&r.slot->vtr.ui, r.item.tape);
     return IPS_TURN_ON_VTR;
 }
 
 /* A set-up the silent deck did not answer is not done: the deck is waited
- * for and set up again from the start. */
+ * for and set up again from the start; one it refused is looked into. */
 int st_setup_vtr(item_run &r)
 {
-    if (!deck_cmd(r, VTR_CMD_STOP))
-        return IPS_TURN_ON_VTR;
+    int next = setup_cmd(r, VTR_CMD_STOP);
+    if (next != IPS_LAST)
+        return next;
     int preroll = tc_frames2bcd(r.slot->vtr.preroll);
     fprintf(stderr, "VTR_CMD_PREROLL_TIME_PRESET to %X\n", preroll);
-    if (!deck_cmd(r, VTR_CMD_PREROLL_TIME_PRESET, preroll))
-        return IPS_TURN_ON_VTR;
+    next = setup_cmd(r, VTR_CMD_PREROLL_TIME_PRESET, preroll);
+    if (next != IPS_LAST)
+        return next;
     int in = tc_frames2bcd(r.item.in);
     fprintf(stderr, "VTR_CMD_IN_DATA_PRESET %X\n", in);
-    if (!deck_cmd(r, VTR_CMD_IN_DATA_PRESET, in))
-        return IPS_TURN_ON_VTR;
-    return IPS_PREROLL;
+    next = setup_cmd(r, VTR_CMD_IN_DATA_PRESET, in);
+    return next != IPS_LAST ? next : IPS_PREROLL;
 }
 
 void history_restart(item_run &r)
@@ -372,8 +460,9 @@ void history_restart(item_run &r)
 
 int st_preroll(item_run &r)
 {
-    if (!deck_cmd(r, VTR_CMD_PREROLL))
-        return IPS_TURN_ON_VTR;
+    const int next = setup_cmd(r, VTR_CMD_PREROLL);
+    if (next != IPS_LAST)
+        return next;
     r.preroll_time = g_get_monotonic_time();
     history_restart(r);
     return IPS_WAIT_FOR_PREROLL_FINISHED;
@@ -382,6 +471,10 @@ int st_preroll(item_run &r)
 int st_wait_for_preroll(item_run &r)
 {
     sleep_us(ingest_process_timing.preroll_poll);
+    /* No preroll parks without a tape: the check from the start asks for
+     * one. */
+    if (deck_watch_transport(deck(r)) == DECK_TAPE_OUT)
+        return IPS_TURN_ON_VTR;
     const int tc = deck_tc(r);
     if (tc < 0) {
         /* No reading: the readings that must agree start again once the
@@ -433,11 +526,17 @@ int st_cleanup_item(item_run &r)
     return IPS_RUN_VTR;
 }
 
+/* A PLAY without a reply is not done: the deck is waited for and set up
+ * again. A refused one fails the item: its tape will not play. */
 int st_run_vtr(item_run &r)
 {
-    if (!deck_cmd(r, VTR_CMD_PLAY))
+    const int id = deck_send(r, VTR_CMD_PLAY);
+    if (id < 0)
         return IPS_TURN_ON_VTR;
+    if (id != VTR_CMD_ACK)
+        return tape_failed(r, refused_text(r, VTR_CMD_PLAY));
     r.play_time = g_get_real_time();
+    vtr_srv_get(deck(r), VTR_SRV_ANSWERS, &r.play_answers);
     return IPS_SETUP_SRV;
 }
 
@@ -453,6 +552,7 @@ int st_setup_srv(item_run &r)
         }
     }
     int start = r.item.tc >= 0 ? r.item.tc : r.item.in;
+    r.cued = true; /* an unanswered cue may have been carried out */
     int e = veltrox_cue_record_with_data(url(r), r.item.origin, start, r.item.dur, NULL);
     if (e) {
         fprintf(stderr, "ingest_proc: veltrox_cue_record_with_data(%s)=%d\n", r.item.origin, e);
@@ -473,6 +573,7 @@ int st_setup_srv(item_run &r)
 int recording_started(item_run &r)
 {
     r.record_time = g_get_real_time();
+    deck_watch_begin(&r.watch, deck(r));
     sleep_us(ingest_process_timing.after_record);
     return IPS_SRV_RECORD_MONITOR;
 }
@@ -550,6 +651,15 @@ int st_sleep_timed(item_run &r)
      * point, as when sensing. */
     if (now > point + (gint64)(tc_frames2sec(1) * 1000000.0))
         return missed(r, deck_tc(r));
+    /* The clock alone is no start: the deck's own status, read since its
+     * PLAY (a whole round of its polls), must not say it stands. A deck
+     * with no word on it is left to the watch of the recording. */
+    unsigned answers = r.play_answers;
+    vtr_srv_get(deck(r), VTR_SRV_ANSWERS, &answers);
+    const int transport = deck_watch_transport(deck(r));
+    if (answers - r.play_answers >= STATUS_ROUND && transport != DECK_PLAYS &&
+        transport != DECK_NO_WORD)
+        return tape_failed(r, deck_watch_text(&r.watch, transport));
     int e = veltrox_record(url(r));
     if (e) {
         fprintf(stderr, "ingest_proc: veltrox_record()=%d\n", e);
@@ -564,6 +674,12 @@ int st_record_monitor(item_run &r)
     int e = veltrox_getstatus(url(r), &st);
     if (e)
         return sense_failed(r);
+    /* The tape must have played on up to now, the last frames too: the
+     * deck's word is looked at every poll, the end included. */
+    const int word = deck_watch_look(&r.watch, deck(r), g_get_monotonic_time(),
+                                     ingest_process_timing.deck_still);
+    if (word != DECK_PLAYS)
+        return tape_failed(r, deck_watch_text(&r.watch, word));
     /* The end first: a server that ends the recording at its duration
      * itself holds the last frame at speed 0, which is no failed start. */
     if (st.playlist_pos != 0 && (long long)st.playlist_pos + 1 >= st.playlist_dur) {

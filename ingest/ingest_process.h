@@ -16,8 +16,12 @@
  * the stop button or the close, ends it after the current state step.
  * An item whose record point is missed a second time is given up: it stays
  * in the list with its error set and "FAILED" in its REM column; so is one
- * stopped while it records (its partial recording deleted) and one whose
- * channel failed and the operator gave up.
+ * stopped while it records (its partial recording deleted), one whose
+ * channel failed and the operator gave up, and one whose tape did not play
+ * through its recording: a deck that refused its PLAY, or that reports its
+ * tape out, its transport stopped, or its timecode standing still or going
+ * back while the channel records (channel stopped, recording deleted, the
+ * operator told what the deck said).
  *
  * A stop is done only when confirmed: the channel's once a status shows it
  * out of record mode (sent again meanwhile, ingest/channel_stop.h), the
@@ -65,6 +69,8 @@ typedef struct ingest_process_timing_desc {
     long preroll_limit;  /* a preroll not parked this long after its PREROLL
                           * has failed (the deck's own moment offline is the
                           * VTR panel's ui_vtr_tape_kept_ms) */
+    long deck_still;     /* a deck that answers with its timecode standing
+                          * still this long while recording has stopped */
 } ingest_process_timing_t;
 
 extern ingest_process_timing_t ingest_process_timing;

@@ -74,7 +74,8 @@ protected:
         /* Short waits: the polling and its ten agreeing deck readings,
          * the pauses around the record start and at the end; a preroll
          * limit that only a deck that never settles reaches. */
-        ingest_process_timing = {5000, 50000, 10000, 20000, 20000, 100, 1000, 800000, 20000000};
+        ingest_process_timing = {5000,   50000, 10000,  20000,    20000,
+                                 100,    1000,  800000, 20000000, 1000000};
         ticker = std::thread([this] {
             while (ticking) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(40));
@@ -1108,5 +1109,250 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(last_stop_case{"BackWithinTheMoment", 500, false},
                       last_stop_case{"SilentPastTheMoment", 4 * ui_vtr_tape_kept_ms, true}),
     [](const ::testing::TestParamInfo<last_stop_case> &i) { return std::string(i.param.name); });
+
+} // namespace
+
+namespace {
+
+/* The deck changes under a recording: its tape out, its transport stopped
+ * with the tape in, its timecode frozen while it reports PLAY, or jumping
+ * back 10 s. The item fails within a few seconds, not at its end: the
+ * channel stopped before the operator is told what the deck said, the
+ * partial recording deleted, the deck not left running. */
+struct tape_fault_case {
+    const char *name;
+    std::function<void(vtr_deck &)> act;
+    const char *told;
+    bool deck_played_on; /* our STOP ends it */
+};
+
+void PrintTo(const tape_fault_case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class IngestProcessTapeFault : public IngestProcessTest,
+                               public ::testing::WithParamInterface<tape_fault_case> {
+};
+
+TEST_P(IngestProcessTapeFault, ItemFailsAndTheDecksWordIsTold)
+{
+    const tape_fault_case how = GetParam();
+    ASSERT_NO_FATAL_FAILURE(recording("tape_f"));
+    const size_t deletes = calls("VeltroxLib.LibDeleteItem").size();
+    int status_when_told = 1;
+    std::string rem_when_told;
+    expect(std::string("Item [tape_f] failed: VTR [Deck A] ") + how.told, GTK_RESPONSE_OK, [&] {
+        status_when_told = sim().lock()->channel.status;
+        rem_when_told = rem(0);
+    });
+    how.act(deck);
+    EXPECT_TRUE(gui_pump_until([&] { return !answered.empty(); }, test_ms(5000)))
+        << "told within a few seconds; " << rem(0);
+    ASSERT_TRUE(idle());
+
+    EXPECT_EQ(0, status_when_told) << "the channel stopped before the word";
+    EXPECT_EQ("FAILED", rem_when_told);
+    EXPECT_EQ("FAILED", rem(0));
+    expect_failed_in_list(ctx, 0, "tape_f");
+    std::vector<sim::call> del = calls("VeltroxLib.LibDeleteItem");
+    ASSERT_EQ(deletes + 1, del.size()) << "the partial recording deleted";
+    EXPECT_EQ("/tape_f", del.back().params.at(0).s);
+    EXPECT_EQ(1u, calls("VeltroxIO.Record").size());
+    EXPECT_FALSE(deck.bit(vtr_deck::BIT_PLAY));
+    if (how.deck_played_on) {
+        EXPECT_EQ("STOP", deck.commands().back());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DeckChanges, IngestProcessTapeFault,
+    ::testing::Values(
+        tape_fault_case{"TapeOut", [](vtr_deck &d) { d.stop_on_its_own(true); },
+                        "reports its tape out", false},
+        tape_fault_case{"StoppedWithTheTapeIn", [](vtr_deck &d) { d.stop_on_its_own(false); },
+                        "stopped on its own", false},
+        tape_fault_case{"TimecodeFrozenInPlay", [](vtr_deck &d) { d.set_tc_frozen(true); },
+                        "reports its timecode standing still at 00:", true},
+        tape_fault_case{"TimecodeJumpingBack10s", [](vtr_deck &d) { d.jump_tc(-250); },
+                        "reports its timecode jumping back from 00:", true}),
+    [](const ::testing::TestParamInfo<tape_fault_case> &i) { return std::string(i.param.name); });
+
+/* Timed mode with a deck that will not play its tape once parked: its PLAY
+ * refused (its own panel in control, or its tape out), or its tape out
+ * after it played. No record start on the clock: the item fails with the
+ * deck's word. */
+struct timed_refusal_case {
+    const char *name;
+    const char *at; /* the channel call that comes once the deck parked */
+    std::function<void(vtr_deck &)> act;
+    const char *told;
+    bool cued;
+};
+
+void PrintTo(const timed_refusal_case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class IngestProcessTimedRefusal : public IngestProcessTest,
+                                  public ::testing::WithParamInterface<timed_refusal_case> {
+};
+
+TEST_P(IngestProcessTimedRefusal, NoRecordStartAndTheItemFails)
+{
+    const timed_refusal_case how = GetParam();
+    start_deck();
+    queue("tape_t", 500);
+    tape_shown("T1");
+    std::atomic<bool> acted{false};
+    sim().observe([&](const sim::call &c) {
+        if (c.method == how.at && !acted.exchange(true))
+            how.act(deck);
+    });
+    expect(std::string("Item [tape_t] failed: VTR [Deck A] ") + how.told, GTK_RESPONSE_OK);
+    ASSERT_EQ(0, ingest_run(ctx));
+    ASSERT_TRUE(idle());
+    sim().observe(nullptr);
+
+    EXPECT_TRUE(acted.load());
+    EXPECT_EQ(1u, answered.size());
+    EXPECT_TRUE(calls("VeltroxIO.Record").empty()) << "no record start on the clock";
+    EXPECT_EQ(how.cued ? 1u : 0u, calls("VeltroxIO.CueRecordWithData").size());
+    EXPECT_EQ(how.cued ? 2u : 1u, calls("VeltroxLib.LibDeleteItem").size())
+        << "a cued recording deleted";
+    EXPECT_EQ(0, sim().lock()->channel.status);
+    EXPECT_EQ("FAILED", rem(0));
+    expect_failed_in_list(ctx, 0, "tape_t");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Decks, IngestProcessTimedRefusal,
+    ::testing::Values(
+        timed_refusal_case{"LocalOnceParked", "VeltroxLib.LibDeleteItem",
+                           [](vtr_deck &d) { d.set_local(true); }, "refused PLAY", false},
+        timed_refusal_case{"TapeOutOnceParked", "VeltroxLib.LibDeleteItem",
+                           [](vtr_deck &d) {
+                               d.stop_on_its_own(true);
+                               d.refuse("PLAY", true);
+                           },
+                           "refused PLAY", false},
+        timed_refusal_case{"TapeOutAfterItsPlay", "VeltroxIO.CueRecordWithData",
+                           [](vtr_deck &d) { d.stop_on_its_own(true); }, "reports its tape out",
+                           true}),
+    [](const ::testing::TestParamInfo<timed_refusal_case> &i) {
+        return std::string(i.param.name);
+    });
+
+/* Two items on two tapes and a deck that refuses its EJECT: the operator is
+ * told before being asked for the next tape. An OK with the first cassette
+ * still in (the deck never said it was out) does not count as the change:
+ * the deck is looked at again, and told again. One taken out by hand and
+ * the next put in is the change: the second item records. */
+struct eject_case {
+    const char *name;
+    bool by_hand;
+};
+
+void PrintTo(const eject_case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class IngestProcessEjectRefused : public IngestProcessTest,
+                                  public ::testing::WithParamInterface<eject_case> {
+protected:
+    /* The deck's service has read the cassette in or out. */
+    void wait_cassette(bool out)
+    {
+        const gint64 until = g_get_monotonic_time() + 5000000;
+        int v = -1;
+        while (g_get_monotonic_time() < until &&
+               (vtr_srv_get(slot->vtr.ctx, VTR_SRV_BIT_KNOWN, VTR_BIT_TAPE_OUT, &v) ||
+                v != (out ? 1 : 0)))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+};
+
+TEST_P(IngestProcessEjectRefused, TheOperatorIsToldBeforeTheNextTape)
+{
+    const eject_case how = GetParam();
+    start_deck();
+    queue("tape_1", 25, -1, "T1");
+    queue("tape_2", 25, -1, "T2");
+    tape_shown("T1");
+    deck.refuse("EJECT", true);
+    const char *told = "VTR [Deck A] refused to eject tape [T1]. Please insert tape [T2]";
+    if (how.by_hand) {
+        expect(told, GTK_RESPONSE_OK, [&] {
+            deck.set_cassette_out(true);
+            wait_cassette(true);
+        });
+        expect("Please insert tape [T2] into VTR [Deck A]", GTK_RESPONSE_OK, [&] {
+            deck.set_cassette_out(false);
+            wait_cassette(false);
+        });
+    } else {
+        expect(told, GTK_RESPONSE_OK);
+        expect(told, GTK_RESPONSE_CANCEL);
+    }
+    ASSERT_EQ(0, ingest_run(ctx));
+    ASSERT_TRUE(idle(60000));
+
+    EXPECT_EQ(2u, answered.size());
+    EXPECT_LE(1, count("EJECT"));
+    EXPECT_EQ(how.by_hand ? 2u : 1u, calls("VeltroxIO.Record").size());
+    EXPECT_STREQ(how.by_hand ? "T2" : "T1", ui_vtr_get_tape(&slot->vtr.ui));
+    if (!how.by_hand) {
+        EXPECT_EQ(1, count("PREROLL")) << "nothing recorded from the tape that never left";
+        std::vector<sim::call> cues = calls("VeltroxIO.CueRecordWithData");
+        ASSERT_EQ(1u, cues.size());
+        EXPECT_EQ("/tape_1", cues[0].params.at(0).s);
+    }
+    EXPECT_EQ(0, sel(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cassettes, IngestProcessEjectRefused,
+                         ::testing::Values(eject_case{"LeftIn", false},
+                                           eject_case{"TakenOutByHand", true}),
+                         [](const ::testing::TestParamInfo<eject_case> &i) {
+                             return std::string(i.param.name);
+                         });
+
+/* The tape taken out while the deck prerolls: no preroll counts as parked
+ * without a tape, so nothing is cued, and the operator is asked for it. */
+TEST_F(IngestProcessTest, TapeOutWhilePrerollingAsksForTheTape)
+{
+    start_deck();
+    ingest_process_timing.preroll_poll = 200000; /* ten readings: two seconds */
+    queue("tape_p", 25);
+    tape_shown("T1");
+    expect("Please insert tape [T1] into VTR [Deck A]", GTK_RESPONSE_CANCEL);
+    ASSERT_EQ(0, ingest_run(ctx));
+    ASSERT_TRUE(gui_pump_until([&] { return count("PREROLL") >= 1; }, 20000));
+    deck.stop_on_its_own(true);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(1u, answered.size());
+    EXPECT_EQ(0, count("PLAY"));
+    EXPECT_TRUE(calls("VeltroxIO.CueRecordWithData").empty());
+    EXPECT_TRUE(calls("VeltroxIO.Record").empty());
+}
+
+/* A deck that refuses a set-up command with no reason its status shows:
+ * the refusal is told, not left to a preroll that never parks. */
+TEST_F(IngestProcessTest, RefusedPrerollIsTold)
+{
+    start_deck();
+    deck.refuse("PREROLL", true);
+    queue("tape_r", 25);
+    tape_shown("T1");
+    expect("VTR [Deck A] refused PREROLL. Retry?", GTK_RESPONSE_CANCEL);
+    ASSERT_EQ(0, ingest_run(ctx));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(1, count("PREROLL"));
+    EXPECT_EQ(0, count("PLAY"));
+    EXPECT_TRUE(calls("VeltroxIO.CueRecordWithData").empty());
+    EXPECT_EQ(0, sel(0));
+}
 
 } // namespace

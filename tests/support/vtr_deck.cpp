@@ -339,7 +339,7 @@ bool vtr_deck::line_lost(const unsigned char *f, long now)
 /* Moves the clock, the rewind and the auto edit up to now. */
 void vtr_deck::advance(long now)
 {
-    if (speed_) {
+    if (speed_ && !tc_frozen_) {
         long frames = (now - tc_at_ms_) * FPS / 1000;
         tc_frames_ += frames;
         tc_at_ms_ += frames * 1000 / FPS;
@@ -399,6 +399,9 @@ void vtr_deck::handle(const unsigned char *f, int len, std::vector<unsigned char
         return nack(reply, NACK_UNKNOWN);
     if (c->remote_only && (status_[0] & BIT_LOCAL))
         return nack(reply, NACK_REFUSED);
+    for (const std::string &name : refused_)
+        if (name == c->name)
+            return nack(reply, NACK_REFUSED);
 
     bool tape_in = !(status_[0] & BIT_TAPE_OUT);
     bool inhibited = status_[8] & (BIT_RECORD_INHIBIT & 0xFF);
@@ -718,6 +721,39 @@ bool vtr_deck::silence_begun()
 {
     deck_lock guard(&lock_);
     return silent_from_.empty() && silent_until_ >= 0;
+}
+
+void vtr_deck::refuse(const std::string &name, bool on)
+{
+    deck_lock guard(&lock_);
+    for (auto i = refused_.begin(); i != refused_.end();)
+        i = *i == name ? refused_.erase(i) : i + 1;
+    if (on)
+        refused_.push_back(name);
+}
+
+void vtr_deck::stop_on_its_own(bool tape_out)
+{
+    deck_lock guard(&lock_);
+    advance(now_ms());
+    transport(BIT_STOP, 0);
+    if (tape_out)
+        status_[0] |= BIT_TAPE_OUT;
+}
+
+void vtr_deck::set_tc_frozen(bool on)
+{
+    deck_lock guard(&lock_);
+    advance(now_ms());
+    tc_frozen_ = on;
+    tc_at_ms_ = now_ms();
+}
+
+void vtr_deck::jump_tc(int frames)
+{
+    deck_lock guard(&lock_);
+    advance(now_ms());
+    tc_frames_ = tc_frames_ + frames < 0 ? 0 : tc_frames_ + frames;
 }
 
 std::vector<vtr_deck::frame> vtr_deck::log()

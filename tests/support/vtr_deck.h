@@ -120,6 +120,17 @@ public:
     void set_stale_before(const std::string &name, int gap_ms = 0);
     int stale_replies();
 
+    /* Frames named `name` are refused with a NACK while on (as a deck does
+     * one it cannot carry out now, an EJECT or PLAY without a tape). */
+    void refuse(const std::string &name, bool on);
+    /* The transport stops as the deck's own (end of tape, a hand on its
+     * panel); with tape_out its cassette is out too (STOP/UNTHREADED). */
+    void stop_on_its_own(bool tape_out);
+    /* While on, the timecode stands still whatever the transport does. */
+    void set_tc_frozen(bool on);
+    /* The timecode moves by frames at once (negative: back). */
+    void jump_tc(int frames);
+
     std::vector<frame> log();
     void clear_log();
     /* The log so far, emptied: a deck that runs for hours stays small. */
@@ -165,6 +176,8 @@ private:
     int park_offset_ = 0;
     bool preroll_runs_ = false;
     int tc_flags_ = 0;
+    std::vector<std::string> refused_;
+    bool tc_frozen_ = false;
 
     fault fault_ = FAULT_NONE;
     int delay_ms_ = 0;

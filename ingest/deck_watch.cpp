@@ -1,0 +1,117 @@
+#include "ingest/deck_watch.h"
+
+#include <libintl.h>
+#include <stdio.h>
+
+#include "common/timecode.h"
+
+#define _(s) gettext(s)
+
+namespace {
+
+/* A bit as the deck last gave it: -1 while offline or not read since. */
+int bit_known(vtr_srv_t *vtr, int b)
+{
+    int online = 0, v = -1;
+    if (vtr_srv_get(vtr, VTR_SRV_ONLINE, &online) || !online)
+        return -1;
+    if (vtr_srv_get(vtr, VTR_SRV_BIT_KNOWN, b, &v))
+        return -1;
+    return v;
+}
+
+std::string tc_text(int bcd)
+{
+    char txt[16];
+    return tc_bcd2txt(bcd, txt);
+}
+
+} // namespace
+
+int deck_watch_tc(vtr_srv_t *vtr)
+{
+    int known = 0, tc = 0;
+    vtr_srv_get(vtr, VTR_SRV_TC_KNOWN, &known);
+    vtr_srv_get(vtr, VTR_SRV_TC, &tc);
+    return known ? tc & 0x7FFFFFFF : -1;
+}
+
+int deck_watch_transport(vtr_srv_t *vtr)
+{
+    const int out = bit_known(vtr, VTR_BIT_TAPE_OUT);
+    if (out > 0)
+        return DECK_TAPE_OUT;
+    const int play = bit_known(vtr, VTR_BIT_PLAY);
+    if (out < 0 || play < 0)
+        return DECK_NO_WORD;
+    return play ? DECK_PLAYS : DECK_STOPPED;
+}
+
+int deck_watch_refusal(vtr_srv_t *vtr)
+{
+    if (bit_known(vtr, VTR_BIT_TAPE_OUT) > 0)
+        return DECK_TAPE_OUT;
+    if (bit_known(vtr, VTR_BIT_LOCAL) > 0)
+        return DECK_LOCAL;
+    return DECK_NO_WORD;
+}
+
+void deck_watch_begin(deck_watch_t *w, vtr_srv_t *vtr)
+{
+    w->tc = deck_watch_tc(vtr); /* a jump before the first look is one too */
+    w->tc_before = -1;
+    w->still_since = g_get_monotonic_time();
+    w->answers = 0;
+    vtr_srv_get(vtr, VTR_SRV_ANSWERS, &w->answers);
+}
+
+int deck_watch_look(deck_watch_t *w, vtr_srv_t *vtr, gint64 now_us, long still_us)
+{
+    const int transport = deck_watch_transport(vtr);
+    if (transport != DECK_PLAYS && transport != DECK_NO_WORD)
+        return transport;
+    unsigned answers = w->answers;
+    vtr_srv_get(vtr, VTR_SRV_ANSWERS, &answers);
+    const int tc = deck_watch_tc(vtr);
+    if (tc >= 0 && w->tc >= 0 && tc_bcd2frames(tc) < tc_bcd2frames(w->tc)) {
+        w->tc_before = w->tc;
+        w->tc = tc;
+        return DECK_TC_BACK;
+    }
+    if (tc < 0 || tc != w->tc) {
+        /* A time that moved, or none: the stillness is measured afresh. */
+        w->tc = tc;
+        w->still_since = now_us;
+        w->answers = answers;
+        return DECK_PLAYS;
+    }
+    /* The same time: still once the deck has answered since (its polls
+     * alternate, so two replies hold a time reading) and for long enough.
+     * A deck silent meanwhile goes offline and its time unknown. */
+    if (answers - w->answers >= 2 && now_us - w->still_since > still_us)
+        return DECK_TC_STILL;
+    return DECK_PLAYS;
+}
+
+std::string deck_watch_text(const deck_watch_t *w, int word)
+{
+    char text[200];
+    switch (word) {
+    case DECK_TAPE_OUT:
+        return _("reports its tape out");
+    case DECK_LOCAL:
+        return _("is in local control");
+    case DECK_STOPPED:
+        return _("stopped on its own");
+    case DECK_TC_STILL:
+        snprintf(text, sizeof(text), _("reports its timecode standing still at %s"),
+                 tc_text(w->tc).c_str());
+        return text;
+    case DECK_TC_BACK:
+        snprintf(text, sizeof(text), _("reports its timecode jumping back from %s to %s"),
+                 tc_text(w->tc_before).c_str(), tc_text(w->tc).c_str());
+        return text;
+    default:
+        return _("gave no word on its tape");
+    }
+}

@@ -176,10 +176,16 @@ void ui_rec_coupler_tell(app_base_t *ctx, const char *lines)
 void ui_rec_coupler_show_channels(app_base_t *ctx, bool recording, bool paused)
 {
     auto &c = coupler_of(ctx);
-    ui_rec_coupler_show_state(ctx, REC_COUPLER_STOPPING);
+    /* Each button set once: a button hidden and shown again would move
+     * under the operator's pointer at every tick. */
+    gtk_widget_show(c.button_stop);
+    gtk_widget_hide(c.button_cue_record);
+    gtk_widget_hide(c.button_cont_record);
     gtk_widget_set_visible(c.button_pause_record, recording);
     gtk_widget_set_visible(c.button_next_record, recording);
     gtk_widget_set_visible(c.button_unpause_record, paused);
+    for (GtkWidget *input : {c.path_value, c.path_browse, c.item_value, c.item_seg_len})
+        gtk_widget_set_sensitive(input, FALSE);
 }
 
 void ui_rec_coupler_press_busy(app_base_t *ctx, bool busy)

@@ -118,6 +118,19 @@ protected:
                gtk_widget_get_sensitive(c().item_seg_len) && gtk_widget_get_sensitive(c().path_browse);
     }
 
+    /* The coupler follows its channels' statuses: it comes to show v. */
+    bool comes_to_show(const std::vector<bool> &v)
+    {
+        if (!gui_pump_until([&] { return shown() == v; }, test_ms(5000)))
+            return false;
+        gui_drain(); /* laid out anew before any click on the buttons */
+        return true;
+    }
+    bool calls_reach(int i, const char *method, size_t n)
+    {
+        return gui_pump_until([&] { return sim_of(i).calls(method).size() >= n; }, test_ms(5000));
+    }
+
     bool has_item(int i, const std::string &full)
     {
         return sim_of(i).lock()->library.find_item(full) != nullptr;
@@ -167,7 +180,7 @@ TEST_F(RecCouplerTest, CueAllNamesEveryChannelAndStartsWithTheCustomTimecode)
     }
 
     click(c().button_cont_record);
-    EXPECT_EQ(shown(), recording);
+    EXPECT_TRUE(comes_to_show(recording));
     for (int i = 0; i < 2; i++) {
         EXPECT_EQ(sim_of(i).calls("VeltroxIO.Record").size(), 1u) << i;
         EXPECT_EQ(sub_app(i)->runtime.idx, CRASHRECORD_IDX) << i;
@@ -214,26 +227,29 @@ TEST_F(RecCouplerTest, RotationCountsRecordedTimeOnly)
     click(c().button_cue_record);
     ASSERT_EQ(shown(), cued);
     click(c().button_cont_record);
-    ASSERT_EQ(shown(), recording);
+    ASSERT_TRUE(comes_to_show(recording));
     EXPECT_NE(c().segment_timer, 0u);
     auto nexts = [&](int i) { return sim_of(i).calls("VeltroxIO.RecordNext").size(); };
+    auto press_back = [&] { return gui_pump_until([&] { return !c().press; }, test_ms(5000)); };
 
     fake_now += 59;
     rec_coupler_segment_tick(coupler());
     click(c().button_pause_record);
-    ASSERT_EQ(shown(), paused);
     EXPECT_EQ(c().segment_timer, 0u);
+    ASSERT_TRUE(comes_to_show(paused));
     EXPECT_EQ(sim().lock()->channel.rec_paused, 1);
     fake_now += 600; /* paused: not counted */
     click(c().button_unpause_record);
-    ASSERT_EQ(shown(), recording);
+    ASSERT_TRUE(comes_to_show(recording));
     EXPECT_EQ(sim_b_.lock()->channel.rec_paused, 0);
+    ASSERT_TRUE(press_back());
     fake_now += 1;
     rec_coupler_segment_tick(coupler());
     EXPECT_EQ(nexts(0) + nexts(1), 0u);
 
     fake_now += 1; /* 61 s recorded */
     rec_coupler_segment_tick(coupler());
+    ASSERT_TRUE(press_back());
     EXPECT_EQ(nexts(0), 1u);
     EXPECT_EQ(nexts(1), 1u);
     EXPECT_TRUE(has_item(0, "/path/chA-FOOBAR-00"));
@@ -244,10 +260,11 @@ TEST_F(RecCouplerTest, RotationCountsRecordedTimeOnly)
     /* The real timer runs on the same clock. */
     fake_now += 61;
     ASSERT_TRUE(gui_pump_until([&] { return nexts(0) == 2 && nexts(1) == 2; }, 5000));
+    ASSERT_TRUE(press_back());
     EXPECT_TRUE(has_item(1, "/path/chB-FOOBAR-01"));
 
     click(c().button_pause_record);
-    ASSERT_EQ(shown(), paused);
+    ASSERT_TRUE(comes_to_show(paused));
     ASSERT_TRUE(stop_all());
     EXPECT_EQ(shown(), idle);
     EXPECT_TRUE(has_item(0, "/path/chA-FOOBAR-02"));
@@ -265,6 +282,7 @@ TEST_F(RecCouplerTest, ChannelRefusingItsCueIsNotStarted)
     EXPECT_NE(told->text.find("Failed to cue record"), std::string::npos);
     ASSERT_EQ(shown(), cued);
     click(c().button_cont_record);
+    ASSERT_TRUE(calls_reach(0, "VeltroxIO.Record", 1));
     EXPECT_EQ(sim().calls("VeltroxIO.Record").size(), 1u);
     EXPECT_EQ(sim_b_.calls("VeltroxIO.Record").size(), 0u);
     EXPECT_EQ(sub_app(1)->runtime.idx, -1);
@@ -357,7 +375,7 @@ TEST_P(RecCouplerSilentChannel, StopAllStopsTheOthersAndNamesTheSilentOne)
     click(c().button_cue_record);
     ASSERT_EQ(shown(), cued);
     click(c().button_cont_record);
-    ASSERT_EQ(shown(), recording);
+    ASSERT_TRUE(comes_to_show(recording));
     ASSERT_TRUE(shows(1, "RECORDING"));
     if (GetParam().hung)
         sim().hang();
@@ -393,8 +411,16 @@ TEST_P(RecCouplerSilentChannel, StopAllStopsTheOthersAndNamesTheSilentOne)
         ASSERT_TRUE(gui_pump_until([&] { return sub_app(0)->runtime.f_running == 0; }, test_ms(15000)));
         EXPECT_EQ(0, sim().lock()->channel.status);
         EXPECT_TRUE(has_item(0, "/path/chA-FOOBAR-00"));
+        gui_close_main_window(app_->window);
+        return;
     }
-    gui_close_main_window(app_->window);
+    /* A still unconfirmed: the close asks before it leaves A recording. */
+    auto asked = gui_respond_to_next_dialog({}, GTK_RESPONSE_CANCEL, test_ms(15000));
+    gui_close_main_window(app_->window, test_ms(30000));
+    EXPECT_TRUE(asked->answered);
+    EXPECT_NE(asked->text.find("The stop is not confirmed by Channel A [/path/chA-FOOBAR"),
+              std::string::npos)
+        << asked->text;
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstChannel, RecCouplerSilentChannel,

@@ -8,6 +8,7 @@
 
 #include <glib.h>
 
+#include "client/veltrox_mark.h"
 #include "common/ui_dlg.h"
 #include "ingest/crashrecord.h"
 #include "platform/platform_mutex.h"
@@ -67,6 +68,9 @@ void stop_at_close_wait(instance_t *app)
         char question[1024];
         snprintf(question, sizeof(question), _(STOP_AT_CLOSE_QUESTION), names.c_str());
         if (ui_dialog_ok_cancel_async(question, NULL)) {
+            /* The close cuts every call short; the stops get their time
+             * again until the question comes back. */
+            veltrox_closing(STOP_AT_CLOSE_ASK_AGAIN_MS);
             since = now_ms();
             wait = STOP_AT_CLOSE_ASK_AGAIN_MS;
             continue;

@@ -5,7 +5,10 @@
  * channels until a status confirms it. A channel that does not confirm its
  * stop is not left recording unseen: the operator is asked, naming each
  * such channel, whether to keep trying or to close and leave them
- * recording (app->f_leave_recording, on which the workers give up). */
+ * recording (app->f_leave_recording, on which the workers give up).
+ * Keeping on gives the calls, which the close cuts short, their time again
+ * until the question comes back; a server marked silent stays refused
+ * while the program closes (client/veltrox_mark.h). */
 
 #include "ingest/instance.h"
 

@@ -330,9 +330,41 @@ bool silent(app_base_t *ctx)
 
 } // namespace
 
-int crashrecord_cue(app_base_t *ctx, int custom_tc_in, const char *custom_name, int f_silent_save)
+namespace {
+
+/* The recording's temporary name (custom_name first when given) into
+ * runtime.tmp and its channel-side object into runtime.curr and curr (260
+ * bytes); the lookup's result. Any thread. */
+int cue_name(app_base_t *ctx, const char *custom_name, char *curr)
+{
+    char tmp[260];
+    int r = crashrecord_tmp_name(custom_name, tmp, sizeof(tmp));
+    if (!r)
+        r = resolve(ctx, tmp, curr);
+    platform_lock_guard guard(&ctx->lock);
+    strlcpy(ctx->runtime.tmp, tmp, sizeof(ctx->runtime.tmp));
+    strlcpy(ctx->runtime.curr, r ? "" : curr, sizeof(ctx->runtime.curr));
+    if (r) {
+        fprintf(stderr, "crashrecord_cue: veltrox_io_basename_item(%s)=%d\n", tmp, r);
+        curr[0] = 0;
+    }
+    return r;
+}
+
+int cue_call(app_base_t *ctx, int custom_tc_in, char *curr)
 {
     char *url = ctx->srv.ctx.url;
+    int r = custom_tc_in < 0 ? veltrox_cue_record(url, curr, NULL)
+                             : veltrox_cue_record_with_data(url, curr, custom_tc_in, -1, NULL);
+    if (r)
+        fprintf(stderr, "crashrecord_cue: veltrox_cue_record(%s)=%d\n", curr, r);
+    return r;
+}
+
+} // namespace
+
+int crashrecord_cue_prepare(app_base_t *ctx, const char *custom_name, int f_silent_save)
+{
     if (ctx->runtime.idx != -1)
         return -16;
     if (!f_silent_save && library_capacity_lim_warning(&ctx->app->lib) <= 0)
@@ -343,32 +375,50 @@ int crashrecord_cue(app_base_t *ctx, int custom_tc_in, const char *custom_name, 
     app_worker_join(ctx);
     ctx->runtime.f_abort = 0;
     ctx->runtime.f_silent_save = f_silent_save;
-
-    char tmp[260], curr[260];
-    int r = crashrecord_tmp_name(custom_name, tmp, sizeof(tmp));
-    if (!r)
-        r = resolve(ctx, tmp, curr);
-    {
+    if (custom_name) {
         platform_lock_guard guard(&ctx->lock);
-        strlcpy(ctx->runtime.tmp, tmp, sizeof(ctx->runtime.tmp));
-        if (custom_name)
-            strlcpy(ctx->runtime.last, custom_name, sizeof(ctx->runtime.last));
-        strlcpy(ctx->runtime.curr, r ? "" : curr, sizeof(ctx->runtime.curr));
+        strlcpy(ctx->runtime.last, custom_name, sizeof(ctx->runtime.last));
     }
+    return 0;
+}
+
+int crashrecord_cue_send(app_base_t *ctx, int custom_tc_in, std::string *why)
+{
+    char custom_name[260], curr[260];
+    copy_locked(ctx, custom_name, ctx->runtime.last, sizeof(custom_name));
+    int r = cue_name(ctx, custom_name, curr);
     if (r) {
-        fprintf(stderr, "%s: veltrox_io_basename_item(%s)=%d\n", __func__, tmp, r);
+        *why = result_text(r, _("the record's name"));
+        return r;
+    }
+    r = cue_call(ctx, custom_tc_in, curr);
+    if (r)
+        *why = result_text(r, _("the record cue"));
+    return r;
+}
+
+void crashrecord_cue_shown(app_base_t *ctx)
+{
+    ui_srv_show_ctl_btn(&ctx->srv.ui, UI_SRV_BTN_CUED);
+}
+
+int crashrecord_cue(app_base_t *ctx, int custom_tc_in, const char *custom_name, int f_silent_save)
+{
+    int r = crashrecord_cue_prepare(ctx, custom_name, f_silent_save);
+    if (r)
+        return r;
+    char curr[260];
+    r = cue_name(ctx, custom_name, curr);
+    if (r) {
         tell(_("Failed prepare record!"));
         return r;
     }
-
-    r = custom_tc_in < 0 ? veltrox_cue_record(url, curr, NULL)
-                         : veltrox_cue_record_with_data(url, curr, custom_tc_in, -1, NULL);
+    r = cue_call(ctx, custom_tc_in, curr);
     if (r) {
-        fprintf(stderr, "%s: veltrox_cue_record(%s)=%d\n", __func__, curr, r);
         tell_failed(r, _("Failed to cue record"), _("the record cue"));
         return r;
     }
-    ui_srv_show_ctl_btn(&ctx->srv.ui, UI_SRV_BTN_CUED);
+    crashrecord_cue_shown(ctx);
     return 0;
 }
 

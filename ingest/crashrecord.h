@@ -52,6 +52,16 @@
 int crashrecord_cue(app_base_t *ctx, int custom_tc_in, const char *custom_name,
                     int f_silent_save);
 
+/* Its parts, for several channels side by side. The checks and the end of
+ * an earlier watch thread (runtime.last becomes custom_name when given):
+ * 0, -16 or -12, GTK thread. The name's lookup and the cue, with
+ * runtime.last as the custom name, on any thread: the failing result, why
+ * in the shared words. Then, once done, the button set on the GTK
+ * thread. */
+int crashrecord_cue_prepare(app_base_t *ctx, const char *custom_name, int f_silent_save);
+int crashrecord_cue_send(app_base_t *ctx, int custom_tc_in, std::string *why);
+void crashrecord_cue_shown(app_base_t *ctx);
+
 /* How the watch thread begins (runtime.start_mode). */
 enum crashrecord_start_modes {
     CRASHRECORD_START_ANSWERED = 0, /* the start was answered: the channel records */

@@ -188,6 +188,7 @@ typedef struct app_ctx_desc {
         /* The channels started by the coupler and not ended since, and the
          * timer that follows them and its presses (ingest/rec_coupler.h). */
         unsigned started_mask;
+        bool f_started; /* started since the last cue: else a cue is in flight */
         guint watch_timer;
         struct rec_coupler_press_desc *press; /* the press in flight; NULL: none */
     } coupler; /* record coupler (ingest/rec_coupler.h) */

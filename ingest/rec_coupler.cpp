@@ -220,43 +220,6 @@ int rec_coupler_release(app_base_t *ctx)
     return 0;
 }
 
-int rec_coupler_cue(app_base_t *ctx)
-{
-    fprintf(stderr, "%s: ctx=%p\n", __func__, (void *)ctx);
-    auto &c = coupler_of(ctx);
-    if (library_capacity_lim_warning(&ctx->app->lib) < 1)
-        return -12;
-
-    bool busy = false;
-    each_channel(ctx, false, [&](app_base_t *ch) { busy |= ch->srv_status_last != 0; });
-    if (busy && !ui_dialog_ok_cancel(_("One of server in non-IDLE state, continue?")))
-        return -1;
-
-    custom_tc_question(ctx);
-    const int tc = tc_txt2frames2(c.custom_tc);
-    const std::string path = gtk_entry_get_text(GTK_ENTRY(c.path_value));
-    const std::string id = gtk_entry_get_text(GTK_ENTRY(c.item_value));
-    c.cued_mask = 0;
-    each_channel(ctx, false, [&](app_base_t *ch) {
-        char name[260];
-        if (rec_coupler_channel_name(path.c_str(), (char)('A' + ch->idx), id.c_str(), name,
-                                     sizeof(name))) {
-            fprintf(stderr, "%s: name too long for channel %d\n", __func__, ch->idx);
-            return;
-        }
-        if (crashrecord_cue(ch, tc, name, 1) == 0)
-            c.cued_mask |= 1u << ch->idx;
-    });
-    if (!c.cued_mask)
-        return -1;
-
-    c.item_seg_len_idx = gtk_combo_box_get_active(GTK_COMBO_BOX(c.item_seg_len));
-    if (c.item_seg_len_idx < 0 || c.item_seg_len_idx >= REC_COUPLER_SEG_LENGTHS)
-        c.item_seg_len_idx = 0;
-    ui_rec_coupler_show_state(ctx, REC_COUPLER_CUED);
-    return 0;
-}
-
 namespace {
 
 std::string channel_line(app_base_t *ch, const std::string &text)
@@ -274,6 +237,11 @@ int next_call(app_base_t *ch, int, std::string *why)
     return crashrecord_next_send(ch, 1, why);
 }
 
+int cue_call(app_base_t *ch, int tc, std::string *why)
+{
+    return crashrecord_cue_send(ch, tc, why);
+}
+
 /* A press once every call is back: the panels of the channels that
  * followed show it, and those that did not are named. */
 void press_finish(app_base_t *ctx)
@@ -283,9 +251,16 @@ void press_finish(app_base_t *ctx)
     if (!p || !rec_coupler_press_done(p))
         return;
     c.press = NULL;
-    for (int i = 0; i < p->count; i++)
-        if (p->call == pause_call && p->ch[i].r == 0)
+    for (int i = 0; i < p->count; i++) {
+        if (p->ch[i].r)
+            continue;
+        if (p->call == pause_call)
             crashrecord_pause_shown(p->ch[i].ch, p->arg);
+        if (p->call == cue_call) {
+            crashrecord_cue_shown(p->ch[i].ch);
+            c.cued_mask |= 1u << p->ch[i].ch->idx;
+        }
+    }
     const std::string lines = rec_coupler_press_lines(p);
     rec_coupler_press_free(p); /* every thread is back: no wait */
     ui_rec_coupler_press_busy(ctx, false);
@@ -293,17 +268,19 @@ void press_finish(app_base_t *ctx)
         ui_rec_coupler_tell(ctx, lines.c_str());
 }
 
-/* Sends call to every started channel side by side; false (nothing sent)
- * while an earlier press is in flight. */
-bool press_start(app_base_t *ctx, rec_coupler_call_t call, int arg)
+/* Sends call to the channels of mask (by default the started ones) side
+ * by side; false (nothing sent) while an earlier press is in flight. */
+bool press_start(app_base_t *ctx, rec_coupler_call_t call, int arg, unsigned mask = 0)
 {
     auto &c = coupler_of(ctx);
     if (c.press)
         return false;
+    if (!mask)
+        mask = c.started_mask;
     app_base_t *chs[INSTANCE_APPS_SLOTS];
     int n = 0;
     each_channel(ctx, false, [&](app_base_t *ch) {
-        if (c.started_mask & (1u << ch->idx))
+        if (mask & (1u << ch->idx))
             chs[n++] = ch;
     });
     if (!n)
@@ -367,6 +344,11 @@ gboolean rec_coupler_watch_tick(gpointer data)
     }
     if (c.press)
         return TRUE; /* its calls come back first */
+    if (!c.f_started) { /* the cue is back */
+        ui_rec_coupler_show_state(ctx, c.cued_mask ? REC_COUPLER_CUED : REC_COUPLER_IDLE);
+        c.watch_timer = 0;
+        return FALSE;
+    }
     /* None is watched any more: those still cued may be started again. */
     bool cued = false;
     each_channel(ctx, true, [&](app_base_t *ch) { cued |= ch->srv_rec_state == CHANNEL_REC_CUED; });
@@ -376,6 +358,55 @@ gboolean rec_coupler_watch_tick(gpointer data)
     ui_rec_coupler_show_state(ctx, cued ? REC_COUPLER_CUED : REC_COUPLER_IDLE);
     c.watch_timer = 0;
     return FALSE;
+}
+
+int rec_coupler_cue(app_base_t *ctx)
+{
+    fprintf(stderr, "%s: ctx=%p\n", __func__, (void *)ctx);
+    auto &c = coupler_of(ctx);
+    if (library_capacity_lim_warning(&ctx->app->lib) < 1)
+        return -12;
+
+    bool busy = false;
+    each_channel(ctx, false, [&](app_base_t *ch) { busy |= ch->srv_status_last != 0; });
+    if (busy && !ui_dialog_ok_cancel(_("One of server in non-IDLE state, continue?")))
+        return -1;
+
+    custom_tc_question(ctx);
+    const int tc = tc_txt2frames2(c.custom_tc);
+    const std::string path = gtk_entry_get_text(GTK_ENTRY(c.path_value));
+    const std::string id = gtk_entry_get_text(GTK_ENTRY(c.item_value));
+    c.cued_mask = 0;
+    unsigned mask = 0;
+    std::string lines;
+    each_channel(ctx, false, [&](app_base_t *ch) {
+        char name[260];
+        if (rec_coupler_channel_name(path.c_str(), (char)('A' + ch->idx), id.c_str(), name,
+                                     sizeof(name))) {
+            fprintf(stderr, "%s: name too long for channel %d\n", __func__, ch->idx);
+            lines += channel_line(ch, _("The record cue was not sent: its name is too long."));
+            return;
+        }
+        if (crashrecord_cue_prepare(ch, name, 1) == 0)
+            mask |= 1u << ch->idx;
+        else
+            lines += channel_line(ch, _("The record cue was not sent: the channel is busy."));
+    });
+    if (!lines.empty())
+        ui_rec_coupler_tell(ctx, lines.c_str());
+    /* The names' lookups and the cues go side by side; the coupler shows
+     * cued once they are back (rec_coupler_watch_tick). */
+    if (!mask || !press_start(ctx, cue_call, tc, mask))
+        return -1;
+
+    c.item_seg_len_idx = gtk_combo_box_get_active(GTK_COMBO_BOX(c.item_seg_len));
+    if (c.item_seg_len_idx < 0 || c.item_seg_len_idx >= REC_COUPLER_SEG_LENGTHS)
+        c.item_seg_len_idx = 0;
+    c.f_started = false;
+    ui_rec_coupler_show_state(ctx, REC_COUPLER_STOPPING);
+    watch_timer_remove(ctx);
+    c.watch_timer = gdk_threads_add_timeout(REC_COUPLER_STOP_TICK_MS, rec_coupler_watch_tick, ctx);
+    return 0;
 }
 
 void rec_coupler_start(app_base_t *ctx)
@@ -397,6 +428,7 @@ void rec_coupler_start(app_base_t *ctx)
         ui_rec_coupler_tell(ctx, lines.c_str());
     if (!c.started_mask)
         return;
+    c.f_started = true;
     ui_rec_coupler_show_channels(ctx, false, false);
     c.segment_timer_spent = 0;
     segment_timer_start(ctx);
@@ -470,6 +502,7 @@ void rec_coupler_stop(app_base_t *ctx)
     segment_timer_remove(ctx);
     watch_timer_remove(ctx);
     c.started_mask = 0;
+    c.f_started = false;
     /* Each channel is stopped by a worker of its own, side by side: the
      * window waits for none, and a silent one holds up no other. */
     c.stop_mask = 0;

@@ -48,8 +48,9 @@ enum rec_coupler_states {
 int rec_coupler_init(app_base_t *ctx);
 int rec_coupler_release(app_base_t *ctx);
 
-/* The button actions. Cue: 0; -12 when the capacity warning refused; -1
- * when the operator declined or no channel took the cue. */
+/* The button actions. Cue: 0 once the cues are sent (the coupler shows
+ * cued when any channel took its cue); -12 when the capacity warning
+ * refused; -1 when the operator declined or no channel could be sent it. */
 int rec_coupler_cue(app_base_t *ctx);
 void rec_coupler_start(app_base_t *ctx);
 void rec_coupler_pause(app_base_t *ctx);

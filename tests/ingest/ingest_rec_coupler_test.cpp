@@ -166,7 +166,7 @@ protected:
     void cue_and_start()
     {
         click(c().button_cue_record);
-        ASSERT_EQ(shown(), cued);
+        ASSERT_TRUE(comes_to_show(cued));
         click(c().button_cont_record);
         ASSERT_TRUE(comes_to_show(recording));
     }
@@ -187,7 +187,7 @@ TEST_F(RecCouplerTest, CueAllNamesEveryChannelAndStartsWithTheCustomTimecode)
     EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(c().item_value)), "FOOBAR");
 
     click(c().button_cue_record); /* no custom source: no question */
-    ASSERT_EQ(shown(), cued);
+    ASSERT_TRUE(comes_to_show(cued));
     EXPECT_FALSE(inputs_sensitive());
     for (int i = 0; i < 2; i++) {
         SCOPED_TRACE(i);
@@ -230,7 +230,7 @@ TEST_F(RecCouplerTest, OneCustomSourceAsksOnceAndHandsTheTimecodeToAll)
     ASSERT_TRUE(gui_responder_wait(asked));
     EXPECT_EQ(asked->title, UI_CRASHRECORD_TC_QUESTION);
     EXPECT_EQ(proposal, "10:00:00:00");
-    ASSERT_EQ(shown(), cued);
+    ASSERT_TRUE(comes_to_show(cued));
     EXPECT_STREQ(c().custom_tc, "11:00:00:00");
     for (int i = 0; i < 2; i++) {
         SCOPED_TRACE(i);
@@ -248,7 +248,7 @@ TEST_F(RecCouplerTest, RotationCountsRecordedTimeOnly)
     ASSERT_NO_FATAL_FAILURE(start_coupler());
     gtk_combo_box_set_active(GTK_COMBO_BOX(c().item_seg_len), 2);
     click(c().button_cue_record);
-    ASSERT_EQ(shown(), cued);
+    ASSERT_TRUE(comes_to_show(cued));
     click(c().button_cont_record);
     ASSERT_TRUE(comes_to_show(recording));
     EXPECT_NE(c().segment_timer, 0u);
@@ -299,11 +299,10 @@ TEST_F(RecCouplerTest, ChannelRefusingItsCueIsNotStarted)
 {
     ASSERT_NO_FATAL_FAILURE(start_coupler());
     sim_b_.reply_with("VeltroxIO.CueRecordWithData", sim::st({{"result", sim::i4(-5)}}));
-    auto told = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
     click(c().button_cue_record);
-    ASSERT_TRUE(gui_responder_wait(told));
-    EXPECT_NE(told->text.find("Failed to cue record"), std::string::npos);
-    ASSERT_EQ(shown(), cued);
+    ASSERT_TRUE(comes_to_show(cued));
+    EXPECT_EQ(told(), "Channel B: The record cue was refused by the server (-5: Input/output error).");
+    EXPECT_EQ(c().cued_mask, 1u);
     click(c().button_cont_record);
     ASSERT_TRUE(calls_reach(0, "VeltroxIO.Record", 1));
     EXPECT_EQ(sim().calls("VeltroxIO.Record").size(), 1u);
@@ -351,7 +350,7 @@ TEST_F(RecCouplerTest, ScreenshotShowsTheCouplerBelowTheChannels)
 {
     ASSERT_NO_FATAL_FAILURE(start_coupler());
     click(c().button_cue_record);
-    ASSERT_EQ(shown(), cued);
+    ASSERT_TRUE(comes_to_show(cued));
     ASSERT_TRUE(shows(0, "CUE RECORD"));
     ASSERT_TRUE(shows(1, "CUE RECORD"));
     GtkAllocation a, panel_a;
@@ -396,7 +395,7 @@ TEST_P(RecCouplerSilentChannel, StopAllStopsTheOthersAndNamesTheSilentOne)
     call_timeout_scope hang_timeout(TEST_HANG_CALL_TIMEOUT_MS);
     ASSERT_NO_FATAL_FAILURE(start_coupler());
     click(c().button_cue_record);
-    ASSERT_EQ(shown(), cued);
+    ASSERT_TRUE(comes_to_show(cued));
     click(c().button_cont_record);
     ASSERT_TRUE(comes_to_show(recording));
     ASSERT_TRUE(shows(1, "RECORDING"));
@@ -556,7 +555,7 @@ TEST_F(RecCouplerTest, StartAnsweredLateIsWatchedAndNamedLikeTheOthers)
     call_timeout_scope quick(TEST_HANG_CALL_TIMEOUT_MS);
     ASSERT_NO_FATAL_FAILURE(start_coupler());
     click(c().button_cue_record);
-    ASSERT_EQ(shown(), cued);
+    ASSERT_TRUE(comes_to_show(cued));
     sim_b_.hold("VeltroxIO.Record");
     stall_meter meter;
     click(c().button_cont_record);

@@ -16,6 +16,7 @@
 #include "common/ui_dlg.h"
 #include "common/srv/srv_result.h"
 #include "ingest/app_worker.h"
+#include "ingest/channel_name.h"
 #include "ingest/channel_rec_state.h"
 #include "ingest/crashrecord.h"
 #include "ingest/ingest_stop.h"
@@ -224,7 +225,7 @@ namespace {
 
 std::string channel_line(app_base_t *ch, const std::string &text)
 {
-    return std::string("Channel ") + (char)('A' + ch->idx) + ": " + text + "\n";
+    return ingest_channel_name(ch) + ": " + text + "\n";
 }
 
 int pause_call(app_base_t *ch, int flag, std::string *why)
@@ -334,7 +335,7 @@ gboolean rec_coupler_watch_tick(gpointer data)
         }
         c.started_mask &= ~bit;
         if (ch->runtime.start_kind != SRV_RESULT_REFUSED || ch->runtime.f_start_done != 2)
-            lines += std::string("Channel ") + (char)('A' + ch->idx) + " " + ended_text(ch) + "\n";
+            lines += ingest_channel_name(ch) + " " + ended_text(ch) + "\n";
     });
     if (!lines.empty())
         ui_rec_coupler_tell(ctx, lines.c_str());
@@ -479,9 +480,7 @@ gboolean rec_coupler_stop_tick(gpointer data)
             return;
         if (ch->runtime.f_stop_unconfirmed || !veltrox_server_answering(ch->srv.ctx.url)) {
             unconfirmed |= bit;
-            char name[16];
-            snprintf(name, sizeof(name), "Channel %c", 'A' + ch->idx);
-            names += (names.empty() ? "" : ", ") + std::string(name);
+            names += (names.empty() ? "" : ", ") + ingest_channel_name(ch);
         }
     });
     if (unconfirmed & ~c.named_mask) {

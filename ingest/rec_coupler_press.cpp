@@ -2,6 +2,8 @@
 
 #include <stdio.h>
 
+#include "ingest/channel_name.h"
+
 namespace {
 
 struct job {
@@ -61,9 +63,7 @@ std::string rec_coupler_press_lines(const rec_coupler_press_t *p)
     for (int i = 0; i < p->count; i++) {
         if (p->ch[i].why.empty())
             continue;
-        lines += "Channel ";
-        lines += (char)('A' + p->ch[i].ch->idx);
-        lines += ": " + p->ch[i].why + "\n";
+        lines += ingest_channel_name(p->ch[i].ch) + ": " + p->ch[i].why + "\n";
     }
     return lines;
 }

@@ -10,6 +10,7 @@
 
 #include "client/veltrox_mark.h"
 #include "common/ui_dlg.h"
+#include "ingest/channel_name.h"
 #include "ingest/crashrecord.h"
 #include "platform/platform_mutex.h"
 
@@ -40,8 +41,7 @@ std::string unconfirmed(instance_t *app)
         if (!ctx->runtime.f_running || !ctx->runtime.f_stop_unconfirmed)
             continue;
         names += names.empty() ? "" : ", ";
-        names += "Channel ";
-        names += (char)('A' + ctx->idx);
+        names += ingest_channel_name(ctx);
         if (ctx->runtime.idx == CRASHRECORD_IDX) {
             platform_lock_guard guard(&ctx->lock);
             if (ctx->runtime.curr[0])

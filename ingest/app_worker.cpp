@@ -2,6 +2,7 @@
 
 #include <errno.h>
 
+#include "ingest/stop_at_close.h"
 #include "platform/platform_mutex.h"
 
 namespace {
@@ -61,6 +62,7 @@ void instance_stop_workers(instance_t *app)
 {
     for (int i = 0; i < app->apps_count; i++)
         app->apps_ctx[i].base.runtime.f_abort = 1;
+    stop_at_close_wait(app);
     for (int i = 0; i < app->apps_count; i++)
         app_worker_join(&app->apps_ctx[i].base);
     for (int i = 0; i < app->stop_steps_cnt; i++)

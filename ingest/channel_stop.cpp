@@ -63,7 +63,8 @@ bool channel_stop_confirmed(app_base_t *ctx, const char *who)
                 ui_srv_stop_asked(&ctx->srv.ui, 1);
                 told = true;
             }
-            if (ctx->app->f_exit != 0)
+            /* At the close the operator is asked first (ingest/stop_at_close.h). */
+            if (ctx->app->f_leave_recording != 0)
                 return false;
             usleep(STOP_STATUS_MS * 1000);
         } while (r || now_ms() - sent < STOP_RESEND_MS);

@@ -17,8 +17,8 @@
 #define CHANNEL_STOP_IDX 0x8001
 
 /* Stops the channel until a status confirms it; who begins the log lines.
- * True once confirmed; false when the program closes first (the channel
- * may still record). Worker threads only. */
+ * True once confirmed; false when the operator chose to close the program
+ * first (the channel may still record). Worker threads only. */
 bool channel_stop_confirmed(app_base_t *ctx, const char *who);
 
 /* The stop's press with no worker at work: the panel says at once that the

@@ -76,6 +76,15 @@ void tell_failed(int r, const char *refused, const char *what)
     tell(text);
 }
 
+/* A request's result in the shared words; empty for a done call. Right
+ * after the call, on its thread. */
+std::string result_text(int r, const char *what)
+{
+    char text[512];
+    srv_result_text(r, what, text, sizeof(text));
+    return text;
+}
+
 /* Which segment a name is for: what the operator is told of one that is
  * left under its temporary name. */
 enum segment {
@@ -244,6 +253,74 @@ void watch(app_base_t *ctx)
     }
 }
 
+/* How a watch thread's recording began. */
+enum begun {
+    BEGUN_RECORDING, /* a status or the start's answer shows it recording */
+    BEGUN_UNSEEN,    /* stopped (f_abort) before any status showed it */
+    BEGUN_NOT,       /* refused, or not carried out: the channel stays cued */
+};
+
+/* A start whose answer was lost: waits for a status showing the channel
+ * recording. An answering channel still only cued did not carry it out; a
+ * silent one tells nothing and is asked again. */
+begun await_recording(app_base_t *ctx)
+{
+    while (!ctx->runtime.f_abort) {
+        veltrox_status_t status;
+        int r = veltrox_getstatus(ctx->srv.ctx.url, &status);
+        if (!r && status.status < 0 && status.playlist_speed != 0)
+            return BEGUN_RECORDING;
+        if (!r && status.status < 0) {
+            fprintf(stderr, "crashrecord_proc: the record start was not carried out\n");
+            return BEGUN_NOT;
+        }
+        if (!r)
+            return BEGUN_UNSEEN; /* out of record mode: whatever was recorded is named */
+        usleep(100000);
+    }
+    return BEGUN_UNSEEN;
+}
+
+/* Whether the object of a recording exists: one whose start was never
+ * seen may have recorded nothing. A failed lookup counts as there. */
+bool object_exists(app_base_t *ctx, const char *object)
+{
+    char name[260];
+    strlcpy(name, object, sizeof(name));
+    veltrox_lib_item_t *meta = NULL;
+    int r = veltrox_lib_meta_item(ctx->srv.ctx.url, name, &meta);
+    free(meta);
+    return r != -ENOENT;
+}
+
+/* The worker's own start (the coupler's): the result is kept for the
+ * coupler to tell. */
+begun send_start(app_base_t *ctx)
+{
+    int r = veltrox_record(ctx->srv.ctx.url);
+    const srv_result_kind_t kind = srv_result_kind(r);
+    if (r)
+        fprintf(stderr, "crashrecord_proc: veltrox_record()=%d\n", r);
+    ctx->runtime.start_r = r;
+    ctx->runtime.start_kind = kind;
+    ctx->runtime.f_start_done = 1;
+    if (kind == SRV_RESULT_UNANSWERED)
+        return await_recording(ctx);
+    return kind == SRV_RESULT_DONE ? BEGUN_RECORDING : BEGUN_NOT;
+}
+
+begun begin(app_base_t *ctx)
+{
+    switch (ctx->runtime.start_mode) {
+    case CRASHRECORD_START_SEND:
+        return send_start(ctx);
+    case CRASHRECORD_START_UNANSWERED:
+        return await_recording(ctx);
+    default:
+        return BEGUN_RECORDING;
+    }
+}
+
 /* Closing the program names without asking: the close must not wait for
  * an operator, and the recording is kept. */
 bool silent(app_base_t *ctx)
@@ -253,9 +330,41 @@ bool silent(app_base_t *ctx)
 
 } // namespace
 
-int crashrecord_cue(app_base_t *ctx, int custom_tc_in, const char *custom_name, int f_silent_save)
+namespace {
+
+/* The recording's temporary name (custom_name first when given) into
+ * runtime.tmp and its channel-side object into runtime.curr and curr (260
+ * bytes); the lookup's result. Any thread. */
+int cue_name(app_base_t *ctx, const char *custom_name, char *curr)
+{
+    char tmp[260];
+    int r = crashrecord_tmp_name(custom_name, tmp, sizeof(tmp));
+    if (!r)
+        r = resolve(ctx, tmp, curr);
+    platform_lock_guard guard(&ctx->lock);
+    strlcpy(ctx->runtime.tmp, tmp, sizeof(ctx->runtime.tmp));
+    strlcpy(ctx->runtime.curr, r ? "" : curr, sizeof(ctx->runtime.curr));
+    if (r) {
+        fprintf(stderr, "crashrecord_cue: veltrox_io_basename_item(%s)=%d\n", tmp, r);
+        curr[0] = 0;
+    }
+    return r;
+}
+
+int cue_call(app_base_t *ctx, int custom_tc_in, char *curr)
 {
     char *url = ctx->srv.ctx.url;
+    int r = custom_tc_in < 0 ? veltrox_cue_record(url, curr, NULL)
+                             : veltrox_cue_record_with_data(url, curr, custom_tc_in, -1, NULL);
+    if (r)
+        fprintf(stderr, "crashrecord_cue: veltrox_cue_record(%s)=%d\n", curr, r);
+    return r;
+}
+
+} // namespace
+
+int crashrecord_cue_prepare(app_base_t *ctx, const char *custom_name, int f_silent_save)
+{
     if (ctx->runtime.idx != -1)
         return -16;
     if (!f_silent_save && library_capacity_lim_warning(&ctx->app->lib) <= 0)
@@ -266,34 +375,83 @@ int crashrecord_cue(app_base_t *ctx, int custom_tc_in, const char *custom_name, 
     app_worker_join(ctx);
     ctx->runtime.f_abort = 0;
     ctx->runtime.f_silent_save = f_silent_save;
-
-    char tmp[260], curr[260];
-    int r = crashrecord_tmp_name(custom_name, tmp, sizeof(tmp));
-    if (!r)
-        r = resolve(ctx, tmp, curr);
-    {
+    if (custom_name) {
         platform_lock_guard guard(&ctx->lock);
-        strlcpy(ctx->runtime.tmp, tmp, sizeof(ctx->runtime.tmp));
-        if (custom_name)
-            strlcpy(ctx->runtime.last, custom_name, sizeof(ctx->runtime.last));
-        strlcpy(ctx->runtime.curr, r ? "" : curr, sizeof(ctx->runtime.curr));
+        strlcpy(ctx->runtime.last, custom_name, sizeof(ctx->runtime.last));
     }
+    return 0;
+}
+
+int crashrecord_cue_send(app_base_t *ctx, int custom_tc_in, std::string *why)
+{
+    char custom_name[260], curr[260];
+    copy_locked(ctx, custom_name, ctx->runtime.last, sizeof(custom_name));
+    int r = cue_name(ctx, custom_name, curr);
     if (r) {
-        fprintf(stderr, "%s: veltrox_io_basename_item(%s)=%d\n", __func__, tmp, r);
+        *why = result_text(r, _("the record's name"));
+        return r;
+    }
+    r = cue_call(ctx, custom_tc_in, curr);
+    if (r)
+        *why = result_text(r, _("the record cue"));
+    return r;
+}
+
+void crashrecord_cue_shown(app_base_t *ctx)
+{
+    ui_srv_show_ctl_btn(&ctx->srv.ui, UI_SRV_BTN_CUED);
+}
+
+int crashrecord_cue(app_base_t *ctx, int custom_tc_in, const char *custom_name, int f_silent_save)
+{
+    int r = crashrecord_cue_prepare(ctx, custom_name, f_silent_save);
+    if (r)
+        return r;
+    char curr[260];
+    r = cue_name(ctx, custom_name, curr);
+    if (r) {
         tell(_("Failed prepare record!"));
         return r;
     }
-
-    r = custom_tc_in < 0 ? veltrox_cue_record(url, curr, NULL)
-                         : veltrox_cue_record_with_data(url, curr, custom_tc_in, -1, NULL);
+    r = cue_call(ctx, custom_tc_in, curr);
     if (r) {
-        fprintf(stderr, "%s: veltrox_cue_record(%s)=%d\n", __func__, curr, r);
         tell_failed(r, _("Failed to cue record"), _("the record cue"));
         return r;
     }
-    ui_srv_show_ctl_btn(&ctx->srv.ui, UI_SRV_BTN_CUED);
+    crashrecord_cue_shown(ctx);
     return 0;
 }
+
+namespace {
+
+/* The watch thread begun in mode (runtime.start_mode); a recording nobody
+ * watches would never be named, so one that cannot begin is stopped. */
+int start_watch(app_base_t *ctx, int mode)
+{
+    /* A press that came as the last watch thread ended is not this one's. */
+    ui_srv_stop_asked(&ctx->srv.ui, 0);
+    ctx->runtime.start_mode = mode;
+    ctx->runtime.f_start_done = 0;
+    /* Before the thread exists: nothing else may start in between. */
+    ctx->runtime.idx = CRASHRECORD_IDX;
+    int r = app_worker_start(ctx, crashrecord_proc, ctx);
+    if (!r)
+        return 0;
+    fprintf(stderr, "crashrecord_cont: app_worker_start()=%d\n", r);
+    ctx->runtime.idx = -1;
+    if (mode == CRASHRECORD_START_SEND)
+        return r; /* nothing sent */
+    const int s = veltrox_stop(ctx->srv.ctx.url);
+    if (s) {
+        fprintf(stderr, "crashrecord_cont: veltrox_stop()=%d\n", s);
+        tell_failed(s, _("The recording could not be stopped."), _("the stop"));
+        return r;
+    }
+    ui_srv_show_ctl_btn(&ctx->srv.ui, UI_SRV_BTN_IDLE);
+    return r;
+}
+
+} // namespace
 
 int crashrecord_cont(app_base_t *ctx)
 {
@@ -303,45 +461,66 @@ int crashrecord_cont(app_base_t *ctx)
     int r = veltrox_record(url);
     if (r) {
         fprintf(stderr, "%s: veltrox_record()=%d\n", __func__, r);
-        tell_failed(r, _("Failed to start recording"), _("the record start"));
+        const bool unanswered = srv_result_kind(r) == SRV_RESULT_UNANSWERED;
+        const std::string text = unanswered ? result_text(r, _("the record start"))
+                                            : std::string(_("Failed to start recording"));
+        /* It may record all the same: watched once a status shows it. */
+        if (unanswered)
+            (void)start_watch(ctx, CRASHRECORD_START_UNANSWERED); /* its failure is told there */
+        tell(text.c_str());
         return r;
     }
     ui_srv_show_ctl_btn(&ctx->srv.ui, UI_SRV_BTN_RECORDING);
-    /* A press that came as the last watch thread ended is not this one's. */
-    ui_srv_stop_asked(&ctx->srv.ui, 0);
-    /* Before the thread exists: nothing else may start in between. */
-    ctx->runtime.idx = CRASHRECORD_IDX;
-    r = app_worker_start(ctx, crashrecord_proc, ctx);
+    return start_watch(ctx, CRASHRECORD_START_ANSWERED);
+}
+
+int crashrecord_start(app_base_t *ctx)
+{
+    if (ctx->runtime.idx != -1)
+        return -16;
+    return start_watch(ctx, CRASHRECORD_START_SEND);
+}
+
+int crashrecord_pause_send(app_base_t *ctx, int flag, std::string *why)
+{
+    int r = veltrox_record_pause(ctx->srv.ctx.url, flag);
     if (r) {
-        /* A recording nobody watches would never be named: end it. */
-        fprintf(stderr, "%s: app_worker_start()=%d\n", __func__, r);
-        ctx->runtime.idx = -1;
-        const int s = veltrox_stop(url);
-        if (s) {
-            fprintf(stderr, "%s: veltrox_stop()=%d\n", __func__, s);
-            tell_failed(s, _("The recording could not be stopped."), _("the stop"));
-            return r;
-        }
-        ui_srv_show_ctl_btn(&ctx->srv.ui, UI_SRV_BTN_IDLE);
+        fprintf(stderr, "crashrecord_pause: veltrox_record_pause(%d)=%d\n", flag, r);
+        *why = result_text(r, flag ? _("the record pause") : _("the record unpause"));
     }
     return r;
 }
 
+void crashrecord_pause_shown(app_base_t *ctx, int flag)
+{
+    ui_srv_show_ctl_btn(&ctx->srv.ui, flag ? UI_SRV_BTN_PAUSED : UI_SRV_BTN_RECORDING);
+}
+
 int crashrecord_pause(app_base_t *ctx, int flag)
 {
-    int r = veltrox_record_pause(ctx->srv.ctx.url, flag);
+    std::string why;
+    int r = crashrecord_pause_send(ctx, flag, &why);
     if (r) {
-        fprintf(stderr, "%s: veltrox_record()=%d\n", __func__, r);
-        /* The button set stays; a pause without an answer may have been
-         * carried out all the same: the operator is told. */
-        ingest_channel_silent(ctx);
+        /* The button set stays: the channel did not follow, or may have
+         * (without an answer: the silent channel's box tells). */
+        if (!ingest_channel_silent(ctx))
+            tell(why.c_str());
         return r;
     }
-    ui_srv_show_ctl_btn(&ctx->srv.ui, flag ? UI_SRV_BTN_PAUSED : UI_SRV_BTN_RECORDING);
+    crashrecord_pause_shown(ctx, flag);
     return 0;
 }
 
 int crashrecord_next(app_base_t *ctx, int silent_naming)
+{
+    std::string why;
+    int r = crashrecord_next_send(ctx, silent_naming, &why);
+    if (!why.empty())
+        tell(why.c_str());
+    return r;
+}
+
+int crashrecord_next_send(app_base_t *ctx, int silent_naming, std::string *why)
 {
     char *url = ctx->srv.ctx.url;
     /* Only a crash record is cut: an ingest item's recording is not ours. */
@@ -351,8 +530,8 @@ int crashrecord_next(app_base_t *ctx, int silent_naming)
     copy_locked(ctx, pending, ctx->runtime.next, sizeof(pending));
     if (pending[0]) {
         /* Which object records is not known: a new next could name the wrong one. */
-        tell(_("The server has not told yet whether the last next was carried out: try again "
-               "once it answers."));
+        *why = _("The server has not told yet whether the last next was carried out: try again "
+                 "once it answers.");
         return -16;
     }
 
@@ -361,13 +540,17 @@ int crashrecord_next(app_base_t *ctx, int silent_naming)
     if (!r)
         r = resolve(ctx, tmp, curr);
     if (r) {
-        fprintf(stderr, "%s: veltrox_io_basename_item(%s)=%d\n", __func__, tmp, r);
+        fprintf(stderr, "crashrecord_next: veltrox_io_basename_item(%s)=%d\n", tmp, r);
+        *why = result_text(r, _("the new segment's name"));
         return r;
     }
     r = veltrox_record_next(url, curr, NULL);
     if (r) {
-        fprintf(stderr, "%s: veltrox_record_next(%s)=%d\n", __func__, curr, r);
-        if (r == -EFAULT || veltrox_unanswered()) {
+        fprintf(stderr, "crashrecord_next: veltrox_record_next(%s)=%d\n", curr, r);
+        if (r != -EFAULT && !veltrox_unanswered()) {
+            /* Refused: the channel records on into the same object. */
+            *why = result_text(r, _("the record next"));
+        } else {
             /* No answer, or a broken one: carried out or not, the watch
              * thread learns which from the channel before any segment is
              * named. */
@@ -376,8 +559,8 @@ int crashrecord_next(app_base_t *ctx, int silent_naming)
                 strlcpy(ctx->runtime.next, curr, sizeof(ctx->runtime.next));
                 ctx->runtime.next_silent = silent_naming;
             }
-            tell(_("The server did not confirm the next: the segments are named once it tells "
-                   "which one records."));
+            *why = _("The server did not confirm the next: the segments are named once it tells "
+                     "which one records.");
         }
         return r;
     }
@@ -391,7 +574,7 @@ int crashrecord_next(app_base_t *ctx, int silent_naming)
     }
     int err = 0;
     name_segment(ctx, finished, SEGMENT_FINISHED, !silent_naming && ctx->app->f_exit == 0,
-                 __func__, &err);
+                 "crashrecord_next", &err);
     return err;
 }
 
@@ -399,10 +582,26 @@ void *crashrecord_proc(void *arg)
 {
     app_base_t *ctx = static_cast<app_base_t *>(arg);
     ctx->runtime.idx = CRASHRECORD_IDX;
-    watch(ctx);
+    const begun how = begin(ctx);
+    if (how == BEGUN_NOT) {
+        /* Nothing records: the channel stays cued, to be started again. */
+        G_IDLE_WRAP_RUN_ui_srv_show_ctl_btn(&ctx->srv.ui, UI_SRV_BTN_CUED);
+        ctx->runtime.idx = -1;
+        ctx->runtime.f_running = 0; /* last: the worker's end (ingest/app_worker.h) */
+        return NULL;
+    }
+    if (how == BEGUN_RECORDING) {
+        if (ctx->runtime.start_mode != CRASHRECORD_START_ANSWERED)
+            G_IDLE_WRAP_RUN_ui_srv_show_ctl_btn(&ctx->srv.ui, UI_SRV_BTN_RECORDING);
+        watch(ctx);
+    }
     /* Nothing is named while the channel may still record into it. */
     const bool stopped = channel_stop_confirmed(ctx, "crashrecord_proc");
-    if (!stopped) {
+    char object[260];
+    copy_locked(ctx, object, ctx->runtime.curr, sizeof(object));
+    if (stopped && how == BEGUN_UNSEEN && !object_exists(ctx, object)) {
+        fprintf(stderr, "crashrecord_proc: [%s] was never recorded\n", object);
+    } else if (!stopped) {
         char curr[260];
         copy_locked(ctx, curr, ctx->runtime.curr, sizeof(curr));
         fprintf(stderr, "crashrecord_proc: no stop confirmed before the close: [%s] keeps its "

@@ -126,8 +126,17 @@ typedef struct app_base_desc {
         /* The worker's channel stop went unconfirmed at its first try (a
          * silent or refusing server); cleared once confirmed. */
         std::atomic<int> f_stop_unconfirmed;
+        /* How the watch thread begins (ingest/crashrecord.h): the start's
+         * call made by the worker itself, or one whose answer was lost. */
+        std::atomic<int> start_mode;
+        /* The worker's own start call: its result and srv_result_kind, and
+         * done once both are set. */
+        std::atomic<int> start_r, start_kind, f_start_done;
     } runtime;
     std::atomic<int> srv_status_last; /* status value of the channel's last poll */
+    /* What the channel's last answered poll said of its recording
+     * (ingest/channel_rec_state.h). */
+    std::atomic<int> srv_rec_state;
     srv_settings_t *settings; /* the channel settings panel */
     char custom_tc_override[260];
     GtkWidget *area_prv, *area_cfg;
@@ -176,6 +185,12 @@ typedef struct app_ctx_desc {
          * operator as not confirming it, and the timer that watches them. */
         unsigned stop_mask, named_mask;
         guint stop_timer;
+        /* The channels started by the coupler and not ended since, and the
+         * timer that follows them and its presses (ingest/rec_coupler.h). */
+        unsigned started_mask;
+        bool f_started; /* started since the last cue: else a cue is in flight */
+        guint watch_timer;
+        struct rec_coupler_press_desc *press; /* the press in flight; NULL: none */
     } coupler; /* record coupler (ingest/rec_coupler.h) */
 } app_ctx_t;
 
@@ -197,6 +212,9 @@ typedef struct instance_desc {
     app_ctx_t apps_ctx[INSTANCE_APPS_SLOTS];
     int simple_ingest_cnt;
     std::atomic<int> f_exit; /* 0 running, 1 stopping, 2 closed */
+    /* The operator chose to close with channels whose stop is not
+     * confirmed: their workers give the stop up (ingest/stop_at_close.h). */
+    std::atomic<int> f_leave_recording;
     library_t lib;
     library_stat_thread_t lib_stat_notify_th;
     srv_t preview;

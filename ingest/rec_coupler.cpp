@@ -14,8 +14,13 @@
 #include "common/library/library_ui_select_item_dialog.h"
 #include "common/timecode.h"
 #include "common/ui_dlg.h"
+#include "common/srv/srv_result.h"
+#include "ingest/app_worker.h"
+#include "ingest/channel_name.h"
+#include "ingest/channel_rec_state.h"
 #include "ingest/crashrecord.h"
 #include "ingest/ingest_stop.h"
+#include "ingest/rec_coupler_press.h"
 #include "ingest/ui_crashrecord.h"
 #include "ingest/ui_rec_coupler.h"
 
@@ -69,6 +74,23 @@ void segment_timer_remove(app_base_t *ctx)
     timer_remove(&coupler_of(ctx).segment_timer);
 }
 
+void watch_timer_remove(app_base_t *ctx)
+{
+    timer_remove(&coupler_of(ctx).watch_timer);
+}
+
+/* The close's stop step: a press's calls end within a call time-out; the
+ * timers that would finish it end with the close. */
+void press_join_step(void *cookie)
+{
+    auto &c = coupler_of(static_cast<app_base_t *>(cookie));
+    gdk_threads_enter();
+    rec_coupler_press_t *p = c.press;
+    c.press = NULL;
+    gdk_threads_leave();
+    rec_coupler_press_free(p);
+}
+
 /* A timer of the coupler ends with the program: true (timer cleared)
  * once it closes. */
 bool timer_ends(app_base_t *ctx, guint *timer)
@@ -89,7 +111,9 @@ gboolean rec_coupler_segment_tick(gpointer data)
         return FALSE;
     const int len = item_seg_length[c.item_seg_len_idx];
     const double now = segment_clock();
-    if (rec_coupler_segment_due(c.segment_timer_spent, c.segment_timer_start, now, len)) {
+    /* A cut due while a press is in flight waits for the next tick. */
+    if (!c.press &&
+        rec_coupler_segment_due(c.segment_timer_spent, c.segment_timer_start, now, len)) {
         g_warning("%s: ROTATION SEG %d\n", __func__, len);
         rec_coupler_next(ctx);
         c.segment_timer_spent = 0;
@@ -181,7 +205,7 @@ int rec_coupler_init(app_base_t *ctx)
     for (const auto &b : clicks)
         if (b.button)
             g_signal_connect(b.button, "clicked", b.handler, ctx);
-    return 0;
+    return instance_stop_step_add(app, press_join_step, ctx);
 }
 
 int rec_coupler_release(app_base_t *ctx)
@@ -189,9 +213,152 @@ int rec_coupler_release(app_base_t *ctx)
     auto &c = coupler_of(ctx);
     segment_timer_remove(ctx);
     timer_remove(&c.stop_timer);
+    watch_timer_remove(ctx);
+    rec_coupler_press_free(c.press); /* none left after the close's stop step */
+    c.press = NULL;
     if (c.lib_dialog_ctx)
         library_ui_select_item_dialog_destroy(&c.lib_dialog_ctx);
     return 0;
+}
+
+namespace {
+
+std::string channel_line(app_base_t *ch, const std::string &text)
+{
+    return ingest_channel_name(ch) + ": " + text + "\n";
+}
+
+int pause_call(app_base_t *ch, int flag, std::string *why)
+{
+    return crashrecord_pause_send(ch, flag, why);
+}
+
+int next_call(app_base_t *ch, int, std::string *why)
+{
+    return crashrecord_next_send(ch, 1, why);
+}
+
+int cue_call(app_base_t *ch, int tc, std::string *why)
+{
+    return crashrecord_cue_send(ch, tc, why);
+}
+
+/* A press once every call is back: the panels of the channels that
+ * followed show it, and those that did not are named. */
+void press_finish(app_base_t *ctx)
+{
+    auto &c = coupler_of(ctx);
+    rec_coupler_press_t *p = c.press;
+    if (!p || !rec_coupler_press_done(p))
+        return;
+    c.press = NULL;
+    for (int i = 0; i < p->count; i++) {
+        if (p->ch[i].r)
+            continue;
+        if (p->call == pause_call)
+            crashrecord_pause_shown(p->ch[i].ch, p->arg);
+        if (p->call == cue_call) {
+            crashrecord_cue_shown(p->ch[i].ch);
+            c.cued_mask |= 1u << p->ch[i].ch->idx;
+        }
+    }
+    const std::string lines = rec_coupler_press_lines(p);
+    rec_coupler_press_free(p); /* every thread is back: no wait */
+    ui_rec_coupler_press_busy(ctx, false);
+    if (!lines.empty())
+        ui_rec_coupler_tell(ctx, lines.c_str());
+}
+
+/* Sends call to the channels of mask (by default the started ones) side
+ * by side; false (nothing sent) while an earlier press is in flight. */
+bool press_start(app_base_t *ctx, rec_coupler_call_t call, int arg, unsigned mask = 0)
+{
+    auto &c = coupler_of(ctx);
+    if (c.press)
+        return false;
+    if (!mask)
+        mask = c.started_mask;
+    app_base_t *chs[INSTANCE_APPS_SLOTS];
+    int n = 0;
+    each_channel(ctx, false, [&](app_base_t *ch) {
+        if (mask & (1u << ch->idx))
+            chs[n++] = ch;
+    });
+    if (!n)
+        return false;
+    c.press = rec_coupler_press_start(chs, n, call, arg);
+    ui_rec_coupler_press_busy(ctx, true);
+    return true;
+}
+
+/* The words of a watched channel that has ended: one that never went past
+ * its cue did not start. */
+std::string ended_text(app_base_t *ch)
+{
+    return ch->srv_rec_state == CHANNEL_REC_CUED
+               ? _("did not start recording: the channel stays cued.")
+               : _("has stopped recording: its recording is named; the others go on.");
+}
+
+} // namespace
+
+gboolean rec_coupler_watch_tick(gpointer data)
+{
+    app_base_t *ctx = static_cast<app_base_t *>(data);
+    auto &c = coupler_of(ctx);
+    if (timer_ends(ctx, &c.watch_timer))
+        return FALSE;
+    press_finish(ctx);
+    std::string lines;
+    bool recording = false, paused = false;
+    each_channel(ctx, false, [&](app_base_t *ch) {
+        const unsigned bit = 1u << ch->idx;
+        if (!(c.started_mask & bit))
+            return;
+        if (ch->runtime.f_start_done == 1) {
+            ch->runtime.f_start_done = 2; /* told once */
+            char text[512];
+            if (ch->runtime.start_kind == SRV_RESULT_REFUSED) {
+                snprintf(text, sizeof(text), "%s was refused by the server (%d).",
+                         _("The record start"), ch->runtime.start_r.load());
+                lines += channel_line(ch, text);
+            } else if (ch->runtime.start_kind == SRV_RESULT_UNANSWERED) {
+                lines += channel_line(
+                    ch, _("The server did not answer the record start: it may have been carried "
+                          "out all the same; it is watched and named once it shows recording."));
+            }
+        }
+        if (ch->runtime.f_running) {
+            recording |= ch->srv_rec_state == CHANNEL_REC_RECORDING;
+            paused |= ch->srv_rec_state == CHANNEL_REC_PAUSED;
+            return;
+        }
+        c.started_mask &= ~bit;
+        if (ch->runtime.start_kind != SRV_RESULT_REFUSED || ch->runtime.f_start_done != 2)
+            lines += ingest_channel_name(ch) + " " + ended_text(ch) + "\n";
+    });
+    if (!lines.empty())
+        ui_rec_coupler_tell(ctx, lines.c_str());
+    if (c.started_mask) {
+        ui_rec_coupler_show_channels(ctx, recording, paused);
+        return TRUE;
+    }
+    if (c.press)
+        return TRUE; /* its calls come back first */
+    if (!c.f_started) { /* the cue is back */
+        ui_rec_coupler_show_state(ctx, c.cued_mask ? REC_COUPLER_CUED : REC_COUPLER_IDLE);
+        c.watch_timer = 0;
+        return FALSE;
+    }
+    /* None is watched any more: those still cued may be started again. */
+    bool cued = false;
+    each_channel(ctx, true, [&](app_base_t *ch) { cued |= ch->srv_rec_state == CHANNEL_REC_CUED; });
+    segment_timer_remove(ctx);
+    if (!cued)
+        c.cued_mask = 0;
+    ui_rec_coupler_show_state(ctx, cued ? REC_COUPLER_CUED : REC_COUPLER_IDLE);
+    c.watch_timer = 0;
+    return FALSE;
 }
 
 int rec_coupler_cue(app_base_t *ctx)
@@ -211,54 +378,83 @@ int rec_coupler_cue(app_base_t *ctx)
     const std::string path = gtk_entry_get_text(GTK_ENTRY(c.path_value));
     const std::string id = gtk_entry_get_text(GTK_ENTRY(c.item_value));
     c.cued_mask = 0;
+    unsigned mask = 0;
+    std::string lines;
     each_channel(ctx, false, [&](app_base_t *ch) {
         char name[260];
         if (rec_coupler_channel_name(path.c_str(), (char)('A' + ch->idx), id.c_str(), name,
                                      sizeof(name))) {
             fprintf(stderr, "%s: name too long for channel %d\n", __func__, ch->idx);
+            lines += channel_line(ch, _("The record cue was not sent: its name is too long."));
             return;
         }
-        if (crashrecord_cue(ch, tc, name, 1) == 0)
-            c.cued_mask |= 1u << ch->idx;
+        if (crashrecord_cue_prepare(ch, name, 1) == 0)
+            mask |= 1u << ch->idx;
+        else
+            lines += channel_line(ch, _("The record cue was not sent: the channel is busy."));
     });
-    if (!c.cued_mask)
+    if (!lines.empty())
+        ui_rec_coupler_tell(ctx, lines.c_str());
+    /* The names' lookups and the cues go side by side; the coupler shows
+     * cued once they are back (rec_coupler_watch_tick). */
+    if (!mask || !press_start(ctx, cue_call, tc, mask))
         return -1;
 
     c.item_seg_len_idx = gtk_combo_box_get_active(GTK_COMBO_BOX(c.item_seg_len));
     if (c.item_seg_len_idx < 0 || c.item_seg_len_idx >= REC_COUPLER_SEG_LENGTHS)
         c.item_seg_len_idx = 0;
-    ui_rec_coupler_show_state(ctx, REC_COUPLER_CUED);
+    c.f_started = false;
+    ui_rec_coupler_show_state(ctx, REC_COUPLER_STOPPING);
+    watch_timer_remove(ctx);
+    c.watch_timer = gdk_threads_add_timeout(REC_COUPLER_STOP_TICK_MS, rec_coupler_watch_tick, ctx);
     return 0;
 }
 
 void rec_coupler_start(app_base_t *ctx)
 {
     auto &c = coupler_of(ctx);
-    each_channel(ctx, true, [](app_base_t *ch) { crashrecord_cont(ch); });
-    ui_rec_coupler_show_state(ctx, REC_COUPLER_RECORDING);
+    if (c.press)
+        return;
+    std::string lines;
+    /* Each channel's watch thread sends its own start: side by side, and
+     * one whose answer is lost is watched all the same. */
+    each_channel(ctx, true, [&](app_base_t *ch) {
+        int r = crashrecord_start(ch);
+        if (r == 0)
+            c.started_mask |= 1u << ch->idx;
+        else
+            lines += channel_line(ch, _("The record start was not sent: the channel is busy."));
+    });
+    if (!lines.empty())
+        ui_rec_coupler_tell(ctx, lines.c_str());
+    if (!c.started_mask)
+        return;
+    c.f_started = true;
+    ui_rec_coupler_show_channels(ctx, false, false);
     c.segment_timer_spent = 0;
     segment_timer_start(ctx);
+    watch_timer_remove(ctx);
+    c.watch_timer = gdk_threads_add_timeout(REC_COUPLER_STOP_TICK_MS, rec_coupler_watch_tick, ctx);
 }
 
 void rec_coupler_pause(app_base_t *ctx)
 {
     auto &c = coupler_of(ctx);
+    if (!press_start(ctx, pause_call, 1))
+        return;
     c.segment_timer_spent += segment_clock() - c.segment_timer_start;
     segment_timer_remove(ctx);
-    each_channel(ctx, true, [](app_base_t *ch) { crashrecord_pause(ch, 1); });
-    ui_rec_coupler_show_state(ctx, REC_COUPLER_PAUSED);
 }
 
 void rec_coupler_resume(app_base_t *ctx)
 {
-    segment_timer_start(ctx);
-    each_channel(ctx, true, [](app_base_t *ch) { crashrecord_pause(ch, 0); });
-    ui_rec_coupler_show_state(ctx, REC_COUPLER_RECORDING);
+    if (press_start(ctx, pause_call, 0))
+        segment_timer_start(ctx);
 }
 
 void rec_coupler_next(app_base_t *ctx)
 {
-    each_channel(ctx, true, [](app_base_t *ch) { crashrecord_next(ch, 1); });
+    (void)press_start(ctx, next_call, 0); /* refused while one is in flight: the buttons say so */
 }
 
 gboolean rec_coupler_stop_tick(gpointer data)
@@ -267,6 +463,7 @@ gboolean rec_coupler_stop_tick(gpointer data)
     auto &c = coupler_of(ctx);
     if (timer_ends(ctx, &c.stop_timer))
         return FALSE;
+    press_finish(ctx);
     unsigned unconfirmed = 0;
     std::string names;
     each_channel(ctx, false, [&](app_base_t *ch) {
@@ -283,16 +480,14 @@ gboolean rec_coupler_stop_tick(gpointer data)
             return;
         if (ch->runtime.f_stop_unconfirmed || !veltrox_server_answering(ch->srv.ctx.url)) {
             unconfirmed |= bit;
-            char name[16];
-            snprintf(name, sizeof(name), "Channel %c", 'A' + ch->idx);
-            names += (names.empty() ? "" : ", ") + std::string(name);
+            names += (names.empty() ? "" : ", ") + ingest_channel_name(ch);
         }
     });
     if (unconfirmed & ~c.named_mask) {
         c.named_mask |= unconfirmed;
         ui_rec_coupler_tell_unconfirmed(ctx, names.c_str());
     }
-    if (c.stop_mask & ~c.named_mask)
+    if ((c.stop_mask & ~c.named_mask) || c.press)
         return TRUE;
     c.stop_timer = 0;
     ui_rec_coupler_show_state(ctx, REC_COUPLER_IDLE);
@@ -304,6 +499,9 @@ void rec_coupler_stop(app_base_t *ctx)
     fprintf(stderr, "%s: ctx=%p\n", __func__, (void *)ctx);
     auto &c = coupler_of(ctx);
     segment_timer_remove(ctx);
+    watch_timer_remove(ctx);
+    c.started_mask = 0;
+    c.f_started = false;
     /* Each channel is stopped by a worker of its own, side by side: the
      * window waits for none, and a silent one holds up no other. */
     c.stop_mask = 0;

@@ -10,12 +10,18 @@
  *       ^                                  \______ stop ______/   |
  *       +--- stopping <-------------------------------------stop+
  *
- * Only the channels that took the cue are started, paused, resumed and
- * cut; stop ends every ingest channel, each on a worker of its own (the
- * window waits for no server): stopping lasts until every channel's stop
- * is confirmed or the channel is named to the operator as not confirming
- * it (its server silent, or refusing), whose stop is sent on regardless.
- * GTK thread, GDK lock held. */
+ * Only the channels that took the cue are started; only those started and
+ * not ended since are paused, resumed and cut. Each press goes to the
+ * channels side by side (ingest/rec_coupler_press.h), the window waiting
+ * for none; a channel that refused or did not answer is named with the
+ * server's answer, and the others go on. Once started, what the coupler
+ * shows is what the channels' own statuses say: pause and next while any
+ * records, unpause while any is paused; a channel that ends on its own is
+ * named. Stop ends every ingest channel, each on a worker of its own:
+ * stopping lasts until every channel's stop is confirmed or the channel is
+ * named to the operator as not confirming it (its server silent, or
+ * refusing), whose stop is sent on regardless. GTK thread, GDK lock
+ * held. */
 
 #include "ingest/instance.h"
 
@@ -32,16 +38,19 @@ enum rec_coupler_states {
     REC_COUPLER_STOPPING, /* stop alone shown, inputs insensitive */
 };
 
-/* How often stopping looks at the channels' stops. */
+/* How often stopping looks at the channels' stops, and the started
+ * coupler at its channels. */
 #define REC_COUPLER_STOP_TICK_MS 100
 
-/* The custom timecode "10:00:00:00" and the library path dialog; the
- * release removes the segment timer and the dialog. */
+/* The custom timecode "10:00:00:00", the library path dialog and the
+ * close's stop step that joins a press's calls; the release removes the
+ * timers and the dialog. */
 int rec_coupler_init(app_base_t *ctx);
 int rec_coupler_release(app_base_t *ctx);
 
-/* The button actions. Cue: 0; -12 when the capacity warning refused; -1
- * when the operator declined or no channel took the cue. */
+/* The button actions. Cue: 0 once the cues are sent (the coupler shows
+ * cued when any channel took its cue); -12 when the capacity warning
+ * refused; -1 when the operator declined or no channel could be sent it. */
 int rec_coupler_cue(app_base_t *ctx);
 void rec_coupler_start(app_base_t *ctx);
 void rec_coupler_pause(app_base_t *ctx);
@@ -63,6 +72,13 @@ bool rec_coupler_segment_due(double spent, double start, double now, int len);
  * channel once the chosen length of recorded time is over. TRUE while the
  * program runs. */
 gboolean rec_coupler_segment_tick(gpointer data);
+
+/* The started coupler's tick (data: the coupler): finishes a press whose
+ * calls are back, tells each start not done and each channel ended on its
+ * own, and shows the buttons the channels' states call for; idle (or cued,
+ * while channels are still cued) once no started channel is left. TRUE
+ * while it goes on. */
+gboolean rec_coupler_watch_tick(gpointer data);
 
 /* Stopping's tick (data: the coupler): names the channels whose stop is
  * not confirmed, once each, and shows idle when none is left unsettled.

@@ -10,6 +10,7 @@
 #include "common/timecode.h"
 #include "common/typed_number.h"
 #include "common/ui_dlg.h"
+#include "ingest/channel_rec_state.h"
 #include "ingest/crashrecord.h"
 #include "ingest/ingest_stop.h"
 #include "ingest/ui_srv.h"
@@ -28,6 +29,9 @@ app_base_t *sub_app(gpointer data)
 void keep_status(srv_t *srv, veltrox_status_t *status, void *cookie, int f_new)
 {
     sub_app(cookie)->srv_status_last = status->status;
+    /* A poll without an answer tells nothing of the recording. */
+    if (status->result >= 0)
+        sub_app(cookie)->srv_rec_state = channel_rec_state(status);
 }
 
 /* The start timecode of a record on a custom-timecode channel: the one the

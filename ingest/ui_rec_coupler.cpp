@@ -4,6 +4,7 @@
 #include <stdio.h>
 
 #include <initializer_list>
+#include <string>
 
 #include "common/ui_entry_filter.h"
 #include "common/ui_message_box.h"
@@ -122,24 +123,77 @@ GtkWidget *ui_rec_coupler_create(GtkWidget *parent, app_base_t *ctx)
     return frame;
 }
 
+namespace {
+
+/* A box left open beside the window, one per title: *box while it is up. */
+void box_show(app_base_t *ctx, GtkWidget **box, const char *title, const char *text)
+{
+    fprintf(stderr, "%s\n", text);
+    if (*box) {
+        ui_message_box_set_text(*box, text);
+        gtk_window_present(GTK_WINDOW(*box));
+        return;
+    }
+    *box = ui_message_box_new(GTK_WINDOW(gtk_widget_get_toplevel(ctx->app->window)),
+                              GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE,
+                              text);
+    gtk_window_set_title(GTK_WINDOW(*box), title);
+    g_signal_connect(*box, "response", G_CALLBACK(gtk_widget_destroy), NULL);
+    g_signal_connect(*box, "destroy", G_CALLBACK(gtk_widget_destroyed), box);
+    gtk_widget_show(*box);
+}
+
+GtkWidget *press_box;   /* ui_rec_coupler_tell's */
+std::string press_text; /* its lines while it is up */
+
+void on_press_box_destroy(GtkWidget *, gpointer)
+{
+    press_text.clear();
+}
+
+} // namespace
+
 void ui_rec_coupler_tell_unconfirmed(app_base_t *ctx, const char *names)
 {
     static GtkWidget *box; /* the box while it is up: one at a time */
     char text[300];
     snprintf(text, sizeof(text), _(UI_REC_COUPLER_UNCONFIRMED), names);
-    fprintf(stderr, "%s\n", text);
-    if (box) {
-        ui_message_box_set_text(box, text);
-        gtk_window_present(GTK_WINDOW(box));
-        return;
-    }
-    box = ui_message_box_new(GTK_WINDOW(gtk_widget_get_toplevel(ctx->app->window)),
-                             GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE,
-                             text);
-    gtk_window_set_title(GTK_WINDOW(box), UI_REC_COUPLER_UNCONFIRMED_TITLE);
-    g_signal_connect(box, "response", G_CALLBACK(gtk_widget_destroy), NULL);
-    g_signal_connect(box, "destroy", G_CALLBACK(gtk_widget_destroyed), &box);
-    gtk_widget_show(box);
+    box_show(ctx, &box, UI_REC_COUPLER_UNCONFIRMED_TITLE, text);
+}
+
+void ui_rec_coupler_tell(app_base_t *ctx, const char *lines)
+{
+    const bool up = press_box != NULL;
+    press_text += lines;
+    std::string text = press_text;
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    box_show(ctx, &press_box, UI_REC_COUPLER_TELL_TITLE, text.c_str());
+    if (!up)
+        g_signal_connect(press_box, "destroy", G_CALLBACK(on_press_box_destroy), NULL);
+}
+
+void ui_rec_coupler_show_channels(app_base_t *ctx, bool recording, bool paused)
+{
+    auto &c = coupler_of(ctx);
+    /* Each button set once: a button hidden and shown again would move
+     * under the operator's pointer at every tick. */
+    gtk_widget_show(c.button_stop);
+    gtk_widget_hide(c.button_cue_record);
+    gtk_widget_hide(c.button_cont_record);
+    gtk_widget_set_visible(c.button_pause_record, recording);
+    gtk_widget_set_visible(c.button_next_record, recording);
+    gtk_widget_set_visible(c.button_unpause_record, paused);
+    for (GtkWidget *input : {c.path_value, c.path_browse, c.item_value, c.item_seg_len})
+        gtk_widget_set_sensitive(input, FALSE);
+}
+
+void ui_rec_coupler_press_busy(app_base_t *ctx, bool busy)
+{
+    auto &c = coupler_of(ctx);
+    for (GtkWidget *b : {c.button_cont_record, c.button_pause_record, c.button_unpause_record,
+                         c.button_next_record})
+        gtk_widget_set_sensitive(b, !busy);
 }
 
 void ui_rec_coupler_show_state(app_base_t *ctx, int state)

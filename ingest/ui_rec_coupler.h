@@ -15,6 +15,19 @@ GtkWidget *ui_rec_coupler_create(GtkWidget *parent, app_base_t *ctx);
  * only while idle. */
 void ui_rec_coupler_show_state(app_base_t *ctx, int state);
 
+/* The buttons of the started coupler from its channels' states: pause and
+ * next while any records, unpause while any is paused, stop always. */
+void ui_rec_coupler_show_channels(app_base_t *ctx, bool recording, bool paused);
+
+/* While a press is in flight its buttons take no other. */
+void ui_rec_coupler_press_busy(app_base_t *ctx, bool busy);
+
+/* The channels that did not follow a press, or ended, a line each, in a
+ * box left open beside the window; a box still up takes the new lines
+ * below its own. */
+void ui_rec_coupler_tell(app_base_t *ctx, const char *lines);
+#define UI_REC_COUPLER_TELL_TITLE "Record coupler"
+
 /* Names the channels whose stop is not confirmed ("Channel A, Channel
  * B") in a box left open beside the window; a box still up takes the new
  * text. */

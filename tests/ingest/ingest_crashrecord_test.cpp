@@ -4,6 +4,7 @@
 #include "ingest/ui_srv.h"
 
 #include "client/strl.h"
+#include "client/veltrox_mark.h"
 #include "common/timecode.h"
 #include "platform/platform_mutex.h"
 #include "tests/ingest/ingest_app_fixture.h"
@@ -709,18 +710,29 @@ TEST_F(CrashRecordHangTest, StopPressedDuringAHangIsToldAtOnceAsNotConfirmed)
     EXPECT_TRUE(shows(0, "IDLE")) << status_text(0);
 }
 
-/* Closing the program while the stop is not confirmed: the close's stop
- * step joins the watch thread, which asks nothing, names nothing and
- * deletes nothing. */
-TEST_F(CrashRecordHangTest, CloseWhileTheStopIsUnconfirmedEndsWithoutNaming)
+/* Closing the program while the stop is not confirmed: the close asks
+ * first, naming the channel and the object it records into; closing then
+ * leaves it recording, and the watch thread names nothing and deletes
+ * nothing. */
+TEST_F(CrashRecordHangTest, CloseWhileTheStopIsUnconfirmedAsksThenEndsWithoutNaming)
 {
     ASSERT_NO_FATAL_FAILURE(stop_into_the_hang(false));
     const std::string tmp = curr();
-    gui_close_main_window(app_->window);
+    std::vector<std::string> at_close;
+    answerer_.reset();
+    answerer_.emplace([&](const std::string &text) {
+        at_close.push_back(text);
+        return GTK_RESPONSE_CANCEL;
+    });
+    gui_close_main_window(app_->window, test_ms(30000));
     EXPECT_EQ(app_->f_exit, 2);
     EXPECT_EQ(ctx_->runtime.f_running, 0);
     EXPECT_EQ(ctx_->runtime.idx, -1);
     EXPECT_TRUE(asked_.empty());
+    ASSERT_EQ(at_close.size(), 1u);
+    EXPECT_NE(at_close[0].find("The stop is not confirmed by Channel A [" + tmp + "]"),
+              std::string::npos)
+        << at_close[0];
     sim().resume();
     EXPECT_TRUE(has_item(tmp));
     EXPECT_TRUE(calls("VeltroxLib.LibRenameItem").empty());
@@ -822,13 +834,35 @@ INSTANTIATE_TEST_SUITE_P(Channels, CrashRecordEndings,
 
 /* A record start or a pause the server does not answer may have been
  * carried out: the operator is told so, not that it failed, and the panel
- * keeps its button set. */
-TEST_F(CrashRecordHangTest, UnansweredStartAndPauseAreToldAsOfUnknownOutcome)
+ * keeps its button set. The start is watched all the same: carried out,
+ * the recording shows and is named like any once the server answers; lost,
+ * the channel stays cued and nothing is named. */
+struct unanswered_start {
+    const char *name;
+    bool carried_out;
+};
+
+void PrintTo(const unanswered_start &c, std::ostream *os)
 {
+    *os << c.name;
+}
+
+class CrashRecordUnansweredStart : public CrashRecordHangTest,
+                                   public ::testing::WithParamInterface<unanswered_start> {
+};
+
+TEST_P(CrashRecordUnansweredStart, IsToldAsOfUnknownOutcomeAndWatched)
+{
+    const unanswered_start &c = GetParam();
     ASSERT_NO_FATAL_FAILURE(start_channel());
+    set_last("take07");
     click(button(CTL_BTN_REC));
     ASSERT_TRUE(shows_set(UI_SRV_BTN_CUED));
-    sim().hang();
+    const std::string tmp = curr();
+    if (c.carried_out)
+        sim().hang_after("VeltroxIO.Record");
+    else
+        sim().hang();
     auto start = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
     gui_click(button(CTL_BTN_REC2));
     ASSERT_TRUE(gui_responder_wait(start));
@@ -838,14 +872,37 @@ TEST_F(CrashRecordHangTest, UnansweredStartAndPauseAreToldAsOfUnknownOutcome)
               0u)
         << start->text;
     EXPECT_EQ(button_set(), UI_SRV_BTN_CUED);
-    EXPECT_EQ(ctx_->runtime.idx, -1);
+    EXPECT_EQ(ctx_->runtime.idx, CRASHRECORD_IDX) << "watched until the channel tells";
 
     EXPECT_NE(crashrecord_pause(ctx_, 1), 0);
     EXPECT_EQ(silent_box_text(), "Channel A is not answering");
     silent_box_close();
     EXPECT_EQ(button_set(), UI_SRV_BTN_CUED);
     sim().resume();
+    veltrox_marks_clear();
+
+    if (!c.carried_out) {
+        ASSERT_TRUE(gui_pump_until([&] { return ctx_->runtime.f_running == 0; }, test_ms(10000)));
+        EXPECT_EQ(ctx_->runtime.idx, -1);
+        EXPECT_TRUE(shows_set(UI_SRV_BTN_CUED)) << "the channel stays cued";
+        EXPECT_EQ(sim().lock()->channel.status, -1);
+        EXPECT_TRUE(calls("VeltroxIO.Stop").empty());
+        return;
+    }
+    ASSERT_TRUE(shows_set(UI_SRV_BTN_RECORDING));
+    auto naming = gui_respond_to_next_dialog({}, GTK_RESPONSE_ACCEPT);
+    ASSERT_TRUE(stop_and_wait_idle());
+    EXPECT_TRUE(naming->answered);
+    EXPECT_TRUE(has_item("/take08"));
+    EXPECT_FALSE(has_item(tmp));
 }
+
+INSTANTIATE_TEST_SUITE_P(Starts, CrashRecordUnansweredStart,
+                         ::testing::Values(unanswered_start{"Lost", false},
+                                           unanswered_start{"CarriedOutAnswerLost", true}),
+                         [](const ::testing::TestParamInfo<unanswered_start> &i) {
+                             return std::string(i.param.name);
+                         });
 
 /* What refuses a cue, and what the operator is told. */
 TEST_F(CrashRecordTest, RefusalsAndFailuresReachTheCaller)

@@ -11,6 +11,7 @@
 #include "tests/support/screen_probe.h"
 #include "tests/support/call_timeout.h"
 #include "tests/support/stall_meter.h"
+#include "tests/support/stderr_capture.h"
 #include "tests/support/test_time.h"
 
 #include <gtest/gtest.h>
@@ -98,8 +99,8 @@ protected:
         gtk_entry_set_text(GTK_ENTRY(c().path_value), "/path");
     }
 
-    decltype(app_ctx_t::coupler) &c() { return app_->apps_ctx[2].coupler; }
-    app_base_t *coupler() { return sub_app(2); }
+    decltype(app_ctx_t::coupler) &c() { return app_->apps_ctx[app_->apps_count - 1].coupler; }
+    app_base_t *coupler() { return sub_app(app_->apps_count - 1); }
     sim::server &sim_of(int i) { return i ? sim_b_ : sim(); }
 
     /* Which of the six buttons show, in the panel's order. */
@@ -118,6 +119,19 @@ protected:
                gtk_widget_get_sensitive(c().item_seg_len) && gtk_widget_get_sensitive(c().path_browse);
     }
 
+    /* The coupler follows its channels' statuses: it comes to show v. */
+    bool comes_to_show(const std::vector<bool> &v)
+    {
+        if (!gui_pump_until([&] { return shown() == v; }, test_ms(5000)))
+            return false;
+        gui_drain(); /* laid out anew before any click on the buttons */
+        return true;
+    }
+    bool calls_reach(int i, const char *method, size_t n)
+    {
+        return gui_pump_until([&] { return sim_of(i).calls(method).size() >= n; }, test_ms(5000));
+    }
+
     bool has_item(int i, const std::string &full)
     {
         return sim_of(i).lock()->library.find_item(full) != nullptr;
@@ -130,16 +144,38 @@ protected:
         click(c().button_stop);
         return gui_pump_until(
             [&] {
-                return !sub_app(0)->runtime.f_running && !sub_app(1)->runtime.f_running &&
-                       shown() == idle;
+                for (int i = 0; i < app_->apps_count - 1; i++)
+                    if (sub_app(i)->runtime.f_running)
+                        return false;
+                return shown() == idle;
             },
             10000);
+    }
+
+    std::string curr(int i)
+    {
+        platform_lock_guard guard(&sub_app(i)->lock);
+        return sub_app(i)->runtime.curr;
+    }
+    /* The coupler's box of channels that did not follow, once it is up. */
+    std::string told()
+    {
+        gui_pump_until([] { return !box_text(UI_REC_COUPLER_TELL_TITLE).empty(); }, test_ms(15000));
+        return box_text(UI_REC_COUPLER_TELL_TITLE);
+    }
+    void cue_and_start()
+    {
+        click(c().button_cue_record);
+        ASSERT_TRUE(comes_to_show(cued));
+        click(c().button_cont_record);
+        ASSERT_TRUE(comes_to_show(recording));
     }
 
     const std::vector<bool> idle = {true, true, false, false, false, false},
                             cued = {true, false, false, false, true, false},
                             recording = {true, false, false, true, false, true},
-                            paused = {true, false, true, false, false, false};
+                            paused = {true, false, true, false, false, false},
+                            mixed = {true, false, true, true, false, true};
     sim::server sim_b_;
 };
 
@@ -151,7 +187,7 @@ TEST_F(RecCouplerTest, CueAllNamesEveryChannelAndStartsWithTheCustomTimecode)
     EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(c().item_value)), "FOOBAR");
 
     click(c().button_cue_record); /* no custom source: no question */
-    ASSERT_EQ(shown(), cued);
+    ASSERT_TRUE(comes_to_show(cued));
     EXPECT_FALSE(inputs_sensitive());
     for (int i = 0; i < 2; i++) {
         SCOPED_TRACE(i);
@@ -167,7 +203,7 @@ TEST_F(RecCouplerTest, CueAllNamesEveryChannelAndStartsWithTheCustomTimecode)
     }
 
     click(c().button_cont_record);
-    EXPECT_EQ(shown(), recording);
+    EXPECT_TRUE(comes_to_show(recording));
     for (int i = 0; i < 2; i++) {
         EXPECT_EQ(sim_of(i).calls("VeltroxIO.Record").size(), 1u) << i;
         EXPECT_EQ(sub_app(i)->runtime.idx, CRASHRECORD_IDX) << i;
@@ -194,7 +230,7 @@ TEST_F(RecCouplerTest, OneCustomSourceAsksOnceAndHandsTheTimecodeToAll)
     ASSERT_TRUE(gui_responder_wait(asked));
     EXPECT_EQ(asked->title, UI_CRASHRECORD_TC_QUESTION);
     EXPECT_EQ(proposal, "10:00:00:00");
-    ASSERT_EQ(shown(), cued);
+    ASSERT_TRUE(comes_to_show(cued));
     EXPECT_STREQ(c().custom_tc, "11:00:00:00");
     for (int i = 0; i < 2; i++) {
         SCOPED_TRACE(i);
@@ -212,28 +248,31 @@ TEST_F(RecCouplerTest, RotationCountsRecordedTimeOnly)
     ASSERT_NO_FATAL_FAILURE(start_coupler());
     gtk_combo_box_set_active(GTK_COMBO_BOX(c().item_seg_len), 2);
     click(c().button_cue_record);
-    ASSERT_EQ(shown(), cued);
+    ASSERT_TRUE(comes_to_show(cued));
     click(c().button_cont_record);
-    ASSERT_EQ(shown(), recording);
+    ASSERT_TRUE(comes_to_show(recording));
     EXPECT_NE(c().segment_timer, 0u);
     auto nexts = [&](int i) { return sim_of(i).calls("VeltroxIO.RecordNext").size(); };
+    auto press_back = [&] { return gui_pump_until([&] { return !c().press; }, test_ms(5000)); };
 
     fake_now += 59;
     rec_coupler_segment_tick(coupler());
     click(c().button_pause_record);
-    ASSERT_EQ(shown(), paused);
     EXPECT_EQ(c().segment_timer, 0u);
+    ASSERT_TRUE(comes_to_show(paused));
     EXPECT_EQ(sim().lock()->channel.rec_paused, 1);
     fake_now += 600; /* paused: not counted */
     click(c().button_unpause_record);
-    ASSERT_EQ(shown(), recording);
+    ASSERT_TRUE(comes_to_show(recording));
     EXPECT_EQ(sim_b_.lock()->channel.rec_paused, 0);
+    ASSERT_TRUE(press_back());
     fake_now += 1;
     rec_coupler_segment_tick(coupler());
     EXPECT_EQ(nexts(0) + nexts(1), 0u);
 
     fake_now += 1; /* 61 s recorded */
     rec_coupler_segment_tick(coupler());
+    ASSERT_TRUE(press_back());
     EXPECT_EQ(nexts(0), 1u);
     EXPECT_EQ(nexts(1), 1u);
     EXPECT_TRUE(has_item(0, "/path/chA-FOOBAR-00"));
@@ -244,10 +283,11 @@ TEST_F(RecCouplerTest, RotationCountsRecordedTimeOnly)
     /* The real timer runs on the same clock. */
     fake_now += 61;
     ASSERT_TRUE(gui_pump_until([&] { return nexts(0) == 2 && nexts(1) == 2; }, 5000));
+    ASSERT_TRUE(press_back());
     EXPECT_TRUE(has_item(1, "/path/chB-FOOBAR-01"));
 
     click(c().button_pause_record);
-    ASSERT_EQ(shown(), paused);
+    ASSERT_TRUE(comes_to_show(paused));
     ASSERT_TRUE(stop_all());
     EXPECT_EQ(shown(), idle);
     EXPECT_TRUE(has_item(0, "/path/chA-FOOBAR-02"));
@@ -259,12 +299,12 @@ TEST_F(RecCouplerTest, ChannelRefusingItsCueIsNotStarted)
 {
     ASSERT_NO_FATAL_FAILURE(start_coupler());
     sim_b_.reply_with("VeltroxIO.CueRecordWithData", sim::st({{"result", sim::i4(-5)}}));
-    auto told = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
     click(c().button_cue_record);
-    ASSERT_TRUE(gui_responder_wait(told));
-    EXPECT_NE(told->text.find("Failed to cue record"), std::string::npos);
-    ASSERT_EQ(shown(), cued);
+    ASSERT_TRUE(comes_to_show(cued));
+    EXPECT_EQ(told(), "Channel B: The record cue was refused by the server (-5: Input/output error).");
+    EXPECT_EQ(c().cued_mask, 1u);
     click(c().button_cont_record);
+    ASSERT_TRUE(calls_reach(0, "VeltroxIO.Record", 1));
     EXPECT_EQ(sim().calls("VeltroxIO.Record").size(), 1u);
     EXPECT_EQ(sim_b_.calls("VeltroxIO.Record").size(), 0u);
     EXPECT_EQ(sub_app(1)->runtime.idx, -1);
@@ -310,7 +350,7 @@ TEST_F(RecCouplerTest, ScreenshotShowsTheCouplerBelowTheChannels)
 {
     ASSERT_NO_FATAL_FAILURE(start_coupler());
     click(c().button_cue_record);
-    ASSERT_EQ(shown(), cued);
+    ASSERT_TRUE(comes_to_show(cued));
     ASSERT_TRUE(shows(0, "CUE RECORD"));
     ASSERT_TRUE(shows(1, "CUE RECORD"));
     GtkAllocation a, panel_a;
@@ -355,9 +395,9 @@ TEST_P(RecCouplerSilentChannel, StopAllStopsTheOthersAndNamesTheSilentOne)
     call_timeout_scope hang_timeout(TEST_HANG_CALL_TIMEOUT_MS);
     ASSERT_NO_FATAL_FAILURE(start_coupler());
     click(c().button_cue_record);
-    ASSERT_EQ(shown(), cued);
+    ASSERT_TRUE(comes_to_show(cued));
     click(c().button_cont_record);
-    ASSERT_EQ(shown(), recording);
+    ASSERT_TRUE(comes_to_show(recording));
     ASSERT_TRUE(shows(1, "RECORDING"));
     if (GetParam().hung)
         sim().hang();
@@ -393,13 +433,222 @@ TEST_P(RecCouplerSilentChannel, StopAllStopsTheOthersAndNamesTheSilentOne)
         ASSERT_TRUE(gui_pump_until([&] { return sub_app(0)->runtime.f_running == 0; }, test_ms(15000)));
         EXPECT_EQ(0, sim().lock()->channel.status);
         EXPECT_TRUE(has_item(0, "/path/chA-FOOBAR-00"));
+        gui_close_main_window(app_->window);
+        return;
     }
-    gui_close_main_window(app_->window);
+    /* A still unconfirmed: the close asks before it leaves A recording. */
+    auto asked = gui_respond_to_next_dialog({}, GTK_RESPONSE_CANCEL, test_ms(15000));
+    gui_close_main_window(app_->window, test_ms(30000));
+    EXPECT_TRUE(asked->answered);
+    EXPECT_NE(asked->text.find("The stop is not confirmed by Channel A [/path/chA-FOOBAR"),
+              std::string::npos)
+        << asked->text;
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstChannel, RecCouplerSilentChannel,
                          ::testing::Values(silent_case{"Hung", true}, silent_case{"Down", false}),
                          [](const ::testing::TestParamInfo<silent_case> &i) {
+                             return std::string(i.param.name);
+                         });
+
+} // namespace
+
+namespace {
+
+/* Three channels recording; channel B refuses one press of the coupler.
+ * The others follow, B is named with the server's answer, and the coupler
+ * shows what each channel's status says. */
+struct refusal_case {
+    const char *name;
+    const char *method;
+    bool paused_first; /* all paused before the press */
+    int press;         /* 0 pause, 1 unpause, 2 next */
+    const char *line;
+    int rec_paused[3]; /* each channel's, after the press */
+    bool mixed;        /* else recording */
+};
+
+void PrintTo(const refusal_case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class RecCouplerRefusal : public RecCouplerTest, public ::testing::WithParamInterface<refusal_case> {
+protected:
+    void SetUp() override
+    {
+        RecCouplerTest::SetUp();
+        ASSERT_TRUE(sim_c_.start());
+        sim_c_.lock()->library.add_folder("/path");
+    }
+    void TearDown() override
+    {
+        RecCouplerTest::TearDown();
+        sim_c_.stop();
+    }
+    sim::server &srv(int i) { return i == 2 ? sim_c_ : sim_of(i); }
+    bool has(int i, const std::string &full) { return srv(i).lock()->library.find_item(full); }
+    GtkWidget *press_button(int press)
+    {
+        GtkWidget *b[] = {c().button_pause_record, c().button_unpause_record,
+                          c().button_next_record};
+        return b[press];
+    }
+
+    sim::server sim_c_;
+};
+
+TEST_P(RecCouplerRefusal, OthersFollowTheRefusingOneIsNamedAndShownAsItIs)
+{
+    const refusal_case &p = GetParam();
+    ASSERT_NO_FATAL_FAILURE(start({lib(), "--add-ingest=A", io(), "--add-ingest=B",
+                                   "--io=" + sim_b_.hostport(), "--add-ingest=C",
+                                   "--io=" + sim_c_.hostport()}));
+    ASSERT_EQ(app_->apps_count, 4);
+    for (int i = 0; i < 3; i++)
+        ASSERT_TRUE(shows(i, "IDLE"));
+    gtk_entry_set_text(GTK_ENTRY(c().path_value), "/path");
+    ASSERT_NO_FATAL_FAILURE(cue_and_start());
+    const std::string first_b = curr(1);
+    if (p.paused_first) {
+        click(c().button_pause_record);
+        ASSERT_TRUE(comes_to_show(paused));
+    }
+    sim_b_.reply_with(p.method, sim::st({{"result", sim::i4(-5)}}));
+
+    ASSERT_TRUE(gui_pump_until([&] { return !c().press; }, test_ms(5000)));
+    click(press_button(p.press));
+    EXPECT_EQ(told().rfind(p.line, 0), 0u) << told();
+    EXPECT_EQ(count_of(told(), "Channel "), 1) << "A and C followed: " << told();
+    ASSERT_TRUE(comes_to_show(p.mixed ? mixed : recording));
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(srv(i).lock()->channel.rec_paused, p.rec_paused[i]) << i;
+    if (p.press == 2) {
+        EXPECT_TRUE(has(0, "/path/chA-FOOBAR-00"));
+        EXPECT_TRUE(has(2, "/path/chC-FOOBAR-00"));
+        EXPECT_FALSE(has(1, "/path/chB-FOOBAR-00"));
+        EXPECT_EQ(curr(1), first_b) << "B records on into its first object";
+    }
+    sim_b_.clear_overrides(p.method);
+    ASSERT_TRUE(stop_all());
+    EXPECT_TRUE(has(1, "/path/chB-FOOBAR-00")) << "B named at the stop";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ChannelB, RecCouplerRefusal,
+    ::testing::Values(
+        refusal_case{"Pause", "VeltroxIO.RecordPause", false, 0,
+                     "Channel B: The record pause was refused by the server (-5", {1, 0, 1}, true},
+        refusal_case{"Unpause", "VeltroxIO.RecordPause", true, 1,
+                     "Channel B: The record unpause was refused by the server (-5", {0, 1, 0},
+                     true},
+        refusal_case{"Next", "VeltroxIO.RecordNext", false, 2,
+                     "Channel B: The record next was refused by the server (-5", {0, 0, 0}, false}),
+    [](const ::testing::TestParamInfo<refusal_case> &i) { return std::string(i.param.name); });
+
+/* B carries out the record start, its answer comes after the call's
+ * time-out: the window waits for it no more than for the others, the
+ * operator is told it may have started, and once B's status shows it
+ * recording it is watched and named like A. */
+TEST_F(RecCouplerTest, StartAnsweredLateIsWatchedAndNamedLikeTheOthers)
+{
+    call_timeout_scope quick(TEST_HANG_CALL_TIMEOUT_MS);
+    ASSERT_NO_FATAL_FAILURE(start_coupler());
+    click(c().button_cue_record);
+    ASSERT_TRUE(comes_to_show(cued));
+    sim_b_.hold("VeltroxIO.Record");
+    stall_meter meter;
+    click(c().button_cont_record);
+    EXPECT_LT(meter.longest_ms(), TEST_HANG_CALL_TIMEOUT_MS) << "the window waited on a server";
+    EXPECT_EQ(told().rfind("Channel B: The server did not answer the record start: it may have "
+                           "been carried out all the same",
+                           0),
+              0u)
+        << told();
+    sim_b_.release("VeltroxIO.Record");
+    ASSERT_TRUE(comes_to_show(recording));
+    ASSERT_TRUE(shows(1, "RECORDING"));
+    EXPECT_EQ(sub_app(1)->runtime.idx, CRASHRECORD_IDX);
+    ASSERT_TRUE(stop_all());
+    EXPECT_TRUE(has_item(0, "/path/chA-FOOBAR-00"));
+    EXPECT_TRUE(has_item(1, "/path/chB-FOOBAR-00"));
+}
+
+/* B's recording ends at the channel itself: B is stopped and named, the
+ * operator is told, and the coupler goes on with A alone. */
+TEST_F(RecCouplerTest, ChannelEndingOnItsOwnIsNamedAndTheOthersGoOn)
+{
+    ASSERT_NO_FATAL_FAILURE(start_coupler());
+    ASSERT_NO_FATAL_FAILURE(cue_and_start());
+    ASSERT_TRUE(shows(1, "RECORDING"));
+    channel_end_recording(*sim_b_.lock());
+    EXPECT_EQ(told(), "Channel B has stopped recording: its recording is named; the others go on.");
+    ASSERT_TRUE(gui_pump_until([&] { return has_item(1, "/path/chB-FOOBAR-00"); }, test_ms(5000)));
+    EXPECT_EQ(c().started_mask, 1u);
+    ASSERT_TRUE(comes_to_show(recording));
+    click(c().button_next_record);
+    ASSERT_TRUE(gui_pump_until([&] { return has_item(0, "/path/chA-FOOBAR-00"); }, test_ms(5000)));
+    EXPECT_EQ(sim_b_.calls("VeltroxIO.RecordNext").size(), 0u) << "B is no longer coupled";
+    ASSERT_TRUE(stop_all());
+    EXPECT_TRUE(has_item(0, "/path/chA-FOOBAR-01"));
+}
+
+/* The program closed while B refuses its stop: it asks before it ends,
+ * naming B and the object B records into. Keep trying: once B stops, its
+ * recording is named like A's; close: B is left recording as it is. */
+struct close_case {
+    const char *name;
+    gint answer;
+};
+
+void PrintTo(const close_case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class RecCouplerClose : public RecCouplerTest, public ::testing::WithParamInterface<close_case> {
+};
+
+TEST_P(RecCouplerClose, AsksBeforeLeavingAChannelRecording)
+{
+    const bool keep = GetParam().answer == GTK_RESPONSE_OK;
+    ASSERT_NO_FATAL_FAILURE(start_coupler());
+    ASSERT_NO_FATAL_FAILURE(cue_and_start());
+    ASSERT_TRUE(shows(1, "RECORDING"));
+    const std::string tmp_b = curr(1);
+    sim_b_.handle("VeltroxIO.Stop", [](sim::world &, const std::vector<sim::value> &) {
+        return sim::reply::status(-5);
+    });
+    auto asked = gui_respond_to_next_dialog(
+        [&](GtkDialog *) {
+            if (!keep)
+                return;
+            /* Stopped at the server itself: the next status confirms it. */
+            auto world = sim_b_.lock();
+            channel_end_recording(*world);
+            world->channel.status = 0;
+        },
+        GetParam().answer, test_ms(15000));
+    gui_close_main_window(app_->window, test_ms(30000));
+    EXPECT_TRUE(asked->answered);
+    EXPECT_NE(asked->text.find("The stop is not confirmed by Channel B [" + tmp_b + "]"),
+              std::string::npos)
+        << asked->text;
+    EXPECT_EQ(app_->f_exit, 2);
+    EXPECT_TRUE(has_item(0, "/path/chA-FOOBAR-00"));
+    if (keep) {
+        EXPECT_TRUE(has_item(1, "/path/chB-FOOBAR-00"));
+        EXPECT_FALSE(has_item(1, tmp_b));
+    } else {
+        EXPECT_TRUE(has_item(1, tmp_b));
+        EXPECT_LT(sim_b_.lock()->channel.status, 0) << "B left recording";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, RecCouplerClose,
+                         ::testing::Values(close_case{"KeepTrying", GTK_RESPONSE_OK},
+                                           close_case{"CloseAndLeaveIt", GTK_RESPONSE_CANCEL}),
+                         [](const ::testing::TestParamInfo<close_case> &i) {
                              return std::string(i.param.name);
                          });
 

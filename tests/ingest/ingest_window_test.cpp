@@ -571,7 +571,8 @@ TEST_F(IngestWindowTest, CloseEndsTheWorkersThenTheStepsThenTheStatusThreads)
     /* Closing: no worker starts any more. */
     EXPECT_EQ(app_worker_start(ctx, probe_worker, &w), -16);
 
-    for (int i = 1; i < INSTANCE_STOP_STEPS_MAX; i++)
+    /* The program's own steps (the record coupler's) hold slots too. */
+    for (int i = app_->stop_steps_cnt; i < INSTANCE_STOP_STEPS_MAX; i++)
         EXPECT_EQ(instance_stop_step_add(app_, record_stop_step, &seen), 0);
     EXPECT_EQ(instance_stop_step_add(app_, record_stop_step, &seen), -28);
 }

@@ -154,8 +154,11 @@ TEST_F(SrvuiRefusedTest, LoopOfAClipNotYetOnTheChannelReachesItOrIsTold)
                 15000));
             sim().clear_overrides("VeltroxIO.PlaylistRepeatClip");
         } else {
-            ASSERT_TRUE(gui_pump_until([&] { return channel_repeat(cookie) >= 2; }, 15000));
-            EXPECT_NE(style(c.slot, "button_loop_item"), 0);
+            ASSERT_TRUE(gui_pump_until(
+                [&] {
+                    return channel_repeat(cookie) >= 2 && style(c.slot, "button_loop_item") != 0;
+                },
+                15000));
         }
     }
 }

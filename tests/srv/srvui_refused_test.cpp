@@ -88,6 +88,8 @@ TEST_F(SrvuiRefusedTest, RefusedPressesAreToldAndTheRowsStayAsTheChannelHoldsThe
     } presses[] = {
         {"unload on air", "VeltroxIO.PlaylistRemove", 0, "button_on_air_paused_item",
          "The unload of c0.mxf was refused by the server (-5: "},
+        {"unload next", "VeltroxIO.PlaylistRemove", 1, "button_unload_item",
+         "The unload of c1.mxf was refused by the server (-5: "},
         {"loop", "VeltroxIO.PlaylistRepeatClip", 0, "button_loop_item",
          "The loop of c0.mxf was refused by the server (-5: "},
         {"green play", "VeltroxIO.PlaylistMove", 1, "button_control",

@@ -189,16 +189,17 @@ static int control_cmd_run_one(instance_t *app)
     if (control_channel_silent(app)) {
         control_tell_silent(app);
     } else {
+        const char *what = cmd->func == (void *)veltrox_play    ? "the play"
+                           : cmd->func == (void *)veltrox_pause ? "the pause"
+                                                                : "the cue";
         pthread_mutex_unlock(&app->lock);
         int r = control_async_cmd_exec(cmd, app->srv.url);
-        /* One the channel gave no answer to is not known done: told. */
-        int silent = r < 0 && veltrox_unanswered();
         if (r < 0)
-            fprintf(stderr, "%s: queued command=%d%s\n", "control_proc", r,
-                    silent ? " (no answer)" : "");
+            fprintf(stderr, "%s: queued command=%d\n", "control_proc", r);
+        /* Refused or without an answer, it is told; the status shows what
+         * the channel does. */
+        control_told(app, r, what);
         pthread_mutex_lock(&app->lock);
-        if (silent)
-            control_tell_silent(app);
     }
     control_async_cmd_release(cmd);
     return 1;
@@ -217,35 +218,37 @@ static int control_wait(instance_t *app)
     return pthread_cond_timedwait(&app->cmd_queue.cond, &app->lock, &until) != ETIMEDOUT;
 }
 
-/* The channel's rest position: stopped, one black frame. 0, or -2 when the
- * library has no "black.png"; a lookup left unanswered gives its own
- * result, the thread's last call. */
-static int control_start_channel(instance_t *app)
+int control_rest_position(instance_t *app, int f_stop)
 {
     char *url = app->srv.url;
-    /* Failures are the call layer's lines: the first fetch shows the channel
-     * as it is, and a silent one is told below. */
-    (void)veltrox_stop(url);
-    (void)veltrox_cue_play(url);
-    (void)veltrox_playlist_loop(url, 0);
-    (void)veltrox_pause(url);
-    veltrox_lib_item_t *item = NULL;
-    int r = veltrox_lib_meta_item(url, (char *)"black.png", &item);
-    if (r < 0 || !item) {
+    if (f_stop) {
+        /* Failures are the call layer's lines: the fetch that follows shows
+         * the channel as it is. */
+        (void)veltrox_stop(url);
+        (void)veltrox_cue_play(url);
+        (void)veltrox_playlist_loop(url, 0);
+        (void)veltrox_pause(url);
+    }
+    if (!app->black_full[0]) {
+        veltrox_lib_item_t *item = NULL;
+        int r = veltrox_lib_meta_item(url, (char *)"black.png", &item);
+        if (r < 0 || !item) {
+            free(item);
+            return srv_result_kind(r) == SRV_RESULT_UNANSWERED ? r : -2;
+        }
+        snprintf(app->black_full, sizeof(app->black_full), "%s", item->full);
         free(item);
-        return srv_result_kind(r) == SRV_RESULT_UNANSWERED ? r : -2;
     }
     char cookie[PLAYLIST_ITEM_COOKIE_SIZE];
     playlist_item_cookie_format(0, cookie);
-    int a = veltrox_playlist_append(url, item->full, 0, 1, (char *)"", (char *)"", cookie);
+    int a = veltrox_playlist_append(url, app->black_full, 0, 1, (char *)"", (char *)"", cookie);
     fprintf(stderr, "%s:%d veltrox_playlist_append([%s], %d, %d, [%s])=%d\n",
-            "control_start_channel", __LINE__, item->full, 0, 1, cookie, a);
-    free(item);
-    return 0;
+            "control_rest_position", __LINE__, app->black_full, 0, 1, cookie, a);
+    return a < 0 ? a : 0;
 }
 
-/* r: control_start_channel's result, right after it. A silent server has
- * not said that black.png is missing. */
+/* r: control_rest_position's result, right after it, with no black.png
+ * known. A silent server has not said that black.png is missing. */
 static void control_show_fatal(instance_t *app, int r)
 {
     const char *title = gettext("NO black.png LIB ITEM");
@@ -270,11 +273,14 @@ static void *control_proc(void *arg)
     app->playlist_srv.app0 = app;
     app->playlist_srv.app1 = app;
 
-    int started = control_start_channel(app);
-    if (started != 0) {
+    /* A refused rest clip is told and tried again by the lazy arranging;
+     * only a library without black.png (or not answering) ends here. */
+    int started = control_rest_position(app, 1);
+    if (started != 0 && !app->black_full[0]) {
         control_show_fatal(app, started);
         exit(0);
     }
+    control_rest_told(app, started);
 
     srv_init(&app->srv);
     if (f_preview)

@@ -61,4 +61,15 @@ int control_channel_silent(instance_t *app);
  * no list or the index lies outside it. Application lock held. */
 const veltrox_io_clip_t *control_current_clip(instance_t *app);
 
+/* Whether clip c repeats: as the channel holds it when it is on the
+ * channel's list, else the clip's own flag (taken when it is put there).
+ * Application lock held. */
+int control_clip_loops(instance_t *app, const veltrox_lib_subclip_t *c);
+/* After a call on clip c the channel may not have taken, with the list
+ * read again: the clip's loop flag, or its in point and length, as the
+ * channel holds them (nothing when it is not on the list). Application
+ * lock held. */
+void control_loop_from_channel(instance_t *app, const veltrox_lib_subclip_t *c);
+void control_clip_from_channel(instance_t *app, veltrox_lib_subclip_t *c);
+
 #endif

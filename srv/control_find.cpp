@@ -84,3 +84,42 @@ void control_refresh(instance_t *app)
     control_seq_begin(app);
     control_seq_end(app, 0);
 }
+
+/* The channel's record of clip c, or NULL. */
+static const veltrox_io_clip_t *control_channel_clip(instance_t *app, const veltrox_lib_subclip_t *c)
+{
+    int idx = c ? control_playlist_find(app, c) : -1;
+    return idx >= 0 ? &app->playlist_srv.items[idx] : NULL;
+}
+
+int control_clip_loops(instance_t *app, const veltrox_lib_subclip_t *c)
+{
+    const veltrox_io_clip_t *it = control_channel_clip(app, c);
+    const playlist_item_opts_t *opts = playlist_item_opts(c);
+    return it ? it->repeat >= 2 : opts && opts->f_loop;
+}
+
+void control_loop_from_channel(instance_t *app, const veltrox_lib_subclip_t *c)
+{
+    const veltrox_io_clip_t *it = app->playlist_srv.f_fresh ? control_channel_clip(app, c) : NULL;
+    if (it)
+        playlist_item_opts(c)->f_loop = it->repeat >= 2;
+}
+
+void control_clip_from_channel(instance_t *app, veltrox_lib_subclip_t *c)
+{
+    const veltrox_io_clip_t *it = app->playlist_srv.f_fresh ? control_channel_clip(app, c) : NULL;
+    if (!it)
+        return;
+    c->mark_in = it->in;
+    /* The channel's length counts every pass of a repeating clip. */
+    c->duration = it->repeat >= 2 ? it->dur / it->repeat : it->dur;
+}
+
+int control_rels_holds(instance_t *app, const veltrox_lib_subclip_t *c)
+{
+    for (const auto &rel : app->playlist_rels)
+        if (rel.c == c)
+            return 1;
+    return 0;
+}

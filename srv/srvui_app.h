@@ -17,6 +17,7 @@
 #include <time.h>
 
 #include <atomic>
+#include <string>
 #include <unordered_map>
 
 #define PLAYLIST_RELS_MAX 128
@@ -47,6 +48,9 @@ typedef struct instance_ui_desc {
      * which was therefore not carried out; an idle call like the two
      * above, with &playlist_srv.app1 as data. */
     GSourceFunc channel_silent;
+    /* Shows the words of the channel's answers not done (told), an idle
+     * call with &playlist_srv.app1 as data. */
+    GSourceFunc request_told;
 } instance_ui_t;
 
 struct instance_desc {
@@ -105,7 +109,22 @@ struct instance_desc {
         /* A request of this pass found the channel silent: the rest of the
          * pass is refused without asking it again. Control thread only. */
         int f_refusing;
+        /* After a refused or unanswered call of the lazy arranging: no
+         * call of it before this (monotonic ms), and the window told once
+         * until one is done again. Control thread only. */
+        long long lazy_after_ms;
+        int f_lazy_told;
+        /* The same for putting back a rest clip the channel lost. */
+        long long rest_after_ms;
+        int f_rest_told;
     } cmd_queue;
+
+    /* The control thread's words about calls the channel did not do, one
+     * line per press, waiting for the window (request_told). Under lock. */
+    std::string told;
+    /* The rest clip's full library path, kept from the start so that a
+     * channel that lost it gets it back. Control thread only. */
+    char black_full[INSTANCE_TEXT_SIZE];
 
     pthread_t th_control;
     pthread_t th_thumb;

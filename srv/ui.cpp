@@ -20,6 +20,7 @@
 #include "srv/ui_playlist_rels.h"
 #include "srv/ui_playlist_rows.h"
 #include "srv/ui_silent.h"
+#include "srv/ui_told.h"
 #include "srv/ui_status.h"
 #include "srv/ui_stylish.h"
 
@@ -398,6 +399,7 @@ GtkWidget *ui_create(instance_t *app)
     app->ui.playlist_updated = ui_callback_playlist_updated;
     app->ui.status_updated = ui_callback_status_updated;
     app->ui.channel_silent = ui_silent_callback;
+    app->ui.request_told = ui_told_callback;
 
     gtk_widget_show_all(hbox);
     return window;

@@ -419,7 +419,7 @@ int ui_playlist_item_redraw(instance_t *app, GtkWidget *row, veltrox_lib_subclip
         w->state = state;
     }
     int stop_mode = opts ? opts->stop_mode : 0;
-    ui_button_dumb_set_style(w->loop, opts ? opts->f_loop != 0 : 0);
+    ui_button_dumb_set_style(w->loop, clip ? control_clip_loops(app, clip) : 0);
     ui_button_dumb_set_style(w->cue_mode, opts ? opts->f_cue_always != 0 : 0);
     ui_button_dumb_set_style(w->how_to_stop,
                              stop_mode >= 0 && stop_mode < PLAYLIST_ITEM_BUTTON_HOW2STOP_ ? stop_mode

@@ -34,7 +34,8 @@ void playlist_times(instance_t *app, ui_status_view_t *v)
         const veltrox_lib_subclip_t *c = rel.c;
         if (!c)
             continue;
-        if (playlist_item_opts(c)->f_loop) {
+        /* The channel's repeat, not what was asked of it. */
+        if (control_clip_loops(app, c)) {
             strlcpy(v->playlist_dur, "LOOP", UI_STATUS_TEXT);
             strlcpy(v->playlist_remain, "LOOP", UI_STATUS_TEXT);
             return;
@@ -42,7 +43,7 @@ void playlist_times(instance_t *app, ui_status_view_t *v)
         total += shown_number(c->duration);
         if (f_after_current)
             remain += shown_number(c->duration);
-        else if (control_playlist_find(app, c) == clip_idx)
+        else if (clip_idx >= 0 && control_playlist_find(app, c) == clip_idx)
             f_after_current = 1;
     }
     timecode(total, v->playlist_dur);
@@ -53,8 +54,10 @@ void clip_names(instance_t *app, ui_status_view_t *v)
 {
     const veltrox_status_t &s = app->playlist_srv.status;
     v->current[0] = v->next[0] = 0;
+    /* Only a clip the channel holds is named: one off its list is not on
+     * air, whatever the channel's index says. */
     for (const auto &rel : app->playlist_rels)
-        if (rel.c && control_playlist_find(app, rel.c) == s.clip_idx) {
+        if (rel.c && s.clip_idx >= 0 && control_playlist_find(app, rel.c) == s.clip_idx) {
             strlcpy(v->current, rel.c->parent->name, sizeof(v->current));
             break;
         }

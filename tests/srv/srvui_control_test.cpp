@@ -390,7 +390,7 @@ TEST_F(ControlTest, FailingInsertIsRetriedAtAModestRateAndQuitStaysPrompt)
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     size_t per_second = sim().calls("VeltroxIO.PlaylistInsert").size() - before;
     EXPECT_GE(per_second, 1u);   /* still tried */
-    EXPECT_LE(per_second, 110u); /* once per 10 ms wait at most */
+    EXPECT_LE(per_second, 4u);   /* a refused call waits before it is tried again */
     auto t0 = std::chrono::steady_clock::now();
     quit();
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(test_ms(1500)));
@@ -533,10 +533,11 @@ TEST_F(ControlTest, RequestsMetByAHungChannelAreRefusedNotReplayed)
 namespace {
 
 std::atomic<int> stop_silent_told{0};
+std::atomic<int> stop_result_told{0};
 
 /* Stop parks the channel on the black clip only once it took the pause: a
  * pause it refuses or does not answer leaves the clip where it plays, and
- * one without an answer is told as a silent channel. */
+ * either is told in the words of the request's result. */
 TEST_F(ControlTest, StopIsParkedOnBlackOnlyAfterThePauseIsTaken)
 {
     struct short_calls {
@@ -550,6 +551,10 @@ TEST_F(ControlTest, StopIsParkedOnBlackOnlyAfterThePauseIsTaken)
     stop_silent_told = 0;
     app->ui.channel_silent = [](gpointer) -> gboolean {
         stop_silent_told++;
+        return FALSE;
+    };
+    app->ui.request_told = [](gpointer) -> gboolean {
+        stop_result_told++;
         return FALSE;
     };
     load(2);
@@ -570,20 +575,31 @@ TEST_F(ControlTest, StopIsParkedOnBlackOnlyAfterThePauseIsTaken)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         sim().clear_calls();
+        stop_result_told = 0;
+        {
+            srvui_lock_guard guard(app);
+            app->told.clear();
+        }
         if (c.answered)
             sim().reply_with("VeltroxIO.Pause", sim::st({{"result", sim::i4(-5)}}));
         else
             sim().hang_after("VeltroxIO.Pause");
         request([&] { app->cmd_queue.f_stop = 1; });
         ASSERT_TRUE(sim().wait_calls("VeltroxIO.Pause", 1, 10000));
-        if (!c.answered) {
-            ASSERT_TRUE(wait_for([] {
-                while (g_main_context_iteration(NULL, FALSE))
-                    ;
-                return stop_silent_told.load() > 0;
-            }, 20000)) << "the window is told";
-            sim().resume();
+        ASSERT_TRUE(wait_for([] {
+            while (g_main_context_iteration(NULL, FALSE))
+                ;
+            return stop_result_told.load() > 0;
+        }, 20000)) << "the window is told";
+        {
+            srvui_lock_guard guard(app);
+            EXPECT_NE(app->told.find(c.answered ? "The stop was refused by the server (-5: "
+                                                : "The server did not answer the stop"),
+                      std::string::npos)
+                << app->told;
         }
+        if (!c.answered)
+            sim().resume();
         ASSERT_TRUE(wait_for([&] {
             srvui_lock_guard guard(app);
             return !app->cmd_queue.f_stop && app->playlist_srv.status.result == 0 &&

@@ -91,13 +91,17 @@ TEST_F(RowTest, RedrawTableOfTheFiveStates)
     EXPECT_EQ(style(1, "button_control"), 4);
     EXPECT_EQ(style(1, "button_on_air_paused_item"), 1);
 
-    /* The flags of a clip; an unknown stop mode from a file shows 0. */
+    /* The flags of a clip; an unknown stop mode from a file shows 0. The
+     * loop is the channel's repeat for a clip on its list (slot 2 plays
+     * once there), the clip's own flag for one not yet on it (slot 3). */
     opts(2)->f_loop = 1;
+    opts(3)->f_loop = 1;
     opts(2)->f_cue_always = 1;
     opts(2)->stop_mode = 1;
     opts(3)->stop_mode = 1027;
     redraw();
-    EXPECT_EQ(style(2, "button_loop_item"), 1);
+    EXPECT_EQ(style(2, "button_loop_item"), 0);
+    EXPECT_EQ(style(3, "button_loop_item"), 1);
     EXPECT_EQ(style(2, "button_cue_mode_item"), 1);
     EXPECT_EQ(style(2, "button_how_to_stop_item"), 1);
     EXPECT_EQ(style(3, "button_how_to_stop_item"), 0);

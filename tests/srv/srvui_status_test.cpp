@@ -32,6 +32,20 @@ TEST_F(StatusTest, PlaylistTimesAndLoop)
     v = view();
     EXPECT_STREQ(v.playlist_dur, "LOOP");
     EXPECT_STREQ(v.playlist_remain, "LOOP");
+
+    /* A clip on the channel loops as the channel repeats it, whatever its
+     * flag says. */
+    playlist_item_opts(app->playlist_rels[2].c)->f_loop = 0;
+    const struct {
+        int flag, repeat;
+        const char *shown;
+    } loops[] = {{1, 1, "00:00:33:00"}, {0, 99999, "LOOP"}};
+    for (const auto &l : loops) {
+        SCOPED_TRACE(l.repeat);
+        playlist_item_opts(app->playlist_rels[0].c)->f_loop = l.flag;
+        server_is({{-1, 1}, {0, 250, l.repeat}}, 1);
+        EXPECT_STREQ(view().playlist_dur, l.shown);
+    }
 }
 
 TEST_F(StatusTest, HeaderAndFooterNames)
@@ -53,6 +67,12 @@ TEST_F(StatusTest, HeaderAndFooterNames)
     EXPECT_STREQ(view().next, "");
     server_is({{-1, 1}, {0}}, 0);
     EXPECT_STREQ(view().current, "");
+
+    /* A channel that holds none of the clips, at index -1: none is named. */
+    sim().set_member("VeltroxIO.PlaylistItems", "idx", sim::i4(-1));
+    server_is({{-1, 1}}, 0);
+    EXPECT_STREQ(view().current, "");
+    sim().clear_overrides("VeltroxIO.PlaylistItems");
 }
 
 TEST_F(StatusTest, ClipDisplays)

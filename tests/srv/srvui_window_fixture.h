@@ -52,7 +52,8 @@ protected:
         SimTest::TearDown();
     }
 
-    void start()
+    /* wait_black false: the channel need not take its rest clip. */
+    void start(bool wait_black = true)
     {
         command_line cl("VeltroxSrvUI", {"--io=" + std::string(hostport()), "--title=Channel A"});
         app_ = instance_create(cl.argc(), cl.argv());
@@ -65,8 +66,10 @@ protected:
         instance_lib_dialog_create(app_);
         ASSERT_EQ(playlist_item_thumb_start(app_), 0);
         ASSERT_EQ(control_run(app_), 0);
-        ASSERT_TRUE(gui_pump_until([&] { return cookies() == std::vector<std::string>{black}; },
-                                   10000));
+        if (wait_black) {
+            ASSERT_TRUE(gui_pump_until(
+                [&] { return cookies() == std::vector<std::string>{black}; }, 10000));
+        }
     }
 
     /* Loads clips of media 0..n-1 from a text playlist. */

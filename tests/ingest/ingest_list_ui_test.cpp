@@ -988,3 +988,32 @@ TEST_F(IngestListUi, ItemDialogKeepsLongTimesWhole)
         EXPECT_EQ(dir_.read("saved.tfr"), c.saved.empty() ? c.file : c.saved);
     }
 }
+
+/* The panel's ADD takes its marks as deck times: one past what the deck's
+ * time holds is refused with a box, never stored as another time. */
+TEST_F(IngestListUi, VtrAddRefusesAMarkPastTheDeckTime)
+{
+    const vtr_control_t *ctl = reinterpret_cast<app_ctx_t *>(ctx_)->vtr.ctl;
+    ASSERT_NE(ctl, nullptr);
+    const struct {
+        const char *in, *out, *told;
+    } cases[] = {
+        {"100:00:00:00", "100:00:05:00", "IN takes a time up to 99:59:59:24; 100:00:00:00 is past it."},
+        {"99:00:00:00", "99:99:99:99", "OUT takes a time up to 99:59:59:24; 99:99:99:99 is past it."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.in);
+        gtk_entry_set_text(GTK_ENTRY(ctl->ui[VTR_CONTROL_UI_ENTRY_TAPE]), "TAPE7");
+        gtk_entry_set_text(GTK_ENTRY(ctl->ui[VTR_CONTROL_UI_ENTRY_ID]), "NEWS01");
+        gtk_entry_set_text(GTK_ENTRY(ctl->ui[VTR_CONTROL_UI_ENTRY_MARKIN]), c.in);
+        gtk_entry_set_text(GTK_ENTRY(ctl->ui[VTR_CONTROL_UI_ENTRY_MARKOUT]), c.out);
+        auto box = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
+        ASSERT_NO_FATAL_FAILURE(click(ctl->ui[VTR_CONTROL_UI_BUTTON_ADD]));
+        ASSERT_TRUE(gui_responder_wait(box));
+        EXPECT_EQ(box->title, "Edit item");
+        EXPECT_NE(box->text.find(c.told), std::string::npos) << box->text;
+        gui_drain();
+        EXPECT_EQ(ctx_->reclist.count, 0);
+        EXPECT_FALSE(dialog_visible());
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <sys/time.h>
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -292,6 +293,61 @@ int tc_txt2frames2(const char *src)
     return tc_hmsf2frames(parts[3], parts[2], parts[1], parts[0]);
 }
 
+int tc_txt2frames_whole(const char *src, int *frames)
+{
+    uint64_t groups[4];
+    int n = 0;
+    bool in_group = false;
+    for (const char *p = src; *p; p++) {
+        if (!is_digit(*p)) {
+            if (*p != ':' && *p != ' ' && *p != '\t')
+                return -EINVAL;
+            in_group = false;
+            continue;
+        }
+        if (!in_group) {
+            if (n == 4)
+                return -EINVAL;
+            groups[n++] = 0;
+            in_group = true;
+        }
+        uint64_t v = groups[n - 1] * 10 + (uint64_t)(*p - '0');
+        if (v > (uint64_t)INT_MAX * 100)
+            return -ERANGE;
+        groups[n - 1] = v;
+    }
+    if (n == 0) {
+        *frames = -1;
+        return 0;
+    }
+
+    int64_t parts[4] = {0, 0, 0, 0}; /* ff, ss, mm, hh */
+    int k = 0;
+    for (int i = n - 1; i >= 0; i--) {
+        if (k == 4)
+            return -EINVAL;
+        uint64_t v = groups[i];
+        do {
+            if (k == 3) {
+                parts[k++] = (int64_t)v; /* the hours hold the rest whole */
+                v = 0;
+            } else {
+                parts[k++] = (int64_t)(v % 100);
+                v /= 100;
+            }
+        } while (v && k < 4);
+        if (v)
+            return -EINVAL;
+    }
+    if (parts[3] > INT_MAX)
+        return -ERANGE;
+    int f = tc_hmsf2frames((int)parts[3], (int)parts[2], (int)parts[1], (int)parts[0]);
+    if (f == INT_MAX) /* held at the int's end: past what a count holds */
+        return -ERANGE;
+    *frames = f;
+    return 0;
+}
+
 double tc_frames2sec(int f)
 {
     switch (tc_mode) {
@@ -376,6 +432,11 @@ int tc_frames2bcd(int f)
     for (int part : {hh, mm, ss, ff})
         bcd = (bcd << 8) | (uint32_t)((part / 10) << 4 | part % 10);
     return (int)bcd;
+}
+
+int tc_bcd_frames_max(void)
+{
+    return tc_hmsf2frames(100, 0, 0, 0) - 1;
 }
 
 int tc_test(void)

@@ -39,6 +39,13 @@ bool tc_text_whole(const char *text);
 int tc_tc2hmsf(const char *tc, int *phh, int *pmm, int *pss, int *pff);
 int tc_tc2frames(const char *tc);
 int tc_txt2frames2(const char *src);
+/* The strict reader of a whole typed time, for values that are kept: the
+ * groups fill frames, seconds and minutes as tc_txt2frames2 does, but the
+ * hours take all the digits left, so nothing typed is dropped. 0 with the
+ * count in *frames (-1 for a text without digits: no time), -EINVAL for a
+ * text that is not a time (a character other than digits, colons and
+ * blanks, or more than four parts), -ERANGE for a count an int cannot hold below INT_MAX. */
+int tc_txt2frames_whole(const char *src, int *frames);
 
 double tc_frames2sec(int f);
 int tc_sec2frames(double t);
@@ -53,6 +60,8 @@ double tc_frames2sec_tb(int f, int num, int den);
 char *tc_bcd2txt(int tc_bcd, char *txt);
 int tc_bcd2frames(int tc_bcd);
 int tc_frames2bcd(int f);
+/* The last count a deck's BCD time holds (99:59:59 and the last frame). */
+int tc_bcd_frames_max(void);
 
 int tc_test(void);
 

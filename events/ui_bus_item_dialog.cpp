@@ -8,6 +8,7 @@
 #include "common/name_field.h"
 #include "common/ui_dlg.h"
 #include "common/ui_entry_filter.h"
+#include "common/timecode.h"
 #include "common/ui_text_keep.h"
 #include "common/ui_tools.h"
 #include "events/ui_bus_images.h"
@@ -62,6 +63,13 @@ void attach_field(ui_bus_item_dialog_t *ctx, int row, GtkWidget *field, bool gro
 GtkWidget *make_entry(ui_bus_item_dialog_t *ctx, int idx, int max, const char *text, bool tc)
 {
     GtkWidget *entry = gtk_entry_new();
+    /* A time entry holds any time's text, and a longer stored text is
+     * shown whole: cut, OK would write it back as another value. */
+    if (tc)
+        max = MAX(max, TC_TEXT_MAX - 1);
+    char *shown = ui_text_keep_shown(text, NULL);
+    max = MAX(max, (int)g_utf8_strlen(shown, -1));
+    g_free(shown);
     gtk_entry_set_max_length(GTK_ENTRY(entry), max);
     gtk_entry_set_activates_default(GTK_ENTRY(entry), TRUE);
     /* Set before the timecode filter, which would drop what it does not allow;

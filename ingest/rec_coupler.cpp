@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <libintl.h>
+#include <limits.h>
 #include <stdio.h>
 #include <string.h>
 #include <time.h>
@@ -13,6 +14,7 @@
 #include "common/library/library_ops.h"
 #include "common/library/library_ui_select_item_dialog.h"
 #include "common/timecode.h"
+#include "common/typed_tc.h"
 #include "common/ui_dlg.h"
 #include "common/srv/srv_result.h"
 #include "ingest/app_worker.h"
@@ -144,23 +146,31 @@ void on_browse(GtkButton *, gpointer data)
 }
 
 /* Asks for the common start timecode when any channel records with a
- * custom one, and hands it to every channel's own record button. */
-void custom_tc_question(app_base_t *ctx)
+ * custom one, and hands it to every channel's own record button. False
+ * when the typed time cannot be held whole (told): no channel records
+ * from another time. */
+bool custom_tc_question(app_base_t *ctx)
 {
     auto &c = coupler_of(ctx);
     bool custom = false;
     each_channel(ctx, false, [&](app_base_t *ch) { custom |= ui_crashrecord_custom_tc_src(ch) != 0; });
     if (!custom)
-        return;
+        return true;
     char text[260];
     strlcpy(text, c.custom_tc, sizeof(text));
     if (ui_dialog_input_ex(_(UI_CRASHRECORD_TC_QUESTION), 260, text, sizeof(text), 1)) {
-        char normalised[TC_TEXT_MAX];
-        strlcpy(c.custom_tc, tc_frames2tc(tc_txt2frames2(text), normalised), sizeof(c.custom_tc));
+        char normalised[TC_TEXT_MAX], msg[256];
+        int frames;
+        if (typed_tc("CUSTOM TC", text, INT_MAX, &frames, msg, sizeof(msg))) {
+            ui_show_error(ctx->app->window, _(UI_CRASHRECORD_TC_QUESTION), msg);
+            return false;
+        }
+        strlcpy(c.custom_tc, tc_frames2tc(frames, normalised), sizeof(c.custom_tc));
     }
     each_channel(ctx, false, [&](app_base_t *ch) {
         strlcpy(ch->custom_tc_override, c.custom_tc, sizeof(ch->custom_tc_override));
     });
+    return true;
 }
 
 } // namespace
@@ -373,8 +383,13 @@ int rec_coupler_cue(app_base_t *ctx)
     if (busy && !ui_dialog_ok_cancel(_("One of server in non-IDLE state, continue?")))
         return -1;
 
-    custom_tc_question(ctx);
-    const int tc = tc_txt2frames2(c.custom_tc);
+    if (!custom_tc_question(ctx))
+        return -1;
+    int tc = -1;
+    char msg[256];
+    /* Normalised when it was typed: read whole, as stored. */
+    if (typed_tc("CUSTOM TC", c.custom_tc, INT_MAX, &tc, msg, sizeof(msg)))
+        tc = -1;
     const std::string path = gtk_entry_get_text(GTK_ENTRY(c.path_value));
     const std::string id = gtk_entry_get_text(GTK_ENTRY(c.item_value));
     c.cued_mask = 0;

@@ -11,6 +11,8 @@
 #include "common/library/library_ui.h"
 #include "common/settings/settings_dialog.h"
 #include "common/timecode.h"
+#include "common/typed_tc.h"
+#include "common/ui_dlg.h"
 #include "common/ui_lcd_images/ui_lcd_images.h"
 #include "common/ui_tools.h"
 #include "common/veltrox_io_preview/veltrox_io_preview.h"
@@ -230,8 +232,17 @@ void ui_ingest_vtr_control_button_add(GtkButton *button, gpointer data)
                              sizeof(item.tape)) ||
         !ui_ingest_take_id(window, text(VTR_CONTROL_UI_ENTRY_ID), item.id, sizeof(item.id)))
         return;
-    item.in = tc_txt2frames2(text(VTR_CONTROL_UI_ENTRY_MARKIN));
-    const int out = tc_txt2frames2(text(VTR_CONTROL_UI_ENTRY_MARKOUT));
+    /* The marks are deck times: one the deck's time cannot hold would be
+     * recorded from another place on the tape. */
+    int out = -1;
+    char msg[256];
+    if (typed_tc("IN", text(VTR_CONTROL_UI_ENTRY_MARKIN), tc_bcd_frames_max(), &item.in, msg,
+                 sizeof(msg)) ||
+        typed_tc("OUT", text(VTR_CONTROL_UI_ENTRY_MARKOUT), tc_bcd_frames_max(), &out, msg,
+                 sizeof(msg))) {
+        ui_show_error(window, _("Edit item"), msg);
+        return;
+    }
     if (!ui_ingest_out_after_in(window, item.in, out))
         return;
     item.dur = out >= 0 && item.in >= 0 ? out - item.in + 1 : -1;

@@ -8,6 +8,7 @@
 #include "client/strl.h"
 #include "client/veltrox_settings.h"
 #include "common/timecode.h"
+#include "common/typed_tc.h"
 #include "common/typed_number.h"
 #include "common/ui_dlg.h"
 #include "ingest/channel_rec_state.h"
@@ -35,18 +36,24 @@ void keep_status(srv_t *srv, veltrox_status_t *status, void *cookie, int f_new)
 }
 
 /* The start timecode of a record on a custom-timecode channel: the one the
- * coupler handed in (once), else the operator's; -1 for none. */
-int custom_tc(app_base_t *ctx)
+ * coupler handed in (once), else the operator's; -1 for none. False when
+ * the typed time cannot be held whole (told): nothing is recorded from
+ * another time. */
+bool custom_tc(app_base_t *ctx, int *tc)
 {
-    if (ctx->custom_tc_override[0]) {
-        int tc = tc_txt2frames2(ctx->custom_tc_override);
-        ctx->custom_tc_override[0] = 0;
-        return tc;
-    }
     char text[260] = "00:00:00:00";
-    if (!ui_dialog_input_ex(_(UI_CRASHRECORD_TC_QUESTION), 128, text, sizeof(text), 1))
-        return -1;
-    return tc_txt2frames2(text);
+    *tc = -1;
+    if (ctx->custom_tc_override[0]) {
+        strlcpy(text, ctx->custom_tc_override, sizeof(text));
+        ctx->custom_tc_override[0] = 0;
+    } else if (!ui_dialog_input_ex(_(UI_CRASHRECORD_TC_QUESTION), 128, text, sizeof(text), 1)) {
+        return true;
+    }
+    char msg[256];
+    if (!typed_tc("CUSTOM TC", text, INT_MAX, tc, msg, sizeof(msg)))
+        return true;
+    ui_show_error(ctx->app->window, _(UI_CRASHRECORD_TC_QUESTION), msg);
+    return false;
 }
 
 void on_srv_button_rec(GtkButton *button, gpointer data)
@@ -110,7 +117,9 @@ int ui_crashrecord_rec(app_base_t *ctx)
 {
     if (ctx->srv_status_last != 0 && !ui_dialog_ok_cancel(_("Server in non-IDLE state, continue?")))
         return 0;
-    int tc = ui_crashrecord_custom_tc_src(ctx) ? custom_tc(ctx) : -1;
+    int tc = -1;
+    if (ui_crashrecord_custom_tc_src(ctx) && !custom_tc(ctx, &tc))
+        return 0;
     return crashrecord_cue(ctx, tc, NULL, 0);
 }
 

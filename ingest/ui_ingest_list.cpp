@@ -1,6 +1,7 @@
 #include "ingest/ui_ingest_list.h"
 
 #include <errno.h>
+#include <limits.h>
 #include <libintl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -12,6 +13,7 @@
 #include "common/name_field.h"
 #include "common/ui_dlg.h"
 #include "common/timecode.h"
+#include "common/typed_tc.h"
 #include "common/ui_text_keep.h"
 #include "common/ui_tools.h"
 #include "ingest/ui_list_images.h"
@@ -128,9 +130,16 @@ void on_dur_changed(GtkEditable *e, gpointer data)
     clear_other(d, d->out);
 }
 
-int entry_frames(GtkWidget *entry)
+/* The entry's time: the stored count while it shows it untouched, else the
+ * whole typed time, or a box and false. */
+bool entry_frames(GtkWidget *dlg, const char *label, GtkWidget *entry, int stored, int *out)
 {
-    return tc_txt2frames2(gtk_entry_get_text(GTK_ENTRY(entry)));
+    char msg[256];
+    if (!typed_tc_kept(label, stored, gtk_entry_get_text(GTK_ENTRY(entry)), INT_MAX, out, msg,
+                       sizeof(msg)))
+        return true;
+    ui_show_error(dlg, _("Edit item"), msg);
+    return false;
 }
 
 /* A typed name, TAB, CR and LF taken out, kept whole or refused. */
@@ -274,10 +283,11 @@ int ui_ingest_draw_item(app_base_t *ctx, GtkWidget *dlg, GtkWidget *box, reclist
     for (int row = 0; row < 7; row++)
         label_new(d->table, row, labels[row]);
     d->tape = entry_new(d->table, 0, 260, false);
-    d->in = entry_new(d->table, 1, 12, true);
-    d->out = entry_new(d->table, 2, 12, true);
-    d->dur = entry_new(d->table, 3, 12, true);
-    d->tc = entry_new(d->table, 4, 12, true);
+    /* As long as any stored time's text. */
+    d->in = entry_new(d->table, 1, TC_TEXT_MAX - 1, true);
+    d->out = entry_new(d->table, 2, TC_TEXT_MAX - 1, true);
+    d->dur = entry_new(d->table, 3, TC_TEXT_MAX - 1, true);
+    d->tc = entry_new(d->table, 4, TC_TEXT_MAX - 1, true);
     d->id = entry_new(d->table, 5, 260, false);
     d->profiles = gtk_combo_box_new_text();
     gtk_combo_box_append_text(GTK_COMBO_BOX(d->profiles), "");
@@ -331,7 +341,13 @@ int ui_ingest_finish_item(app_base_t *ctx, GtkWidget *dlg, GtkWidget *box, recli
     if (!ui_ingest_take_tape(dlg, ui_text_keep_entry_get(d->tape), item->tape,
                              sizeof(item->tape)))
         return -EINVAL;
-    const int in = entry_frames(d->in), dur = entry_frames(d->dur), out = entry_frames(d->out);
+    const int shown_out = item->in >= 0 && item->dur >= 0 ? item->in + item->dur - 1 : -1;
+    int in, dur, out, tc;
+    if (!entry_frames(dlg, "IN", d->in, item->in, &in) ||
+        !entry_frames(dlg, "OUT", d->out, shown_out, &out) ||
+        !entry_frames(dlg, "DUR", d->dur, item->dur, &dur) ||
+        !entry_frames(dlg, "CUSTOM TC", d->tc, item->tc, &tc))
+        return -EINVAL;
     /* An item without a duration would never be recorded. */
     if (dur == 0) {
         ui_show_error(dlg, _("Edit item"),
@@ -348,7 +364,7 @@ int ui_ingest_finish_item(app_base_t *ctx, GtkWidget *dlg, GtkWidget *box, recli
         item->dur = out - in + 1;
     else
         item->dur = -1;
-    item->tc = entry_frames(d->tc);
+    item->tc = tc;
     int active = gtk_combo_box_get_active(GTK_COMBO_BOX(d->profiles));
     instance_t *app = ctx->app;
     if (active > 0 && active <= app->profiles_cnt)

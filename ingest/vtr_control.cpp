@@ -9,6 +9,8 @@
 #include "common/subclip/subclip_images.h"
 #include "common/srv/srv_silent.h"
 #include "common/timecode.h"
+#include "common/typed_tc.h"
+#include "common/ui_dlg.h"
 #include "common/ui_tools.h"
 #include "common/vtr/vtr_cmd.h"
 #include "ingest/jog_shuttle.h"
@@ -329,8 +331,17 @@ vtr_control_cmd_t vtr_control_jog_stop(vtr_control_t *ctx, int64_t now)
 
 void vtr_control_pos2mark(vtr_control_t *ctx, int entry)
 {
-    int tc = 0;
-    vtr_srv_get(ctx->vtr, VTR_SRV_TC, &tc);
+    /* A silent deck's time is the service's zero, not where the tape is:
+     * marked, it would make an item from the tape's start. */
+    if (!ctx->vtr || !deck_answers(ctx))
+        return;
+    int tc = 0, known = 0;
+    if (vtr_srv_get(ctx->vtr, VTR_SRV_TC_KNOWN, &known) || !known ||
+        vtr_srv_get(ctx->vtr, VTR_SRV_TC, &tc)) {
+        ui_show_error(gtk_widget_get_toplevel(ctx->ui[entry]), _("VTR control"),
+                      _("The VTR has not told its time yet: nothing was marked."));
+        return;
+    }
     tc &= 0x7FFFFFFF;
     fprintf(stderr, "%s: posX=[%8X]\n", __func__, tc);
     char txt[TC_TEXT_MAX + 1];
@@ -347,9 +358,17 @@ void vtr_control_goto_mark(vtr_control_t *ctx, int entry)
     /* Without a digit there is no time to go to. */
     if (!strpbrk(mark, "0123456789"))
         return;
+    /* A time the deck's BCD time cannot hold would park it on another. */
+    int frames;
+    char msg[256];
+    const char *label = entry == VTR_CONTROL_UI_ENTRY_MARKIN ? "IN" : "OUT";
+    if (typed_tc(label, mark, tc_bcd_frames_max(), &frames, msg, sizeof(msg))) {
+        ui_show_error(gtk_widget_get_toplevel(ctx->ui[entry]), _("VTR control"), msg);
+        return;
+    }
     if (!deck_answers(ctx))
         return;
-    int bcd = tc_frames2bcd(tc_txt2frames2(mark));
+    int bcd = tc_frames2bcd(frames);
     vtr_srv_send_cmd_async(ctx->vtr, VTR_CMD_PREROLL_TIME_PRESET, 0);
     fprintf(stderr, "%s: VTR_CMD_IN_DATA_PRESET=[%2X]\n", __func__, bcd);
     vtr_srv_send_cmd_async(ctx->vtr, VTR_CMD_IN_DATA_PRESET, bcd);

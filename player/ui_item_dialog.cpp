@@ -3,6 +3,7 @@
 #include "player/ui_dialogs.h"
 
 #include <libintl.h>
+#include <limits.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -11,6 +12,7 @@
 #include "client/strl.h"
 #include "common/name_field.h"
 #include "common/timecode.h"
+#include "common/typed_tc.h"
 #include "common/ui_dlg.h"
 #include "common/ui_entry_filter.h"
 #include "common/ui_text_keep.h"
@@ -57,8 +59,9 @@ void build(instance_t *app, item_dialog *d)
         gtk_table_attach(GTK_TABLE(table), label, 1, 2, row, row + 1, GTK_FILL, GTK_FILL, 4, 2);
     }
     d->id = add_entry(table, 0, PLAYLIST_PLT_TEXT, false);
-    d->in = add_entry(table, 1, 12, true);
-    d->dur = add_entry(table, 2, 12, true);
+    /* As long as any stored time's text. */
+    d->in = add_entry(table, 1, TC_TEXT_MAX - 1, true);
+    d->dur = add_entry(table, 2, TC_TEXT_MAX - 1, true);
     d->title = add_entry(table, 3, PLAYLIST_PLT_TEXT, false);
     d->channel = gtk_combo_box_new_text();
     for (int i = 0; i < app->players.count; i++) {
@@ -66,7 +69,7 @@ void build(instance_t *app, item_dialog *d)
         gtk_combo_box_append_text(GTK_COMBO_BOX(d->channel), letter);
     }
     gtk_table_attach(GTK_TABLE(table), d->channel, 2, 3, 4, 5, GTK_FILL, GTK_FILL, 2, 2);
-    d->timecode = add_entry(table, 5, 12, true);
+    d->timecode = add_entry(table, 5, TC_TEXT_MAX - 1, true);
 
     gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(d->dialog))), table, TRUE,
                        TRUE, 4);
@@ -87,11 +90,20 @@ void fill(item_dialog *d, const playlist_item_t *item)
     ui_text_keep_note(d->dialog, 0);
 }
 
-/* Frames of a timecode entry; a text without digits is no time, 0. */
-int frames_of(GtkWidget *entry)
+/* Frames of a timecode entry: the stored count while it shows it untouched,
+ * else the whole typed time (a text without digits is no time, 0). A time
+ * no count can hold is refused with a message over the dialog. */
+bool frames_of(item_dialog *d, const char *label, GtkWidget *entry, int stored, int *out)
 {
-    int f = tc_tc2frames(gtk_entry_get_text(GTK_ENTRY(entry)));
-    return f > 0 ? f : 0;
+    char msg[256];
+    int f;
+    if (typed_tc_kept(label, stored, gtk_entry_get_text(GTK_ENTRY(entry)), INT_MAX, &f, msg,
+                      sizeof(msg))) {
+        ui_show_error(d->dialog, _("Playlist item"), msg);
+        return false;
+    }
+    *out = f == stored || f > 0 ? f : 0;
+    return true;
 }
 
 /* The id as it would be stored: TAB, CR and LF taken out. Refused with a
@@ -110,23 +122,26 @@ bool id_refused(item_dialog *d, std::string *id)
     return true;
 }
 
-/* Writes the entries back; 1 when the id is not empty. An id refused
- * writes nothing. */
+/* Writes the entries back; 1 when the id is not empty. An id or a time
+ * refused writes nothing. */
 int read_back(item_dialog *d, playlist_item_t *item)
 {
     std::string id;
-    if (id_refused(d, &id))
+    int in, dur, timecode;
+    if (id_refused(d, &id) || !frames_of(d, "IN", d->in, item->in, &in) ||
+        !frames_of(d, "DUR", d->dur, item->dur, &dur) ||
+        !frames_of(d, "TIMECODE", d->timecode, item->timecode, &timecode))
         return 0;
     strlcpy(item->id, id.c_str(), sizeof(item->id));
-    item->in = frames_of(d->in);
-    item->dur = frames_of(d->dur);
+    item->in = in;
+    item->dur = dur;
     /* A typed text is cut on a whole character; kept bytes fit whole. */
     strlcpy_utf8(item->title, ui_text_keep_entry_get(d->title), sizeof(item->title));
     int channel = gtk_combo_box_get_active(GTK_COMBO_BOX(d->channel));
     if (channel >= 0)
         item->player = channel;
     const char *tmp = gtk_entry_get_text(GTK_ENTRY(d->timecode));
-    item->timecode = frames_of(d->timecode);
+    item->timecode = timecode;
     fprintf(stderr, "%s:%d: item->timecode=%d, tmp=[%s]\n", __FILE__, __LINE__, item->timecode,
             tmp);
     return item->id[0] != '\0';

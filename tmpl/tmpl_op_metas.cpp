@@ -12,6 +12,7 @@
 #include "common/file_save.h"
 #include "common/load_report.h"
 #include "common/save_over.h"
+#include "common/ui_text_keep.h"
 #include "common/ui_dlg.h"
 
 #define _(text) gettext(text)
@@ -249,6 +250,15 @@ int tmpl_op_metas_edited(instance_t *app, const char *path, int column, const ch
     GtkTreeIter iter;
     if (!store || !gtk_tree_model_get_iter_from_string(GTK_TREE_MODEL(store), &iter, path))
         return -2;
+    /* A commit of what the cell showed changes nothing: the stored value
+     * keeps its bytes, TABs and all (only a typed TAB would split the pair
+     * it is written as). */
+    gchar *stored = NULL;
+    gtk_tree_model_get(GTK_TREE_MODEL(store), &iter, column, &stored, -1);
+    bool untouched = stored && text && ui_text_keep_pick(stored, text) == stored;
+    g_free(stored);
+    if (untouched)
+        return 0;
     std::string one_line = text ? text : "";
     for (char &c : one_line)
         if (c == '\t' || c == '\n' || c == '\r')

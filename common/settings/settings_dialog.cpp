@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/settings/settings_amap.h"
+#include "common/settings/settings_choice_keep.h"
 #include "common/settings/settings_modes_ui.h"
 #include "common/srv/srv_result.h"
 #include "common/ui_dlg.h"
@@ -20,7 +21,7 @@ namespace {
 struct srv_settings_dialog_desc {
     GtkWidget *playback_buffer_entry, *playback_prefill_entry, *playback_preroll_entry,
         *record_buffer_entry;
-    GtkWidget *keyer_combo, *record_timecode_src, *playback_timecode_src, *record_bitdepth,
+    GtkWidget *keyer_combo, *record_timecode_src, *playback_timecode_src,
         *playback_consumer_noscale;
     veltrox_io_mode_t **modes;
     veltrox_io_settings_t settings;
@@ -42,16 +43,22 @@ GtkWidget *number_entry(const char *name, const char *value)
     return entry;
 }
 
-/* A text combo of the given rows, row `active` chosen when it is one. */
-GtkWidget *choice_combo(const char *name, const char *const *rows, int n, long active,
+/* A text combo of the given rows, the stored value's row chosen (a row of
+ * its own when it is none of them). */
+GtkWidget *choice_combo(const char *name, const char *const *rows, int n, const char *stored,
                         bool translate)
 {
     GtkWidget *combo = gtk_combo_box_new_text();
     gtk_widget_set_name(combo, name);
     for (int i = 0; i < n; i++)
         gtk_combo_box_append_text(GTK_COMBO_BOX(combo), translate ? _(rows[i]) : rows[i]);
-    gtk_combo_box_set_active(GTK_COMBO_BOX(combo), active >= 0 && active < n ? (int)active : -1);
+    settings_choice_keep_set(combo, n, stored);
     return combo;
+}
+
+std::string number_text(int v)
+{
+    return std::to_string(v);
 }
 
 void labelled(GtkWidget *vbox, const char *label, GtkWidget *w)
@@ -78,7 +85,6 @@ const char *const playback_tc_rows[] = {
     "Preset+Item Position", "Preset+Playlist Position", "OriginIn+Item Position",
 };
 const char *const noscale_rows[] = {"Normal", "No Scale"};
-const char *const bitdepth_rows[] = {"8-bit", "10-bit"};
 
 #define ROWS(a) a, (int)(sizeof(a) / sizeof(a[0]))
 
@@ -99,12 +105,15 @@ void build(srv_settings_dialog_desc *d, GtkWidget *content)
     GtkWidget *record = frame_of(hbox, _("Recording settings"));
     gtk_box_pack_start(GTK_BOX(record), settings_aconf_ui_create(&d->aconf_ui, s->record_channels_conf),
                        FALSE, FALSE, 0);
+    settings_choice_keep_set(d->aconf_ui.achannels_combo,
+                             veltrox_settings_get_record_channels_conf_cnt(),
+                             number_text(s->record_channels_conf).c_str());
     gtk_box_pack_start(GTK_BOX(record), settings_amap_ui_create(&d->amap_ui, s->record_channels_map),
                        FALSE, FALSE, 0);
     d->record_buffer_entry = number_entry("record_producer_buffer", s->record_producer_buffer);
     labelled(record, _("Buffer len:"), d->record_buffer_entry);
     d->record_timecode_src = choice_combo("record_timecode_src", ROWS(record_tc_rows),
-                                          atol(s->record_timecode_src), false);
+                                          s->record_timecode_src, false);
     labelled(record, _("Timecode source:"), d->record_timecode_src);
 
     GtkWidget *playback = frame_of(hbox, _("Playback settings"));
@@ -115,19 +124,14 @@ void build(srv_settings_dialog_desc *d, GtkWidget *content)
     d->playback_preroll_entry = number_entry("playback_consumer_preroll", s->playback_consumer_preroll);
     labelled(playback, _("Preroll len:"), d->playback_preroll_entry);
     labelled(playback, _("OSD:"), d->modes_ui.osds_combo);
-    d->keyer_combo = choice_combo("keyer", ROWS(keyer_rows), s->keyer, true);
+    d->keyer_combo = choice_combo("keyer", ROWS(keyer_rows), number_text(s->keyer).c_str(), true);
     labelled(playback, _("KEYER:"), d->keyer_combo);
     d->playback_timecode_src = choice_combo("playback_timecode_src", ROWS(playback_tc_rows),
-                                            atol(s->playback_timecode_src), true);
+                                            s->playback_timecode_src, true);
     labelled(playback, _("Timecode source:"), d->playback_timecode_src);
     d->playback_consumer_noscale = choice_combo("playback_consumer_noscale", ROWS(noscale_rows),
-                                                atol(s->playback_consumer_noscale), true);
+                                                s->playback_consumer_noscale, true);
     labelled(playback, _("Scale mode:"), d->playback_consumer_noscale);
-
-    /* Kept with the dialog but never shown: the operator cannot change it. */
-    d->record_bitdepth = choice_combo("record_bitdepth", ROWS(bitdepth_rows),
-                                      !strcmp(s->record_bitdepth, "10") ? 1 : 0, false);
-    g_object_ref_sink(d->record_bitdepth);
 
     gtk_widget_show_all(hbox);
 }
@@ -184,10 +188,8 @@ struct writer {
     }
     void row(const char *name, GtkWidget *combo)
     {
-        int r = gtk_combo_box_get_active(GTK_COMBO_BOX(combo));
         char text[16];
-        snprintf(text, sizeof(text), "%d", r < 0 ? 0 : r);
-        value(name, text);
+        value(name, settings_choice_keep_get(combo, text, sizeof(text)));
     }
     void entry(const char *name, GtkWidget *e)
     {
@@ -204,9 +206,9 @@ void write_back(srv_settings_dialog_desc *d, writer &w)
     w.row("record_timecode_src", d->record_timecode_src);
     w.row("playback_timecode_src", d->playback_timecode_src);
     w.row("playback_consumer_noscale", d->playback_consumer_noscale);
-    /* The hidden choice knows two depths: "10" stays, anything else is 8. */
-    w.value("record_bitdepth",
-            gtk_combo_box_get_active(GTK_COMBO_BOX(d->record_bitdepth)) > 0 ? "10" : "8");
+    /* The operator has no choice of depth: the channel's own goes back
+     * (8 when it reports none). */
+    w.value("record_bitdepth", d->settings.record_bitdepth[0] ? d->settings.record_bitdepth : "8");
     w.entry("playback_consumer_prefill", d->playback_prefill_entry);
     w.entry("playback_consumer_preroll", d->playback_preroll_entry);
 
@@ -262,8 +264,6 @@ int settings_dialog_run(GtkWidget *parent, srv_t *srv)
     veltrox_io_settings_free_modes(&d->modes);
     gtk_widget_hide(dialog);
     gtk_widget_destroy(dialog);
-    gtk_widget_destroy(d->record_bitdepth);
-    g_object_unref(d->record_bitdepth);
     free(d);
     return r;
 }

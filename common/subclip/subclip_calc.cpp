@@ -1,5 +1,7 @@
 #include "common/subclip/subclip_calc.h"
 
+#include <errno.h>
+
 #include "common/timecode.h"
 
 subclip_rate_t subclip_rate(const veltrox_lib_item_t *item)
@@ -65,22 +67,41 @@ void subclip_set_mark_out(veltrox_lib_subclip_t *s, int pos)
     s->duration = pos - s->mark_in + 1;
 }
 
-int subclip_type_mark_in(veltrox_lib_subclip_t *s, const char *text, int timecode)
+namespace {
+
+/* The clip frame of a typed mark no earlier than first: 0, -EINVAL, -ERANGE. */
+int typed_frame(const char *text, int timecode, int first, int whole, int *frame)
 {
-    int v = tc_txt2frames2(text);
-    if (v < 0 || v - timecode < 0)
-        return -22;
-    subclip_set_mark_in(s, v - timecode);
+    int v;
+    int r = tc_txt2frames_whole(text, &v);
+    if (r)
+        return r;
+    if (v < 0)
+        return -EINVAL;
+    if ((long long)v - timecode < first || (whole > 0 && (long long)v - timecode >= whole))
+        return -ERANGE;
+    *frame = v - timecode;
     return 0;
 }
 
-int subclip_type_mark_out(veltrox_lib_subclip_t *s, const char *text, int timecode)
+} // namespace
+
+int subclip_type_mark_in(veltrox_lib_subclip_t *s, const char *text, int timecode, int whole)
 {
-    int v = tc_txt2frames2(text);
-    if (v < 0 || v - timecode < s->mark_in)
-        return -22;
-    subclip_set_mark_out(s, v - timecode);
-    return 0;
+    int f;
+    int r = typed_frame(text, timecode, 0, whole, &f);
+    if (!r)
+        subclip_set_mark_in(s, f);
+    return r;
+}
+
+int subclip_type_mark_out(veltrox_lib_subclip_t *s, const char *text, int timecode, int whole)
+{
+    int f;
+    int r = typed_frame(text, timecode, s->mark_in, whole, &f);
+    if (!r)
+        subclip_set_mark_out(s, f);
+    return r;
 }
 
 void subclip_mark_in_to_start(veltrox_lib_subclip_t *s)

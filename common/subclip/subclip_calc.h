@@ -40,11 +40,13 @@ int subclip_last_frame(const veltrox_lib_subclip_t *s);
 void subclip_set_mark_in(veltrox_lib_subclip_t *s, int pos);
 void subclip_set_mark_out(veltrox_lib_subclip_t *s, int pos);
 
-/* Typed marks read leniently; 0 when applied, -22 when the text is
- * unreadable, the mark-in would fall below 0 or the mark-out before the
- * mark-in. */
-int subclip_type_mark_in(veltrox_lib_subclip_t *s, const char *text, int timecode);
-int subclip_type_mark_out(veltrox_lib_subclip_t *s, const char *text, int timecode);
+/* Typed marks read whole (tc_txt2frames_whole), within the clip of whole
+ * frames (0 or less: not known, no end to keep to); 0 when applied, -EINVAL
+ * when the text is no time, -ERANGE when the mark-in would fall below 0 or
+ * the mark-out before the mark-in, or either past the clip's last frame:
+ * registered, such a range would name frames the clip does not have. */
+int subclip_type_mark_in(veltrox_lib_subclip_t *s, const char *text, int timecode, int whole);
+int subclip_type_mark_out(veltrox_lib_subclip_t *s, const char *text, int timecode, int whole);
 
 /* The keys d (mark-in at the start, duration kept), f (to the clip's end)
  * and g (both). */

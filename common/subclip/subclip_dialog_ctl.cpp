@@ -1,13 +1,22 @@
 #include "common/subclip/subclip_dialog_priv.h"
 
+#include <errno.h>
+#include <libintl.h>
+#include <stdio.h>
+
 #include <gdk/gdkkeysyms.h>
+
+#include <string>
 
 #include "client/veltrox_io.h"
 #include "common/srv/srv_result.h"
 #include "common/srv/srv_silent.h"
 #include "common/timecode.h"
 #include "common/timeline_subclip.h"
+#include "common/ui_dlg.h"
 #include "common/ui_text_keep.h"
+
+#define _(text) gettext(text)
 
 namespace {
 
@@ -172,11 +181,31 @@ bool shift_key(subclip_dialog_t *dlg, guint key)
     return true;
 }
 
+/* A typed mark refused: the operator is told what the mark takes. */
+void tell_mark_refused(subclip_dialog_t *dlg, const char *label, const char *text, int r, int first)
+{
+    char msg[512], from[TC_TEXT_MAX], to[TC_TEXT_MAX];
+    if (r == -EINVAL)
+        snprintf(msg, sizeof(msg), _("%s takes a time as HH:MM:SS:FF; \"%s\" is not one."),
+                 label, text);
+    else if (dlg->whole > 0)
+        snprintf(msg, sizeof(msg), _("%s takes a time from %s to %s, within the clip; %s is not."),
+                 label, subclip_form_b(dlg->rate, first, dlg->timecode, from),
+                 subclip_form_b(dlg->rate, dlg->whole - 1, dlg->timecode, to), text);
+    else
+        snprintf(msg, sizeof(msg), _("%s takes a time from %s; %s is before it."), label,
+                 subclip_form_b(dlg->rate, first, dlg->timecode, from), text);
+    ui_show_error(dlg->dialog, dlg->subclip->parent->full, msg);
+}
+
 /* Enter in a position entry: read it, or rewrite it from the record. */
 void on_mark_in_activate(GtkEntry *e, gpointer data)
 {
     subclip_dialog_t *dlg = (subclip_dialog_t *)data;
-    subclip_type_mark_in(dlg->subclip, gtk_entry_get_text(e), dlg->timecode);
+    std::string text = gtk_entry_get_text(e);
+    int r = subclip_type_mark_in(dlg->subclip, text.c_str(), dlg->timecode, dlg->whole);
+    if (r)
+        tell_mark_refused(dlg, _("MARK IN"), text.c_str(), r, 0);
     timeline_subclip_set_mark_in(timeline(dlg),
                                  (gfloat)subclip_frames2sec(dlg->rate, dlg->subclip->mark_in));
     show_form_b(dlg, ENTRY_MARK_IN, dlg->subclip->mark_in);
@@ -187,7 +216,10 @@ void on_mark_in_activate(GtkEntry *e, gpointer data)
 void on_mark_out_activate(GtkEntry *e, gpointer data)
 {
     subclip_dialog_t *dlg = (subclip_dialog_t *)data;
-    subclip_type_mark_out(dlg->subclip, gtk_entry_get_text(e), dlg->timecode);
+    std::string text = gtk_entry_get_text(e);
+    int r = subclip_type_mark_out(dlg->subclip, text.c_str(), dlg->timecode, dlg->whole);
+    if (r)
+        tell_mark_refused(dlg, _("MARK OUT"), text.c_str(), r, dlg->subclip->mark_in);
     timeline_subclip_set_mark_out(
         timeline(dlg), (gfloat)subclip_frames2sec(dlg->rate, subclip_last_frame(dlg->subclip)));
     show_form_b(dlg, ENTRY_MARK_OUT, subclip_last_frame(dlg->subclip));

@@ -141,7 +141,7 @@ TEST_F(ChannelSettings, OkSendsEveryWriteInOrder)
         std::function<void(GtkDialog *)> act;
         std::vector<std::string> writes;
     } cases[] = {
-        {"as read, bit depth 12 goes back as 8, entries emptied or typed",
+        {"as read, bit depth 12 goes back as 12, entries emptied or typed",
          [](sim::settings &s) { s.values["record_bitdepth"] = "12"; },
          [](GtkDialog *d) {
              gtk_entry_set_text(GTK_ENTRY(gui_find_named(GTK_WIDGET(d), "playback_consumer_buffer")), "");
@@ -150,7 +150,7 @@ TEST_F(ChannelSettings, OkSendsEveryWriteInOrder)
              gui_type_text(prefill, "4b2");
          },
          {"record_producer_buffer=25", "record_timecode_src=0", "playback_timecode_src=1",
-          "playback_consumer_noscale=0", "record_bitdepth=8", "playback_consumer_prefill=42",
+          "playback_consumer_noscale=0", "record_bitdepth=12", "playback_consumer_prefill=42",
           "playback_consumer_preroll=3", "SetMode(i4:0,i4:0)", "record_channels_conf=3",
           "record_channels_map=01234567", "playback_osd=", "keyer=0", "Save"}},
         {"another mode by its idx resets encoder and display; choices sent",
@@ -176,21 +176,40 @@ TEST_F(ChannelSettings, OkSendsEveryWriteInOrder)
           "playback_consumer_prefill=5", "playback_consumer_preroll=3", "SetMode(i4:7,i4:3)",
           "record_channels_conf=3", "record_channels_map=01234567", "playback_osd=clock",
           "keyer=2", "Save"}},
-        {"values that are no row go back as 0; no modes, no SetMode",
+        {"values that are no row go back as the channel holds them; no modes, no SetMode",
          [](sim::settings &s) {
-             s.values["record_channels_conf"] = "9";
+             s.values["record_channels_conf"] = "11";
              s.values["record_timecode_src"] = "7";
-             s.values["keyer"] = "x";
+             s.values["playback_timecode_src"] = "9";
+             s.values["playback_consumer_noscale"] = "2";
+             s.values["keyer"] = "4";
              s.values["record_channels_map"] = "A1";
              s.modes.clear();
          },
          [](GtkDialog *d) {
-             EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(gui_find_named(GTK_WIDGET(d), "record_timecode_src"))), -1);
+             GtkWidget *src = gui_find_named(GTK_WIDGET(d), "record_timecode_src");
+             gchar *shown = gtk_combo_box_get_active_text(GTK_COMBO_BOX(src));
+             EXPECT_STREQ(shown, "7 (as the channel holds it)");
+             g_free(shown);
          },
-         {"playback_consumer_buffer=10", "record_producer_buffer=25", "record_timecode_src=0",
-          "playback_timecode_src=1", "playback_consumer_noscale=0", "record_bitdepth=10",
-          "playback_consumer_prefill=5", "playback_consumer_preroll=3", "record_channels_conf=0",
-          "record_channels_map=A1234567", "playback_osd=", "keyer=0", "Save"}},
+         {"playback_consumer_buffer=10", "record_producer_buffer=25", "record_timecode_src=7",
+          "playback_timecode_src=9", "playback_consumer_noscale=2", "record_bitdepth=10",
+          "playback_consumer_prefill=5", "playback_consumer_preroll=3", "record_channels_conf=11",
+          "record_channels_map=A1234567", "playback_osd=", "keyer=4", "Save"}},
+        {"a row chosen over a value that is none is written; text that is no number is kept",
+         [](sim::settings &s) {
+             s.values["record_timecode_src"] = "7";
+             s.values["playback_timecode_src"] = "01";
+             s.values["record_bitdepth"] = "";
+         },
+         [](GtkDialog *d) {
+             gtk_combo_box_set_active(GTK_COMBO_BOX(gui_find_named(GTK_WIDGET(d), "record_timecode_src")), 2);
+         },
+         {"playback_consumer_buffer=10", "record_producer_buffer=25", "record_timecode_src=2",
+          "playback_timecode_src=01", "playback_consumer_noscale=0", "record_bitdepth=8",
+          "playback_consumer_prefill=5", "playback_consumer_preroll=3", "SetMode(i4:0,i4:0)",
+          "record_channels_conf=3", "record_channels_map=01234567", "playback_osd=", "keyer=0",
+          "Save"}},
         {"a stored length longer than five digits is shown and sent back whole",
          [](sim::settings &s) { s.values["playback_consumer_preroll"] = "250000"; },
          [](GtkDialog *d) {

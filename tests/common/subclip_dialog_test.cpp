@@ -70,19 +70,26 @@ TEST(SubclipCalc, MarksKeepTheirOtherEnd)
         int result, mark_in, duration;
     } typed[] = {
         {"mark-out after", true, "00:00:06:00", 0, 0, 100, 51},
-        {"mark-out before", true, "00:00:03:00", 0, -22, 100, 50},
-        {"mark-out before with offset", true, "00:00:13:00", 250, -22, 100, 50},
+        {"mark-out before", true, "00:00:03:00", 0, -ERANGE, 100, 50},
+        {"mark-out before with offset", true, "00:00:13:00", 250, -ERANGE, 100, 50},
         {"mark-out after with offset", true, "00:00:16:00", 250, 0, 100, 51},
-        {"mark-out unreadable", true, "xx", 0, -22, 100, 50},
+        {"mark-out unreadable", true, "xx", 0, -EINVAL, 100, 50},
+        {"mark-out on the clip's last frame", true, "00:00:29:24", 0, 0, 100, 650},
+        {"mark-out past the clip's end", true, "10:00:40:00", 0, -ERANGE, 100, 50},
+        {"mark-out one past the end", true, "00:00:30:00", 0, -ERANGE, 100, 50},
+        {"mark-out past the end with offset", true, "00:00:40:00", 250, -ERANGE, 100, 50},
+        {"mark-out of hours past 99", true, "100:00:00:00", 0, -ERANGE, 100, 50},
         {"mark-in keeps the last frame", false, "00:00:05:00", 0, 0, 125, 25},
         {"mark-in with offset", false, "00:00:14:00", 250, 0, 100, 50},
-        {"mark-in below 0", false, "00:00:05:00", 250, -22, 100, 50},
-        {"mark-in unreadable", false, "::", 0, -22, 100, 50},
+        {"mark-in below 0", false, "00:00:05:00", 250, -ERANGE, 100, 50},
+        {"mark-in unreadable", false, "::", 0, -EINVAL, 100, 50},
+        {"mark-in past the clip's end", false, "00:00:30:00", 0, -ERANGE, 100, 50},
     };
     for (const auto &c : typed) {
         veltrox_lib_subclip_t t = range(100, 50);
-        int r = c.out ? subclip_type_mark_out(&t, c.text, c.timecode)
-                      : subclip_type_mark_in(&t, c.text, c.timecode);
+        /* A clip of 750 frames (30 s). */
+        int r = c.out ? subclip_type_mark_out(&t, c.text, c.timecode, 750)
+                      : subclip_type_mark_in(&t, c.text, c.timecode, 750);
         EXPECT_EQ(r, c.result) << c.what;
         EXPECT_EQ(t.mark_in, c.mark_in) << c.what;
         EXPECT_EQ(t.duration, c.duration) << c.what;
@@ -939,6 +946,42 @@ TEST_F(LibrarySubclip, SaveLeavesTheEditorsList)
     EXPECT_EQ(commands().back(), "Stop");
 }
 
+/* A mark-out typed past the clip's end is refused with a box naming the
+ * clip's range: what is saved stays within the clip's 250 frames. */
+TEST_F(LibrarySubclip, TypedMarkOutPastTheClipIsRefusedAndNeverRegistered)
+{
+    ASSERT_EQ(library_select_item(&lib_, clip_path), 0);
+    std::shared_ptr<gui_responder> box;
+    auto editor = gui_respond_to_next_dialog(
+        [&](GtkDialog *d) {
+            subclip_dialog_t *dlg = subclip_dialog_of(GTK_WIDGET(d));
+            ASSERT_NE(dlg, nullptr);
+            GtkWidget *out = dlg->entries[ENTRY_MARK_OUT];
+            gtk_widget_grab_focus(out);
+            gtk_entry_set_text(GTK_ENTRY(out), "10:00:40:00");
+            box = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK, 5000);
+            gui_send_key(out, GDK_Return);
+            gtk_entry_set_text(GTK_ENTRY(dlg->entries[ENTRY_TITLE]), "typed");
+            subclip_dialog_button(dlg, BUTTON_SUBCLIP_ADD);
+        },
+        GTK_RESPONSE_ACCEPT, 8000);
+    EXPECT_EQ(library_subclip_dialog(&lib_), 0);
+    EXPECT_TRUE(editor->answered);
+    ASSERT_TRUE(box && gui_responder_wait(box));
+    EXPECT_EQ(box->title, clip_path);
+    EXPECT_NE(box->text.find("MARK OUT takes a time from 10:00:00:00 to 10:00:09:24, within the "
+                             "clip; 10:00:40:00 is not."),
+              std::string::npos)
+        << box->text;
+    bool typed_saved = false;
+    for (const sim::lib_subclip &sc : sim().lock()->library.find_item(clip_path)->subclips) {
+        SCOPED_TRACE(sc.title);
+        EXPECT_LE(sc.mark_in + sc.duration, 250);
+        typed_saved = typed_saved || sc.title == "typed";
+    }
+    EXPECT_TRUE(typed_saved);
+}
+
 /* A server that accepts every delete does not keep the save going; one
  * that refuses a registration is reported with its answer, and the editor
  * stays open with its list. */
@@ -1108,8 +1151,8 @@ TEST_F(LibrarySubclip, SaveAfterAFailedListingIsRefused)
     EXPECT_EQ(server_subclips().size(), 3u);
 }
 
-/* Typed marks and positions: a readable one applies, anything else leaves
- * the record and the entry shows it again. */
+/* Typed marks and positions: a readable one applies, anything else is
+ * told in a box, leaves the record and the entry shows it again. */
 TEST_F(SubclipDialog, TypedMarksAndPosition)
 {
     veltrox_lib_subclip_t sub = range(100, 50, &item_, 0);
@@ -1120,12 +1163,23 @@ TEST_F(SubclipDialog, TypedMarksAndPosition)
                  gtk_entry_set_text(GTK_ENTRY(dlg->entries[slot]), text);
                  gui_send_key(dlg->entries[slot], GDK_Return);
              };
-             type_into(ENTRY_MARK_OUT, "zz");
-             EXPECT_EQ(dlg->subclip->duration, 50);
-             EXPECT_EQ(entry_text(dlg, ENTRY_MARK_OUT), "00:00:05:24");
-             type_into(ENTRY_MARK_OUT, "00:00:03:00"); /* before the mark-in */
-             EXPECT_EQ(dlg->subclip->duration, 50);
-             EXPECT_EQ(entry_text(dlg, ENTRY_MARK_OUT), "00:00:05:24");
+             const struct {
+                 const char *typed, *told;
+             } refused[] = {
+                 {"zz", "MARK OUT takes a time as HH:MM:SS:FF; \"zz\" is not one."},
+                 {"00:00:03:00", /* before the mark-in */
+                  "MARK OUT takes a time from 00:00:04:00 to 00:00:09:24, within the clip; "
+                  "00:00:03:00 is not."},
+             };
+             for (const auto &c : refused) {
+                 SCOPED_TRACE(c.typed);
+                 auto box = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK, 5000);
+                 type_into(ENTRY_MARK_OUT, c.typed);
+                 ASSERT_TRUE(gui_responder_wait(box));
+                 EXPECT_EQ(box->text.find(c.told), 0u) << box->text;
+                 EXPECT_EQ(dlg->subclip->duration, 50);
+                 EXPECT_EQ(entry_text(dlg, ENTRY_MARK_OUT), "00:00:05:24");
+             }
              type_into(ENTRY_MARK_IN, "00:00:05:00");
              EXPECT_EQ(dlg->subclip->mark_in, 125);
              EXPECT_EQ(dlg->subclip->duration, 25);

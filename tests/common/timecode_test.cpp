@@ -324,6 +324,40 @@ TEST_F(Timecode, LenientTextToFrames)
     }
 }
 
+/* The strict reader keeps every typed digit: hours past 99 stay whole, and
+ * what it cannot hold is refused, never read as another time. */
+TEST_F(Timecode, WholeTextToFrames)
+{
+    tc_setmode(TC_PAL);
+    const struct {
+        const char *text;
+        int result, hh, mm, ss, ff; /* -1 in hh: no time */
+    } cases[] = {
+        {"", 0, -1, 0, 0, 0},
+        {"::", 0, -1, 0, 0, 0},
+        {"1:2:3:4", 0, 1, 2, 3, 4},
+        {"100:00:00:00", 0, 100, 0, 0, 0},
+        {"150:00:00:00", 0, 150, 0, 0, 0},
+        {"1000:00:00:24", 0, 1000, 0, 0, 24},
+        {" 10000 ", 0, 0, 1, 0, 0},
+        {"123456789", 0, 123, 45, 67, 89},
+        {"99:99:99:99", 0, 99, 99, 99, 99},
+        {"9:1:2:3:4", -EINVAL, 0, 0, 0, 0},
+        {"1:2:345678", -EINVAL, 0, 0, 0, 0},
+        {"12a", -EINVAL, 0, 0, 0, 0},
+        {"-1:00:00:00", -EINVAL, 0, 0, 0, 0},
+        {"23861:00:00:00", -ERANGE, 0, 0, 0, 0},
+        {"99999999999999999999", -ERANGE, 0, 0, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        int frames = -7;
+        ASSERT_EQ(c.result, tc_txt2frames_whole(c.text, &frames));
+        int expected = c.result ? -7 : c.hh < 0 ? -1 : tc_hmsf2frames(c.hh, c.mm, c.ss, c.ff);
+        EXPECT_EQ(expected, frames);
+    }
+}
+
 TEST_F(Timecode, SecondsAndMilliseconds)
 {
     const struct {
@@ -412,5 +446,7 @@ TEST_F(Timecode, FramesToBcdOutsideTheDeckRange)
         int hour = tc_hmsf2frames(1, 0, 0, 0);
         EXPECT_EQ(0x00000000, tc_frames2bcd(100 * hour)) << mode;
         EXPECT_EQ(0x23000000, tc_frames2bcd(123 * hour)) << mode;
+        EXPECT_EQ(100 * hour - 1, tc_bcd_frames_max()) << mode;
+        EXPECT_EQ((int)0x99595900, tc_frames2bcd(tc_bcd_frames_max()) & ~0xFF) << mode;
     }
 }

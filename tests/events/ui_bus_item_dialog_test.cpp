@@ -193,6 +193,30 @@ TEST_F(ItemDialog, StartRowsAndFieldsWrittenOnOk)
     EXPECT_STREQ(e_->metadata_pairs[1].key, "g");
 }
 
+/* Stored times longer than the entries' usual width (hours past 999) are
+ * shown whole, and an untouched OK keeps their bytes. */
+TEST_F(ItemDialog, LongStoredTimesAreShownAndKeptWhole)
+{
+    const char *times[] = {"1000:00:00:24", "10000:00:00:24", "100:00:00:00"};
+    strlcpy(e_->mark_in, times[2], sizeof(e_->mark_in));
+    strlcpy(e_->mark_out, times[0], sizeof(e_->mark_out));
+    strlcpy(e_->duration, times[1], sizeof(e_->duration));
+    std::string in, out, dur;
+    EXPECT_EQ(run(0,
+                  [&](ui_bus_item_dialog_t *ctx) {
+                      in = text_of(ctx, UI_BUS_ITEM_MARK_IN);
+                      out = text_of(ctx, UI_BUS_ITEM_MARK_OUT);
+                      dur = text_of(ctx, UI_BUS_ITEM_DURATION);
+                  }),
+              1);
+    EXPECT_EQ(out, times[0]);
+    EXPECT_EQ(dur, times[1]);
+    EXPECT_EQ(in, times[2]);
+    EXPECT_STREQ(e_->mark_out, times[0]);
+    EXPECT_STREQ(e_->duration, times[1]);
+    EXPECT_STREQ(e_->mark_in, times[2]);
+}
+
 TEST_F(ItemDialog, CancelWritesNothing)
 {
     strlcpy(e_->title, "kept", sizeof(e_->title));

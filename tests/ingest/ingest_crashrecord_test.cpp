@@ -520,6 +520,47 @@ TEST_F(CrashRecordTest, CustomTimecodeSourceUsesTheOverrideOnceThenAsks)
     cues = calls("VeltroxIO.CueRecordWithData");
     ASSERT_EQ(cues.size(), 2u);
     EXPECT_EQ(cues[1].params[1].i, tc_tc2frames("12:00:00:00"));
+
+    /* A typed time is taken whole, hours past 99 too; one that is no time
+     * is refused with a box and nothing is cued from another time. */
+    const struct {
+        const char *typed;
+        int frames; /* -1: refused */
+    } typed[] = {
+        {"150:00:00:00", tc_hmsf2frames(150, 0, 0, 0)},
+        {"1:2:3:4:5", -1},
+    };
+    for (const auto &c : typed) {
+        SCOPED_TRACE(c.typed);
+        click(button(CTL_BTN_STOP));
+        ASSERT_TRUE(shows_set(UI_SRV_BTN_IDLE));
+        ASSERT_TRUE(shows(0, "IDLE"));
+        ASSERT_TRUE(gui_pump_until([&] { return ctx_->srv_status_last == 0; }, 5000));
+        const size_t before = calls("VeltroxIO.CueRecordWithData").size();
+        std::shared_ptr<gui_responder> box;
+        auto question = gui_respond_to_next_dialog(
+            [&](GtkDialog *d) {
+                gui_dialog_set_entry(d, c.typed);
+                if (c.frames < 0)
+                    box = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
+            },
+            GTK_RESPONSE_ACCEPT);
+        click(button(CTL_BTN_REC));
+        ASSERT_TRUE(gui_responder_wait(question));
+        if (c.frames < 0) {
+            ASSERT_TRUE(box && gui_responder_wait(box));
+            EXPECT_NE(box->text.find("CUSTOM TC takes a time as HH:MM:SS:FF; \"1:2:3:4:5\" is not one."),
+                      std::string::npos)
+                << box->text;
+            gui_drain();
+            EXPECT_EQ(calls("VeltroxIO.CueRecordWithData").size(), before);
+            continue;
+        }
+        ASSERT_TRUE(shows_set(UI_SRV_BTN_CUED));
+        cues = calls("VeltroxIO.CueRecordWithData");
+        ASSERT_EQ(cues.size(), before + 1);
+        EXPECT_EQ(cues.back().params[1].i, c.frames);
+    }
 }
 
 TEST_F(CrashRecordTest, RecordingChannelAsksBeforeTheCue)

@@ -930,3 +930,90 @@ TEST_F(IngestListUi, ScreenshotShowsThePanelWithAList)
 }
 
 } // namespace
+
+/* Times of 100 hours or more, and a 14-character one, come back from an
+ * untouched "Edit item" OK byte for byte; a typed time is kept whole (the
+ * next untouched OK keeps it too), and one no count can hold is refused. */
+TEST_F(IngestListUi, ItemDialogKeepsLongTimesWhole)
+{
+    auto tfr = [](const char *in, const char *dur, const char *tc) {
+        return std::string("NEWS01\n\tT\n\t") + in + "\n\t" + dur + "\n\t\n\t" + tc + "\n";
+    };
+    const struct {
+        const char *what;
+        std::string file;
+        int row;           /* typed into this entry (IN 1 ... CUSTOM TC 4), -1 none */
+        const char *typed;
+        std::string saved; /* "" when refused */
+    } cases[] = {
+        {"hours past 99", tfr("100:00:00:00", "00:00:05:00", "150:00:00:00"), -1, "",
+         tfr("100:00:00:00", "00:00:05:00", "150:00:00:00")},
+        {"a 14-character duration", tfr("00:00:00:00", "10000:00:00:24", ""), -1, "",
+         tfr("00:00:00:00", "10000:00:00:24", "")},
+        {"hours past 99, typed", tfr("00:00:00:00", "00:00:05:00", ""), 3, "99:99:99:99",
+         tfr("00:00:00:00", "100:40:42:24", "")},
+        {"past any count", tfr("00:00:00:00", "00:00:05:00", ""), 4, "99999:00:00:00", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ctx_->reclist.count = 0;
+        char err[512] = "";
+        std::string path = dir_.write("long.tfr", c.file);
+        ASSERT_EQ(ingest_load_tfr(ctx_, path.c_str(), err, sizeof(err)), 0) << err;
+        ui_grid_redraw_all(ctx_, 0);
+        /* The typed case is opened twice: typed, then untouched. */
+        for (int pass = 0; pass < (c.row >= 0 && !c.saved.empty() ? 2 : 1); pass++) {
+            select_rows({0});
+            std::shared_ptr<gui_responder> box;
+            auto r = gui_respond_to_next_dialog(
+                [&](GtkDialog *d) {
+                    if (c.row >= 0 && pass == 0)
+                        gtk_entry_set_text(GTK_ENTRY(dialog_entry(d, c.row)), c.typed);
+                    if (c.saved.empty())
+                        box = item_dialog_refusal(d, GTK_RESPONSE_CANCEL);
+                },
+                GTK_RESPONSE_ACCEPT);
+            gui_click(ctx_->buttons[BUTTON_LIST_ITEM_EDIT]);
+            ASSERT_TRUE(gui_responder_wait(r));
+            if (box) {
+                ASSERT_TRUE(gui_responder_wait(box));
+                EXPECT_EQ(box->title, "Edit item");
+                EXPECT_NE(box->text.find("CUSTOM TC takes a time up to"), std::string::npos)
+                    << box->text;
+            }
+            gui_drain();
+        }
+        ASSERT_EQ(ingest_save_tfr(ctx_, dir_.file("saved.tfr").c_str(), err, sizeof(err)), 0)
+            << err;
+        EXPECT_EQ(dir_.read("saved.tfr"), c.saved.empty() ? c.file : c.saved);
+    }
+}
+
+/* The panel's ADD takes its marks as deck times: one past what the deck's
+ * time holds is refused with a box, never stored as another time. */
+TEST_F(IngestListUi, VtrAddRefusesAMarkPastTheDeckTime)
+{
+    const vtr_control_t *ctl = reinterpret_cast<app_ctx_t *>(ctx_)->vtr.ctl;
+    ASSERT_NE(ctl, nullptr);
+    const struct {
+        const char *in, *out, *told;
+    } cases[] = {
+        {"100:00:00:00", "100:00:05:00", "IN takes a time up to 99:59:59:24; 100:00:00:00 is past it."},
+        {"99:00:00:00", "99:99:99:99", "OUT takes a time up to 99:59:59:24; 99:99:99:99 is past it."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.in);
+        gtk_entry_set_text(GTK_ENTRY(ctl->ui[VTR_CONTROL_UI_ENTRY_TAPE]), "TAPE7");
+        gtk_entry_set_text(GTK_ENTRY(ctl->ui[VTR_CONTROL_UI_ENTRY_ID]), "NEWS01");
+        gtk_entry_set_text(GTK_ENTRY(ctl->ui[VTR_CONTROL_UI_ENTRY_MARKIN]), c.in);
+        gtk_entry_set_text(GTK_ENTRY(ctl->ui[VTR_CONTROL_UI_ENTRY_MARKOUT]), c.out);
+        auto box = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
+        ASSERT_NO_FATAL_FAILURE(click(ctl->ui[VTR_CONTROL_UI_BUTTON_ADD]));
+        ASSERT_TRUE(gui_responder_wait(box));
+        EXPECT_EQ(box->title, "Edit item");
+        EXPECT_NE(box->text.find(c.told), std::string::npos) << box->text;
+        gui_drain();
+        EXPECT_EQ(ctx_->reclist.count, 0);
+        EXPECT_FALSE(dialog_visible());
+    }
+}

@@ -241,6 +241,31 @@ TEST_F(RecCouplerTest, OneCustomSourceAsksOnceAndHandsTheTimecodeToAll)
     }
 }
 
+/* A typed start timecode that is no time is refused with a box: no channel
+ * is cued from another time, and the coupler keeps its own. */
+TEST_F(RecCouplerTest, CustomTimecodeThatIsNoTimeIsRefusedAndCuesNothing)
+{
+    sim_b_.lock()->settings.values["record_timecode_src"] = "3";
+    ASSERT_NO_FATAL_FAILURE(start_coupler());
+    std::shared_ptr<gui_responder> box;
+    auto asked = gui_respond_to_next_dialog(
+        [&](GtkDialog *d) {
+            gui_dialog_set_entry(d, "1:2:3:4:5");
+            box = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
+        },
+        GTK_RESPONSE_ACCEPT);
+    click(c().button_cue_record);
+    ASSERT_TRUE(gui_responder_wait(asked));
+    ASSERT_TRUE(box && gui_responder_wait(box));
+    EXPECT_NE(box->text.find("CUSTOM TC takes a time as HH:MM:SS:FF; \"1:2:3:4:5\" is not one."),
+              std::string::npos)
+        << box->text;
+    gui_drain();
+    EXPECT_STREQ(c().custom_tc, "10:00:00:00");
+    for (int i = 0; i < 2; i++)
+        EXPECT_TRUE(sim_of(i).calls("VeltroxIO.CueRecordWithData").empty()) << i;
+}
+
 /* Segments of "1 mins" are cut after 60 s of recorded time; time paused
  * does not count, and stop while paused names the last segments. */
 TEST_F(RecCouplerTest, RotationCountsRecordedTimeOnly)

@@ -138,6 +138,17 @@ TEST_F(VtrControlPanelTest, PressWhileTheDeckIsSilentIsRefusedAndTold)
     gui_click(ctl->ui[VTR_CONTROL_UI_BUTTON_PLAY]);
     EXPECT_EQ("The VTR is not answering", silent_box_text());
     silent_box_close();
+    /* A mark would be the service's zero time, not the tape's. */
+    for (int mark : {VTR_CONTROL_UI_BUTTON_MARKIN, VTR_CONTROL_UI_BUTTON_MARKOUT}) {
+        SCOPED_TRACE(mark);
+        set_entry(VTR_CONTROL_UI_ENTRY_MARKIN, "00:00:07:00");
+        set_entry(VTR_CONTROL_UI_ENTRY_MARKOUT, "00:00:09:00");
+        gui_click(ctl->ui[mark]);
+        EXPECT_EQ("The VTR is not answering", silent_box_text());
+        silent_box_close();
+        EXPECT_STREQ("00:00:07:00", gtk_entry_get_text(GTK_ENTRY(ctl->ui[VTR_CONTROL_UI_ENTRY_MARKIN])));
+        EXPECT_STREQ("00:00:09:00", gtk_entry_get_text(GTK_ENTRY(ctl->ui[VTR_CONTROL_UI_ENTRY_MARKOUT])));
+    }
 
     deck.set_fault(vtr_deck::FAULT_NONE);
     ASSERT_TRUE(gui_pump_until(
@@ -170,6 +181,39 @@ TEST_F(VtrControlPanelTest, MarkTakesTheDeckTimeAndGoToMarkParksThere)
               cmds);
     EXPECT_EQ(0x00100000, deck.in_point());
     EXPECT_EQ(0x00100000, deck.tc()) << "a preroll of 0 parks on the mark";
+}
+
+/* A mark past what the deck's time holds is refused with a box: its BCD
+ * would park the deck on another time. The last time it holds still goes. */
+TEST_F(VtrControlPanelTest, GoToAMarkPastTheDeckTimeIsRefusedAndTold)
+{
+    const struct {
+        int entry, button;
+        const char *mark;
+    } cases[] = {
+        {VTR_CONTROL_UI_ENTRY_MARKIN, VTR_CONTROL_UI_BUTTON_GOTO_MARKIN, "99:99:99:99"},
+        {VTR_CONTROL_UI_ENTRY_MARKIN, VTR_CONTROL_UI_BUTTON_GOTO_MARKIN, "100:00:00:00"},
+        {VTR_CONTROL_UI_ENTRY_MARKOUT, VTR_CONTROL_UI_BUTTON_GOTO_MARKOUT, "100:00:00:00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mark);
+        set_entry(c.entry, c.mark);
+        auto box = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
+        gui_click(ctl->ui[c.button]);
+        ASSERT_TRUE(gui_responder_wait(box));
+        EXPECT_EQ(box->title, "VTR control");
+        EXPECT_NE(box->text.find(std::string("takes a time up to 99:59:59:24; ") + c.mark +
+                                 " is past it"),
+                  std::string::npos)
+            << box->text;
+    }
+    set_entry(VTR_CONTROL_UI_ENTRY_MARKIN, "99:59:59:24");
+    gui_click(ctl->ui[VTR_CONTROL_UI_BUTTON_GOTO_MARKIN]);
+    ASSERT_TRUE(got("PREROLL"));
+    EXPECT_EQ((std::vector<std::string>{"PREROLL_TIME_PRESET", "IN_DATA_PRESET", "PREROLL"}),
+              deck.commands())
+        << "the refused marks sent nothing";
+    EXPECT_EQ(0x99595924, deck.in_point());
 }
 
 TEST_F(VtrControlPanelTest, KnobJogsThenStillsAndShuttles)

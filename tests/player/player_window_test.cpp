@@ -8,6 +8,8 @@
 #include <sys/time.h>
 
 #include "common/lcd_timer.h"
+#include "common/timecode.h"
+#include "playlist/playlist_plt.h"
 #include "common/ui_text_keep.h"
 #include "player/library_events.h"
 #include "player/playlist_item.h"
@@ -420,6 +422,67 @@ TEST_F(PlayerWindow, ItemDialogKeepsLatin1FieldsUnlessChanged)
         EXPECT_EQ(note, ui_text_keep_note_text());
         EXPECT_STREQ(item.id, "clips/caf\xE9");
         EXPECT_STREQ(item.title, c.title);
+    }
+}
+
+/* The ".plt" text of one item, as the writer gives it. */
+std::string plt_text(const playlist_item_t &item)
+{
+    char *buf = NULL;
+    size_t len = 0;
+    FILE *f = open_memstream(&buf, &len);
+    EXPECT_EQ(playlist_plt_write_item(f, &item), 0);
+    fclose(f);
+    std::string text(buf, len);
+    free(buf);
+    return text;
+}
+
+/* Times of 100 hours or more, and a 14-character one, come back from an
+ * untouched OK as the file held them; a typed time no count can hold is
+ * refused with a message and writes nothing. */
+TEST_F(PlayerWindow, ItemDialogKeepsLongTimesWhole)
+{
+    start();
+    const struct {
+        const char *what;
+        int in, dur, timecode;
+        const char *field, *typed; /* NULL: untouched */
+    } cases[] = {
+        {"hours past 99", tc_hmsf2frames(100, 0, 0, 0), tc_hmsf2frames(0, 0, 5, 0),
+         tc_hmsf2frames(150, 0, 0, 0), NULL, NULL},
+        {"a 14-character duration", 0, tc_hmsf2frames(10000, 0, 0, 24), 0, NULL, NULL},
+        {"a time past any count", 0, 25, 0, "DUR:", "99999:00:00:00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        playlist_item_t item = {};
+        strlcpy(item.id, "clips/a", sizeof(item.id));
+        item.in = c.in;
+        item.dur = c.dur;
+        item.timecode = c.timecode;
+        const std::string file = plt_text(item);
+        std::string dur_shown;
+        std::shared_ptr<gui_responder> box;
+        auto answer = item_dialog_answer(
+            [&](GtkDialog *d) {
+                dur_shown = item_dialog_get(d, "DUR:");
+                if (c.typed) {
+                    item_dialog_set(d, c.field, c.typed);
+                    box = item_dialog_refusal(d, GTK_RESPONSE_REJECT);
+                }
+            },
+            GTK_RESPONSE_ACCEPT);
+        EXPECT_EQ(ui_playlist_item_dialog(app_, &item), c.typed ? 0 : 1);
+        EXPECT_TRUE(answer->answered);
+        char buf[TC_TEXT_MAX];
+        EXPECT_EQ(dur_shown, tc_frames2tc(c.dur, buf));
+        EXPECT_EQ(plt_text(item), file);
+        if (c.typed) {
+            ASSERT_TRUE(box && gui_responder_wait(box));
+            EXPECT_EQ(box->title, "Playlist item");
+            EXPECT_NE(box->text.find("DUR takes a time up to"), std::string::npos) << box->text;
+        }
     }
 }
 

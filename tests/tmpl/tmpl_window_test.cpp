@@ -471,6 +471,42 @@ TEST_F(TmplWindowTest, MetadataPaneFollowsItsFile)
 /* A list that is there but cannot be read is told at start and never
  * written over: "Add metapair" changes only the pane. As root reads any
  * file, the mode-000 file is opened without the file-access override. */
+/* A value cell opened and committed as it was shown keeps the stored
+ * value, TABs and all: the file keeps its bytes. A changed one is written. */
+TEST_F(TmplWindowTest, UntouchedMetadataValueKeepsItsTabs)
+{
+    const std::string file = "alpha\tone\ttwo\n";
+    std::ofstream(metalist_) << file;
+    start();
+    ASSERT_EQ(column_texts(metas(), 1), std::vector<std::string>({"one\ttwo"}));
+    GtkTreeView *view = GTK_TREE_VIEW(metas());
+    const struct {
+        const char *typed; /* NULL: committed as shown */
+        std::string after;
+    } cases[] = {
+        {NULL, file},
+        {"three", "alpha\tthree\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : "untouched");
+        GtkTreePath *path = gtk_tree_path_new_from_indices(0, -1);
+        gtk_tree_view_set_cursor(view, path, gtk_tree_view_get_column(view, 1), TRUE);
+        gtk_tree_path_free(path);
+        GtkWidget *editor = NULL;
+        ASSERT_TRUE(gui_pump_until(
+            [&] {
+                editor = gtk_window_get_focus(GTK_WINDOW(gtk_widget_get_toplevel(metas())));
+                return editor && GTK_IS_ENTRY(editor);
+            },
+            5000));
+        if (c.typed)
+            gtk_entry_set_text(GTK_ENTRY(editor), c.typed);
+        gui_send_key(editor, GDK_Return);
+        ASSERT_TRUE(gui_pump_until([&] { return file_text(metalist_) == c.after; }, 5000))
+            << file_text(metalist_);
+    }
+}
+
 TEST_F(TmplWindowTest, UnreadableMetadataListIsToldAndLeftWhole)
 {
     const std::string held = "channel\tNews 24\nshow\tLate\n";

@@ -10,6 +10,7 @@
 #include "tests/ingest/ingest_app_fixture.h"
 #include "tests/support/gui_harness.h"
 #include "tests/support/screen_probe.h"
+#include "tests/support/test_time.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,13 @@ protected:
                         GTK_RESPONSE_OK);
             },
             GTK_RESPONSE_ACCEPT);
+    }
+
+    /* The state thread has listed the plan the last save left, and the
+     * grid shows it. */
+    bool save_listed()
+    {
+        return gui_pump_until([&] { return !slot_->plan->f_pending; }, test_ms(5000));
     }
 
     size_t rows_when_told_ = 0;
@@ -401,6 +409,7 @@ TEST_F(SchedulePanelTest, AnUnmatchedProfileShowsOriginAndSavingKeepsIt)
         },
         GTK_RESPONSE_ACCEPT);
     EXPECT_EQ(shown, "<ORIGIN>");
+    ASSERT_TRUE(save_listed());
     ASSERT_EQ(service_items().size(), 1u);
     EXPECT_EQ(service_items()[0].title, "news2");
     EXPECT_EQ(service_items()[0].mode, "720p");
@@ -414,6 +423,7 @@ TEST_F(SchedulePanelTest, AnUnmatchedProfileShowsOriginAndSavingKeepsIt)
         BUTTON_LIST_ITEM_EDIT,
         [&](GtkDialog *d) { gtk_combo_box_set_active(GTK_COMBO_BOX(dlg_of(d)->profiles), 1); },
         GTK_RESPONSE_ACCEPT);
+    ASSERT_TRUE(save_listed());
     ASSERT_EQ(service_items().size(), 1u);
     EXPECT_EQ(service_items()[0].mode, "1080i50");
     EXPECT_EQ(cell(0, 0, SCHDREC_PLAN_COLUMN_PROFILE), "HD");
@@ -490,6 +500,7 @@ TEST_F(SchedulePanelTest, AnUnlistedTransferTargetIsKeptAndARefusedListIsSaid)
                     gtk_combo_box_set_active(GTK_COMBO_BOX(p->transfers), c.choose);
             },
             GTK_RESPONSE_ACCEPT);
+        ASSERT_TRUE(save_listed());
         EXPECT_EQ(calls(transfer_list).size(), lists + 1) << "the dialog asked for the targets";
         EXPECT_EQ(shown, c.shown);
         if (c.note) {
@@ -528,7 +539,9 @@ TEST_F(SchedulePanelTest, SelectUnselectAndDeleteWorkOnTheSelectedRows)
     gui_click(ctx_->buttons[BUTTON_LIST_ITEM_DEL]);
     ASSERT_TRUE(gui_pump_until([&] { return service_items().size() == 1; }, 3000));
     EXPECT_EQ(service_items()[0].title, "a");
-    EXPECT_EQ(gtk_tree_model_iter_n_children(GTK_TREE_MODEL(ctx_->model[0]), NULL), 1);
+    EXPECT_TRUE(gui_pump_until(
+        [&] { return gtk_tree_model_iter_n_children(GTK_TREE_MODEL(ctx_->model[0]), NULL) == 1; },
+        test_ms(3000)));
 
     /* Space in the plan toggles the selected item's mark. */
     select_row(0, 0);
@@ -865,6 +878,7 @@ TEST_F(SchedulePanelTest, APlanLongerThanTheListSaysSoAndKeepsTheEditedItem)
         for (int m = 0; m < 12; m++)
             gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(p->month[m]), m == far_month);
     });
+    ASSERT_TRUE(save_listed());
     int kept_id = -1;
     for (const sim::sched_item &i : service_items())
         if (i.title == "kept")

@@ -87,6 +87,11 @@ void veltrox_thread_polls(void)
     role = ROLE_POLLS;
 }
 
+void veltrox_thread_calls(void)
+{
+    role = ROLE_PLAIN;
+}
+
 void veltrox_thread_never_waits(void)
 {
     role = ROLE_NEVER_WAITS;

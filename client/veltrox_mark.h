@@ -26,6 +26,10 @@
  * when answered. */
 void veltrox_thread_polls(void);
 
+/* The calling thread's calls are plain ones again: the call time-out, as a
+ * poll thread's occasional long call (a whole listing) needs. */
+void veltrox_thread_calls(void);
+
 /* The calling thread must never wait on a marked server (the window's
  * thread, as recorded by the platform, never does). */
 void veltrox_thread_never_waits(void);

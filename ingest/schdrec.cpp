@@ -17,17 +17,21 @@
 #include "common/ui_g_idle_wrap.h"
 #include "ingest/app_worker.h"
 #include "ingest/ingest_stop.h"
+#include "ingest/schdrec_relist.h"
+#include "ingest/schdrec_seen.h"
 #include "ingest/schdrec_texts.h"
 #include "ingest/ui_grid.h"
 #include "ingest/ui_schdrec.h"
 #include "ingest/ui_schdrec_item.h"
+#include "ingest/ui_schdrec_press.h"
 #include "platform/platform_mutex.h"
 
 #define _(s) gettext(s)
 
 G_IDLE_WRAP(ui_schdrec_ctl_update)
-G_IDLE_WRAP(ui_schdrec_reload_log)
-G_IDLE_WRAP(ui_schdrec_reload_pending)
+G_IDLE_WRAP(ui_schdrec_plan_listed)
+G_IDLE_WRAP(ui_schdrec_log_listed)
+G_IDLE_WRAP(schdrec_log_request)
 
 namespace {
 
@@ -41,23 +45,62 @@ void logs_free(veltrox_sched_log_t **list, int count)
     free(list);
 }
 
+/* The state thread's listings, made on its own thread with the call
+ * time-out a whole listing needs, and handed to the GTK thread. */
+void relist_plan(app_base_t *ctx, schdrec_relist_t *relist)
+{
+    schd(ctx)->plan->f_reload = 0; /* a change from now on asks again */
+    veltrox_thread_calls();
+    veltrox_sched_item_t **items = NULL;
+    int r = veltrox_sched_item_list(service_url(ctx), &items);
+    int unanswered = r < 0 && veltrox_unanswered();
+    veltrox_thread_polls();
+    schdrec_relist_done(relist, !unanswered);
+    G_IDLE_WRAP_RUN_ui_schdrec_plan_listed(ctx, r < 0 ? NULL : items, r, unanswered);
+}
+
+void relist_log(app_base_t *ctx)
+{
+    schd(ctx)->plan->f_relog = 0;
+    veltrox_thread_calls();
+    veltrox_sched_log_t **list = NULL;
+    int r = veltrox_sched_log_list(service_url(ctx), &list);
+    veltrox_thread_polls();
+    G_IDLE_WRAP_RUN_ui_schdrec_log_listed(ctx, r < 0 ? NULL : list, r);
+}
+
 void *schdrec_state_update_proc(void *arg)
 {
     app_base_t *ctx = static_cast<app_base_t *>(arg);
+    schdrec_plan_t *p = schd(ctx)->plan;
     /* A status poll: a hung service shows OFFLINE after the poll time-out,
      * not the much longer one of other calls. */
     veltrox_thread_polls();
+    schdrec_relist_t relist;
     while (!ctx->app->f_exit) {
         veltrox_sched_state_t s;
         int r = veltrox_sched_get_state(service_url(ctx), &s);
         G_IDLE_WRAP_RUN_ui_schdrec_ctl_update(ctx, r < 0 ? NULL : &s);
-        /* The service answers again: the reload it left waiting. */
-        if (!veltrox_unanswered() && schd(ctx)->plan->f_reload)
-            G_IDLE_WRAP_RUN_ui_schdrec_reload_pending(ctx);
-        for (int i = 0; i < 100 && !ctx->app->f_exit; i++)
+        int due = schdrec_relist_due(&relist, r < 0 ? NULL : &s, p->f_reload, p->f_relog);
+        if ((due & SCHDREC_RELIST_PLAN) && !ctx->app->f_exit)
+            relist_plan(ctx, &relist);
+        if ((due & SCHDREC_RELIST_LOG) && !ctx->app->f_exit)
+            relist_log(ctx);
+        /* A change asks for its listing at once, while the service answers
+         * and its listings do. */
+        for (int i = 0; i < 100 && !ctx->app->f_exit; i++) {
+            if (!relist.f_silent && !relist.wait && (p->f_reload || p->f_relog))
+                break;
             usleep(10000);
+        }
     }
     return NULL;
+}
+
+bool has_state_thread(app_base_t *ctx)
+{
+    const ui_schdrec_ctx_t *ui = schd(ctx)->ui;
+    return ui && ui->f_th_started && !ctx->app->f_exit;
 }
 
 /* Stop step of the close: f_exit is set, the GTK thread still runs the
@@ -78,19 +121,13 @@ int source_of_row(int row, int keep)
     return keep >= RECLIST_ITEMS_MAX && row == RECLIST_ITEMS_MAX - 1 ? keep : row;
 }
 
-/* Lists the plan into the list. With an edit, finds the item it added (kept
- * in the list from now on) and what the service holds, in *holds. */
-int plan_reload(app_base_t *ctx, const schdrec_edit_t *edit, const std::vector<int> &before,
-                int *holds)
+/* A listed plan into the list (items freed here). With an edit, finds the
+ * item it added (kept in the list from now on) and what the service holds,
+ * in *holds. */
+int plan_apply(app_base_t *ctx, veltrox_sched_item_t **items, int r, const schdrec_edit_t *edit,
+               const std::vector<int> &before, int *holds)
 {
     schdrec_plan_t *p = schdrec_plan_of(ctx);
-    veltrox_sched_item_t **items = NULL;
-    int r = veltrox_sched_item_list(service_url(ctx), &items);
-    if (r < 0) {
-        if (veltrox_unanswered())
-            p->f_reload = 1;
-        return r;
-    }
     if (edit) {
         int added = schdrec_edit_find_added(edit, before, items, r);
         *holds = schdrec_edit_holds(edit, added, items, r);
@@ -125,6 +162,44 @@ int plan_reload(app_base_t *ctx, const schdrec_edit_t *edit, const std::vector<i
     ui_grid_redraw_all(ctx, 0);
     ui_schdrec_plan_note(ctx);
     return n;
+}
+
+/* Lists the plan into the list, in place. */
+int plan_reload(app_base_t *ctx, const schdrec_edit_t *edit, const std::vector<int> &before,
+                int *holds)
+{
+    veltrox_sched_item_t **items = NULL;
+    int r = veltrox_sched_item_list(service_url(ctx), &items);
+    if (r < 0) {
+        if (veltrox_unanswered())
+            schdrec_plan_of(ctx)->f_reload = 1;
+        return r;
+    }
+    return plan_apply(ctx, items, r, edit, before, holds);
+}
+
+/* The log's records in place of the old ones (list taken over; NULL and a
+ * negative r leave it empty), and grid 1 redrawn. */
+void log_store(app_base_t *ctx, veltrox_sched_log_t **list, int r)
+{
+    app_ctx_t *s = schd(ctx);
+    {
+        platform_lock_guard guard(&ctx->lock);
+        logs_free(s->logs.list, s->logs.count);
+        s->logs.list = r >= 0 ? list : NULL;
+        s->logs.count = r >= 0 ? r : 0;
+    }
+    ui_grid_redraw_all(ctx, 1);
+}
+
+/* A row as the operator sees it now; false past the list. */
+bool listed_row(app_base_t *ctx, int idx, reclist_item_t *row)
+{
+    platform_lock_guard guard(&ctx->lock);
+    if (idx < 0 || idx >= ctx->reclist.count)
+        return false;
+    *row = ctx->reclist.items[idx];
+    return true;
 }
 
 } // namespace
@@ -192,10 +267,10 @@ int schdrec_init(app_base_t *ctx)
     p->item_ui_finish = ui_schdrec_finish_item;
     p->item_default = schdrec_item_default;
     p->item_save = ui_schdrec_item_save;
-    p->items_delete = schdrec_items_delete;
+    p->items_delete = ui_schdrec_items_delete;
     p->library_stat_notify = schdrec_library_stat_notify;
     p->items_ui_selected = ui_schdrec_selected_items_idxs;
-    p->items_selection = schdrec_item_selection;
+    p->items_selection = ui_schdrec_item_selection;
     p->item_preview = schdrec_item_preview;
     schdrec_plan_of(ctx);
     ui_schdrec_reload_plan(ctx);
@@ -246,41 +321,94 @@ void ui_schdrec_reload_pending(app_base_t *ctx)
         return;
     p->f_reload = 0;
     schdrec_edit_t e = p->pending;
+    const bool edit = p->f_pending;
     int holds = SCHDREC_HOLDS_UNKNOWN;
-    int r = plan_reload(ctx, e.step != SCHDREC_STEP_NONE ? &e : NULL, p->pending_ids, &holds);
+    int r = plan_reload(ctx, edit ? &e : NULL, p->pending_ids, &holds);
     if (p->f_reload)
         return; /* silent again: the report waits with the reload */
+    p->f_pending = 0;
     p->pending.step = SCHDREC_STEP_NONE;
-    if (e.step != SCHDREC_STEP_NONE)
-        ui_schdrec_edit_report_later(ctx, &e, r < 0 ? SCHDREC_HOLDS_UNKNOWN : holds);
+    if (edit)
+        ui_schdrec_edit_listed(ctx, &e, r < 0 ? SCHDREC_HOLDS_UNKNOWN : holds);
+}
+
+void ui_schdrec_plan_listed(app_base_t *ctx, veltrox_sched_item_t **items, int r, int unanswered)
+{
+    schdrec_plan_t *p = schdrec_plan_of(ctx);
+    const bool edit = p->f_pending;
+    schdrec_edit_t e = p->pending;
+    if (r < 0 && unanswered) {
+        if (edit)
+            p->f_reload = 1; /* the save's report waits for the listing */
+        return;
+    }
+    int holds = SCHDREC_HOLDS_UNKNOWN;
+    if (r >= 0)
+        plan_apply(ctx, items, r, edit ? &e : NULL, p->pending_ids, &holds);
+    if (!edit)
+        return;
+    p->f_pending = 0;
+    p->pending.step = SCHDREC_STEP_NONE;
+    p->last_holds = holds;
+    ui_schdrec_edit_listed(ctx, &e, holds);
 }
 
 int ui_schdrec_reload_log(app_base_t *ctx)
 {
-    app_ctx_t *s = schd(ctx);
-    {
-        /* Count and list go together: a preview never reads a freed log. */
-        platform_lock_guard guard(&ctx->lock);
-        logs_free(s->logs.list, s->logs.count);
-        s->logs.list = NULL;
-        s->logs.count = 0;
-    }
+    /* Count and list go together: a preview never reads a freed log. */
+    log_store(ctx, NULL, -1);
     veltrox_sched_log_t **list = NULL;
     int r = veltrox_sched_log_list(service_url(ctx), &list);
-    if (r >= 0) {
-        platform_lock_guard guard(&ctx->lock);
-        s->logs.list = list;
-        s->logs.count = r;
-    }
-    ui_grid_redraw_all(ctx, 1);
+    log_store(ctx, list, r);
     return r;
 }
 
-int schdrec_item_save(app_base_t *ctx, reclist_item_t *item)
+void ui_schdrec_log_listed(app_base_t *ctx, veltrox_sched_log_t **list, int r)
+{
+    log_store(ctx, list, r);
+}
+
+void schdrec_plan_request(app_base_t *ctx)
+{
+    if (has_state_thread(ctx))
+        schdrec_plan_of(ctx)->f_reload = 1;
+    else
+        ui_schdrec_reload_plan(ctx);
+}
+
+void schdrec_log_request(app_base_t *ctx)
+{
+    if (has_state_thread(ctx))
+        schdrec_plan_of(ctx)->f_relog = 1;
+    else
+        ui_schdrec_reload_log(ctx);
+}
+
+int schdrec_item_save(app_base_t *ctx, reclist_item_t *item, const reclist_item_t *seen,
+                      srv_result_batch_t *b)
 {
     schdrec_plan_t *p = schdrec_plan_of(ctx);
     schdrec_edit_t e = {};
     e.old_id = item->idx != -1 ? item->in : -1;
+    if (e.old_id != -1) {
+        /* The edit replaces the item the operator opened, never another
+         * one now under its id, nor one changed since. */
+        reclist_item_t shown;
+        srv_result_batch_t own;
+        if (!b)
+            b = &own;
+        bool found = seen ? (shown = *seen, true) : listed_row(ctx, item->idx, &shown);
+        std::string what = schdrec_seen_what(_("the edit of"), found ? &shown : item);
+        if (!found || shown.in != e.old_id)
+            srv_result_note_unsent(b, what.c_str(), _("the item is no longer listed"));
+        if (!found || shown.in != e.old_id ||
+            !schdrec_seen_confirm(b, service_url(ctx), &shown, 1, what.c_str())) {
+            p->last = e;
+            p->last_holds = SCHDREC_HOLDS_UNKNOWN;
+            schdrec_plan_request(ctx);
+            return -ESTALE;
+        }
+    }
     schdrec_item_to_service(&e.sent, item);
     const std::vector<int> before = p->ids;
     int r = veltrox_sched_item_add(service_url(ctx), &e.sent);
@@ -302,8 +430,17 @@ int schdrec_item_save(app_base_t *ctx, reclist_item_t *item)
     e.result = r < 0 ? r : 0;
     p->last = e;
     p->last_holds = SCHDREC_HOLDS_WAITING;
+    if (has_state_thread(ctx)) {
+        /* The state thread lists the plan, once the service answers, and
+         * the listing tells what became of the save. */
+        p->pending = e;
+        p->pending_ids = before;
+        p->f_pending = 1;
+        p->f_reload = 1;
+        return e.result;
+    }
     /* A silent service is not asked again at once: its answer brings the
-     * reload (the state thread's poll reaches it first). */
+     * reload. */
     int holds = SCHDREC_HOLDS_UNKNOWN;
     if (e.f_unanswered)
         p->f_reload = 1;
@@ -312,38 +449,47 @@ int schdrec_item_save(app_base_t *ctx, reclist_item_t *item)
     if (p->f_reload && e.step != SCHDREC_STEP_NONE) {
         p->pending = e;
         p->pending_ids = before;
+        p->f_pending = 1;
     }
     return e.result;
 }
 
-/* A failed delete or enable is written as its line; the reload after the
- * operation shows what the service holds. Non-zero when the service gave no
- * answer: the rest of the selection is not sent then. */
-static int op_failed(const char *func, const char *op, int id, int r)
+namespace {
+
+/* One request of a press on a listed row: the row as shown, confirmed on
+ * the service first; what became of it noted in b. */
+void row_request(app_base_t *ctx, srv_result_batch_t *b, int idx, int f_mark, const char *press,
+                 int (*send)(app_base_t *, const reclist_item_t *, int), int arg)
 {
-    if (r >= 0)
-        return 0;
-    int unanswered = veltrox_unanswered();
-    fprintf(stderr, "%s: %s(%d) failed (%d), %s\n", func, op, id, r,
-            unanswered ? "unanswered: the service may have done it" : "refused");
-    return unanswered;
+    reclist_item_t row;
+    if (!listed_row(ctx, idx, &row))
+        return;
+    std::string what = schdrec_seen_what(press, &row);
+    if (!schdrec_seen_confirm(b, service_url(ctx), &row, f_mark, what.c_str()))
+        return;
+    int r = send(ctx, &row, arg);
+    if (srv_result_note(b, r, what.c_str()) != SRV_RESULT_DONE)
+        fprintf(stderr, "schdrec: %s (item %d) failed (%d)\n", what.c_str(), row.in, r);
 }
 
-int schdrec_items_delete(app_base_t *ctx, const int *idxs, int cnt)
+int send_delete(app_base_t *ctx, const reclist_item_t *row, int)
 {
-    for (int i = 0; i < cnt; i++) {
-        int id;
-        {
-            platform_lock_guard guard(&ctx->lock);
-            if (idxs[i] < 0 || idxs[i] >= ctx->reclist.count)
-                continue;
-            id = ctx->reclist.items[idxs[i]].in;
-        }
-        if (op_failed(__func__, "veltrox_sched_item_del", id,
-                      veltrox_sched_item_del(service_url(ctx), id)))
-            break;
-    }
-    ui_schdrec_reload_plan(ctx);
+    return veltrox_sched_item_del(service_url(ctx), row->in);
+}
+
+int send_enable(app_base_t *ctx, const reclist_item_t *row, int t)
+{
+    return veltrox_sched_item_enable(service_url(ctx), row->in, t < 0 ? !row->sel : t);
+}
+
+} // namespace
+
+int schdrec_items_delete(app_base_t *ctx, const int *idxs, int cnt, srv_result_batch_t *b)
+{
+    srv_result_batch_t own;
+    for (int i = 0; i < cnt; i++)
+        row_request(ctx, b ? b : &own, idxs[i], 0, _("the delete of"), send_delete, 0);
+    schdrec_plan_request(ctx);
     return 0;
 }
 
@@ -354,39 +500,21 @@ int schdrec_item_default(app_base_t *ctx, reclist_item_t *item)
     return 0;
 }
 
-int schdrec_items_enable(app_base_t *ctx, const int *idxs, int cnt, int t)
+int schdrec_items_enable(app_base_t *ctx, const int *idxs, int cnt, int t, srv_result_batch_t *b)
 {
+    srv_result_batch_t own;
     for (int i = 0; i < cnt; i++) {
-        int id, flag;
-        {
-            platform_lock_guard guard(&ctx->lock);
-            if (idxs[i] < 0 || idxs[i] >= ctx->reclist.count)
-                continue;
-            const reclist_item_t *item = &ctx->reclist.items[idxs[i]];
-            id = item->in;
-            flag = t < 0 ? !item->sel : t;
-        }
-        if (op_failed(__func__, "veltrox_sched_item_enable", id,
-                      veltrox_sched_item_enable(service_url(ctx), id, flag)))
-            break;
+        reclist_item_t row;
+        if (!listed_row(ctx, idxs[i], &row))
+            continue;
+        /* The mark the press sets: a toggle flips the one shown. */
+        const bool on = t < 0 ? !row.sel : t != 0;
+        row_request(ctx, b ? b : &own, idxs[i], 0, on ? _("the enable of") : _("the disable of"),
+                    send_enable, t);
     }
-    ui_schdrec_reload_plan(ctx);
+    schdrec_plan_request(ctx);
     return cnt;
 }
-
-int schdrec_item_selection(app_base_t *ctx, int t)
-{
-    int cnt = 0;
-    int *idxs = ui_schdrec_selected_items_idxs(ctx, &cnt, 0);
-    if (cnt)
-        schdrec_items_enable(ctx, idxs, cnt, t);
-    free(idxs);
-    return cnt;
-}
-
-int schdrec_items_doselect(app_base_t *ctx) { return schdrec_item_selection(ctx, 1); }
-int schdrec_items_unselect(app_base_t *ctx) { return schdrec_item_selection(ctx, 0); }
-int schdrec_items_reselect(app_base_t *ctx) { return schdrec_item_selection(ctx, -1); }
 
 void schdrec_library_stat_notify(library_t *lib, veltrox_lib_state_t *state, int f_gtk_thread,
                                  void *cookie, char *entry)
@@ -395,10 +523,11 @@ void schdrec_library_stat_notify(library_t *lib, veltrox_lib_state_t *state, int
         return;
     g_warning("%s: [%s]", __func__, entry);
     app_base_t *ctx = static_cast<app_base_t *>(cookie);
-    if (f_gtk_thread)
-        ui_schdrec_reload_log(ctx);
+    /* Listed by the state thread; in place only without it. */
+    if (has_state_thread(ctx) || f_gtk_thread)
+        schdrec_log_request(ctx);
     else
-        G_IDLE_WRAP_RUN_ui_schdrec_reload_log(ctx);
+        G_IDLE_WRAP_RUN_schdrec_log_request(ctx);
 }
 
 int schdrec_log_origin(app_base_t *ctx, const int *idxs, int cnt, char *origin, size_t size)

@@ -7,14 +7,17 @@
  * extended or stopped, and the state thread that polls the service about
  * once a second for the panel's control frame.
  *
- * Plan and log reloads and the edits run on the GTK thread; the state
- * thread calls the service on its own and shows the state through the
- * hand-off. Every edit ends with a reload, so the plan shows what the
- * service holds. */
+ * The edits run on the GTK thread, each on the item the operator saw
+ * (ingest/schdrec_seen.h). The state thread polls the service on its own,
+ * lists the plan and the log again when they may have changed
+ * (ingest/schdrec_relist.h) and hands state and lists to the GTK thread.
+ * Every edit ends with a listing, so the plan shows what the service
+ * holds; without the state thread (no panel) the listings run in place. */
 
 #include <atomic>
 #include <vector>
 
+#include "common/srv/srv_result.h"
 #include "ingest/instance.h"
 #include "ingest/schdrec_edit.h"
 
@@ -26,11 +29,14 @@ typedef struct schdrec_plan_desc {
     int keep_id = -1;     /* the last item saved: kept in the list though it sorts past it */
     int keep_row = -1;    /* its row after the last reload, -1 none */
     int f_kept_past = 0;  /* it sorts past the list: shown in the last row */
-    /* A reload that got no answer: the state thread has it done once the
-     * service answers again, with the report of `pending`. */
+    /* A listing asked for: the state thread lists the plan once the
+     * service answers, and finds there the save of `pending`. */
     std::atomic<int> f_reload{0};
+    std::atomic<int> f_relog{0}; /* the same for the log */
+    int f_pending = 0;        /* a save waits for the listing: `pending` */
     schdrec_edit_t pending{}; /* step SCHDREC_STEP_NONE: nothing to report */
     std::vector<int> pending_ids; /* the ids listed before that change */
+    reclist_item_t seen{};    /* the item as the edit dialog opened on it */
     schdrec_edit_t last{}; /* the last save */
     int last_holds = 0;    /* what the service held after it (SCHDREC_HOLDS_*) */
     guint report_source = 0; /* the panel's queued late report, removed on release */
@@ -66,28 +72,41 @@ int schdrec_release(app_base_t *ctx);
  * ones, and the last item saved in the last row when it sorts past it. */
 int ui_schdrec_reload_plan(app_base_t *ctx);
 /* The reload that waits for the service to answer, with the report of the
- * change that left it waiting (GTK thread, from the state thread). */
+ * change that left it waiting (GTK thread, without the state thread). */
 void ui_schdrec_reload_pending(app_base_t *ctx);
+/* The state thread's listing of the plan on the GTK thread: the items (its
+ * own, freed here) or the negative result, and whether it was unanswered. */
+void ui_schdrec_plan_listed(app_base_t *ctx, veltrox_sched_item_t **items, int r, int unanswered);
 /* The log: its count, or the negative result with the log empty. */
 int ui_schdrec_reload_log(app_base_t *ctx);
+/* The state thread's listing of the log on the GTK thread (list taken
+ * over; a negative r leaves the log empty). */
+void ui_schdrec_log_listed(app_base_t *ctx, veltrox_sched_log_t **list, int r);
+/* The plan (or the log) listed again: by the state thread when it runs,
+ * else at once. GTK thread. */
+void schdrec_plan_request(app_base_t *ctx);
+void schdrec_log_request(app_base_t *ctx);
 
-/* Adds the item to the service; an edited item (idx not -1) is deleted on
- * the service only once the add succeeded, so a failed add loses nothing.
- * Then the plan is reloaded (once the service answers, when a step got no
- * answer). Returns 0, or the failed step's result; the plan's `last` and
- * `last_holds` tell the steps and what the service holds. */
-int schdrec_item_save(app_base_t *ctx, reclist_item_t *item);
-int schdrec_items_delete(app_base_t *ctx, const int *idxs, int cnt);
+/* Adds the item to the service; an edited item (idx not -1) is first
+ * asked for and must be as `seen` shows it (NULL: the row listed at idx),
+ * and is deleted on the service only once the add succeeded, so a failed
+ * add loses nothing. Then the plan is listed again (once the service
+ * answers, when a step got no answer). Returns 0, the failed step's result,
+ * or -ESTALE when the edited item changed or went (why, in b). The plan's
+ * `last` and `last_holds` tell the steps and what the service holds. */
+int schdrec_item_save(app_base_t *ctx, reclist_item_t *item, const reclist_item_t *seen = nullptr,
+                      srv_result_batch_t *b = nullptr);
+/* Deletes the items of the listed plan indices that the service still
+ * holds as listed; what was not done is noted in b. Then a listing. */
+int schdrec_items_delete(app_base_t *ctx, const int *idxs, int cnt,
+                         srv_result_batch_t *b = nullptr);
 int schdrec_item_default(app_base_t *ctx, reclist_item_t *item);
 
-/* Enable marks of the listed plan indices: t 1 set, 0 clear, -1 toggle;
- * one call per valid index, then a reload. Returns cnt. */
-int schdrec_items_enable(app_base_t *ctx, const int *idxs, int cnt, int t);
-/* The same on the selected rows of grid 0; returns their number. */
-int schdrec_item_selection(app_base_t *ctx, int t);
-int schdrec_items_doselect(app_base_t *ctx);
-int schdrec_items_unselect(app_base_t *ctx);
-int schdrec_items_reselect(app_base_t *ctx);
+/* Enable marks of the listed plan indices: t 1 set, 0 clear, -1 toggle the
+ * mark shown; one call per valid index whose item the service still holds
+ * as listed (what was not done noted in b), then a listing. Returns cnt. */
+int schdrec_items_enable(app_base_t *ctx, const int *idxs, int cnt, int t,
+                         srv_result_batch_t *b = nullptr);
 
 /* The library callback: an amend entry reloads the log on the GTK thread. */
 void schdrec_library_stat_notify(library_t *lib, veltrox_lib_state_t *state, int f_gtk_thread,

@@ -12,17 +12,6 @@
 
 namespace {
 
-/* The fields an add sends, as the service lists them back. */
-bool same_as_sent(const veltrox_sched_item_t *a, const veltrox_sched_item_t *s)
-{
-    return a->enabled == s->enabled && a->duration == s->duration &&
-           a->start_time == s->start_time && a->tc == s->tc && a->min == s->min &&
-           a->hour == s->hour && a->day == s->day && a->weekday == s->weekday &&
-           a->month == s->month && a->year == s->year && !strcmp(a->title, s->title) &&
-           !strcmp(a->path, s->path) && !strcmp(a->mode, s->mode) && !strcmp(a->enc, s->enc) &&
-           !strcmp(a->transfer, s->transfer) && !strcmp(a->prefix, s->prefix);
-}
-
 const char *step_name(const schdrec_edit_t *e)
 {
     if (e->step == SCHDREC_STEP_DELETE)
@@ -52,12 +41,22 @@ const char *holds_text(const schdrec_edit_t *e, int holds)
 
 } // namespace
 
+bool schdrec_item_same(const veltrox_sched_item_t *a, const veltrox_sched_item_t *s, int f_mark)
+{
+    return (!f_mark || a->enabled == s->enabled) && a->duration == s->duration &&
+           a->start_time == s->start_time && a->tc == s->tc && a->min == s->min &&
+           a->hour == s->hour && a->day == s->day && a->weekday == s->weekday &&
+           a->month == s->month && a->year == s->year && !strcmp(a->title, s->title) &&
+           !strcmp(a->path, s->path) && !strcmp(a->mode, s->mode) && !strcmp(a->enc, s->enc) &&
+           !strcmp(a->transfer, s->transfer) && !strcmp(a->prefix, s->prefix);
+}
+
 int schdrec_edit_find_added(const schdrec_edit_t *e, const std::vector<int> &before,
                             veltrox_sched_item_t *const *items, int count)
 {
     for (int i = 0; i < count; i++)
         if (std::find(before.begin(), before.end(), items[i]->id) == before.end() &&
-            same_as_sent(items[i], &e->sent))
+            schdrec_item_same(items[i], &e->sent, 1))
             return i;
     return -1;
 }

@@ -35,6 +35,10 @@ typedef struct schdrec_edit_desc {
     veltrox_sched_item_t sent; /* the item added */
 } schdrec_edit_t;
 
+/* The fields an add sends, as the service lists them back, are the same
+ * in both (the enable mark too with f_mark). */
+bool schdrec_item_same(const veltrox_sched_item_t *a, const veltrox_sched_item_t *b, int f_mark);
+
 /* The index in items of the item the change added: one whose id was not in
  * `before` (the ids listed before the change) and whose fields are the ones
  * sent; -1 when there is none. */

@@ -17,6 +17,7 @@
 #include "ingest/ui.h"
 #include "ingest/ui_list_images.h"
 #include "ingest/ui_schdrec_images.h"
+#include "ingest/ui_schdrec_press.h"
 #include "platform/platform_mutex.h"
 
 #define _(s) gettext(s)
@@ -261,16 +262,6 @@ gboolean show_late_report(gpointer data)
 
 void drop_report(gpointer data) { delete static_cast<late_report *>(data); }
 
-void btn_trim_m_clicked(app_base_t *ctx) { schdrec_expand_curr(ctx, -1); }
-void btn_trim_p_clicked(app_base_t *ctx) { schdrec_expand_curr(ctx, 1); }
-/* The current recording's stop: a refusal, or no answer, is told; what
- * became of the recording shows in the service's state. */
-void btn_stop_clicked(app_base_t *ctx)
-{
-    srv_result_tell(ctx->app->window, _("Stop recording"), schdrec_expand_curr(ctx, 0),
-                    _("the stop of the current recording"), NULL);
-}
-
 bool is_preview_key(guint keyval)
 {
     return keyval == GDK_space || keyval == GDK_BackSpace || keyval == GDK_Return ||
@@ -344,20 +335,19 @@ void ui_schdrec_item_set(app_base_t *ctx, GtkListStore *store, GtkTreeIter *iter
         log_row(ctx, store, iter, s->logs.list[idx], idx);
 }
 
-int ui_schdrec_item_save(app_base_t *ctx, reclist_item_t *item)
+void ui_schdrec_show_kept_row(app_base_t *ctx, int holds)
 {
-    int r = schdrec_item_save(ctx, item);
     schdrec_plan_t *p = schdrec_plan_of(ctx);
-    if (p->last.step != SCHDREC_STEP_NONE) {
-        char text[1024];
-        schdrec_edit_text(&p->last, p->last_holds, text, sizeof(text));
-        ui_show_error(ctx->app->window, _("Edit item"), text);
-    }
     /* After the list's own redraw that follows the save. */
-    if (p->last_holds >= 0 && (p->last_holds & SCHDREC_HOLDS_NEW) && p->keep_row >= 0 &&
-        !p->row_source)
+    if (holds >= 0 && (holds & SCHDREC_HOLDS_NEW) && p->keep_row >= 0 && !p->row_source)
         p->row_source = gdk_threads_add_idle(show_kept_row, ctx);
-    return r;
+}
+
+void ui_schdrec_edit_listed(app_base_t *ctx, const schdrec_edit_t *e, int holds)
+{
+    if (e->step != SCHDREC_STEP_NONE)
+        ui_schdrec_edit_report_later(ctx, e, holds);
+    ui_schdrec_show_kept_row(ctx, holds);
 }
 
 void ui_schdrec_plan_note(app_base_t *ctx)
@@ -444,13 +434,13 @@ bool ui_schdrec_button_click(app_base_t *ctx, int slot)
         schdrec_channel_stop(ctx);
         return true;
     case BUTTON_SCHD_CTL_TRIM_M:
-        btn_trim_m_clicked(ctx);
+        ui_schdrec_expand_press(ctx, -1);
         return true;
     case BUTTON_SCHD_CTL_TRIM_P:
-        btn_trim_p_clicked(ctx);
+        ui_schdrec_expand_press(ctx, 1);
         return true;
     case BUTTON_SCHD_CTL_STOP:
-        btn_stop_clicked(ctx);
+        ui_schdrec_expand_press(ctx, 0);
         return true;
     default:
         return false;

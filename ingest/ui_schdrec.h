@@ -66,11 +66,13 @@ void ui_schdrec_ctl_update(app_base_t *ctx, veltrox_sched_state_t *s);
 /* Fills a plan row (grid 0) or a log row (grid 1) of item or log idx. */
 void ui_schdrec_item_set(app_base_t *ctx, GtkListStore *store, GtkTreeIter *iter, int idx,
                          int grid);
-/* Saves the item through the service (procedure item_save). A step that
- * failed is told with what the service holds (or that the list is reloaded
- * once it answers); the saved item's row is then selected and scrolled to.
- * The save's result. */
-int ui_schdrec_item_save(app_base_t *ctx, reclist_item_t *item);
+/* The saved item's row selected and scrolled to, once the list is redrawn,
+ * when the service holds it (holds: SCHDREC_HOLDS_*). */
+void ui_schdrec_show_kept_row(app_base_t *ctx, int holds);
+
+/* A save found in a listing of the plan: a failed step told (from an idle
+ * call) with what the service holds, and the saved item's row shown. */
+void ui_schdrec_edit_listed(app_base_t *ctx, const schdrec_edit_t *e, int holds);
 
 /* The plan's note: shown with the plan's length when the list is cut. */
 void ui_schdrec_plan_note(app_base_t *ctx);

@@ -11,6 +11,7 @@
 #include "common/timecode.h"
 #include "common/ui_entry_filter.h"
 #include "common/ui_tools.h"
+#include "ingest/schdrec.h"
 #include "ingest/schdrec_texts.h"
 #include "ingest/ui_list_images.h"
 
@@ -279,6 +280,9 @@ int ui_schdrec_draw_item(app_base_t *ctx, GtkWidget *dlg, GtkWidget *box, reclis
         return -12;
     d->ctx = ctx;
     d->dlg = dlg;
+    /* The item as the operator saw it: the edit acts on it alone. */
+    if (item->idx != -1)
+        schdrec_plan_of(ctx)->seen = *item;
     item->priv = d;
     g_object_set_data_full(G_OBJECT(dlg), priv_key, d, priv_free);
 

@@ -1,6 +1,7 @@
 #include "ingest/instance.h"
 #include "ingest/schdrec_texts.h"
 #include "ingest/schdrec.h"
+#include "ingest/schdrec_relist.h"
 #include "ingest/ui_schdrec.h"
 #include "ingest/ui_schdrec_item.h"
 
@@ -9,7 +10,10 @@
 #include "common/timecode.h"
 #include "tests/ingest/ingest_app_fixture.h"
 #include "tests/support/gui_harness.h"
+#include "tests/support/call_timeout.h"
 #include "tests/support/screen_probe.h"
+#include "tests/support/stall_meter.h"
+#include "tests/support/test_time.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +173,52 @@ protected:
             },
             GTK_RESPONSE_ACCEPT);
     }
+
+    /* The state thread has listed the plan the last save left, and the
+     * grid shows it. */
+    bool save_listed()
+    {
+        return gui_pump_until([&] { return !slot_->plan->f_pending; }, test_ms(5000));
+    }
+
+    /* The service's plan replaced by items of these titles under these ids,
+     * as another client or a restart leaves it. */
+    void replan(std::vector<std::pair<int, const char *>> plan)
+    {
+        auto w = sim().lock();
+        w->schedule.items.clear();
+        for (const auto &e : plan) {
+            sim::sched_item i = item(e.second);
+            i.id = e.first;
+            i.calc = i.next_start(w->now());
+            w->schedule.items.push_back(i);
+        }
+    }
+
+    /* The plan grid's titles, sorted. */
+    std::vector<std::string> titles()
+    {
+        std::vector<std::string> t;
+        for (int r = 0; r < gtk_tree_model_iter_n_children(GTK_TREE_MODEL(ctx_->model[0]), NULL);
+             r++)
+            t.push_back(cell(0, r, SCHDREC_PLAN_COLUMN_TITLE));
+        std::sort(t.begin(), t.end());
+        return t;
+    }
+    bool shows_titles(std::vector<std::string> t, int ms)
+    {
+        std::sort(t.begin(), t.end());
+        return gui_pump_until([&] { return titles() == t; }, test_ms(ms));
+    }
+    int row_of(const std::string &title)
+    {
+        for (int r = 0; r < gtk_tree_model_iter_n_children(GTK_TREE_MODEL(ctx_->model[0]), NULL);
+             r++)
+            if (cell(0, r, SCHDREC_PLAN_COLUMN_TITLE) == title)
+                return r;
+        return -1;
+    }
+    size_t polls() { return calls("VeltroxSched.SchedGetState").size(); }
 
     size_t rows_when_told_ = 0;
     app_ctx_t *slot_ = nullptr;
@@ -401,6 +451,7 @@ TEST_F(SchedulePanelTest, AnUnmatchedProfileShowsOriginAndSavingKeepsIt)
         },
         GTK_RESPONSE_ACCEPT);
     EXPECT_EQ(shown, "<ORIGIN>");
+    ASSERT_TRUE(save_listed());
     ASSERT_EQ(service_items().size(), 1u);
     EXPECT_EQ(service_items()[0].title, "news2");
     EXPECT_EQ(service_items()[0].mode, "720p");
@@ -414,6 +465,7 @@ TEST_F(SchedulePanelTest, AnUnmatchedProfileShowsOriginAndSavingKeepsIt)
         BUTTON_LIST_ITEM_EDIT,
         [&](GtkDialog *d) { gtk_combo_box_set_active(GTK_COMBO_BOX(dlg_of(d)->profiles), 1); },
         GTK_RESPONSE_ACCEPT);
+    ASSERT_TRUE(save_listed());
     ASSERT_EQ(service_items().size(), 1u);
     EXPECT_EQ(service_items()[0].mode, "1080i50");
     EXPECT_EQ(cell(0, 0, SCHDREC_PLAN_COLUMN_PROFILE), "HD");
@@ -490,6 +542,7 @@ TEST_F(SchedulePanelTest, AnUnlistedTransferTargetIsKeptAndARefusedListIsSaid)
                     gtk_combo_box_set_active(GTK_COMBO_BOX(p->transfers), c.choose);
             },
             GTK_RESPONSE_ACCEPT);
+        ASSERT_TRUE(save_listed());
         EXPECT_EQ(calls(transfer_list).size(), lists + 1) << "the dialog asked for the targets";
         EXPECT_EQ(shown, c.shown);
         if (c.note) {
@@ -528,7 +581,9 @@ TEST_F(SchedulePanelTest, SelectUnselectAndDeleteWorkOnTheSelectedRows)
     gui_click(ctx_->buttons[BUTTON_LIST_ITEM_DEL]);
     ASSERT_TRUE(gui_pump_until([&] { return service_items().size() == 1; }, 3000));
     EXPECT_EQ(service_items()[0].title, "a");
-    EXPECT_EQ(gtk_tree_model_iter_n_children(GTK_TREE_MODEL(ctx_->model[0]), NULL), 1);
+    EXPECT_TRUE(gui_pump_until(
+        [&] { return gtk_tree_model_iter_n_children(GTK_TREE_MODEL(ctx_->model[0]), NULL) == 1; },
+        test_ms(3000)));
 
     /* Space in the plan toggles the selected item's mark. */
     select_row(0, 0);
@@ -717,23 +772,47 @@ std::string mode_name(const ::testing::TestParamInfo<tc_modes_t> &info)
 INSTANTIATE_TEST_SUITE_P(Modes, SchedulePanelModeTest,
                          ::testing::Values(TC_PAL, TC_NTSC, TC_NTSC_DF, TC_50), mode_name);
 
-/* The service refuses the new or edited item: the operator is told and the
- * old item stays. */
-/* The stop of the current recording refused by the service (nothing
- * records) is told with the service's answer. */
-TEST_F(SchedulePanelTest, ARefusedStopOfTheCurrentRecordingIsTold)
+/* Trim, extend and stop of the current recording refused by the service
+ * are each told with the service's answer: the operator does not take the
+ * recording for shortened, lengthened or stopped. */
+TEST_F(SchedulePanelTest, ARefusedTrimExtendOrStopOfTheCurrentRecordingIsTold)
 {
+    const struct {
+        int button, sent;
+        const char *title, *text;
+    } cases[] = {
+        {BUTTON_SCHD_CTL_TRIM_M, -900, "Trim recording",
+         "The trim of the current recording was refused by the server (-5"},
+        {BUTTON_SCHD_CTL_TRIM_P, 900, "Extend recording",
+         "The extension of the current recording was refused by the server (-5"},
+        {BUTTON_SCHD_CTL_STOP, 0, "Stop recording",
+         "The stop of the current recording was refused by the server (-5"},
+    };
+    sim::sched_item daily = item("news");
+    daily.day = daily.weekday = daily.month = 0;
+    add(daily);
     start();
-    /* The words of common/srv/srv_result.h, with the service's answer. */
-    auto told = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK);
-    gui_click(ctx_->buttons[BUTTON_SCHD_CTL_STOP]);
-    ASSERT_TRUE(gui_responder_wait(told));
-    ASSERT_EQ(calls("VeltroxSched.SchedExpandCurr").size(), 1u);
-    EXPECT_EQ(calls("VeltroxSched.SchedExpandCurr")[0].params.at(0).i, 0);
-    EXPECT_EQ(told->title, "Stop recording");
-    EXPECT_EQ(told->text.rfind("The stop of the current recording was refused by the server (-16", 0),
-              0u)
-        << told->text;
+    {
+        auto w = sim().lock();
+        w->seconds = (double)w->schedule.items[0].calc + 60;
+        w->schedule.advance(w->now());
+    }
+    ASSERT_TRUE(state_is("RECORDING"));
+    sim().reply_with("VeltroxSched.SchedExpandCurr", sim::st({{"result", sim::i4(-5)}}));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        size_t before = calls("VeltroxSched.SchedExpandCurr").size();
+        auto told = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK);
+        click(ctx_->buttons[c.button]);
+        ASSERT_TRUE(gui_responder_wait(told));
+        std::vector<sim::call> sent = calls("VeltroxSched.SchedExpandCurr");
+        ASSERT_EQ(sent.size(), before + 1);
+        EXPECT_EQ(sent.back().params.at(0).i, c.sent);
+        EXPECT_EQ(told->title, c.title);
+        EXPECT_EQ(told->text.rfind(c.text, 0), 0u) << told->text;
+    }
+    EXPECT_EQ(label(ui_->state), "RECORDING") << "the refusals changed nothing";
+    sim().clear_overrides("VeltroxSched.SchedExpandCurr");
 }
 
 TEST_F(SchedulePanelTest, ARefusedPlanChangeIsShownAndTheOldItemStays)
@@ -865,6 +944,7 @@ TEST_F(SchedulePanelTest, APlanLongerThanTheListSaysSoAndKeepsTheEditedItem)
         for (int m = 0; m < 12; m++)
             gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(p->month[m]), m == far_month);
     });
+    ASSERT_TRUE(save_listed());
     int kept_id = -1;
     for (const sim::sched_item &i : service_items())
         if (i.title == "kept")
@@ -949,6 +1029,154 @@ TEST_F(SchedulePanelTest, AHungServiceShowsOfflineAfterOnePollTimeOut)
     gui_close_main_window(app_->window, 30000);
     sim().resume();
     veltrox_call_timeout_set(0);
+}
+
+/* The service restarts with another plan under the same ids: once it
+ * answers again the panel lists the new plan, before the next poll, and a
+ * Delete removes what the operator selected there. A press on a row the
+ * service has since changed under its id (the listing held back, so the
+ * row is stale) is not sent, and the operator is told for each item. */
+TEST_F(SchedulePanelTest, ARestartedServiceWithAnotherPlanIsShownAndPressesActOnlyOnWhatWasSeen)
+{
+    replan({{7, "MorningNews"}, {9, "Weekly"}});
+    start();
+    ASSERT_TRUE(shows_titles({"MorningNews", "Weekly"}, 3000));
+    ASSERT_TRUE(state_is("IDLE"));
+
+    sim().lock()->schedule.down = true;
+    ASSERT_TRUE(state_is("OFFLINE", test_ms(5000)));
+    replan({{7, "Sports"}, {9, "Movie"}});
+    ASSERT_TRUE(sim().restart({}));
+    sim().lock()->schedule.down = false;
+    ASSERT_TRUE(state_is("IDLE", test_ms(5000)));
+    size_t back = polls();
+    ASSERT_TRUE(shows_titles({"Movie", "Sports"}, 5000)) << "the old plan is still shown";
+    EXPECT_LE(polls(), back + 1) << "listed once the service answered, not a while after";
+
+    select_row(0, row_of("Sports"));
+    gui_click(ctx_->buttons[BUTTON_LIST_ITEM_DEL]);
+    ASSERT_TRUE(shows_titles({"Movie"}, 5000));
+    ASSERT_EQ(service_items().size(), 1u);
+    EXPECT_EQ(service_items()[0].title, "Movie");
+    EXPECT_EQ(params_of("VeltroxSched.SchedDeleteItem")[0].i, 7);
+
+    /* Another client puts "Cinema" under id 9; the panel has not listed it
+     * yet. Delete, then Space, on the stale "Movie" row: nothing is sent. */
+    sim().hold("VeltroxSched.SchedListItems");
+    replan({{9, "Cinema"}});
+    const struct {
+        const char *what;
+        std::function<void()> press;
+        const char *title, *text;
+    } presses[] = {
+        {"delete", [&] { gui_click(ctx_->buttons[BUTTON_LIST_ITEM_DEL]); }, "Delete item",
+         "The delete of \"Movie\" was not sent: the item was changed on the schedule service."},
+        {"toggle", [&] { gui_send_key(ctx_->grid[0], GDK_KEY_space); }, "Select item",
+         "The disable of \"Movie\" was not sent: the item was changed on the schedule service."},
+    };
+    for (const auto &c : presses) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(titles(), std::vector<std::string>{"Movie"});
+        select_row(0, 0);
+        auto told = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK);
+        c.press();
+        ASSERT_TRUE(gui_responder_wait(told));
+        EXPECT_EQ(told->title, c.title);
+        EXPECT_EQ(told->text.rfind(c.text, 0), 0u) << told->text;
+    }
+    EXPECT_EQ(calls("VeltroxSched.SchedDeleteItem").size(), 1u);
+    EXPECT_TRUE(calls("VeltroxSched.SchedEnableItem").empty());
+    ASSERT_EQ(service_items().size(), 1u);
+    EXPECT_EQ(service_items()[0].title, "Cinema");
+    EXPECT_EQ(service_items()[0].enabled, 1);
+    sim().release("VeltroxSched.SchedListItems");
+    EXPECT_TRUE(shows_titles({"Cinema"}, 10000));
+}
+
+/* Another client disables one item, deletes another and adds a third: the
+ * panel shows it within a few polls. An edit of a row that client has
+ * already replaced (the listing held back) is not sent: the service keeps
+ * one copy, the other client's. */
+TEST_F(SchedulePanelTest, AnotherClientsChangesAreShownAndAnEditOfAReplacedItemIsRefused)
+{
+    replan({{7, "MorningNews"}, {9, "Weekly"}});
+    start();
+    ASSERT_TRUE(shows_titles({"MorningNews", "Weekly"}, 3000));
+    ASSERT_TRUE(state_is("IDLE"));
+    size_t changed = polls();
+    {
+        auto w = sim().lock();
+        w->schedule.find(7)->enabled = 0;
+        w->schedule.items.erase(w->schedule.items.begin() + 1);
+        w->schedule.add(item("Other"), w->now());
+    }
+    ASSERT_TRUE(shows_titles({"MorningNews", "Other"}, 10000));
+    EXPECT_LE(polls(), changed + SCHDREC_RELIST_POLLS + 1) << "shown within a few polls";
+    EXPECT_FALSE(flag(0, row_of("MorningNews"), SCHDREC_PLAN_COLUMN_SEL));
+
+    sim().hold("VeltroxSched.SchedListItems");
+    int other_edit;
+    {
+        auto w = sim().lock();
+        sim::sched_item i = *w->schedule.find(7);
+        i.title = "MorningNews2";
+        w->schedule.items.erase(w->schedule.items.begin());
+        other_edit = w->schedule.add(i, w->now());
+    }
+    select_row(0, row_of("MorningNews"));
+    std::shared_ptr<gui_responder> told;
+    edit_selected("Breakfast", &told);
+    ASSERT_TRUE(told && gui_responder_wait(told));
+    EXPECT_EQ(told->title, "Edit item");
+    EXPECT_EQ(told->text.rfind("The edit of \"MorningNews\" was not sent: the item is no longer on "
+                               "the schedule service.", 0),
+              0u)
+        << told->text;
+    EXPECT_TRUE(calls("VeltroxSched.SchedAddItem").empty());
+    std::vector<int> ids;
+    for (const sim::sched_item &i : service_items())
+        ids.push_back(i.id);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), other_edit), 1);
+    EXPECT_EQ(ids.size(), 2u);
+    sim().release("VeltroxSched.SchedListItems");
+}
+
+/* The service answers its state but never lists its plan: one toggle costs
+ * the window no wait on the listing, and the listing is not asked again on
+ * every poll. */
+TEST_F(SchedulePanelTest, AnUnansweredPlanListingNeverHoldsTheWindow)
+{
+    replan({{7, "MorningNews"}, {9, "Weekly"}});
+    start();
+    ASSERT_TRUE(shows_titles({"MorningNews", "Weekly"}, 3000));
+    ASSERT_TRUE(state_is("IDLE"));
+    call_timeout_scope timeout(TEST_HANG_CALL_TIMEOUT_MS);
+    const std::string list = "VeltroxSched.SchedListItems";
+    sim().hold(list);
+    size_t lists = calls(list).size();
+
+    stall_meter meter;
+    select_row(0, 0);
+    gui_send_key(ctx_->grid[0], GDK_KEY_space);
+    ASSERT_EQ(calls("VeltroxSched.SchedEnableItem").size(), 1u);
+    /* The listing the toggle asks for, and the next try. */
+    ASSERT_TRUE(gui_pump_until([&] { return calls(list).size() >= lists + 2; }, test_ms(30000)));
+    EXPECT_LT(meter.longest_ms(), TEST_HANG_CALL_TIMEOUT_MS) << "the window waited on a listing";
+    size_t between = 0;
+    bool counting = false;
+    size_t seen = 0;
+    for (const sim::call &c : sim().calls()) {
+        if (c.method == list && ++seen > lists) {
+            if (counting)
+                break;
+            counting = true;
+        } else if (counting && c.method == "VeltroxSched.SchedGetState") {
+            between++;
+        }
+    }
+    EXPECT_GE(between, (size_t)SCHDREC_RELIST_POLLS) << "listed again on every poll";
+    EXPECT_EQ(label(ui_->state), "IDLE");
+    sim().release(list);
 }
 
 TEST_F(SchedulePanelTest, Screenshot)

@@ -1,5 +1,6 @@
 #include "ingest/schdrec.h"
 #include "ingest/app_worker.h"
+#include "ingest/schdrec_relist.h"
 #include "ingest/schdrec_texts.h"
 
 #include "client/strl.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <errno.h>
 #include <limits.h>
 #include <string.h>
 #include <time.h>
@@ -203,6 +205,73 @@ TEST(ScheduleTexts, StateTimesAtTheirEndsShowHeldFigures)
     EXPECT_EQ(schdrec_seconds_between(INT64_MIN, INT64_MAX), INT64_MAX);
     EXPECT_EQ(schdrec_seconds_between(INT64_MAX, INT64_MIN), INT64_MIN);
     EXPECT_EQ(schdrec_seconds_between(-5, 7), 12);
+}
+
+/* When the state thread lists the plan and the log again: each step is one
+ * poll (no state: the service did not answer), what a change asks for,
+ * what is listed, and whether a plan listing was answered. */
+TEST(ScheduleRelist, ListsAfterASilenceAChangeARequestAndEveryFewPollsOnly)
+{
+    enum { NONE, IDLE, REC };
+    const int P = SCHDREC_RELIST_PLAN, L = SCHDREC_RELIST_LOG;
+    struct step {
+        int state;
+        int64_t t; /* next start, or the recording's start */
+        int f_plan, f_log;
+        int due;
+        int answered; /* the plan listing, when due */
+    };
+    const struct {
+        const char *what;
+        std::vector<step> steps;
+    } cases[] = {
+        {"quiet polls list the plan every few",
+         {{IDLE, 100, 0, 0, 0, 1}, {IDLE, 100, 0, 0, 0, 1}, {IDLE, 100, 0, 0, 0, 1},
+          {IDLE, 100, 0, 0, P, 1}, {IDLE, 100, 0, 0, 0, 1}}},
+        {"a silence, then an answer: both lists at once",
+         {{IDLE, 100, 0, 0, 0, 1}, {NONE, 0, 1, 1, 0, 1}, {NONE, 0, 1, 1, 0, 1},
+          {IDLE, 100, 0, 0, P | L, 1}, {IDLE, 100, 0, 0, 0, 1}}},
+        {"another next start, or a recording: both lists",
+         {{IDLE, 100, 0, 0, 0, 1}, {IDLE, 200, 0, 0, P | L, 1}, {REC, 200, 0, 0, P | L, 1},
+          {REC, 200, 0, 0, 0, 1}, {IDLE, 200, 0, 0, P | L, 1}}},
+        {"a change asks for either",
+         {{IDLE, 100, 1, 0, P, 1}, {IDLE, 100, 0, 1, L, 1}, {IDLE, 100, 1, 1, P | L, 1}}},
+        {"an unanswered listing waits ever longer, asked for or not",
+         {{IDLE, 100, 1, 0, P, 0}, {IDLE, 100, 1, 0, 0, 1}, {IDLE, 100, 1, 0, 0, 1},
+          {IDLE, 100, 1, 0, 0, 1}, {IDLE, 100, 1, 0, 0, 1}, {IDLE, 100, 1, 0, 0, 1},
+          {IDLE, 100, 1, 0, 0, 1}, {IDLE, 100, 1, 0, 0, 1}, {IDLE, 100, 1, 0, P, 0},
+          {IDLE, 100, 1, 0, 0, 1}}},
+        {"a service back from a silence is listed in any wait",
+         {{IDLE, 100, 1, 0, P, 0}, {NONE, 0, 0, 0, 0, 1}, {IDLE, 100, 0, 0, P | L, 1},
+          {IDLE, 100, 1, 0, P, 1}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        schdrec_relist_t l;
+        int n = 0;
+        for (const step &st : c.steps) {
+            veltrox_sched_state_t s = {};
+            s.r = st.state == REC;
+            if (st.state == REC)
+                s.rec.t_start = st.t;
+            else
+                s.idle.t_next = st.t;
+            int due = schdrec_relist_due(&l, st.state == NONE ? NULL : &s, st.f_plan, st.f_log);
+            EXPECT_EQ(due, st.due) << "poll " << n++;
+            if (due & P)
+                schdrec_relist_done(&l, st.answered);
+        }
+    }
+    /* The wait is held at its longest. */
+    schdrec_relist_t l;
+    veltrox_sched_state_t s = {};
+    for (int i = 0; i < 20; i++)
+        schdrec_relist_done(&l, 0);
+    EXPECT_EQ(l.wait, SCHDREC_RELIST_WAIT_MAX);
+    int polls = 0;
+    while (!(schdrec_relist_due(&l, &s, 1, 0) & SCHDREC_RELIST_PLAN))
+        polls++;
+    EXPECT_EQ(polls, SCHDREC_RELIST_WAIT_MAX - 1);
 }
 
 /* A scheduled record sub-application without its panel, on the simulator's
@@ -427,6 +496,64 @@ TEST_F(ScheduleModelTest, AnUnansweredAddReloadsOnceTheServiceAnswers)
     EXPECT_EQ(p->f_reload.load(), 0);
     EXPECT_EQ(p->pending.step, SCHDREC_STEP_NONE);
     ASSERT_EQ(ctx_->reclist.count, 2);
+}
+
+/* A press acts on the item as listed: one the service changed under its id,
+ * or no longer holds, is not sent, and the press's batch says why. The mark
+ * alone changed stops only an edit, which would send the mark back. */
+TEST_F(ScheduleModelTest, PressesActOnlyOnTheItemAsListed)
+{
+    enum { SAME, MARK, CHANGED, GONE };
+    enum { DEL, TOGGLE, EDIT };
+    const char *const why[] = {"", "", "the item was changed on the schedule service",
+                               "the item is no longer on the schedule service"};
+    const char *const press[] = {"delete", "disable", "edit"};
+    const char *const method[] = {"VeltroxSched.SchedDeleteItem", "VeltroxSched.SchedEnableItem",
+                                  "VeltroxSched.SchedAddItem"};
+    for (int service : {SAME, MARK, CHANGED, GONE})
+        for (int p : {DEL, TOGGLE, EDIT}) {
+            SCOPED_TRACE(std::string(press[p]) + " " + std::to_string(service));
+            {
+                auto w = sim().lock();
+                w->schedule.items.clear();
+                w->schedule.add(news(), w->now());
+            }
+            ASSERT_EQ(ui_schdrec_reload_plan(ctx_), 1);
+            {
+                auto w = sim().lock();
+                sim::sched_item &i = w->schedule.items[0];
+                if (service == MARK)
+                    i.enabled = 0;
+                else if (service == CHANGED)
+                    i.title = "sports";
+                else if (service == GONE)
+                    w->schedule.items.clear();
+            }
+            size_t before = calls(method[p]).size();
+            srv_result_batch_t b;
+            int idx = 0;
+            if (p == DEL) {
+                schdrec_items_delete(ctx_, &idx, 1, &b);
+            } else if (p == TOGGLE) {
+                schdrec_items_enable(ctx_, &idx, 1, -1, &b);
+            } else {
+                reclist_item_t edit = item(0);
+                strlcpy(edit.prefix, "late_", sizeof(edit.prefix));
+                EXPECT_EQ(schdrec_item_save(ctx_, &edit, NULL, &b) == -ESTALE, service >= MARK);
+            }
+            const bool sent = service == SAME || (service == MARK && p != EDIT);
+            EXPECT_EQ(calls(method[p]).size(), before + (sent ? 1 : 0));
+            if (sent) {
+                EXPECT_EQ(b.lines, "");
+                continue;
+            }
+            const std::string expected = std::string("The ") + press[p] + " of \"news\" was not sent: " +
+                                         (service == MARK ? why[CHANGED] : why[service]) + ".\n";
+            EXPECT_EQ(b.lines, expected);
+            EXPECT_EQ(b.refused, 1);
+            /* The plan is listed again: it shows what the service holds. */
+            EXPECT_EQ(ctx_->reclist.count, service == GONE ? 0 : 1);
+        }
 }
 
 TEST_F(ScheduleModelTest, NewItemsAddAndDeletesRemove)

@@ -110,6 +110,8 @@ static int library_unchanged(tmpl_ctx_t *ctx)
 
 int tmpl_op_store(tmpl_ctx_t *ctx)
 {
+    if (!ctx->runtime)
+        return -22;
     int r = library_unchanged(ctx);
     if (r)
         return r;

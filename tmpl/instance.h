@@ -64,6 +64,11 @@ typedef struct tmpl_ctx_desc {
     instance_t *app;
     GtkWidget *ui[UI_LAST + 1];
     veltrox_lib_tmpl_template_t *runtime;
+    /* The layer texts the library held when the page read or last stored
+     * the template, and those of a store left unanswered: a store goes out
+     * over either without asking (tmpl_op_store). */
+    char **held;
+    char **sent;
     int current_keyframe;
     int font_desc_idx[32];
 } tmpl_ctx_t;

@@ -237,36 +237,13 @@ int tmpl_op_layer_selected(tmpl_ctx_t *ctx)
     return idx;
 }
 
-int tmpl_op_store(tmpl_ctx_t *ctx)
-{
-    int r = veltrox_lib_tmpl_template_save(ctx->app->lib_url, ctx->runtime);
-    switch (srv_result_kind(r)) {
-    case SRV_RESULT_DONE:
-        break;
-    case SRV_RESULT_REFUSED: {
-        char message[260];
-        snprintf(message, sizeof(message), _("Error: %s (%d)"), veltrox_strerror(r), r);
-        ui_show_error(NULL, _("Saving template error"), message);
-        break;
-    }
-    case SRV_RESULT_UNANSWERED:
-        /* Stored or not, nobody knows: it is not told as refused. */
-        srv_result_tell(NULL, _("Saving template error"), r, _("the template store"),
-                        _("The edits are kept here: save again, or reopen the template to see "
-                          "what the library holds."));
-        break;
-    }
-    return r;
-}
-
-/* Stores the whole template; the layer list follows only a stored change,
- * one not stored stays in memory for the next save. */
+/* Stores the whole template. The layer list shows the page's template
+ * whatever the store's outcome: a change not stored stays in memory for the
+ * next save, and the rows must name the layers a press acts on. */
 static int store(tmpl_ctx_t *ctx, int step)
 {
     int r = tmpl_op_store(ctx);
-    if (r < 0)
-        return r;
-    tmpl_ui_body_layers_reload(ctx, step);
+    tmpl_ui_body_layers_reload(ctx, r == 1 ? 0 : step);
     return r;
 }
 

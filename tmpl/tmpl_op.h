@@ -22,10 +22,13 @@ int tmpl_op_list_replace(instance_t *app);
  * without a selected name. */
 int tmpl_ui_load(instance_t *app);
 
-/* Stores the page's whole template on the library server. A refusal is
- * told with the server's answer, a store without an answer as of unknown
- * outcome; the template in memory keeps its changes either way, for the
- * next store. The store's result. */
+/* Stores the page's whole template on the library server, once the library
+ * is seen to hold what the page read or last stored. When another client
+ * changed it meanwhile, the operator chooses: store over it, or drop the
+ * page's change and show the library's version (1, nothing stored). A
+ * refusal is told with the server's answer, a store without an answer as
+ * of unknown outcome; the template in memory keeps its changes either way,
+ * for the next store. The store's result. */
 int tmpl_op_store(tmpl_ctx_t *ctx);
 
 /* The selected row of the page's layer list, -1 when none. */

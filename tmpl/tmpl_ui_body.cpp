@@ -7,6 +7,7 @@
 #include "common/ui_tools.h"
 #include "tmpl/timeline_ui.h"
 #include "tmpl/tmpl_op.h"
+#include "tmpl/tmpl_op_store.h"
 #include "tmpl/tmpl_ui_attr.h"
 #include "tmpl/tmpl_ui_key.h"
 
@@ -85,6 +86,7 @@ void ctx_free(gpointer data)
 {
     tmpl_ctx_t *ctx = static_cast<tmpl_ctx_t *>(data);
     veltrox_lib_tmpl_template_release(&ctx->runtime);
+    tmpl_op_store_release(ctx);
     delete ctx;
 }
 
@@ -94,6 +96,8 @@ GtkWidget *tmpl_ui_body_create(instance_t *app, const char *name, char **texts)
 {
     tmpl_ctx_t *ctx = new tmpl_ctx_t();
     ctx->app = app;
+    /* Before the template is read from them: the reading changes them. */
+    tmpl_op_store_held_set(ctx, texts);
     ctx->runtime = veltrox_lib_tmpl_template_create(name, texts);
     if (ctx->runtime && ctx->runtime->rest_cnt)
         g_log(NULL, G_LOG_LEVEL_WARNING,

@@ -3,6 +3,7 @@
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -427,24 +428,37 @@ int veltrox_lib_tmpl_template_release(veltrox_lib_tmpl_template_t **ptmpl)
     return 0;
 }
 
+char **veltrox_lib_tmpl_template_texts(const veltrox_lib_tmpl_template_t *tmpl)
+{
+    if (!tmpl)
+        return NULL;
+    const size_t n = (size_t)tmpl->cnt + (size_t)tmpl->rest_cnt;
+    char **texts = (char **)calloc(n + 1, sizeof(char *));
+    bool ok = texts != NULL;
+    for (int i = 0; ok && i < tmpl->cnt; i++)
+        ok = (texts[i] = veltrox_lib_tmpl_layer_compose(tmpl->layers[i])) != NULL;
+    for (int i = 0; ok && i < tmpl->rest_cnt; i++)
+        ok = (texts[tmpl->cnt + i] = strdup(tmpl->rest[i])) != NULL;
+    if (!ok && texts) {
+        for (size_t i = 0; i < n; i++)
+            free(texts[i]);
+        free(texts);
+        texts = NULL;
+    }
+    return texts;
+}
+
 int veltrox_lib_tmpl_template_save(char *lib_url, veltrox_lib_tmpl_template_t *tmpl)
 {
     if (!tmpl)
         return -22;
-
-    std::vector<char *> texts((size_t)tmpl->cnt + (size_t)tmpl->rest_cnt + 1, nullptr);
-    int r = 0;
-    for (int i = 0; i < tmpl->cnt; i++)
-        if (!(texts[(size_t)i] = veltrox_lib_tmpl_layer_compose(tmpl->layers[i]))) {
-            r = -12;
-            break;
-        }
-    for (int i = 0; !r && i < tmpl->rest_cnt; i++)
-        texts[(size_t)(tmpl->cnt + i)] = tmpl->rest[i];
-    if (!r)
-        r = veltrox_lib_tmpl_set(lib_url, tmpl->name, texts.data());
-    for (int i = 0; i < tmpl->cnt; i++)
-        free(texts[(size_t)i]);
+    char **texts = veltrox_lib_tmpl_template_texts(tmpl);
+    if (!texts)
+        return -12;
+    int r = veltrox_lib_tmpl_set(lib_url, tmpl->name, texts);
+    for (char **p = texts; *p; p++)
+        free(*p);
+    free(texts);
     return r;
 }
 

@@ -96,6 +96,11 @@ veltrox_lib_tmpl_template_t *veltrox_lib_tmpl_template_create(const char *name,
                                                               char **texts);
 int veltrox_lib_tmpl_template_release(veltrox_lib_tmpl_template_t **ptmpl);
 
+/* The layer texts a store sends: every layer's text form, the kept texts of
+ * `rest` after them; a NULL-terminated heap list (free each and the list),
+ * NULL when out of memory. */
+char **veltrox_lib_tmpl_template_texts(const veltrox_lib_tmpl_template_t *tmpl);
+
 /* Stores every layer under the template's name, the kept texts of `rest`
  * after them; the server's result, or a negative error. The record is not
  * changed. */

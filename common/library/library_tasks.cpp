@@ -34,6 +34,9 @@ struct library_tasks {
     struct library_tasks_answer *posted = nullptr; /* set by the worker before it posts */
     int fetches = 0;
     std::string status_text;
+    /* The requests of the fetch the rows show, by array position (a row's
+     * idx column). */
+    std::vector<library_tasks_identity_t> shown;
 };
 
 /* One fetch's answer, handed from the worker to the GTK thread. */
@@ -52,22 +55,52 @@ static void set_status(library_tasks *t, const std::string &text)
         gtk_label_set_text(GTK_LABEL(t->status), text.c_str());
 }
 
-static std::vector<int> selected_ids(library_tasks *t)
+static bool same_task(const library_tasks_identity_t &a, const library_tasks_identity_t &b)
 {
-    std::vector<int> ids;
+    return a.id == b.id && a.created == b.created;
+}
+
+static bool among(const std::vector<library_tasks_identity_t> &tasks,
+                  const library_tasks_identity_t &task)
+{
+    return std::any_of(tasks.begin(), tasks.end(),
+                       [&](const library_tasks_identity_t &t) { return same_task(t, task); });
+}
+
+/* The request a row was filled from; false for a row of no known fetch. */
+static bool row_task(library_tasks *t, GtkTreeIter *it, library_tasks_identity_t *task)
+{
+    int idx = -1;
+    gtk_tree_model_get(GTK_TREE_MODEL(t->store), it, t->kind->column_idx, &idx, -1);
+    if (idx < 0 || (size_t)idx >= t->shown.size())
+        return false;
+    *task = t->shown[(size_t)idx];
+    return true;
+}
+
+static std::vector<library_tasks_identity_t> selected_tasks(library_tasks *t)
+{
+    std::vector<library_tasks_identity_t> tasks;
     GtkTreeModel *model = NULL;
     GList *rows = gtk_tree_selection_get_selected_rows(
         gtk_tree_view_get_selection(GTK_TREE_VIEW(t->view)), &model);
     for (GList *r = rows; r; r = r->next) {
         GtkTreeIter it;
-        int id = 0;
-        if (gtk_tree_model_get_iter(model, &it, (GtkTreePath *)r->data)) {
-            gtk_tree_model_get(model, &it, t->kind->column_id, &id, -1);
-            ids.push_back(id);
-        }
+        library_tasks_identity_t task;
+        if (gtk_tree_model_get_iter(model, &it, (GtkTreePath *)r->data) && row_task(t, &it, &task))
+            tasks.push_back(task);
     }
     g_list_free_full(rows, (GDestroyNotify)gtk_tree_path_free);
-    return ids;
+    return tasks;
+}
+
+static std::vector<library_tasks_identity_t> identities(const library_tasks_kind_t *k,
+                                                        const void *recs, int count)
+{
+    std::vector<library_tasks_identity_t> tasks;
+    for (int i = 0; i < count; i++)
+        tasks.push_back(k->identity((const unsigned char *)recs + (size_t)i * k->rec_size));
+    return tasks;
 }
 
 static void fill(library_tasks *t, const library_tasks_answer *a)
@@ -77,25 +110,28 @@ static void fill(library_tasks *t, const library_tasks_answer *a)
     const unsigned char *recs = (const unsigned char *)a->recs;
     if (gtk_tree_model_iter_n_children(model, NULL) == a->count) {
         /* Same count: rows keep their place, but a row may now hold another
-         * task; the selection stays on the tasks the operator chose, so the
+         * task, also one under a chosen id (the server restarted); the
+         * selection stays on the very tasks the operator chose, so the
          * buttons never act on one they did not. */
-        std::vector<int> chosen = selected_ids(t);
+        std::vector<library_tasks_identity_t> chosen = selected_tasks(t);
+        t->shown = identities(k, a->recs, a->count);
         GtkTreeSelection *sel = gtk_tree_view_get_selection(GTK_TREE_VIEW(t->view));
         GtkTreeIter it;
         for (gboolean ok = gtk_tree_model_get_iter_first(model, &it); ok;
              ok = gtk_tree_model_iter_next(model, &it)) {
-            int idx = -1, id = 0;
+            int idx = -1;
             gtk_tree_model_get(model, &it, k->column_idx, &idx, -1);
             if (idx >= 0 && idx < a->count)
                 k->fill_row(t->lib, t->store, &it, recs + (size_t)idx * k->rec_size, idx);
-            gtk_tree_model_get(model, &it, k->column_id, &id, -1);
-            if (std::find(chosen.begin(), chosen.end(), id) != chosen.end())
+            library_tasks_identity_t task;
+            if (row_task(t, &it, &task) && among(chosen, task))
                 gtk_tree_selection_select_iter(sel, &it);
             else
                 gtk_tree_selection_unselect_iter(sel, &it);
         }
         return;
     }
+    t->shown = identities(k, a->recs, a->count);
     g_object_ref(t->store);
     gtk_tree_view_set_model(GTK_TREE_VIEW(t->view), NULL);
     gtk_list_store_clear(t->store);
@@ -181,6 +217,37 @@ static gboolean reload_timer(gpointer data)
 static const char *const op_words[] = {NULL, "the deletion of task ", "the cancellation of task ",
                                        "the restart of task "};
 
+/* The selected requests that the server still holds under their ids,
+ * each one checked against the queue as listed now; the others noted as
+ * not sent. */
+static std::vector<int> still_there(library_tasks *t, const std::vector<library_tasks_identity_t> &chosen,
+                                    const char *word, srv_result_batch_t *told)
+{
+    std::vector<int> ids;
+    if (chosen.empty())
+        return ids;
+    const library_tasks_kind_t *k = t->kind;
+    void *recs = calloc(LIBRARY_TASKS_MAX, k->rec_size);
+    int count = recs ? k->fetch(t->lib->url, LIBRARY_TASKS_MAX, recs) : -12;
+    if (count > LIBRARY_TASKS_MAX)
+        count = LIBRARY_TASKS_MAX;
+    if (count < 0)
+        srv_result_note(told, count, _("the listing of the tasks before the press"));
+    std::vector<library_tasks_identity_t> now = identities(k, recs, count < 0 ? 0 : count);
+    free(recs);
+    for (const library_tasks_identity_t &task : chosen) {
+        std::string what = gettext(word) + std::to_string(task.id);
+        if (count < 0)
+            srv_result_note_unsent(told, what.c_str(), _("the tasks could not be listed"));
+        else if (!among(now, task))
+            srv_result_note_unsent(told, what.c_str(),
+                                   _("the server no longer holds the task shown under this id"));
+        else
+            ids.push_back(task.id);
+    }
+    return ids;
+}
+
 void library_tasks_button(library_t *lib, const library_tasks_kind_t *kind, int which)
 {
     library_tasks *t = lib->tasks[kind->kind];
@@ -188,7 +255,7 @@ void library_tasks_button(library_t *lib, const library_tasks_kind_t *kind, int 
         return;
     srv_result_batch_t told;
     if (which != LIBRARY_TASKS_REFRESH && kind->op[which])
-        for (int id : selected_ids(t)) {
+        for (int id : still_there(t, selected_tasks(t), op_words[which], &told)) {
             std::string what = gettext(op_words[which]) + std::to_string(id);
             if (!srv_result_skip_silent(&told, what.c_str()))
                 srv_result_note(&told, kind->op[which](lib->url, id), what.c_str());

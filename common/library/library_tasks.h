@@ -11,13 +11,14 @@
  * GTK thread, so a slow or dead server never stalls the windows; one fetch
  * runs at a time and a reload asked meanwhile runs after it. While the
  * number of requests holds, the rows are rewritten in place and the
- * selection stays on the selected requests' ids (none that are gone);
- * otherwise the list is rebuilt. A failed fetch keeps the rows and
+ * selection stays on the selected requests (same id and creation time; an
+ * id given to another request loses it); otherwise the list is rebuilt. A failed fetch keeps the rows and
  * says so under them. GTK thread, GDK lock held. */
 
 #include "common/library/library.h"
 
 #include <stddef.h>
+#include <stdint.h>
 
 #define LIBRARY_TASKS_MAX 100
 #define LIBRARY_TASKS_RELOAD_MS 5000
@@ -29,6 +30,12 @@ enum {
     LIBRARY_TASKS_CANCEL,
     LIBRARY_TASKS_RESTART
 };
+
+/* One request as the operator saw it: a row stands for this task only. */
+typedef struct library_tasks_identity_desc {
+    int id;
+    int64_t created;
+} library_tasks_identity_t;
 
 /* What differs between the two queues' windows. */
 typedef struct library_tasks_kind_desc {
@@ -54,6 +61,9 @@ typedef struct library_tasks_kind_desc {
      * icon_slot on at each opening. */
     const guint8 *const *icons;
     int icon_slot, icon_count;
+    /* The request's own identity: its id, which the server may give again
+     * (after a restart), and its creation time. */
+    library_tasks_identity_t (*identity)(const void *rec);
 } library_tasks_kind_t;
 
 /* Builds the window on the first call, loads the icons, shows it and starts
@@ -73,8 +83,10 @@ int library_tasks_fetches(library_t *lib, int kind);
 /* The line under the list: empty, or why the rows are not fresh. */
 const char *library_tasks_status(library_t *lib, int kind);
 
-/* Runs one of the toolbar's operations on the selected rows' ids, then
- * reloads; Refresh only reloads. */
+/* Runs one of the toolbar's operations on the selected rows' requests,
+ * then reloads; Refresh only reloads. The queue is listed first: a request
+ * no longer under its id (the server restarted and gave the id to another)
+ * is not acted on, and the operator is told. */
 void library_tasks_button(library_t *lib, const library_tasks_kind_t *kind, int which);
 
 /* The icon slot's pixbuf for a state: slot first + state mod 5, first for a

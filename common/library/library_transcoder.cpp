@@ -80,6 +80,12 @@ void library_transcoder_fill_row(library_t *lib, GtkListStore *store, GtkTreeIte
         r->id, -1);
 }
 
+static library_tasks_identity_t identity(const void *rec)
+{
+    const veltrox_filetranscoder_request_t *r = (const veltrox_filetranscoder_request_t *)rec;
+    return {r->id, r->created};
+}
+
 static const library_tasks_kind_t kind = {
     LIBRARY_TASKS_TRANSCODER,
     "TRANSCODER LIST",
@@ -101,6 +107,7 @@ static const library_tasks_kind_t kind = {
     icons,
     LIBRARY_UI_TRANSCODER_ICON_STATE_PENDING,
     5,
+    identity,
 };
 
 void library_transcoder_list(GtkWidget *button, library_t *lib)

@@ -76,6 +76,12 @@ void library_transfer_fill_row(library_t *lib, GtkListStore *store, GtkTreeIter 
         idx, TRANSFER_COLUMN_ID_INT, r->id, -1);
 }
 
+static library_tasks_identity_t identity(const void *rec)
+{
+    const veltrox_filetransfer_request_t *r = (const veltrox_filetransfer_request_t *)rec;
+    return {r->id, r->created};
+}
+
 static const library_tasks_kind_t kind = {
     LIBRARY_TASKS_TRANSFER,
     "TRANSFER LIST",
@@ -97,6 +103,7 @@ static const library_tasks_kind_t kind = {
     icons,
     LIBRARY_UI_TRANSFER_ICON_DIR_E,
     9,
+    identity,
 };
 
 void library_transfer_list(GtkWidget *button, library_t *lib)

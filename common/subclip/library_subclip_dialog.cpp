@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <string>
+#include <vector>
 
 #include "client/strl.h"
 #include "common/opts_file.h"
@@ -18,12 +19,33 @@
 
 namespace {
 
+/* One subclip as the server listed it, without its parent. */
+struct held_subclip {
+    int mark_in, duration;
+    std::string title;
+    bool operator==(const held_subclip &o) const
+    {
+        return mark_in == o.mark_in && duration == o.duration && title == o.title;
+    }
+};
+
+std::vector<held_subclip> held_of(veltrox_lib_subclip_t **list, int count)
+{
+    std::vector<held_subclip> held;
+    for (int i = 0; list && i < count && list[i]; i++)
+        held.push_back({list[i]->mark_in, list[i]->duration, list[i]->title});
+    return held;
+}
+
 /* What the server holds for the clip between the editor's save attempts. */
 struct save_ctx {
     library_t *lib;
     char *url;
     char *source;
-    int held; /* subclips on the server: listed, then what a failed save left */
+    const veltrox_lib_item_t *item; /* the clip as the editor opened it */
+    /* The clip's subclips on the server: listed at opening, then what the
+     * last save left. */
+    std::vector<held_subclip> held;
 };
 
 /* "The save failed." and what the server made of the call that stopped
@@ -38,29 +60,58 @@ std::string stopped_by(int r, const char *what)
     return std::string(_("The save failed.")) + " " + text;
 }
 
-/* Replaces every subclip of the clip on the server by the list. Deleting
- * index 0 until it fails empties the clip; the count held bounds it, as a
- * server that accepts every delete would keep it going for ever. A delete
- * refused before the held ones are gone stops the save: registering the
- * list over what is left would duplicate it. */
+/* Whether the path still names the clip the editor opened and it holds the
+ * subclips the editor started from: another client may have added, deleted
+ * or renamed since, and a save over that would lose what the operator never
+ * saw. Told when not; 0 when it does. */
+int still_as_opened(GtkWidget *editor, save_ctx *c)
+{
+    veltrox_lib_item_t *item = NULL;
+    int r = veltrox_lib_meta_item(c->url, c->source, &item);
+    bool same = r == 0 && item && item->stat_ino == c->item->stat_ino &&
+                item->stat_size == c->item->stat_size;
+    veltrox_lib_subclip_t **now = NULL;
+    int listed = r == 0 ? veltrox_lib_list_subclips(c->url, c->source, &now, item) : r;
+    if (listed < 0) {
+        std::string said = stopped_by(listed, _("the listing of the clip's subclips"));
+        ui_show_error(editor, c->source,
+                      (said + " " + _("Nothing was changed; the editor keeps its list.")).c_str());
+    } else if (!same || held_of(now, listed) != c->held) {
+        ui_show_error(editor, c->source,
+                      _("The save was not made: the clip or its subclips changed on the server "
+                        "since the editor listed them (another client may have added, deleted or "
+                        "renamed). Nothing was changed; close the editor and open it again to see "
+                        "what the server holds."));
+        listed = -116;
+    }
+    veltrox_lib_list_subclips_free(&now);
+    free(item);
+    return listed < 0 ? listed : 0;
+}
+
+/* Replaces the clip's subclips on the server by the list, once the server
+ * is seen to hold what the editor started from: exactly those are deleted
+ * (index 0 each time), then the list is registered. A delete refused stops
+ * the save: registering the list over what is left would duplicate it. */
 int save_list(GtkWidget *editor, veltrox_lib_subclip_t **list, void *data)
 {
     save_ctx *c = (save_ctx *)data;
-    int deleted = 0, r = 0;
-    for (int k = 0; k <= c->held; k++) {
-        r = veltrox_lib_delete_subclip(c->url, c->source, 0);
-        if (r != 0)
+    int r = still_as_opened(editor, c);
+    if (r < 0)
+        return r;
+    const int held = (int)c->held.size();
+    int deleted = 0;
+    for (; deleted < held; deleted++)
+        if ((r = veltrox_lib_delete_subclip(c->url, c->source, 0)) != 0)
             break;
-        deleted++;
-    }
-    if (deleted < c->held) {
+    c->held.erase(c->held.begin(), c->held.begin() + deleted);
+    if (deleted < held) {
         std::string said = stopped_by(r, _("the deletion of a subclip"));
         char msg[256];
         snprintf(msg, sizeof(msg),
                  _("%d of %d subclips were deleted before it. Nothing was registered; the editor "
                    "keeps its list."),
-                 deleted, c->held);
-        c->held -= deleted;
+                 deleted, held);
         ui_show_error(editor, c->source, (said + " " + msg).c_str());
         library_subclip_recollapse(c->lib, c->source);
         return r < 0 ? r : -5;
@@ -69,14 +120,15 @@ int save_list(GtkWidget *editor, veltrox_lib_subclip_t **list, void *data)
     for (veltrox_lib_subclip_t **p = list; p && *p; p++)
         total++;
     std::string said;
-    for (veltrox_lib_subclip_t **p = list; p && *p; p++, registered++)
+    for (veltrox_lib_subclip_t **p = list; p && *p; p++, registered++) {
         if ((r = veltrox_lib_register_subclip(c->url, c->source, (*p)->mark_in, (*p)->duration,
                                               (*p)->title)) != 0) {
             said = stopped_by(r, _("the registration of a subclip"));
             break;
         }
+        c->held.push_back({(*p)->mark_in, (*p)->duration, (*p)->title});
+    }
     library_subclip_recollapse(c->lib, c->source);
-    c->held = registered;
     if (registered < total) {
         char msg[256];
         snprintf(msg, sizeof(msg), _("%d of %d saved. The editor keeps its list."), registered,
@@ -141,7 +193,7 @@ int library_subclip_dialog(library_t *lib)
 
         srv_init(srv);
         srv_run(srv);
-        save_ctx ctx = {lib, srv->url, source, listed};
+        save_ctx ctx = {lib, srv->url, source, item, held_of(list, listed)};
         /* Without the server's list a save would wipe every subclip of the
          * clip that the operator never saw: the editor only closes. */
         if (subclip_dialog_with_save(window, srv, &subclip, -1, SUBCLIP_EDIT, &list,

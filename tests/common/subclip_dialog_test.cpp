@@ -736,10 +736,10 @@ protected:
         SubclipDialog::TearDown();
     }
 
-    std::vector<std::string> server_subclips()
+    std::vector<std::string> server_subclips(const std::string &path = clip_path)
     {
         std::vector<std::string> out;
-        for (const sim::lib_subclip &s : sim().lock()->library.find_item(clip_path)->subclips)
+        for (const sim::lib_subclip &s : sim().lock()->library.find_item(path)->subclips)
             out.push_back(std::to_string(s.mark_in) + "+" + std::to_string(s.duration) + " " +
                           s.title);
         return out;
@@ -852,6 +852,36 @@ protected:
         return out;
     }
 
+    /* What a save reported: its box, then the editor shown again, its rows
+     * kept and closed without a save. */
+    struct reported_save {
+        std::shared_ptr<gui_responder> report, closing;
+        std::vector<std::string> kept;
+    };
+
+    /* Opens the editor and saves at once, in_editor running first. */
+    reported_save save_reported(std::function<void()> in_editor)
+    {
+        reported_save out;
+        GtkDialog *editor = nullptr;
+        gui_respond_to_next_dialog(
+            [&](GtkDialog *d) {
+                watch(d, &editor);
+                if (in_editor)
+                    in_editor();
+                out.report = gui_respond_to_next_dialog(
+                    [&](GtkDialog *) {
+                        out.closing = editor_again(
+                            &editor, [&](subclip_dialog_t *dlg) { out.kept = editor_rows(dlg); },
+                            GTK_RESPONSE_REJECT);
+                    },
+                    GTK_RESPONSE_OK, test_ms(10000), false);
+            },
+            GTK_RESPONSE_ACCEPT, 8000);
+        EXPECT_EQ(library_subclip_dialog(&lib_), 0);
+        return out;
+    }
+
     /* Arms a responder that expects the editor on the selected clip and
      * closes it. */
     std::shared_ptr<gui_responder> expect_editor_on_clip()
@@ -942,7 +972,7 @@ TEST_F(LibrarySubclip, SaveLeavesTheEditorsList)
     EXPECT_TRUE(editor->answered);
     EXPECT_EQ(server_subclips(),
               (std::vector<std::string>{"50+25 second", "100+50 third", "10+20 new"}));
-    EXPECT_EQ(calls("VeltroxLib.LibDeleteSubclip").size(), 4u); /* three and the failing one */
+    EXPECT_EQ(calls("VeltroxLib.LibDeleteSubclip").size(), 3u); /* the three listed, no more */
     EXPECT_EQ(commands().back(), "Stop");
 }
 
@@ -990,31 +1020,16 @@ TEST_F(LibrarySubclip, SaveAgainstAnOddServerEnds)
     ASSERT_EQ(library_select_item(&lib_, clip_path), 0);
     sim().reply_with("VeltroxLib.LibDeleteSubclip", st({{"result", i4(0)}}));
     sim().fault("VeltroxLib.LibRegisterSubclip", 1, "disk full");
-    std::shared_ptr<gui_responder> report, closing;
-    std::vector<std::string> kept;
-    GtkDialog *editor = nullptr;
-    gui_respond_to_next_dialog(
-        [&](GtkDialog *d) {
-            watch(d, &editor);
-            report = gui_respond_to_next_dialog(
-                [&](GtkDialog *) {
-                    closing = editor_again(
-                        &editor, [&](subclip_dialog_t *dlg) { kept = editor_rows(dlg); },
-                        GTK_RESPONSE_REJECT);
-                },
-                GTK_RESPONSE_OK, 5000, false);
-        },
-        GTK_RESPONSE_ACCEPT, 8000);
-    EXPECT_EQ(library_subclip_dialog(&lib_), 0);
-    EXPECT_EQ(calls("VeltroxLib.LibDeleteSubclip").size(), 4u);
+    reported_save save = save_reported(nullptr);
+    EXPECT_EQ(calls("VeltroxLib.LibDeleteSubclip").size(), 3u);
     EXPECT_EQ(calls("VeltroxLib.LibRegisterSubclip").size(), 1u);
-    ASSERT_TRUE(report);
-    EXPECT_TRUE(gui_responder_wait(report)); /* none left over for the next test */
-    EXPECT_EQ(report->title, clip_path);
-    EXPECT_NE(report->text.find("0 of 3 saved"), std::string::npos) << report->text;
-    ASSERT_TRUE(closing);
-    EXPECT_TRUE(closing->answered);
-    EXPECT_EQ(kept, (std::vector<std::string>{"0+25 first", "50+25 second", "100+50 third"}));
+    ASSERT_TRUE(save.report);
+    EXPECT_TRUE(gui_responder_wait(save.report)); /* none left over for the next test */
+    EXPECT_EQ(save.report->title, clip_path);
+    EXPECT_NE(save.report->text.find("0 of 3 saved"), std::string::npos) << save.report->text;
+    ASSERT_TRUE(save.closing);
+    EXPECT_TRUE(save.closing->answered);
+    EXPECT_EQ(save.kept, (std::vector<std::string>{"0+25 first", "50+25 second", "100+50 third"}));
 }
 
 /* A server that refuses the delete stops the save: the list is not
@@ -1149,6 +1164,60 @@ TEST_F(LibrarySubclip, SaveAfterAFailedListingIsRefused)
     EXPECT_TRUE(calls("VeltroxLib.LibDeleteSubclip").empty());
     EXPECT_TRUE(calls("VeltroxLib.LibRegisterSubclip").empty());
     EXPECT_EQ(server_subclips().size(), 3u);
+}
+
+/* While the editor is open another client adds or deletes a subclip of the
+ * clip, or renames the clip and another clip (o1, o2) under its name: a
+ * Save with no change deletes and registers nothing and says why. */
+TEST_F(LibrarySubclip, SaveChangesNothingTheOperatorDidNotSee)
+{
+    const std::string other = "/clips/other.mxf", old = "/clips/news_old.mxf";
+    const std::vector<std::string> opened = {"0+25 first", "50+25 second", "100+50 third"};
+    sim().lock()->library.add_item(other, 12).subclips = {{0, 5, "o1"}, {10, 5, "o2"}};
+    const struct {
+        const char *what;
+        std::function<void()> change;
+        std::vector<std::string> at_path; /* the server's, left as the change made it */
+    } cases[] = {
+        {"a subclip added",
+         [&] { sim().lock()->library.find_item(clip_path)->subclips.push_back({200, 10, "fourth"}); },
+         {"0+25 first", "50+25 second", "100+50 third", "200+10 fourth"}},
+        {"a subclip deleted",
+         [&] {
+             auto w = sim().lock();
+             auto &subs = w->library.find_item(clip_path)->subclips;
+             subs.erase(subs.begin());
+         },
+         {"50+25 second", "100+50 third"}},
+        {"the clip renamed, another under its name",
+         [&] {
+             EXPECT_EQ(veltrox_lib_rename_item((char *)url(), (char *)clip_path, (char *)old.c_str()), 0);
+             EXPECT_EQ(veltrox_lib_rename_item((char *)url(), (char *)other.c_str(), (char *)clip_path), 0);
+         },
+         {"0+5 o1", "10+5 o2"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        sim().lock()->library.find_item(clip_path)->subclips = {
+            {0, 25, "first"}, {50, 25, "second"}, {100, 50, "third"}};
+        ASSERT_EQ(library_select_item(&lib_, clip_path), 0);
+        sim().clear_calls();
+        reported_save save = save_reported(c.change);
+        ASSERT_TRUE(save.report);
+        ASSERT_TRUE(gui_responder_wait(save.report, test_ms(10000)));
+        EXPECT_EQ(save.report->title, clip_path);
+        EXPECT_NE(save.report->text.find("The save was not made: the clip or its subclips "
+                                         "changed on the server since the editor listed them"),
+                  std::string::npos)
+            << save.report->text;
+        ASSERT_TRUE(save.closing);
+        EXPECT_TRUE(save.closing->answered);
+        EXPECT_EQ(save.kept, opened) << "the editor keeps what it showed";
+        EXPECT_TRUE(calls("VeltroxLib.LibDeleteSubclip").empty());
+        EXPECT_TRUE(calls("VeltroxLib.LibRegisterSubclip").empty());
+        EXPECT_EQ(server_subclips(), c.at_path);
+    }
+    EXPECT_EQ(server_subclips(old), opened) << "the renamed clip keeps its subclips";
 }
 
 /* Typed marks and positions: a readable one applies, anything else is

@@ -99,6 +99,7 @@ TEST_F(TmplEditTest, AStoreNotDoneIsToldAndKeepsTheEditAndItsSaveButton)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
+        const std::vector<std::string> held = sim().lock()->templates.store["clock"].layers;
         if (c.unanswered) {
             veltrox_call_timeout_set(TEST_HANG_CALL_TIMEOUT_MS);
             sim().hang_after("VeltroxLib.LibTemplateSet");
@@ -115,11 +116,14 @@ TEST_F(TmplEditTest, AStoreNotDoneIsToldAndKeepsTheEditAndItsSaveButton)
         EXPECT_EQ(*c.field, std::stoi(c.typed)) << "kept in memory";
         EXPECT_TRUE(sensitive(ctx, c.save)) << "Save stays for the edit not known stored";
 
-        /* The library answers again and holds the template: Save stores it. */
+        /* The library answers again and holds the template as this page
+         * left it (the store without an answer was carried out): Save
+         * stores it. */
         sim().resume();
         veltrox_call_timeout_set(0);
         veltrox_marks_clear();
-        add_template("clock", {clock_layer});
+        if (!c.unanswered)
+            add_template("clock", held);
         size_t before = stores();
         gui_click(ctx->ui[c.save]);
         ASSERT_TRUE(sim().wait_calls("VeltroxLib.LibTemplateSet", before + 1, test_ms(5000)));

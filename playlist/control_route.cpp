@@ -108,6 +108,7 @@ void cue_failed(playout_t *app, player_t *player, int j, int r)
  * not cued, and stays so until the next press. */
 void cue_abandoned(playout_t *app, player_t *player, const char *method, int r)
 {
+    fprintf(stderr, "control_route: %s on [%s] failed, r=%d\n", method, player->srv.url, r);
     char text[128], line[192];
     failed_text(player, method, r, text, sizeof(text));
     snprintf(line, sizeof(line), "%s: the block was not cued", text);

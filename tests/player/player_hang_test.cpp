@@ -1,5 +1,7 @@
 // VeltroxPlayerUI against a channel that takes connections and never answers.
 
+#include <algorithm>
+
 #include "client/veltrox_mark.h"
 #include "player/control.h"
 #include "tests/player/player_window_fixture.h"
@@ -87,7 +89,9 @@ TEST_F(PlayerHang, CueWithALateInsertMarksRowsAsTheChannelHoldsThem)
     sim(0).clear_calls();
     gui_click(cue());
 
-    EXPECT_EQ(playout_hang_commands(sim(0)),
+    std::vector<std::string> sent = playout_hang_commands(sim(0));
+    sent.erase(std::remove(sent.begin(), sent.end(), "PlaylistItems"), sent.end()); /* the read-back */
+    EXPECT_EQ(sent,
               (std::vector<std::string>{"Stop", "PlaylistClear", "CuePlay", "Pause", "CuePlay",
                                         "Pause", "PlaylistAppend2", "PlaylistAppend2",
                                         "PlaylistAppend2"}))

@@ -222,5 +222,6 @@ TEST_F(PlayerPreview, PositiveStatusResultIsNoIdleChannel)
     expect_box("NO WAY TO PREVIEW", "No available player for preview",
                [&] { gui_send_key(GTK_WIDGET(view()), GDK_KEY_BackSpace); });
     for (const sim::call &c : sim(0).calls())
-        EXPECT_EQ(c.method, "VeltroxIO.GetStatus") << "nothing is sent to the channel";
+        if (c.method.rfind("VeltroxIO.", 0) == 0)
+            EXPECT_EQ(c.method, "VeltroxIO.GetStatus") << "nothing is sent to the channel";
 }

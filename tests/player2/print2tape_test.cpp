@@ -114,6 +114,7 @@ protected:
         v->select({0});
         go("");
         ASSERT_TRUE(gui_pump_until([&] { return message() == "Recording..."; }, 10000));
+        sim().clear_calls(); /* the status read at PLAY is before it */
         ASSERT_TRUE(gui_pump_until([&] { return sim_count("VeltroxIO.GetStatus") > 0; }, 10000));
         ASSERT_TRUE(deck.bit(vtr_deck::BIT_RECORD));
         sim().clear_calls();

@@ -4,10 +4,13 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "client/veltrox.h"
 #include "client/veltrox_io.h"
+#include "common/srv/srv_result.h"
+#include "common/srv/srv_silent.h"
 #include "common/ui_dlg.h"
 #include "playlist/control_silent.h"
 #include "playlist/control_status.h"
@@ -31,6 +34,22 @@ int control_get_block_info(playout_t *app, int *idx, int *start, int *stop, play
     return *player ? 0 : -3;
 }
 
+namespace {
+
+/* "Channel A: Stop failed (-5)", or that the channel is not answering. */
+void failed_text(player_t *player, const char *method, int r, char *text, size_t size)
+{
+    if (control_halts(r)) {
+        char name[16];
+        snprintf(name, sizeof(name), "Channel %c", 'A' + player->idx);
+        srv_silent_text(name, text, size);
+    } else {
+        snprintf(text, size, "Channel %c: %s failed (%d)", 'A' + player->idx, method, r);
+    }
+}
+
+} // namespace
+
 /* The sequence goes on after a call the server refused: it may still take
  * the rest, and the operator sees which step failed. */
 int control_checked(playout_t *app, player_t *player, const char *method, int r)
@@ -43,9 +62,17 @@ int control_checked(playout_t *app, player_t *player, const char *method, int r)
         return r;
     }
     char text[128];
-    snprintf(text, sizeof(text), "Channel %c: %s failed (%d)", 'A' + player->idx, method, r);
+    failed_text(player, method, r, text, sizeof(text));
     playout_set_status(app, text, 0);
     return r;
+}
+
+void control_draw_row(playout_t *app, int j)
+{
+    if (app->view->draw_item_same_blocks)
+        app->view->draw_item_same_blocks(app, j);
+    else
+        app->view->draw_item(app, j);
 }
 
 int control_halts(int r)
@@ -77,10 +104,57 @@ void cue_failed(playout_t *app, player_t *player, int j, int r)
     playout_set_status(app, text, 0);
 }
 
+/* A cue that ended before its first item: the line says the block was
+ * not cued, and stays so until the next press. */
+void cue_abandoned(playout_t *app, player_t *player, const char *method, int r)
+{
+    fprintf(stderr, "control_route: %s on [%s] failed, r=%d\n", method, player->srv.url, r);
+    char text[128], line[192];
+    failed_text(player, method, r, text, sizeof(text));
+    snprintf(line, sizeof(line), "%s: the block was not cued", text);
+    playout_set_status(app, line, 0);
+}
+
+/* The cue stopped at an insert the channel did not answer: that row may be
+ * on the channel or not, the rows after it were never sent. Told on the
+ * line until the next press. */
+void cue_halted(playout_t *app, player_t *player, int r, int j, const int *unsent, int count)
+{
+    char what[64];
+    snprintf(what, sizeof(what), "the cue of row %d on Channel %c", j + 1, 'A' + player->idx);
+    char text[256];
+    srv_result_text(r, what, text, sizeof(text));
+    std::string line = text;
+    if (count > 0) {
+        line += count > 1 ? " Rows not sent:" : " Row not sent:";
+        for (int k = 0; k < count; k++)
+            line += (k ? ", " : " ") + std::to_string(unsent[k] + 1);
+        line += ".";
+    }
+    playout_set_status(app, line.c_str(), 0);
+}
+
+/* The loop flag the channel did not take: a loop block would end after
+ * its last item, a plain one might loop. */
+void loop_not_set(playout_t *app, player_t *player, int r)
+{
+    if (!control_halts(r)) {
+        control_checked(app, player, "PlaylistLoop", r);
+        return;
+    }
+    char what[64], text[256];
+    snprintf(what, sizeof(what), "the loop setting of Channel %c", 'A' + player->idx);
+    srv_result_text(r, what, text, sizeof(text));
+    playout_set_status(app, text, 0);
+}
+
 /* Sends the block from idx to its end and, in a loop block, on from its
- * start up to the row before idx. A channel that gives no answer ends it. */
-void cue_block(playout_t *app, player_t *player, const control_cue_t *cue, int idx, int start,
-               int stop)
+ * start up to the row before idx. A channel that gives no answer ends it:
+ * the row it left unanswered is read back from the channel's list, the rows
+ * after it are marked as not cued. Returns the negative result of a cue
+ * that sent no item, else 0. */
+int cue_block(playout_t *app, player_t *player, const control_cue_t *cue, int idx, int start,
+              int stop)
 {
     char *url = player->srv.url;
     bool loop = app->rec->type(playout_item(app, start)) & PLAYLIST_ITEM_BIT_LOOP;
@@ -89,9 +163,16 @@ void cue_block(playout_t *app, player_t *player, const control_cue_t *cue, int i
         *playout_field(playout_item(app, j), app->rec->int_idx) = -1;
     /* Items go only into a channel that confirmed its pause: one that may
      * play would put them on air as they come. */
-    if (control_halts(control_checked(app, player, "CuePlay", veltrox_cue_play(url))) ||
-        control_checked(app, player, "Pause", veltrox_pause(url)) < 0)
-        return;
+    int r = veltrox_cue_play(url);
+    if (control_halts(r)) {
+        cue_abandoned(app, player, "CuePlay", r);
+        return r;
+    }
+    control_checked(app, player, "CuePlay", r);
+    if ((r = veltrox_pause(url)) < 0) {
+        cue_abandoned(app, player, "Pause", r);
+        return r;
+    }
 
     std::vector<int> order(stop - start + 1);
     int count = playlist_transcode_order(idx, start, stop, loop, order.data());
@@ -100,36 +181,45 @@ void cue_block(playout_t *app, player_t *player, const control_cue_t *cue, int i
     for (int n = 0; n < count; n++) {
         int j = order[n];
         fprintf(stderr, "control_route: cue i = %d, j = %d\n", n, j);
-        if (n == 0 && cue->before_first && cue->before_first(app, player, j) < 0)
-            return;
+        if (n == 0 && cue->before_first && (r = cue->before_first(app, player, j)) < 0) {
+            cue_abandoned(app, player, "Pause", r);
+            return r;
+        }
 
-        int r = cue->cue_item(app, player, j, n);
+        r = cue->cue_item(app, player, j, n);
         void *item = playout_item(app, j);
         int *error = playout_field(item, app->rec->error);
-        bool halted = control_halts(r);
-        if (halted) {
-            control_silent_show(app, player);
-            *error |= PLAYLIST_ITEM_ERROR_CUE;
-        } else if (r != 0) {
+        if (control_halts(r)) {
+            fprintf(stderr, "control_route: cue of row %d on [%s] unanswered\n", j, url);
+            control_silent_unknown_row(app, player, j, cued);
+            control_draw_row(app, j);
+            for (int k = n + 1; k < count; k++) {
+                *playout_field(playout_item(app, order[k]), app->rec->error) |= PLAYLIST_ITEM_ERROR_CUE;
+                control_draw_row(app, order[k]);
+            }
+            cue_halted(app, player, r, j, order.data() + n + 1, count - n - 1);
+            /* The block is on the channel as far as it went. */
+            player->playlist_start = start;
+            player->playlist_length = stop - start + 1;
+            return 0;
+        }
+        if (r != 0) {
             cue_failed(app, player, j, r);
             *error |= PLAYLIST_ITEM_ERROR_CUE;
         } else {
             *error &= ~PLAYLIST_ITEM_ERROR_CUE;
             *playout_field(item, app->rec->int_idx) = cued++;
         }
-        if (app->view->draw_item_same_blocks)
-            app->view->draw_item_same_blocks(app, j);
-        else
-            app->view->draw_item(app, j);
-        if (halted)
-            return;
+        control_draw_row(app, j);
     }
 
     if (cued > 0) {
-        control_checked(app, player, "PlaylistLoop", veltrox_playlist_loop(url, loop ? 1 : 0));
+        if ((r = veltrox_playlist_loop(url, loop ? 1 : 0)) < 0)
+            loop_not_set(app, player, r);
         player->playlist_start = start;
         player->playlist_length = stop - start + 1;
     }
+    return 0;
 }
 
 /* Starts the channels the selected rows name, each once, in the order the
@@ -166,24 +256,42 @@ int control_route_command(playout_t *app, control_command_t command, const contr
 
     if (recording(player) && !ui_dialog_ok_cancel("Player in RECORDING state, abort it?"))
         return -2;
+    /* The last press's word has been seen: this press tells its own. */
+    playout_set_status(app, "", 0);
 
     // The playlist lock is recursive: this adds the players lock after it.
     playlist_lock_guard players_lock(app);
     char *url = player->srv.url;
     switch (command) {
     case CONTROL_CUE:
-    case CONTROL_STOP:
+    case CONTROL_STOP: {
         /* Stopped only on the channel's word: a refused or unanswered stop
          * leaves the channel as it was, neither cleared nor cued over. */
-        if ((r = control_checked(app, player, "Stop", veltrox_stop(url))) < 0)
+        if ((r = veltrox_stop(url)) < 0) {
+            if (command == CONTROL_CUE)
+                cue_abandoned(app, player, "Stop", r);
+            else
+                control_checked(app, player, "Stop", r);
             return r;
+        }
+        /* A refused clear leaves the old block on the channel, cued as it
+         * was: nothing goes in behind it. */
+        int cued_length = player->playlist_length;
         player->playlist_length = -1;
-        if (control_halts(
-                control_checked(app, player, "PlaylistClear", veltrox_playlist_clear(url))))
-            break;
+        if ((r = veltrox_playlist_clear(url)) < 0) {
+            if (command == CONTROL_STOP) {
+                control_checked(app, player, "PlaylistClear", r);
+                break; /* stopped all the same */
+            }
+            if (!control_halts(r))
+                player->playlist_length = cued_length;
+            cue_abandoned(app, player, "PlaylistClear", r);
+            return r;
+        }
         if (command == CONTROL_CUE)
-            cue_block(app, player, cue, idx, start, stop);
+            return cue_block(app, player, cue, idx, start, stop);
         break;
+    }
     case CONTROL_PLAY:
         play_selected(app);
         break;

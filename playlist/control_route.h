@@ -38,9 +38,11 @@ int control_get_block_info(playout_t *app, int *idx, int *start, int *stop, play
 /* Carries out a transport command with the program's cue step. Returns 0,
  * the negative code of control_get_block_info when there is no block, -2
  * when the operator declined to interrupt a recording, or the negative
- * result of a stop or pause command the channel refused or did not answer
- * (CUE and STOP then go no further; the status line tells it). A cue whose
- * pause was not confirmed sends no item. */
+ * result of a stop or pause command the channel refused or did not answer,
+ * or of a clear before a cue (CUE and STOP then go no further; the status
+ * line tells it until the next press). A cue whose pause was not confirmed
+ * sends no item; one whose insert got no answer sends no more, and marks
+ * the rows it did not send. */
 int control_route_command(playout_t *app, control_command_t command, const control_cue_t *cue);
 
 /* The same for a transport button: the four buttons have consecutive ids
@@ -51,6 +53,9 @@ int control_route_button(playout_t *app, int button, int cue_button, const contr
 /* Shows a failed transport call (named by its server method) on the status
  * line and in the log, or that the channel is not answering; returns r. */
 int control_checked(playout_t *app, player_t *player, const char *method, int r);
+
+/* Redraws row j as its record now is, with the rows of its block. */
+void control_draw_row(playout_t *app, int j);
 
 /* Non-zero when r is the failure of a call the channel gave no answer to:
  * the rest of the sequence is not sent. */

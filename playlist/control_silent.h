@@ -1,18 +1,26 @@
 #ifndef PLAYLIST_CONTROL_SILENT_H
 #define PLAYLIST_CONTROL_SILENT_H
 
-/* The status line's "Channel A is not answering": put up when a transport
- * call to the channel got no answer, and taken down again by the first
- * status poll the channel answers after it, so the line never tells of a
- * failure that is over. */
+/* A channel that gave a transport call no answer. The status line's word
+ * tells the press was not carried out and stays until the next press: the
+ * channel answering again makes the press no less undone. A cued row whose
+ * insert got no answer may be on the channel or not: it is read back from
+ * the channel's list once the channel answers a poll again, and drawn as
+ * the channel holds it. */
 
 #include "playlist/playout.h"
 
 /* Shows that the player's channel gave no answer. GTK thread. */
 void control_silent_show(playout_t *app, player_t *player);
 
-/* Registers the status callback that clears the line, after srv_init.
- * Returns the callback slot or the negative result of srv_status_cb_add. */
+/* Row j was sent as the channel's pos-th clip and got no answer: it is
+ * drawn neither cued nor refused until the channel's list tells. GTK
+ * thread. */
+void control_silent_unknown_row(playout_t *app, player_t *player, int j, int pos);
+
+/* Registers the status callback that reads the unknown row back, after
+ * srv_init. Returns the callback slot or the negative result of
+ * srv_status_cb_add. */
 int control_silent_attach(player_t *player);
 
 #endif

@@ -63,7 +63,9 @@ int control_status_last(player_t *player, veltrox_status_t *status)
         std::lock_guard<std::mutex> guard(s->lock);
         if (s->valid) {
             *status = s->status;
-            return 0;
+            /* Any result but 0 is a failed poll, a positive one too: its
+             * zeroed status says nothing of the channel. */
+            return status->result;
         }
     }
     memset(status, 0, sizeof(*status));

@@ -18,8 +18,9 @@ int control_status_attach(struct player_desc *player);
 /* Drops the player's snapshot; after srv_stop. */
 void control_status_detach(struct player_desc *player);
 
-/* Copies the last status stored for the player. Returns 0, or -2 when none
- * has arrived (the status is then zeroed). */
+/* Copies the last status stored for the player. Returns 0, -2 when none
+ * has arrived (the status is then zeroed), or the non-zero result of a
+ * failed last poll, positive ones included (its status is zeroed too). */
 int control_status_last(struct player_desc *player, veltrox_status_t *status);
 
 #endif

@@ -91,9 +91,16 @@ typedef struct player_desc {
 
     srv_settings_t *settings; /* the channel settings panel */
 
-    /* The status line tells that this channel is not answering, until the
-     * channel answers a poll again. */
-    std::atomic<int> f_silent_line;
+    /* The cued row whose insert got no answer (control_silent): its row,
+     * its clip name and its place in the channel's list, read back once the
+     * channel answers again. Written under the playlist and players locks;
+     * f_pending set while the read-back is due. */
+    struct {
+        std::atomic<int> f_pending;
+        int row;
+        int pos;
+        char name[260];
+    } unknown;
 } player_t;
 
 /* The playlist's bookkeeping; the items themselves are the program's. */

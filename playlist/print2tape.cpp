@@ -139,6 +139,17 @@ int p2t_route(print2tape_t *ctx, int button)
     return result;
 }
 
+/* PLAY on the block's channel, which the supervision then follows from
+ * the block's first frame. */
+void p2t_play(print2tape_t *ctx)
+{
+    long at = p2t_now_ms();
+    p2t_route(ctx, ctx->host.button_play);
+    veltrox_status_t st;
+    int r = veltrox_getstatus(ctx->fsm.player_url, &st);
+    print2tape_watch_start(&ctx->fsm.watch, r == 0 ? &st : NULL, at);
+}
+
 /* The last word of a print: the deck and the block stopped, each only on
  * its own confirmation; what was not confirmed is told and stays on screen,
  * as either may still be running. */
@@ -192,17 +203,23 @@ void p2t_supervise(print2tape_t *ctx, int first_wait_ms)
             }
             veltrox_status_t st;
             int r = veltrox_getstatus(ctx->fsm.player_url, &st);
-            if (r < 0 || st.playlist_speed == 0) {
-                /* A channel that answers with its playlist stopped has played
-                 * the block out, the way a print ends; one that does not
-                 * answer leaves the print failed. */
-                if (r < 0)
-                    p2t_fail(ctx, _("ERROR: SRV not in playing state"));
-                else
-                    p2t_status(ctx, _("ERROR: SRV not in playing state"));
-                g_warning("SRV not in playing state: v=%d, s=%lf", r, r < 0 ? 0.0 : st.playlist_speed);
-                break;
+            print2tape_watch_verdict_t v =
+                print2tape_watch_check(&ctx->fsm.watch, r, &st, p2t_now_ms(), ctx->t.frame_ms);
+            if (v == P2T_WATCH_PLAYING)
+                continue;
+            if (v == P2T_WATCH_PLAYED_OUT) {
+                /* The block's last frame: the way a print ends. */
+                p2t_status(ctx, _("ERROR: SRV not in playing state"));
+            } else {
+                /* Stopped, jumped or replaced: the tape does not hold the
+                 * block, and the operator is told what it holds. */
+                p2t_fail(ctx, v == P2T_WATCH_SILENT ? _("ERROR: SRV not in playing state")
+                                                    : _("ERROR: SRV did not play the block out"));
+                print2tape_watch_text(&ctx->fsm.watch, v, ctx->fsm.tape_note,
+                                      sizeof(ctx->fsm.tape_note));
             }
+            g_warning("SRV not in playing state: v=%d, s=%lf", r, r != 0 ? 0.0 : st.playlist_speed);
+            break;
         }
     }
     /* The worker's end stops both again and waits for their word. */
@@ -225,7 +242,7 @@ void print2tape_fsm_edit(print2tape_t *ctx)
         int at = tc_bcd2frames(p2t_tc_bcd(ctx));
         if (at + ctx->host.delay >= in && p2t_bit(ctx, VTR_BIT_PLAY)) {
             p2t_status(ctx, _("Sending play..."));
-            p2t_route(ctx, ctx->host.button_play);
+            p2t_play(ctx);
             p2t_status(ctx, _("Sended play..."));
             p2t_status(ctx, _("Recording..."));
             p2t_supervise(ctx, ctx->t.supervise_edit_ms);
@@ -272,7 +289,7 @@ void print2tape_fsm_simple(print2tape_t *ctx)
     p2t_status(ctx, _("Timecode preset"));
     p2t_cmd(ctx, VTR_CMD_TIME_CODE_PRESET, 0);
     p2t_status(ctx, _("Play block"));
-    p2t_route(ctx, ctx->host.button_play);
+    p2t_play(ctx);
     if (p2t_wait(ctx, ctx->host.delay * ctx->t.frame_ms))
         return;
     p2t_status(ctx, _("Recording..."));
@@ -314,6 +331,9 @@ void *print2tape_fsm_proc(void *arg)
 
     print2tape_control_enable(ctx, 1, 1);
     p2t_stop_all(ctx);
+    /* After the stops: the deck does not run on while the box waits. */
+    if (ctx->fsm.tape_note[0])
+        ui_show_error_async(ctx->dlg, _("PRINT FAILED"), ctx->fsm.tape_note, NULL);
     ctx->fsm.f_running = -1;
     if (!ctx->fsm.f_failed.load())
         p2t_status(ctx, _("finished"));
@@ -503,6 +523,7 @@ void print2tape_go(print2tape_t *ctx)
     strlcpy(ctx->fsm.start_tc, text, sizeof(ctx->fsm.start_tc));
     ctx->fsm.f_running = 1;
     ctx->fsm.f_failed = 0;
+    ctx->fsm.tape_note[0] = '\0';
     /* No second worker while one runs: it would need this thread to end. */
     gtk_widget_set_sensitive(ctx->go_button, FALSE);
     if (pthread_create(&ctx->fsm.th, NULL, print2tape_fsm_proc, ctx)) {

@@ -15,6 +15,7 @@
 #include "common/ui_tools.h"
 #include "common/ui_vtr/ui_vtr.h"
 #include "common/vtr/vtr_srv.h"
+#include "playlist/print2tape_watch.h"
 
 #include <gtk/gtk.h>
 #include <pthread.h>
@@ -75,6 +76,8 @@ typedef struct print2tape_desc {
         int tc_hist_len;
         char player_url[260];
         char start_tc[260];
+        print2tape_watch_t watch; /* the block's playout since PLAY */
+        char tape_note[400];      /* what the tape holds after a failed print, "" else */
     } fsm;
     struct {
         std::atomic<int> f_running;

@@ -127,7 +127,9 @@ void _ui_update_player(player_t *player, veltrox_status_t *status)
 {
     playout_t *app = player->app;
 
-    if (status->result < 0) {
+    /* Any result but 0 is a failed poll, whose zeroed status is no word
+     * on the channel: a positive one is no idle channel. */
+    if (status->result != 0) {
         ui_label_set_text_if_changed(player->label_tc_cur, "");
         ui_label_set_text_if_changed(player->label_tc_rem, "");
         ui_label_set_text_if_changed(player->label_items_count, "");
@@ -168,7 +170,7 @@ void _ui_update_player(player_t *player, veltrox_status_t *status)
 /* 0 nothing on air, 1 playing, 2 paused. */
 int play_class(const veltrox_status_t *status)
 {
-    if (status->result < 0 || status->status <= 0)
+    if (status->result != 0 || status->status <= 0)
         return 0;
     return status->playlist_speed != 0 ? 1 : 2;
 }
@@ -267,7 +269,7 @@ void create_channel_status(GtkWidget *top, playout_t *app, int idx)
 void ui_update_player(srv_t *srv, veltrox_status_t *status, void *cookie, int f_new)
 {
     const bool shows_remaining =
-        status->result >= 0 && status->status == 1 && status->playlist_speed != 0;
+        status->result == 0 && status->status == 1 && status->playlist_speed != 0;
     if (f_new || shows_remaining)
         G_IDLE_WRAP_RUN__ui_update_player(static_cast<player_t *>(cookie), status);
 }

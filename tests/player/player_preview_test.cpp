@@ -190,3 +190,38 @@ TEST_F(PlayerPreview, UnknownClipGivesItsBox)
                [&] { playlist_item_preview(app_); });
     EXPECT_EQ(memcmp(&before, &app_->playlist.item[0], sizeof(before)), 0);
 }
+
+/* A status answered with a positive result is a failed poll: its zeroed
+ * record does not make a channel another station plays idle, and the
+ * preview leaves that channel alone. */
+TEST_F(PlayerPreview, PositiveStatusResultIsNoIdleChannel)
+{
+    start_with_item(false);
+    {
+        auto w = sim(0).lock();
+        w->channel.playlist.push_back(sim::clip{"/clips/other.mxf", 0, 250});
+        w->channel.status = 1;
+        w->channel.speed = 1;
+    }
+    sim(0).set_member("VeltroxIO.GetStatus", "result", sim::i4(1));
+    player_t *player = &app_->players.item[0];
+    ASSERT_TRUE(gui_pump_until(
+        [&] {
+            veltrox_status_t st;
+            return control_status_last(player, &st) == 1;
+        },
+        5000));
+    /* The panel showed the idle channel before: it now shows the failed
+     * poll, not an idle channel with no items. */
+    EXPECT_TRUE(gui_pump_until(
+        [&] { return std::string(gtk_label_get_text(GTK_LABEL(player->label_state))) != "idle"; },
+        5000));
+    EXPECT_STRNE(gtk_label_get_text(GTK_LABEL(player->label_items_count)), "0");
+
+    sim(0).clear_calls();
+    expect_box("NO WAY TO PREVIEW", "No available player for preview",
+               [&] { gui_send_key(GTK_WIDGET(view()), GDK_KEY_BackSpace); });
+    for (const sim::call &c : sim(0).calls())
+        if (c.method.rfind("VeltroxIO.", 0) == 0)
+            EXPECT_EQ(c.method, "VeltroxIO.GetStatus") << "nothing is sent to the channel";
+}

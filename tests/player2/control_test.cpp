@@ -87,8 +87,9 @@ TEST_F(Control, PlainBlockCuedFromItsMiddle)
 }
 
 /* A step the channel refuses mid-cue (its fault or a negative result) is an
- * answer: the rest of the cue is still sent, but for a refused pause: no
- * item goes into a channel that may be playing. */
+ * answer: the rest of the cue is still sent, but for a refused pause or
+ * clear: no item goes into a channel that may be playing, nor behind the
+ * block the channel still holds. */
 TEST_F(Control, RefusedStepMidCueStillSendsTheRest)
 {
     const std::vector<std::string> whole = {"Stop", "PlaylistClear", "CuePlay", "Pause",
@@ -96,17 +97,22 @@ TEST_F(Control, RefusedStepMidCueStillSendsTheRest)
                                             "PlaylistInsertTemplate", "PlaylistLoop"};
     std::vector<std::string> no_loop(whole.begin(), whole.end() - 1);
     std::vector<std::string> paused(whole.begin(), whole.begin() + 4);
+    std::vector<std::string> cleared(whole.begin(), whole.begin() + 2);
     const struct {
         const char *what;
         std::function<void()> refuse;
         const std::vector<std::string> &sent; /* no loop is set when no item was cued */
+        bool cued;                            /* control_route answers 0 */
     } cases[] = {
-        {"pause fault", [&] { sim().fault("VeltroxIO.Pause", 3, "refused"); }, paused},
-        {"negative result",
+        {"pause fault", [&] { sim().fault("VeltroxIO.Pause", 3, "refused"); }, paused, false},
+        {"cue play, negative result",
+         [&] { sim().reply_with("VeltroxIO.CuePlay", sim::st({{"result", sim::i4(-5)}})); }, whole,
+         true},
+        {"clear, negative result",
          [&] { sim().reply_with("VeltroxIO.PlaylistClear", sim::st({{"result", sim::i4(-5)}})); },
-         whole},
+         cleared, false},
         {"refused items", [&] { sim().fault("VeltroxIO.PlaylistInsertTemplate", 3, "refused"); },
-         no_loop},
+         no_loop, true},
     };
     fill("[-]");
     v->select({0});
@@ -115,9 +121,31 @@ TEST_F(Control, RefusedStepMidCueStillSendsTheRest)
         sim().clear_overrides();
         sim().clear_calls();
         c.refuse();
-        ASSERT_EQ(control_route(app(), BUTTON_PLAYER_CUE), 0);
+        int r = control_route(app(), BUTTON_PLAYER_CUE);
+        EXPECT_EQ(r == 0, c.cued) << r;
         EXPECT_EQ(commands(sim()), c.sent);
     }
+}
+
+/* A refused clear after a cue: the old block stays on the channel and
+ * cued, nothing is appended behind it, and the line tells the cue was not
+ * made. */
+TEST_F(Control, RefusedClearEndsTheCue)
+{
+    fill("[--]");
+    v->select({0});
+    ASSERT_EQ(control_route(app(), BUTTON_PLAYER_CUE), 0);
+    ASSERT_EQ(sim().lock()->channel.count(), 4);
+    v->select({1});
+    sim().reply_with("VeltroxIO.PlaylistClear", sim::st({{"result", sim::i4(-1)}}));
+    sim().clear_calls();
+    EXPECT_LT(control_route(app(), BUTTON_PLAYER_CUE), 0);
+    EXPECT_EQ(commands(sim()), (std::vector<std::string>{"Stop", "PlaylistClear"}));
+    EXPECT_EQ(sim().lock()->channel.count(), 4) << "nothing behind the old block";
+    EXPECT_EQ(app()->players.item[0].playlist_start, 0);
+    EXPECT_EQ(app()->players.item[0].playlist_length, 4);
+    EXPECT_EQ(item(0).int_idx, 0) << "the old block's rows stay as the channel holds them";
+    EXPECT_EQ(v->status(), "Channel A: PlaylistClear failed (-1): the block was not cued");
 }
 
 TEST_F(Control, LoopBlockWrapsToItsStart)

@@ -114,6 +114,7 @@ protected:
         v->select({0});
         go("");
         ASSERT_TRUE(gui_pump_until([&] { return message() == "Recording..."; }, 10000));
+        sim().clear_calls(); /* the status read at PLAY is before it */
         ASSERT_TRUE(gui_pump_until([&] { return sim_count("VeltroxIO.GetStatus") > 0; }, 10000));
         ASSERT_TRUE(deck.bit(vtr_deck::BIT_RECORD));
         sim().clear_calls();
@@ -160,6 +161,19 @@ protected:
     }
 
     size_t sim_count(const char *method) { return sim().calls(method).size(); }
+
+    /* The channel plays in real time, a frame each 40 ms of the wall
+     * clock, while pumping until done. */
+    bool play_in_step(std::function<bool()> done, int timeout_ms)
+    {
+        auto last = std::chrono::steady_clock::now();
+        return gui_pump_until([&] {
+            auto now = std::chrono::steady_clock::now();
+            sim().advance(std::chrono::duration<double, std::milli>(now - last).count() / 40.0);
+            last = now;
+            return done();
+        }, timeout_ms);
+    }
 
     /* The deck's commands from the first of `from` on. */
     std::vector<std::string> deck_commands_without(std::initializer_list<const char *> drop)
@@ -469,17 +483,90 @@ TEST_F(Print2Tape, DeckSilentForGoodWhileRecordingEndsThePrintAndSaysSo)
 }
 
 /* A channel that fails its status call has not played the block out: the
- * print ends failed and says so until the next one. */
+ * print ends failed and says so until the next one, and a box says what
+ * the tape may hold. */
 TEST_F(Print2Tape, ChannelFailingItsStatusWhileRecordingEndsThePrintFailed)
 {
     open();
     record_simple();
 
+    auto box = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK, 10000, false);
     sim().fault("VeltroxIO.GetStatus", -1, "channel down");
+    ASSERT_TRUE(gui_responder_wait(box, 10000));
+    EXPECT_EQ("PRINT FAILED", box->title);
+    EXPECT_NE(std::string::npos, box->text.find("did not answer its status")) << box->text;
     ASSERT_TRUE(worker_finished());
     EXPECT_EQ("ERROR: SRV not in playing state", message()) << "the error stays on screen";
     EXPECT_FALSE(was_said("finished"));
     EXPECT_EQ("STOP", deck.commands().back());
+}
+
+/* A print is done only when the channel played the block it was given from
+ * its start to its last frame: a channel stopped partway, one that jumps
+ * ahead, or one whose server restarted with clips of its own ends the print
+ * failed, with a box saying what the tape holds. */
+TEST_F(Print2Tape, PrintEndsFinishedOnlyWhenTheBlockPlayedToItsEnd)
+{
+    const struct {
+        const char *what;
+        std::function<void()> disturb; /* NULL: the block plays on undisturbed */
+        const char *box_text;
+    } cases[] = {
+        {"undisturbed", nullptr, nullptr},
+        {"stopped from outside",
+         [&] {
+             auto w = sim().lock();
+             w->channel.status = 0;
+             w->channel.speed = 0;
+         },
+         "stopped the block"},
+        {"jumped to the third clip", [&] { sim().lock()->channel.seek_playlist(110); },
+         "jumped from"},
+        {"server restarted with its own looping clip",
+         [&] { ASSERT_TRUE(sim().restart({sim::clip{"filler.mxf", 0, 250}})); }, "the tape"},
+        {"server restarted with its own clip at its end",
+         [&] {
+             ASSERT_TRUE(sim().restart({sim::clip{"own.mxf", 0, 250}}));
+             auto w = sim().lock();
+             w->channel.loop = 0;
+             w->channel.seek_playlist(249);
+             w->channel.speed = 0;
+         },
+         "the tape"},
+    };
+    /* Three clips of two seconds. */
+    for (int i = 0; i < app()->playlist.count; i++)
+        strlcpy(app()->playlist.item[i].event->duration, "00:00:02:00",
+                sizeof(app()->playlist.item[i].event->duration));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        destroyed = false;
+        said.clear();
+        sim().clear_overrides();
+        sim().clear_calls();
+        open();
+        record_simple();
+        ASSERT_EQ(150, sim().lock()->channel.playlist_dur());
+        if (!c.disturb) {
+            ASSERT_TRUE(play_in_step([&] { return p2t->fsm.f_running.load() == -1; }, 20000));
+            ASSERT_TRUE(worker_finished());
+            EXPECT_EQ("finished", message());
+            EXPECT_FALSE(was_said("ERROR: SRV did not play the block out"));
+        } else {
+            ASSERT_TRUE(play_in_step([&] { return sim().lock()->channel.playlist_pos() >= 20; }, 10000));
+            auto box = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK, 15000, false);
+            c.disturb();
+            ASSERT_TRUE(gui_responder_wait(box, 15000));
+            EXPECT_EQ("PRINT FAILED", box->title);
+            EXPECT_NE(std::string::npos, box->text.find(c.box_text)) << box->text;
+            ASSERT_TRUE(worker_finished());
+            EXPECT_NE("finished", message());
+            EXPECT_FALSE(was_said("finished"));
+            EXPECT_EQ(0, message().rfind("ERROR: SRV", 0)) << message();
+        }
+        EXPECT_EQ("STOP", deck.commands().back());
+        ASSERT_TRUE(close_dialog());
+    }
 }
 
 TEST_F(Print2Tape, DeckStatusSayingItStoppedRecordingEndsThePrint)

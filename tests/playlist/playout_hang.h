@@ -4,7 +4,7 @@
 /* Either playout program's cue against channel A when it stops answering:
  * the first cue stalls the GTK thread for one call time-out and sends
  * nothing after the failed call; the next one fails at once; the status
- * line names the channel. The test thread is the GTK thread; the block
+ * line names the channel and that the block was not cued. The test thread is the GTK thread; the block
  * around row 0 is on channel A (the simulator `sim`). */
 
 #include <gtest/gtest.h>
@@ -67,7 +67,7 @@ inline void playout_hang_cue_twice(playout_t *app, sim::server &sim, GtkWidget *
     EXPECT_EQ(playout_hang_commands(sim), std::vector<std::string>{"Stop"})
         << "nothing is sent after the call that got no answer";
     EXPECT_EQ(std::string(gtk_label_get_text(GTK_LABEL(app->status_label))),
-              "Channel A is not answering");
+              "Channel A is not answering: the block was not cued");
     EXPECT_FALSE(veltrox_server_answering(sim.url().c_str()));
 
     gtk_label_set_text(GTK_LABEL(app->status_label), "");
@@ -77,23 +77,26 @@ inline void playout_hang_cue_twice(playout_t *app, sim::server &sim, GtkWidget *
         << "the marked channel fails at once";
     EXPECT_EQ(playout_hang_commands(sim), std::vector<std::string>{"Stop"});
     EXPECT_EQ(std::string(gtk_label_get_text(GTK_LABEL(app->status_label))),
-              "Channel A is not answering");
+              "Channel A is not answering: the block was not cued");
 }
 
-/* Once the channel answers a status poll again its mark is gone, and with
- * it the status line's "not answering"; the next cue goes out whole,
- * without a restart. A later text on the line is not the poll's to clear. */
+/* Once the channel answers a status poll again its mark is gone, but not
+ * the status line's word: the cue was not made, whatever the polls say,
+ * until the next press. That cue goes out whole, without a restart. A
+ * later text on the line is not the poll's to clear either. */
 inline void playout_hang_answers_again(playout_t *app, sim::server &sim, GtkWidget *cue,
                                        const std::vector<std::string> &whole_cue)
 {
     GtkLabel *line = GTK_LABEL(app->status_label);
-    ASSERT_EQ(std::string(gtk_label_get_text(line)), "Channel A is not answering");
+    const std::string word = "Channel A is not answering: the block was not cued";
+    ASSERT_EQ(std::string(gtk_label_get_text(line)), word);
     sim.resume();
     EXPECT_TRUE(gui_pump_until([&] { return veltrox_server_answering(sim.url().c_str()) != 0; },
                                8000));
-    EXPECT_TRUE(gui_pump_until([&] { return std::string(gtk_label_get_text(line)).empty(); },
-                               5000))
-        << gtk_label_get_text(line);
+    size_t answered = sim.calls("VeltroxIO.GetStatus").size();
+    EXPECT_TRUE(gui_pump_until([&] { return sim.calls("VeltroxIO.GetStatus").size() > answered + 2; },
+                               5000));
+    EXPECT_EQ(std::string(gtk_label_get_text(line)), word) << "the polls leave the word";
     sim.clear_calls();
     gui_click(cue);
     EXPECT_EQ(playout_hang_commands(sim), whole_cue);

@@ -460,6 +460,13 @@ void server::handle(const std::string &method, handler h)
     handlers_[method] = std::move(h);
 }
 
+handler server::handler_of(const std::string &method) const
+{
+    std::lock_guard<std::mutex> g(mutex_);
+    auto h = handlers_.find(method);
+    return h == handlers_.end() ? handler() : h->second;
+}
+
 bool server::handles(const std::string &method) const
 {
     std::lock_guard<std::mutex> g(mutex_);

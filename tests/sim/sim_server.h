@@ -103,6 +103,9 @@ public:
     /* Handler table. A method without a handler answers fault -501. */
     void handle(const std::string &method, handler h);
     bool handles(const std::string &method) const;
+    /* The handler installed for `method` (empty when none), for a test's
+     * own handler to carry a call out as the simulator does. */
+    handler handler_of(const std::string &method) const;
 
     /* Per-method overrides, applied to the handler's answer. */
     void reply_with(const std::string &method, value v);   /* every call */

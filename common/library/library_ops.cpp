@@ -96,9 +96,18 @@ std::string silent_name(library_t *lib)
 
 } // namespace
 
-void library_tell(library_t *lib, const srv_result_batch_t *told)
+bool library_press_skip(library_press_t *press, const char *what)
 {
-    if (told->refused)
+    if (!srv_result_skip_silent(&press->told, what))
+        return false;
+    press->skipped++;
+    return true;
+}
+
+void library_tell(library_t *lib, const library_press_t *press)
+{
+    const srv_result_batch_t *told = &press->told;
+    if (told->refused > press->skipped)
         srv_result_batch_tell(library_window(lib), gettext("Library"), told,
                               gettext("The library shows what the server did once it answers "
                                       "again."));
@@ -108,9 +117,9 @@ void library_tell(library_t *lib, const srv_result_batch_t *told)
 
 void library_tell_one(library_t *lib, int r, const char *what)
 {
-    srv_result_batch_t told;
-    srv_result_note(&told, r, what);
-    library_tell(lib, &told);
+    library_press_t press;
+    srv_result_note(&press.told, r, what);
+    library_tell(lib, &press);
 }
 
 gboolean library_create_dir_srv(GtkWidget *widget, gpointer data)
@@ -166,27 +175,27 @@ gboolean library_rename_item_srv(GtkWidget *widget, gpointer data)
 void library_move_items_into(library_t *lib, const char *folder, const veltrox_lib_dir_t *dirs,
                              int dirs_cnt, const veltrox_lib_item_t *items, int items_cnt)
 {
-    srv_result_batch_t told;
+    library_press_t press;
     auto move_one = [&](const char *full, const char *name) {
         std::string what = what_of("the move of %s into %s", full, folder);
-        if (srv_result_skip_silent(&told, what.c_str()))
+        if (library_press_skip(&press, what.c_str()))
             return;
         char dst[260];
         int r = library_path_join(folder, name, dst, sizeof(dst));
         if (r < 0) {
             fprintf(stderr, "moving: %s into %s: the path would be too long, r=%d\n", full, folder, r);
-            srv_result_note_unsent(&told, what.c_str(), gettext("the path would be too long"));
+            srv_result_note_unsent(&press.told, what.c_str(), gettext("the path would be too long"));
             return;
         }
         r = veltrox_lib_rename_item(lib->url, (char *)full, dst);
         fprintf(stderr, "moving: %s -> %s, r=%d\n", full, dst, r);
-        srv_result_note(&told, r, what.c_str());
+        srv_result_note(&press.told, r, what.c_str());
     };
     for (int k = 0; k < dirs_cnt; k++)
         move_one(dirs[k].full, dirs[k].name);
     for (int k = 0; k < items_cnt; k++)
         move_one(items[k].full, items[k].name);
-    library_tell(lib, &told);
+    library_tell(lib, &press);
 }
 
 gboolean library_delete_items_srv(GtkWidget *widget, gpointer data)
@@ -202,22 +211,22 @@ gboolean library_delete_items_srv(GtkWidget *widget, gpointer data)
         return TRUE;
 
     /* A library that gives no answer is asked nothing more. */
-    srv_result_batch_t told;
+    library_press_t press;
     for (int k = 0; k < sel.items_cnt; k++) {
         std::string what = what_of("the deletion of %s", sel.items[k].full);
-        if (srv_result_skip_silent(&told, what.c_str()))
+        if (library_press_skip(&press, what.c_str()))
             continue;
         int r = veltrox_lib_delete_item(lib->url, sel.items[k].full);
         fprintf(stderr, "deleting: %s, r=%d\n", sel.items[k].full, r);
-        srv_result_note(&told, r, what.c_str());
+        srv_result_note(&press.told, r, what.c_str());
     }
     for (int k = 0; k < sel.dirs_cnt; k++) {
         std::string what = what_of("the deletion of the folder %s", sel.dirs[k].full);
-        if (srv_result_skip_silent(&told, what.c_str()))
+        if (library_press_skip(&press, what.c_str()))
             continue;
         int r = veltrox_lib_delete_dir(lib->url, sel.dirs[k].full);
         fprintf(stderr, "deleting: %s, r=%d\n", sel.dirs[k].full, r);
-        srv_result_note(&told, r, what.c_str());
+        srv_result_note(&press.told, r, what.c_str());
         if (r == 0)
             library_drop_item(lib, sel.dirs[k].full);
     }
@@ -230,18 +239,18 @@ gboolean library_delete_items_srv(GtkWidget *widget, gpointer data)
         return c != 0 ? c > 0 : a.idx > b.idx;
     });
     for (int k = 0; k < subs_cnt; k++) {
-        if (k > 0 && strcmp(parent_full(s[k]), parent_full(s[k - 1])) && !told.unanswered)
+        if (k > 0 && strcmp(parent_full(s[k]), parent_full(s[k - 1])) && !press.told.unanswered)
             library_subclip_recollapse(lib, parent_full(s[k - 1]));
         std::string what = what_of("the deletion of the subclip \"%s\" of %s", s[k].title,
                                    parent_full(s[k]));
-        if (srv_result_skip_silent(&told, what.c_str()))
+        if (library_press_skip(&press, what.c_str()))
             continue;
         int r = veltrox_lib_delete_subclip(lib->url, parent_full(s[k]), s[k].idx);
         fprintf(stderr, "deleting: %s[%d], r=%d\n", parent_full(s[k]), s[k].idx, r);
-        srv_result_note(&told, r, what.c_str());
+        srv_result_note(&press.told, r, what.c_str());
     }
-    if (subs_cnt > 0 && !told.unanswered)
+    if (subs_cnt > 0 && !press.told.unanswered)
         library_subclip_recollapse(lib, parent_full(s[subs_cnt - 1]));
-    library_tell(lib, &told);
+    library_tell(lib, &press);
     return TRUE;
 }

@@ -13,12 +13,23 @@
 
 #include <stddef.h>
 
+/* The requests of one press: srv_result's batch, and how many of its
+ * lines are requests left unsent after the library fell silent. */
+typedef struct library_press_desc {
+    srv_result_batch_t told;
+    int skipped = 0;
+} library_press_t;
+
+/* True, with what noted as not sent, once a request of the press went
+ * unanswered: a silent library is asked nothing more. */
+bool library_press_skip(library_press_t *press, const char *what);
+
 /* What one press did not get done, told once: with any refusal, one box
  * titled "Library" naming each request not done; a press whose only trouble
  * was a silent library, by the library's "not answering" box. Nothing when
  * all was done. tell_one: the same for a press of one call, r its result,
  * right after it. */
-void library_tell(library_t *lib, const srv_result_batch_t *told);
+void library_tell(library_t *lib, const library_press_t *press);
 void library_tell_one(library_t *lib, int r, const char *what);
 
 /* "clicked" handlers, connected by library_init on the filled slots; data

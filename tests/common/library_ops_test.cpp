@@ -767,6 +767,31 @@ TEST_F(LibraryOps, ARenamedOrMovedFolderOpensWithItsContents)
     }
 }
 
+/* The move's folder dialog, kept between moves, shows on its next run what
+ * the library holds then, not what it held at the last one. */
+TEST_F(LibraryOps, TheMovesFolderDialogShowsTheLibraryAsItIsNow)
+{
+    open();
+    auto dialog_tree = [](GtkDialog *d) {
+        return GTK_TREE_VIEW(gui_find_widget(GTK_WIDGET(d), GTK_TYPE_TREE_VIEW));
+    };
+    select({"/clips/news.mxf"});
+    click_answering(LIBRARY_UI_BUTTON_MOVE_ITEMS, [&](GtkDialog *d) {
+        EXPECT_TRUE(library_rows_select(dialog_tree(d), {"/empty"}));
+    }, GTK_RESPONSE_CANCEL);
+    char from[] = "/empty", to[] = "/vacant";
+    ASSERT_EQ(veltrox_lib_rename_item(url(), from, to), 0); /* another client */
+
+    bool old_shown = true;
+    click_answering(LIBRARY_UI_BUTTON_MOVE_ITEMS, [&](GtkDialog *d) {
+        GtkTreeIter row;
+        old_shown = library_rows_find_loaded(dialog_tree(d), "/empty", &row);
+        EXPECT_TRUE(library_rows_select(dialog_tree(d), {"/vacant"}));
+    }, GTK_RESPONSE_ACCEPT);
+    EXPECT_FALSE(old_shown);
+    EXPECT_TRUE(sim().lock()->library.find_item("/vacant/news.mxf"));
+}
+
 /* A press the server refuses in whole or in part tells it in one box,
  * naming each request not done with the server's answer; what was done
  * stays done. */

@@ -102,6 +102,9 @@ int library_amend_add_dir(library_t *lib, const char *path)
             lib->loader->collation_keys[rec] = library_collation_key(rec->name);
         GtkTreeIter it;
         library_insert_dir_row(lib, store, &it, row, 0, rec, rec->name, rec->name);
+        /* A renamed or moved folder comes with its contents: its expansion
+         * lists them, as for a folder of a listing. */
+        library_add_fake(store, &it);
         return true;
     });
     return 0;

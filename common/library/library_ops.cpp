@@ -1,5 +1,6 @@
 #include "common/library/library_ops.h"
 
+#include "common/srv/srv_result.h"
 #include "common/srv/srv_silent.h"
 #include "common/ui_dlg.h"
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -79,13 +81,45 @@ char *parent_full(const veltrox_lib_subclip_t &sub)
     return sub.parent ? sub.parent->full : none;
 }
 
+/* A request's words for the operator: the format's "%s" filled in order. */
+std::string what_of(const char *format, const char *a, const char *b = "")
+{
+    char text[800];
+    snprintf(text, sizeof(text), gettext(format), a, b);
+    return text;
+}
+
+std::string silent_name(library_t *lib)
+{
+    return std::string("Library ") + lib->host;
+}
+
 } // namespace
 
-int library_silent(library_t *lib, int r)
+bool library_press_skip(library_press_t *press, const char *what)
 {
-    char name[280];
-    snprintf(name, sizeof(name), "Library %s", lib->host);
-    return srv_silent_check(lib->ui[LIBRARY_UI_SEARCH], name, r);
+    if (!srv_result_skip_silent(&press->told, what))
+        return false;
+    press->skipped++;
+    return true;
+}
+
+void library_tell(library_t *lib, const library_press_t *press)
+{
+    const srv_result_batch_t *told = &press->told;
+    if (told->refused > press->skipped)
+        srv_result_batch_tell(library_window(lib), gettext("Library"), told,
+                              gettext("The library shows what the server did once it answers "
+                                      "again."));
+    else if (told->unanswered)
+        srv_silent_show(lib->ui[LIBRARY_UI_SEARCH], silent_name(lib).c_str());
+}
+
+void library_tell_one(library_t *lib, int r, const char *what)
+{
+    library_press_t press;
+    srv_result_note(&press.told, r, what);
+    library_tell(lib, &press);
 }
 
 gboolean library_create_dir_srv(GtkWidget *widget, gpointer data)
@@ -109,7 +143,7 @@ gboolean library_create_dir_srv(GtkWidget *widget, gpointer data)
         return TRUE;
     r = veltrox_lib_create_dir(lib->url, path);
     fprintf(stderr, "creating: %s, r=%d\n", path, r);
-    library_silent(lib, r);
+    library_tell_one(lib, r, what_of("the creation of the folder %s", path).c_str());
     return TRUE;
 }
 
@@ -131,28 +165,37 @@ gboolean library_rename_item_srv(GtkWidget *widget, gpointer data)
         return TRUE;
     if (!destination_ok(lib, library_path_replace_name(full, name, dst, sizeof(dst)), full, name))
         return TRUE;
-    /* The server's answer comes back through the amend list, or not at all. */
-    library_silent(lib, veltrox_lib_rename_item(lib->url, (char *)full, dst));
+    /* What the server did comes back through the amend list. */
+    int r = veltrox_lib_rename_item(lib->url, (char *)full, dst);
+    fprintf(stderr, "renaming: %s -> %s, r=%d\n", full, dst, r);
+    library_tell_one(lib, r, what_of("the renaming of %s to %s", full, dst).c_str());
     return TRUE;
 }
 
 void library_move_items_into(library_t *lib, const char *folder, const veltrox_lib_dir_t *dirs,
                              int dirs_cnt, const veltrox_lib_item_t *items, int items_cnt)
 {
+    library_press_t press;
     auto move_one = [&](const char *full, const char *name) {
+        std::string what = what_of("the move of %s into %s", full, folder);
+        if (library_press_skip(&press, what.c_str()))
+            return;
         char dst[260];
         int r = library_path_join(folder, name, dst, sizeof(dst));
         if (r < 0) {
             fprintf(stderr, "moving: %s into %s: the path would be too long, r=%d\n", full, folder, r);
+            srv_result_note_unsent(&press.told, what.c_str(), gettext("the path would be too long"));
             return;
         }
         r = veltrox_lib_rename_item(lib->url, (char *)full, dst);
         fprintf(stderr, "moving: %s -> %s, r=%d\n", full, dst, r);
+        srv_result_note(&press.told, r, what.c_str());
     };
     for (int k = 0; k < dirs_cnt; k++)
         move_one(dirs[k].full, dirs[k].name);
     for (int k = 0; k < items_cnt; k++)
         move_one(items[k].full, items[k].name);
+    library_tell(lib, &press);
 }
 
 gboolean library_delete_items_srv(GtkWidget *widget, gpointer data)
@@ -167,18 +210,23 @@ gboolean library_delete_items_srv(GtkWidget *widget, gpointer data)
     if (!ui_dialog_ok_cancel(gettext("Delete selected library items?")))
         return TRUE;
 
-    /* A library that gives no answer ends the deletions. */
+    /* A library that gives no answer is asked nothing more. */
+    library_press_t press;
     for (int k = 0; k < sel.items_cnt; k++) {
+        std::string what = what_of("the deletion of %s", sel.items[k].full);
+        if (library_press_skip(&press, what.c_str()))
+            continue;
         int r = veltrox_lib_delete_item(lib->url, sel.items[k].full);
         fprintf(stderr, "deleting: %s, r=%d\n", sel.items[k].full, r);
-        if (library_silent(lib, r))
-            return TRUE;
+        srv_result_note(&press.told, r, what.c_str());
     }
     for (int k = 0; k < sel.dirs_cnt; k++) {
+        std::string what = what_of("the deletion of the folder %s", sel.dirs[k].full);
+        if (library_press_skip(&press, what.c_str()))
+            continue;
         int r = veltrox_lib_delete_dir(lib->url, sel.dirs[k].full);
         fprintf(stderr, "deleting: %s, r=%d\n", sel.dirs[k].full, r);
-        if (library_silent(lib, r))
-            return TRUE;
+        srv_result_note(&press.told, r, what.c_str());
         if (r == 0)
             library_drop_item(lib, sel.dirs[k].full);
     }
@@ -191,14 +239,18 @@ gboolean library_delete_items_srv(GtkWidget *widget, gpointer data)
         return c != 0 ? c > 0 : a.idx > b.idx;
     });
     for (int k = 0; k < subs_cnt; k++) {
-        if (k > 0 && strcmp(parent_full(s[k]), parent_full(s[k - 1])))
+        if (k > 0 && strcmp(parent_full(s[k]), parent_full(s[k - 1])) && !press.told.unanswered)
             library_subclip_recollapse(lib, parent_full(s[k - 1]));
+        std::string what = what_of("the deletion of the subclip \"%s\" of %s", s[k].title,
+                                   parent_full(s[k]));
+        if (library_press_skip(&press, what.c_str()))
+            continue;
         int r = veltrox_lib_delete_subclip(lib->url, parent_full(s[k]), s[k].idx);
         fprintf(stderr, "deleting: %s[%d], r=%d\n", parent_full(s[k]), s[k].idx, r);
-        if (library_silent(lib, r))
-            return TRUE;
+        srv_result_note(&press.told, r, what.c_str());
     }
-    if (subs_cnt > 0)
+    if (subs_cnt > 0 && !press.told.unanswered)
         library_subclip_recollapse(lib, parent_full(s[subs_cnt - 1]));
+    library_tell(lib, &press);
     return TRUE;
 }

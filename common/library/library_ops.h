@@ -5,15 +5,32 @@
  * rename, move and delete the selection, search by name or duration, and
  * the capacity question asked before a recording. GTK thread, GDK lock
  * held. Apart from dropped folders and reloaded subclips the tree is left
- * alone: the server's amend list brings every change back. */
+ * alone: the server's amend list brings every change back. Every request
+ * the server refused or left unanswered is told. */
 
 #include "common/library/library.h"
+#include "common/srv/srv_result.h"
 
 #include <stddef.h>
 
-/* Tells the operator when the library gave no answer to the call that
- * returned r; non-zero then (the rest of the operation is not sent). */
-int library_silent(library_t *lib, int r);
+/* The requests of one press: srv_result's batch, and how many of its
+ * lines are requests left unsent after the library fell silent. */
+typedef struct library_press_desc {
+    srv_result_batch_t told;
+    int skipped = 0;
+} library_press_t;
+
+/* True, with what noted as not sent, once a request of the press went
+ * unanswered: a silent library is asked nothing more. */
+bool library_press_skip(library_press_t *press, const char *what);
+
+/* What one press did not get done, told once: with any refusal, one box
+ * titled "Library" naming each request not done; a press whose only trouble
+ * was a silent library, by the library's "not answering" box. Nothing when
+ * all was done. tell_one: the same for a press of one call, r its result,
+ * right after it. */
+void library_tell(library_t *lib, const library_press_t *press);
+void library_tell_one(library_t *lib, int r, const char *what);
 
 /* "clicked" handlers, connected by library_init on the filled slots; data
  * is the library_t. Each returns TRUE. The move asks for the destination in
@@ -27,7 +44,8 @@ gboolean library_search_cb(GtkWidget *widget, gpointer data);
 gboolean library_search_next_cb(GtkWidget *widget, gpointer data);
 
 /* Renames the given folders, then the given items, into `folder`; one
- * call per object, each result logged. */
+ * call per object, each result logged, what was not done told as one
+ * press. A silent library is asked nothing more. */
 void library_move_items_into(library_t *lib, const char *folder, const veltrox_lib_dir_t *dirs,
                              int dirs_cnt, const veltrox_lib_item_t *items, int items_cnt);
 

@@ -2,6 +2,7 @@
 
 #include "common/timecode.h"
 
+#include <libintl.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -57,7 +58,12 @@ int library_search(library_t *lib, int idx, const char *key)
                         : veltrox_lib_search_item(url, idx, NULL, keyword, found);
     gdk_threads_enter();
 
-    library_silent(lib, r);
+    /* An answered -2 is the server's "no hit": the selection stays. */
+    if (r != -2 || srv_result_kind(r) != SRV_RESULT_REFUSED) {
+        char what[300];
+        snprintf(what, sizeof(what), gettext("the search for \"%s\""), keyword);
+        library_tell_one(lib, r, what);
+    }
     if (r < 0)
         return r;
     lib->last_search = r;

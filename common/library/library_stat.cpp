@@ -168,7 +168,7 @@ int library_stat_notify_data(library_t *lib, veltrox_lib_state_t *state, int f_g
     lib->last_state.total_space = state->total_space;
     lib->last_state.free_space = state->free_space;
 
-    bool overflowed = false;
+    bool overflowed = false, restarted = false;
     if (lib->f_amend_polled && lib->amend_idx < state->amend_idx) {
         int64_t diff = state->amend_idx - lib->amend_idx;
         int count = state->amend_list_len < 0 ? 0 : state->amend_list_len;
@@ -191,11 +191,17 @@ int library_stat_notify_data(library_t *lib, veltrox_lib_state_t *state, int f_g
                 applied.push_back(entry);
         }
     } else {
-        /* First poll or a server that restarted: only take its index. */
+        /* First poll, or a server that restarted: its list starts anew, and
+         * what it held before may be gone, so the open folders list again. */
+        restarted = lib->f_amend_polled && state->amend_idx < lib->amend_idx;
+        if (restarted)
+            fprintf(stderr, "%s: the amend index went back from %lld to %lld: reloading the open "
+                            "folders\n",
+                    "library_stat_notify", (long long)lib->amend_idx, (long long)state->amend_idx);
         lib->amend_idx = state->amend_idx;
         lib->f_amend_polled = 1;
     }
-    if (overflowed) {
+    if (overflowed || restarted) {
         if (f_gtk_thread) {
             library_reload_open_dirs(lib);
         } else {

@@ -85,6 +85,10 @@ int library_ui_select_item_dialog_run(void *p, char *item_select, int *p_paths_c
     if (!ctx)
         return 0;
 
+    /* The rows kept from the last run catch up with what the library did
+     * since (another client, a restart); a failed poll leaves them and
+     * writes its own line. */
+    (void)library_stat_notify(&ctx->lib, 1);
     /* Before the dialog shows: the walk may run the main loop while it
      * loads folders, and an answer then would find no run to end. */
     if (item_select)

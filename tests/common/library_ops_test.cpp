@@ -3,11 +3,13 @@
 #include "common/library/library_stat.h"
 
 #include "common/timecode.h"
+#include "tests/support/call_timeout.h"
 #include "tests/support/gui_harness.h"
 #include "tests/support/gui_input.h"
 #include "tests/support/hang_guard.h"
 #include "tests/support/library_rows.h"
 #include "tests/support/sim_fixture.h"
+#include "tests/support/stall_meter.h"
 #include "tests/support/stderr_capture.h"
 
 #include <gtest/gtest.h>
@@ -376,15 +378,23 @@ TEST_F(LibraryOps, RenameAsksWithTheNameAndReplacesIt)
     }
 }
 
-TEST_F(LibraryOps, ServerRefusingCreateIsLoggedAndTheTreeStaysAsItWas)
+TEST_F(LibraryOps, ServerRefusingCreateIsToldAndTheTreeStaysAsItWas)
 {
     open();
     select({"/clips/news.mxf"});
     std::vector<std::string> before = children("/clips");
     int64_t amend_before = sim().lock()->library.amend_idx;
     stderr_capture err;
-    click_answering(LIBRARY_UI_BUTTON_CREATE_DIR, [](GtkDialog *d) { gui_dialog_set_entry(d, "sport"); },
-                    GTK_RESPONSE_ACCEPT);
+    std::shared_ptr<gui_responder> told;
+    click_answering(LIBRARY_UI_BUTTON_CREATE_DIR, [&](GtkDialog *d) {
+        gui_dialog_set_entry(d, "sport");
+        told = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK);
+    }, GTK_RESPONSE_ACCEPT);
+    ASSERT_TRUE(told && gui_responder_wait(told));
+    EXPECT_EQ(told->title, "Library");
+    EXPECT_EQ(told->text.rfind("The creation of the folder /clips/sport was refused by the server "
+                               "(-17: File exists).\n", 0),
+              0u) << told->text;
     EXPECT_EQ(count_of(err.take(), "creating: /clips/sport, r=-17\n"), 1);
     EXPECT_EQ(children("/clips"), before);
     EXPECT_EQ(sim().lock()->library.amend_idx, amend_before);
@@ -421,7 +431,14 @@ TEST_F(LibraryOps, DeletedFolderRowGoesAtOnceARefusedOneStays)
     children("/"); /* the root loaded */
     select({"/empty", "/clips/sport"});
     stderr_capture err;
-    click_answering(LIBRARY_UI_BUTTON_DELETE_ITEMS, nullptr, GTK_RESPONSE_OK);
+    std::shared_ptr<gui_responder> told;
+    click_answering(LIBRARY_UI_BUTTON_DELETE_ITEMS, [&](GtkDialog *) {
+        told = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK);
+    }, GTK_RESPONSE_OK);
+    ASSERT_TRUE(told && gui_responder_wait(told));
+    EXPECT_EQ(told->text.rfind("The deletion of the folder /clips/sport was refused by the server "
+                               "(-39: Directory not empty).\n", 0),
+              0u) << told->text;
     std::string log = err.take();
     EXPECT_EQ(count_of(log, "deleting: /empty, r=0\n"), 1);
     EXPECT_EQ(count_of(log, "deleting: /clips/sport, r=-39\n"), 1);
@@ -577,10 +594,21 @@ TEST_F(LibraryOps, MoveRenamesFoldersThenItemsIntoTheFolderAndLogsEach)
     veltrox_lib_dir_t *dirs = library_get_selected_dirs(&lib_, &dirs_cnt);
     sim().lock()->library.add_item("/empty/radio.wav"); /* taken: refused */
     stderr_capture err;
+    /* Each press tells what it did not do, in one box. */
+    auto told = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK);
     library_move_items_into(&lib_, "/empty", dirs, dirs_cnt, items, items_cnt);
+    ASSERT_TRUE(gui_responder_wait(told));
+    EXPECT_EQ(told->text.rfind("The move of /clips/radio.wav into /empty was refused by the server "
+                               "(-17: File exists).\n", 0),
+              0u) << told->text;
     /* 250 + "/" + "news.mxf" fits its 260 bytes; "radio.wav" would not. */
     std::string deep = "/" + std::string(249, 'd');
+    told = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK);
     library_move_items_into(&lib_, deep.c_str(), NULL, 0, items + 1, 1);
+    ASSERT_TRUE(gui_responder_wait(told));
+    EXPECT_EQ(told->text.rfind("The move of /clips/radio.wav into " + deep +
+                                   " was not sent: the path would be too long.\n", 0),
+              0u) << told->text;
     free(items);
     free(dirs);
     EXPECT_EQ(sent("VeltroxLib.LibRenameItem"),
@@ -692,6 +720,177 @@ TEST_F(LibraryOps, TheTreeFollowsEachOperationOnTheNextPoll)
         }, 5000));
     }
     EXPECT_TRUE(sim().lock()->library.find_item("/clips/made/goal.mxf"));
+}
+
+/* A folder that comes back under another name or place, from this pane or
+ * from another client, opens with what it holds. */
+TEST_F(LibraryOps, ARenamedOrMovedFolderOpensWithItsContents)
+{
+    open();
+    GtkTreeIter row;
+    ASSERT_TRUE(library_rows_find(view(), "/clips/sport", &row)); /* / and /clips open */
+    ASSERT_EQ(library_stat_notify(&lib_, 1), 0);
+    const struct {
+        const char *what, *from, *to;
+        std::function<void()> act;
+    } steps[] = {
+        {"renamed by the pane", "/clips/sport", "/clips/football", [&] {
+             select({"/clips/sport"});
+             click_answering(LIBRARY_UI_BUTTON_RENAME_ITEM,
+                             [](GtkDialog *d) { gui_dialog_set_entry(d, "football"); },
+                             GTK_RESPONSE_ACCEPT);
+         }},
+        {"renamed by another client", "/clips/football", "/clips/soccer", [&] {
+             char from[] = "/clips/football", to[] = "/clips/soccer";
+             EXPECT_EQ(veltrox_lib_rename_item(url(), from, to), 0);
+         }},
+        {"moved into an open folder", "/clips/soccer", "/soccer", [&] {
+             select({"/clips/soccer"});
+             click_answering(LIBRARY_UI_BUTTON_MOVE_ITEMS, [&](GtkDialog *d) {
+                 GtkTreeView *tree = GTK_TREE_VIEW(gui_find_widget(GTK_WIDGET(d), GTK_TYPE_TREE_VIEW));
+                 EXPECT_TRUE(library_rows_select(tree, {"/"}));
+             }, GTK_RESPONSE_ACCEPT);
+         }},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        ASSERT_EQ(library_stat_notify(&lib_, 1), 0);
+        ASSERT_TRUE(gui_pump_until([&] {
+            return library_rows_find_loaded(view(), step.to, &row) &&
+                   !library_rows_find_loaded(view(), step.from, &row);
+        }, 5000));
+        ASSERT_TRUE(library_rows_find_loaded(view(), step.to, &row));
+        ASSERT_TRUE(library_rows_expand(view(), &row));
+        EXPECT_EQ(library_rows_children(view(), &row),
+                  std::vector<std::string>{std::string(step.to) + "/goal.mxf"});
+    }
+}
+
+/* The move's folder dialog, kept between moves, shows on its next run what
+ * the library holds then, not what it held at the last one. */
+TEST_F(LibraryOps, TheMovesFolderDialogShowsTheLibraryAsItIsNow)
+{
+    open();
+    auto dialog_tree = [](GtkDialog *d) {
+        return GTK_TREE_VIEW(gui_find_widget(GTK_WIDGET(d), GTK_TYPE_TREE_VIEW));
+    };
+    select({"/clips/news.mxf"});
+    click_answering(LIBRARY_UI_BUTTON_MOVE_ITEMS, [&](GtkDialog *d) {
+        EXPECT_TRUE(library_rows_select(dialog_tree(d), {"/empty"}));
+    }, GTK_RESPONSE_CANCEL);
+    char from[] = "/empty", to[] = "/vacant";
+    ASSERT_EQ(veltrox_lib_rename_item(url(), from, to), 0); /* another client */
+
+    bool old_shown = true;
+    click_answering(LIBRARY_UI_BUTTON_MOVE_ITEMS, [&](GtkDialog *d) {
+        GtkTreeIter row;
+        old_shown = library_rows_find_loaded(dialog_tree(d), "/empty", &row);
+        EXPECT_TRUE(library_rows_select(dialog_tree(d), {"/vacant"}));
+    }, GTK_RESPONSE_ACCEPT);
+    EXPECT_FALSE(old_shown);
+    EXPECT_TRUE(sim().lock()->library.find_item("/vacant/news.mxf"));
+}
+
+/* A press the server refuses in whole or in part tells it in one box,
+ * naming each request not done with the server's answer; what was done
+ * stays done. */
+TEST_F(LibraryOps, EachRefusalIsToldInOneBoxPerPress)
+{
+    open();
+    auto refuse = [&](const char *method) {
+        sim().handle(method, [](sim::world &, const std::vector<sim::value> &) {
+            return sim::reply::status(-5);
+        });
+    };
+    /* The box comes after the press's own question, when it asks one. */
+    std::shared_ptr<gui_responder> told;
+    auto then_told = [&](std::function<void(GtkDialog *)> act) {
+        return [&, act](GtkDialog *d) {
+            if (act)
+                act(d);
+            told = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK);
+        };
+    };
+    auto typed = [](const char *name) {
+        return [name](GtkDialog *d) { gui_dialog_set_entry(d, name); };
+    };
+    const struct {
+        const char *what;
+        std::function<void()> press;
+        std::string text;
+    } presses[] = {
+        {"rename", [&] {
+             refuse("VeltroxLib.LibRenameItem");
+             select({"/clips/news.mxf"});
+             click_answering(LIBRARY_UI_BUTTON_RENAME_ITEM, then_told(typed("late.mxf")),
+                             GTK_RESPONSE_ACCEPT);
+         },
+         "The renaming of /clips/news.mxf to /clips/late.mxf was refused by the server (-5: "
+         "Input/output error)."},
+        {"move", [&] {
+             refuse("VeltroxLib.LibRenameItem");
+             select({"/clips/news.mxf", "/clips/radio.wav"});
+             click_answering(LIBRARY_UI_BUTTON_MOVE_ITEMS, then_told([&](GtkDialog *d) {
+                 GtkTreeView *tree = GTK_TREE_VIEW(gui_find_widget(GTK_WIDGET(d), GTK_TYPE_TREE_VIEW));
+                 EXPECT_TRUE(library_rows_select(tree, {"/empty"}));
+             }), GTK_RESPONSE_ACCEPT);
+         },
+         "The move of /clips/news.mxf into /empty was refused by the server (-5: Input/output "
+         "error).\nThe move of /clips/radio.wav into /empty was refused by the server (-5: "
+         "Input/output error)."},
+        {"delete of three, one gone meanwhile", [&] {
+             select({"/clips/news.mxf", "/clips/radio.wav", "/clips/sport/goal.mxf"});
+             sim().lock()->library.folders["/clips"].items.erase("radio.wav");
+             click_answering(LIBRARY_UI_BUTTON_DELETE_ITEMS, then_told(nullptr), GTK_RESPONSE_OK);
+         },
+         "The deletion of /clips/radio.wav was refused by the server (-2: No such file or "
+         "directory)."},
+        {"find", [&] {
+             refuse("VeltroxLib.LibSearchItem");
+             gtk_entry_set_text(GTK_ENTRY(lib_.ui[LIBRARY_UI_SEARCH]), "news");
+             told = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK);
+             click(LIBRARY_UI_BUTTON_FIND);
+         },
+         "The search for \"news\" was refused by the server (-5: Input/output error)."},
+    };
+    for (const auto &p : presses) {
+        SCOPED_TRACE(p.what);
+        stderr_capture err;
+        told.reset();
+        p.press(); /* returns once its one box is answered */
+        ASSERT_TRUE(told && gui_responder_wait(told));
+        EXPECT_EQ(told->title, "Library");
+        EXPECT_EQ(told->text.rfind(p.text + "\n", 0), 0u) << told->text;
+        sim().clear_overrides();
+    }
+    auto w = sim().lock();
+    EXPECT_TRUE(w->library.find_item("/clips/news.mxf") == nullptr) << "the other two went";
+    EXPECT_TRUE(w->library.find_item("/clips/sport/goal.mxf") == nullptr);
+}
+
+/* A move the library leaves unanswered past the call time-out: one call,
+ * no more sent, and the silent library told. */
+TEST_F(LibraryOps, AMoveTheLibraryDoesNotAnswerIsToldAndStops)
+{
+    open();
+    strlcpy(lib_.host, hostport(), sizeof(lib_.host));
+    select({"/clips/news.mxf", "/clips/radio.wav"});
+    int items_cnt = 0;
+    veltrox_lib_item_t *items = library_get_selected_items(&lib_, &items_cnt);
+    ASSERT_EQ(items_cnt, 2);
+    sim().hold("VeltroxLib.LibRenameItem");
+    {
+        call_timeout_scope short_calls(1000);
+        hang_guard guard("a move to a silent library", 20000);
+        library_move_items_into(&lib_, "/empty", NULL, 0, items, items_cnt);
+    }
+    free(items);
+    EXPECT_TRUE(gui_pump_until([&] { return !silent_box_text().empty(); }, 5000));
+    EXPECT_EQ(silent_box_text(), "Library " + std::string(hostport()) + " is not answering");
+    EXPECT_EQ(calls("VeltroxLib.LibRenameItem").size(), 1u);
+    silent_box_close();
+    sim().release("VeltroxLib.LibRenameItem");
 }
 
 } // namespace

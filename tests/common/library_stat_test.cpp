@@ -1,4 +1,5 @@
 #include "common/library/library_icons.h"
+#include "common/library/library_private.h"
 #include "common/library/library_stat.h"
 #include "common/library/library_ui.h"
 
@@ -236,10 +237,52 @@ TEST_F(LibraryStat, IndexGoingDownResyncsWithoutApplying)
     EXPECT_EQ(lib_.amend_idx, 3);
     EXPECT_FALSE(loaded("/x"));
     EXPECT_FALSE(loaded("/y"));
+    /* The open root lists again after the restart; then the next change. */
+    ASSERT_TRUE(gui_pump_until([&] { return !library_row_loading(&lib_, &lib_.root_dir); }, 10000));
     feed(4, {"&/z", "&/x"});
     EXPECT_TRUE(loaded("/z"));
     EXPECT_FALSE(loaded("/x")) << "only the change since index 3";
     EXPECT_EQ(s.entries, (strings{"NULL", "NULL", "NULL", "&/z"}));
+}
+
+/* A library restarted with fewer clips: its index goes back, and every
+ * open folder lists again, so the rows it no longer holds leave the tree
+ * and the ones it holds keep their rows and expansion. */
+TEST_F(LibraryStat, ARestartedLibraryWithFewerClipsTakesTheGoneRowsOut)
+{
+    {
+        auto w = sim().lock();
+        w->library.add_item("/extra.mxf");
+        w->library.add_item("/Zeta.mov");
+        w->library.add_item("/clips/intro.mxf");
+        w->library.add_item("/gone/deep.mxf");
+        w->library.amend_idx = 40;
+    }
+    expand("/clips/sport");
+    expand("/gone");
+    ASSERT_EQ(children("/"), (strings{"clips", "empty", "gone", "Zeta.mov", "extra.mxf"}));
+    ASSERT_EQ(library_stat_notify(&lib_, 1), 0);
+    {
+        auto w = sim().lock();
+        w->library.amend_idx = 2;
+        w->library.amend.clear();
+        w->library.folders["/"].items.erase("extra.mxf");
+        w->library.folders["/"].items.erase("Zeta.mov");
+        w->library.folders["/clips"].items.erase("intro.mxf");
+        w->library.folders.erase("/gone");
+    }
+    stderr_capture err;
+    EXPECT_EQ(library_stat_notify(&lib_, 1), 0);
+    strings root = {"clips", "empty"}, clips = {"sport", "news.mxf", "radio.wav"};
+    EXPECT_EQ(children_settled("/", root), root);
+    EXPECT_EQ(children_settled("/clips", clips), clips);
+    GtkTreeIter sport = loaded_row("/clips/sport");
+    EXPECT_TRUE(library_rows_expanded(view(), &sport));
+    EXPECT_EQ(children("/clips/sport"), strings{"goal.mxf"});
+    EXPECT_EQ(count_of(err.take(), "library_stat_notify: the amend index went back from 40 to 2: "
+                                   "reloading the open folders\n"),
+              1);
+    EXPECT_EQ(lib_.amend_idx, 2);
 }
 
 /* A server whose index starts at 0 is polled like any other: its first

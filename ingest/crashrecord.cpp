@@ -432,6 +432,7 @@ int start_watch(app_base_t *ctx, int mode)
     ui_srv_stop_asked(&ctx->srv.ui, 0);
     ctx->runtime.start_mode = mode;
     ctx->runtime.f_start_done = 0;
+    ctx->runtime.f_began = 0;
     /* Before the thread exists: nothing else may start in between. */
     ctx->runtime.idx = CRASHRECORD_IDX;
     int r = app_worker_start(ctx, crashrecord_proc, ctx);
@@ -583,6 +584,7 @@ void *crashrecord_proc(void *arg)
     app_base_t *ctx = static_cast<app_base_t *>(arg);
     ctx->runtime.idx = CRASHRECORD_IDX;
     const begun how = begin(ctx);
+    ctx->runtime.f_began = how != BEGUN_NOT;
     if (how == BEGUN_NOT) {
         /* Nothing records: the channel stays cued, to be started again. */
         G_IDLE_WRAP_RUN_ui_srv_show_ctl_btn(&ctx->srv.ui, UI_SRV_BTN_CUED);

@@ -132,6 +132,9 @@ typedef struct app_base_desc {
         /* The worker's own start call: its result and srv_result_kind, and
          * done once both are set. */
         std::atomic<int> start_r, start_kind, f_start_done;
+        /* The watch thread saw its recording begin (or lost sight of a
+         * start it could not see): what its end is told as. */
+        std::atomic<int> f_began;
     } runtime;
     std::atomic<int> srv_status_last; /* status value of the channel's last poll */
     /* What the channel's last answered poll said of its recording

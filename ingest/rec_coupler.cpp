@@ -301,11 +301,12 @@ bool press_start(app_base_t *ctx, rec_coupler_call_t call, int arg, unsigned mas
     return true;
 }
 
-/* The words of a watched channel that has ended: one that never went past
- * its cue did not start. */
+/* The words of a watched channel that has ended: one whose watch never saw
+ * its recording begin did not start. Its last status cannot tell: a channel
+ * that ended its recording on its own reads cued again. */
 std::string ended_text(app_base_t *ch)
 {
-    return ch->srv_rec_state == CHANNEL_REC_CUED
+    return !ch->runtime.f_began
                ? _("did not start recording: the channel stays cued.")
                : _("has stopped recording: its recording is named; the others go on.");
 }

@@ -48,6 +48,27 @@ protected:
 
     virtual std::vector<std::string> extra_args() { return {}; }
 
+    /* The VTR panel's ADD of a stretch it refuses: the box is answered and
+     * its title and text checked; nothing is stored. */
+    void add_refused(const char *id, const char *in, const char *out, const char *told)
+    {
+        const vtr_control_t *ctl = reinterpret_cast<app_ctx_t *>(ctx_)->vtr.ctl;
+        ASSERT_NE(ctl, nullptr);
+        const int before = ctx_->reclist.count;
+        gtk_entry_set_text(GTK_ENTRY(ctl->ui[VTR_CONTROL_UI_ENTRY_TAPE]), "TAPE7");
+        gtk_entry_set_text(GTK_ENTRY(ctl->ui[VTR_CONTROL_UI_ENTRY_ID]), id);
+        gtk_entry_set_text(GTK_ENTRY(ctl->ui[VTR_CONTROL_UI_ENTRY_MARKIN]), in);
+        gtk_entry_set_text(GTK_ENTRY(ctl->ui[VTR_CONTROL_UI_ENTRY_MARKOUT]), out);
+        auto box = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
+        ASSERT_NO_FATAL_FAILURE(click(ctl->ui[VTR_CONTROL_UI_BUTTON_ADD]));
+        ASSERT_TRUE(gui_responder_wait(box));
+        EXPECT_EQ(box->title, "Edit item");
+        EXPECT_NE(box->text.find(told), std::string::npos) << box->text;
+        gui_drain();
+        EXPECT_EQ(ctx_->reclist.count, before) << "nothing stored";
+        EXPECT_FALSE(dialog_visible());
+    }
+
     void show_window() override { ASSERT_TRUE(gui_show_window(app_->window)); }
 
     void add(const char *id, const char *tape, int in, int dur)
@@ -382,8 +403,6 @@ TEST_F(IngestListUi, IdKeptWholeOrRefused)
         {"# first", "#NEWS", false, "begins with \"#\""},
         {"# inside", "NEWS#2", true, ""},
     };
-    const vtr_control_t *ctl = reinterpret_cast<app_ctx_t *>(ctx_)->vtr.ctl;
-    ASSERT_NE(ctl, nullptr);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const int before = ctx_->reclist.count;
@@ -413,18 +432,7 @@ TEST_F(IngestListUi, IdKeptWholeOrRefused)
         EXPECT_EQ(ctx_->reclist.count, before) << "nothing stored";
 
         /* The panel's ADD of a full stretch refuses it the same way. */
-        gtk_entry_set_text(GTK_ENTRY(ctl->ui[VTR_CONTROL_UI_ENTRY_TAPE]), "TAPE7");
-        gtk_entry_set_text(GTK_ENTRY(ctl->ui[VTR_CONTROL_UI_ENTRY_ID]), c.id.c_str());
-        gtk_entry_set_text(GTK_ENTRY(ctl->ui[VTR_CONTROL_UI_ENTRY_MARKIN]), "00:00:01:00");
-        gtk_entry_set_text(GTK_ENTRY(ctl->ui[VTR_CONTROL_UI_ENTRY_MARKOUT]), "00:00:03:24");
-        auto add_box = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
-        ASSERT_NO_FATAL_FAILURE(click(ctl->ui[VTR_CONTROL_UI_BUTTON_ADD]));
-        ASSERT_TRUE(gui_responder_wait(add_box));
-        EXPECT_EQ(add_box->title, "Edit item");
-        EXPECT_NE(add_box->text.find(c.told), std::string::npos) << add_box->text;
-        gui_drain();
-        EXPECT_EQ(ctx_->reclist.count, before);
-        EXPECT_FALSE(dialog_visible());
+        ASSERT_NO_FATAL_FAILURE(add_refused(c.id.c_str(), "00:00:01:00", "00:00:03:24", c.told));
     }
 }
 
@@ -993,8 +1001,6 @@ TEST_F(IngestListUi, ItemDialogKeepsLongTimesWhole)
  * time holds is refused with a box, never stored as another time. */
 TEST_F(IngestListUi, VtrAddRefusesAMarkPastTheDeckTime)
 {
-    const vtr_control_t *ctl = reinterpret_cast<app_ctx_t *>(ctx_)->vtr.ctl;
-    ASSERT_NE(ctl, nullptr);
     const struct {
         const char *in, *out, *told;
     } cases[] = {
@@ -1003,17 +1009,6 @@ TEST_F(IngestListUi, VtrAddRefusesAMarkPastTheDeckTime)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.in);
-        gtk_entry_set_text(GTK_ENTRY(ctl->ui[VTR_CONTROL_UI_ENTRY_TAPE]), "TAPE7");
-        gtk_entry_set_text(GTK_ENTRY(ctl->ui[VTR_CONTROL_UI_ENTRY_ID]), "NEWS01");
-        gtk_entry_set_text(GTK_ENTRY(ctl->ui[VTR_CONTROL_UI_ENTRY_MARKIN]), c.in);
-        gtk_entry_set_text(GTK_ENTRY(ctl->ui[VTR_CONTROL_UI_ENTRY_MARKOUT]), c.out);
-        auto box = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK);
-        ASSERT_NO_FATAL_FAILURE(click(ctl->ui[VTR_CONTROL_UI_BUTTON_ADD]));
-        ASSERT_TRUE(gui_responder_wait(box));
-        EXPECT_EQ(box->title, "Edit item");
-        EXPECT_NE(box->text.find(c.told), std::string::npos) << box->text;
-        gui_drain();
-        EXPECT_EQ(ctx_->reclist.count, 0);
-        EXPECT_FALSE(dialog_visible());
+        ASSERT_NO_FATAL_FAILURE(add_refused("NEWS01", c.in, c.out, c.told));
     }
 }

@@ -7,6 +7,7 @@
 #include "common/ui_g_idle_wrap.h"
 #include "common/ui_tools.h"
 #include "common/vtr/vtr_cmd.h"
+#include "playlist/print2tape_deck.h"
 
 #include <ctype.h>
 #include <errno.h>
@@ -70,24 +71,24 @@ int p2t_cmd(print2tape_t *ctx, int cmd, int arg = 0)
     return id;
 }
 
-/* STOP until the deck says it took it: a STOP it gave no reply to is sent
- * again, every poll, while it has deck_answer_ms to answer. 0 when ACKed,
- * -EPERM when refused, -EIO when never answered. Not cut short by an
- * abort: an abort is when the deck must stop. */
+/* A reply, and not the ACK: the deck's refusal. */
+bool p2t_refused(int id)
+{
+    return id >= 0 && id != VTR_CMD_ACK;
+}
+
+/* A command the print relies on, sent until the deck says it took it or
+ * deck_answer_ms have passed: 0 when ACKed, -EPERM when refused, -EIO when
+ * never answered. Not cut short by an abort: an abort is when the deck
+ * must stop. */
+int p2t_deck_cmd(print2tape_t *ctx, int cmd, int arg = 0)
+{
+    return print2tape_deck_cmd(ctx->vtr.ctx, cmd, arg, ctx->t.deck_answer_ms, ctx->t.poll_ms);
+}
+
 int p2t_deck_stop(print2tape_t *ctx)
 {
-    long end = p2t_now_ms() + ctx->t.deck_answer_ms;
-    for (;;) {
-        int id = p2t_cmd(ctx, VTR_CMD_STOP);
-        if (id == VTR_CMD_ACK)
-            return 0;
-        if (id == VTR_CMD_NACK)
-            return -EPERM;
-        if (p2t_now_ms() >= end)
-            return -EIO;
-        struct timespec ts = {ctx->t.poll_ms / 1000, (ctx->t.poll_ms % 1000) * 1000000L};
-        nanosleep(&ts, NULL);
-    }
+    return p2t_deck_cmd(ctx, VTR_CMD_STOP);
 }
 
 /* GTK-thread sides of the worker's hand-offs. */
@@ -128,6 +129,20 @@ void p2t_fail(print2tape_t *ctx, const char *text)
 {
     ctx->fsm.f_failed = 1;
     p2t_status(ctx, text);
+}
+
+/* A command whose outcome decides where the tape records: anything but
+ * its ACK ends the print, with the deck's word, before RECORD. Non-zero
+ * then. */
+int p2t_must(print2tape_t *ctx, int cmd, int arg = 0)
+{
+    const int r = p2t_deck_cmd(ctx, cmd, arg);
+    if (r) {
+        char text[160];
+        print2tape_deck_text(r, cmd, text, sizeof(text));
+        p2t_fail(ctx, text);
+    }
+    return r;
 }
 
 /* The control operation's result: negative when it was not carried out
@@ -184,6 +199,39 @@ int p2t_recording(print2tape_t *ctx)
     }
 }
 
+/* Waits for the REWIND bit to clear as the deck's own status tells it: 0
+ * then, -EIO (told) when the deck has not answered its status for
+ * deck_answer_ms, -ECANCELED on an abort. A deck that missed one reply
+ * reads every bit clear, which is no word on its rewind. */
+int p2t_rewound(print2tape_t *ctx)
+{
+    long known_ms = p2t_now_ms();
+    for (;;) {
+        int v = -1;
+        vtr_srv_get(ctx->vtr.ctx, VTR_SRV_BIT_KNOWN, VTR_BIT_REWIND, &v);
+        if (v == 0)
+            return 0;
+        if (v > 0)
+            known_ms = p2t_now_ms();
+        else if (p2t_now_ms() - known_ms >= ctx->t.deck_answer_ms) {
+            p2t_fail(ctx, _("ERROR: VTR does not answer"));
+            return -EIO;
+        }
+        if (p2t_wait(ctx, ctx->t.poll_ms))
+            return -ECANCELED;
+    }
+}
+
+/* Whether the deck's time was read since it came online and it is online
+ * now: a reading that may be its last before a silence is no reading. */
+bool p2t_tc_known(print2tape_t *ctx)
+{
+    int online = 0, known = 0;
+    vtr_srv_get(ctx->vtr.ctx, VTR_SRV_ONLINE, &online);
+    vtr_srv_get(ctx->vtr.ctx, VTR_SRV_TC_KNOWN, &known);
+    return online && known;
+}
+
 /* Until the VTR stops recording or answering, the channel stops playing or
  * an abort. */
 void p2t_supervise(print2tape_t *ctx, int first_wait_ms)
@@ -231,9 +279,18 @@ void print2tape_fsm_edit(print2tape_t *ctx)
 {
     int in = print2tape_start_frames(ctx->fsm.start_tc);
     p2t_status(ctx, "Sending into edit mode...");
-    p2t_cmd(ctx, VTR_CMD_EDIT_PRESET, 0x20);
-    p2t_cmd(ctx, VTR_CMD_IN_DATA_PRESET, tc_frames2bcd(in));
-    p2t_cmd(ctx, VTR_CMD_AUTO_EDIT);
+    /* A deck left at its old edit mode or IN point would edit there. */
+    if (p2t_must(ctx, VTR_CMD_EDIT_PRESET, 0x20) ||
+        p2t_must(ctx, VTR_CMD_IN_DATA_PRESET, tc_frames2bcd(in)))
+        return;
+    /* Sent once: a second one would start the preroll over. Unanswered,
+     * the deck's own status below tells whether it runs the edit. */
+    if (p2t_refused(p2t_cmd(ctx, VTR_CMD_AUTO_EDIT))) {
+        char text[160];
+        print2tape_deck_text(-EPERM, VTR_CMD_AUTO_EDIT, text, sizeof(text));
+        p2t_fail(ctx, text);
+        return;
+    }
     p2t_status(ctx, _("Wait for player start condition..."));
 
     for (int i = 0; i < ctx->t.edit_polls; i++) {
@@ -258,21 +315,35 @@ void print2tape_fsm_edit(print2tape_t *ctx)
 void print2tape_fsm_simple(print2tape_t *ctx)
 {
     p2t_status(ctx, _("VTR_CMD_REWIND"));
-    p2t_cmd(ctx, VTR_CMD_REWIND);
+    /* Where the tape stands is where it records: a tape not rewound is
+     * never recorded over. */
+    if (p2t_must(ctx, VTR_CMD_REWIND))
+        return;
     if (p2t_wait(ctx, ctx->t.rewind_start_ms))
         return;
     p2t_status(ctx, _("Waiting for rewind finished"));
-    while (p2t_bit(ctx, VTR_BIT_REWIND))
-        if (p2t_wait(ctx, ctx->t.poll_ms))
-            return;
+    if (p2t_rewound(ctx))
+        return;
 
     /* Ten equal readings in a row: the tape stands still. */
     p2t_status(ctx, _("Waiting for TC stabilize"));
     const int need = 10;
     ctx->fsm.tc_hist_len = 0;
+    long known_ms = p2t_now_ms();
     for (;;) {
         if (p2t_wait(ctx, ctx->t.poll_ms))
             return;
+        if (!p2t_tc_known(ctx)) {
+            /* A deck that missed a reply reads its last time: no word
+             * that the tape stands. */
+            ctx->fsm.tc_hist_len = 0;
+            if (p2t_now_ms() - known_ms >= ctx->t.deck_answer_ms) {
+                p2t_fail(ctx, _("ERROR: VTR does not answer"));
+                return;
+            }
+            continue;
+        }
+        known_ms = p2t_now_ms();
         memmove(ctx->fsm.tc_hist_data + 1, ctx->fsm.tc_hist_data, (need - 1) * sizeof(int));
         ctx->fsm.tc_hist_data[0] = p2t_tc_bcd(ctx);
         if (ctx->fsm.tc_hist_len < need)
@@ -287,13 +358,21 @@ void print2tape_fsm_simple(print2tape_t *ctx)
     if (p2t_wait(ctx, ctx->t.tc_settle_ms))
         return;
     p2t_status(ctx, _("Timecode preset"));
-    p2t_cmd(ctx, VTR_CMD_TIME_CODE_PRESET, 0);
+    if (p2t_must(ctx, VTR_CMD_TIME_CODE_PRESET, 0))
+        return;
     p2t_status(ctx, _("Play block"));
     p2t_play(ctx);
     if (p2t_wait(ctx, ctx->host.delay * ctx->t.frame_ms))
         return;
     p2t_status(ctx, _("Recording..."));
-    p2t_cmd(ctx, VTR_CMD_RECORD);
+    /* Sent once, at its frame. Unanswered, the deck's own RECORD bit,
+     * which the supervision reads, tells whether it records. */
+    if (p2t_refused(p2t_cmd(ctx, VTR_CMD_RECORD))) {
+        char text[160];
+        print2tape_deck_text(-EPERM, VTR_CMD_RECORD, text, sizeof(text));
+        p2t_fail(ctx, text);
+        return;
+    }
     p2t_supervise(ctx, ctx->t.supervise_simple_ms);
 }
 
@@ -312,10 +391,16 @@ void *print2tape_fsm_proc(void *arg)
     if (stopped == 0 && !ctx->fsm.f_abort.load()) {
         if (print2tape_start_frames(ctx->fsm.start_tc) >= 0) {
             p2t_status(ctx, _("Checking edit mode support"));
-            p2t_cmd(ctx, VTR_CMD_EDIT_PRESET, 0x00);
-            p2t_cmd(ctx, VTR_CMD_EDIT_PRESET, 0x20);
-            if (!p2t_wait(ctx, ctx->t.edit_test_ms)) {
-                if (p2t_bit(ctx, VTR_BIT_EDIT_READY)) {
+            /* A refusal is the deck's word that it cannot edit; silence is
+             * none, and ends the print as such. */
+            int cleared = p2t_deck_cmd(ctx, VTR_CMD_EDIT_PRESET, 0x00);
+            int set = cleared == -EIO ? -EIO : p2t_deck_cmd(ctx, VTR_CMD_EDIT_PRESET, 0x20);
+            if (cleared == -EIO || set == -EIO) {
+                char text[160];
+                print2tape_deck_text(-EIO, VTR_CMD_EDIT_PRESET, text, sizeof(text));
+                p2t_fail(ctx, text);
+            } else if (!p2t_wait(ctx, ctx->t.edit_test_ms)) {
+                if (cleared == 0 && set == 0 && p2t_bit(ctx, VTR_BIT_EDIT_READY)) {
                     print2tape_fsm_edit(ctx);
                 } else {
                     p2t_fail(ctx, _("ERROR: VTR does not support edit mode"));

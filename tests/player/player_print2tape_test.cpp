@@ -82,3 +82,34 @@ TEST_F(PlayerWindow, PrintToTapeOpensOnThisProgramsButtons)
     EXPECT_STREQ(url, app_->players.item[0].srv.url);
     ASSERT_TRUE(close_dialog(p2t->dlg));
 }
+
+/* This program's print relies on the deck's REWIND as the other's does: a
+ * refused one ends the print with the deck's word, and nothing records. */
+TEST_F(PlayerWindow, PrintToTapeEndsOnARefusedRewindWithoutRecording)
+{
+    vtr_deck deck;
+    ASSERT_FALSE(deck.path().empty());
+    deck.refuse("REWIND", true);
+    start(1, {"--p2t-port=" + deck.path()});
+    add("clips/a").type = PLAYLIST_ITEM_BLOCK_BEGIN;
+    add("clips/b").type = PLAYLIST_ITEM_BLOCK_END;
+    draw();
+
+    print2tape_t *p2t = instance_print2tape(app_, NULL);
+    ASSERT_NE(p2t, nullptr);
+    gui_dialog_mark_answered(GTK_DIALOG(p2t->dlg));
+    ASSERT_TRUE(gui_pump_until([&] {
+        return std::string(gtk_label_get_text(GTK_LABEL(p2t->vtr.ui.status))) != "OFFLINE";
+    }, 5000));
+    select({1});
+    gtk_button_clicked(GTK_BUTTON(p2t->go_button));
+    ASSERT_TRUE(gui_pump_until([&] {
+        return p2t->fsm.f_running.load() == -1 && gtk_widget_get_sensitive(p2t->go_button);
+    }, 10000));
+    EXPECT_STREQ("ERROR: VTR refused REWIND", gtk_label_get_text(GTK_LABEL(p2t->msg)));
+    EXPECT_EQ(1, deck.count("REWIND"));
+    EXPECT_EQ(0, deck.count("TIME_CODE_PRESET"));
+    EXPECT_EQ(0, deck.count("RECORD"));
+    EXPECT_EQ("STOP", deck.commands().back());
+    ASSERT_TRUE(close_dialog(p2t->dlg));
+}

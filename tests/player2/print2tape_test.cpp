@@ -645,3 +645,122 @@ TEST_F(Print2Tape, StopsAtThePrintsEndAreDoneOnlyWhenConfirmed)
         ASSERT_TRUE(close_dialog());
     }
 }
+
+/* A command whose outcome decides where the tape records is done only on
+ * the deck's ACK: refused or left unanswered while the deck answers its
+ * status, it ends the print with the deck's word before RECORD (simple
+ * mode) or AUTO_EDIT (edit mode), and nothing is recorded or played. */
+struct set_up_case {
+    const char *command;
+    bool answers; /* false: no reply at all */
+    const char *ends_with;
+};
+
+class Print2TapeSetUp : public Print2Tape {
+protected:
+    void refused_or_unanswered_ends_the_print(const char *start_tc,
+                                              std::initializer_list<set_up_case> cases)
+    {
+        deck.set_tc(0x00123456);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.command) + (c.answers ? " refused" : " unanswered"));
+            destroyed = false;
+            said.clear();
+            open();
+            ASSERT_TRUE(online());
+            if (c.answers)
+                deck.refuse(c.command, true);
+            else
+                deck.ignore(c.command, true);
+            deck.clear_log();
+            sim().clear_calls();
+            v->select({0});
+            go(start_tc);
+            ASSERT_TRUE(worker_finished());
+            EXPECT_EQ(c.ends_with, message()) << "the word stays on screen";
+            EXPECT_FALSE(was_said("finished"));
+            EXPECT_FALSE(was_said("Recording..."));
+            EXPECT_LT(0, deck.count(c.command));
+            if (!c.answers)
+                EXPECT_LT(1, deck.count(c.command)) << "sent again while the deck had time to answer";
+            EXPECT_EQ(0, deck.count("RECORD"));
+            EXPECT_EQ(0, deck.count("AUTO_EDIT"));
+            EXPECT_EQ(0u, sim_count("VeltroxIO.Play"));
+            EXPECT_FALSE(deck.bit(vtr_deck::BIT_RECORD));
+            if (std::string(c.command) == "REWIND")
+                EXPECT_EQ(0, deck.count("TIME_CODE_PRESET")) << "no preset where the tape stands";
+            EXPECT_EQ("STOP", deck.commands().back()) << "the deck is stopped at the end";
+            EXPECT_LT(0u, sim_count("VeltroxIO.Stop")) << "the block is stopped";
+            deck.refuse(c.command, false);
+            deck.ignore(c.command, false);
+            ASSERT_TRUE(close_dialog());
+        }
+    }
+};
+
+TEST_F(Print2TapeSetUp, SimpleModeRewindOrPresetRefusedOrUnansweredEndsThePrint)
+{
+    refused_or_unanswered_ends_the_print(
+        "", {{"REWIND", true, "ERROR: VTR refused REWIND"},
+             {"REWIND", false, "ERROR: VTR did not answer REWIND"},
+             {"TIME_CODE_PRESET", true, "ERROR: VTR refused TIME_CODE_PRESET"},
+             {"TIME_CODE_PRESET", false, "ERROR: VTR did not answer TIME_CODE_PRESET"}});
+}
+
+TEST_F(Print2TapeSetUp, EditModePresetRefusedOrUnansweredEndsThePrint)
+{
+    refused_or_unanswered_ends_the_print(
+        "00:00:20:00", {{"IN_DATA_PRESET", true, "ERROR: VTR refused IN_DATA_PRESET"},
+                        {"IN_DATA_PRESET", false, "ERROR: VTR did not answer IN_DATA_PRESET"},
+                        {"EDIT_PRESET", false, "ERROR: VTR did not answer EDIT_PRESET"}});
+}
+
+/* RECORD and AUTO_EDIT are sent once, at their moment: a refusal ends the
+ * print with the deck's word; unanswered, the deck's own status decides. */
+TEST_F(Print2Tape, RefusedRecordOrAutoEditEndsThePrintWithTheDecksWord)
+{
+    const struct {
+        const char *command;
+        const char *start_tc;
+        const char *ends_with;
+    } cases[] = {
+        {"RECORD", "", "ERROR: VTR refused RECORD"},
+        {"AUTO_EDIT", "00:00:20:00", "ERROR: VTR refused AUTO_EDIT"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        destroyed = false;
+        said.clear();
+        open();
+        ASSERT_TRUE(online());
+        deck.refuse(c.command, true);
+        v->select({0});
+        go(c.start_tc);
+        ASSERT_TRUE(worker_finished());
+        EXPECT_EQ(c.ends_with, message());
+        EXPECT_FALSE(was_said("finished"));
+        EXPECT_EQ(1, deck.count(c.command)) << "sent once";
+        EXPECT_FALSE(deck.bit(vtr_deck::BIT_RECORD));
+        EXPECT_EQ("STOP", deck.commands().back());
+        deck.refuse(c.command, false);
+        deck.clear_log();
+        ASSERT_TRUE(close_dialog());
+    }
+}
+
+/* A deck that does not answer its RECORD but records: the print goes on
+ * on the deck's own RECORD bit. */
+TEST_F(Print2Tape, UnansweredRecordIsJudgedByTheDecksOwnStatus)
+{
+    open();
+    ASSERT_TRUE(online());
+    deck.ignore("RECORD", true);
+    v->select({0});
+    go("");
+    ASSERT_TRUE(gui_pump_until([&] { return deck.count("RECORD") > 0; }, 10000));
+    /* The deck drops it: it does not record, and its status says so. */
+    ASSERT_TRUE(worker_finished());
+    EXPECT_EQ("ERROR: VTR not in record state", message());
+    EXPECT_EQ(1, deck.count("RECORD"));
+    EXPECT_FALSE(was_said("finished"));
+}

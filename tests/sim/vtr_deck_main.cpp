@@ -3,11 +3,15 @@
  *
  *     veltrox-deck [--tc HH:MM:SS:FF] [--park-offset FRAMES] [--local]
  *                  [--cassette-out] [--late-status MS]
- *                  [--late-status-after-stop MS] [--log]
+ *                  [--late-status-after-stop MS] [--refuse NAME]...
+ *                  [--ignore NAME]... [--log]
  *
  * --late-status answers one status request MS late once the deck records;
  * --late-status-after-stop the first one after it stops from play or
- * record.
+ * record. --refuse NAME answers every command of that name (as the log
+ * names it: REWIND, PREROLL, IN_DATA_PRESET...) with a NACK, --ignore NAME
+ * leaves it unanswered and not carried out; the status polls are answered
+ * all the same.
  * Prints the pty's path as its first line (give it to --vtr), then, with
  * --log, one line per command received: "MS TIMECODE NAME". Runs until
  * interrupted or terminated; a usage error gives 2. */
@@ -36,7 +40,8 @@ int usage()
 {
     fprintf(stderr, "usage: veltrox-deck [--tc HH:MM:SS:FF] [--park-offset FRAMES] [--local]\n"
                     "                    [--cassette-out] [--late-status MS]\n"
-                    "                    [--late-status-after-stop MS] [--log]\n");
+                    "                    [--late-status-after-stop MS] [--refuse NAME]...\n"
+                    "                    [--ignore NAME]... [--log]\n");
     return 2;
 }
 
@@ -81,6 +86,11 @@ int main(int argc, char **argv)
             if (ms <= 0)
                 return usage();
             deck.set_late_status_after_stop(ms);
+        } else if ((a == "--refuse" || a == "--ignore") && i + 1 < argc && argv[i + 1][0]) {
+            if (a == "--refuse")
+                deck.refuse(argv[++i], true);
+            else
+                deck.ignore(argv[++i], true);
         } else if (a == "--cassette-out") {
             deck.set_cassette_out(true);
         } else if (a == "--log") {

@@ -397,6 +397,9 @@ void vtr_deck::handle(const unsigned char *f, int len, std::vector<unsigned char
         return nack(reply, NACK_CHECKSUM);
     if (!c)
         return nack(reply, NACK_UNKNOWN);
+    for (const std::string &name : ignored_)
+        if (name == c->name)
+            return; /* no reply: the run loop writes nothing */
     if (c->remote_only && (status_[0] & BIT_LOCAL))
         return nack(reply, NACK_REFUSED);
     for (const std::string &name : refused_)
@@ -730,6 +733,15 @@ void vtr_deck::refuse(const std::string &name, bool on)
         i = *i == name ? refused_.erase(i) : i + 1;
     if (on)
         refused_.push_back(name);
+}
+
+void vtr_deck::ignore(const std::string &name, bool on)
+{
+    deck_lock guard(&lock_);
+    for (auto i = ignored_.begin(); i != ignored_.end();)
+        i = *i == name ? ignored_.erase(i) : i + 1;
+    if (on)
+        ignored_.push_back(name);
 }
 
 void vtr_deck::stop_on_its_own(bool tape_out)

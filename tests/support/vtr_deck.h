@@ -11,7 +11,8 @@
  * from IN); timecode running at 25 frames a second while playing or
  * recording; PREROLL_TIME_PRESET and PREROLL (parks still at IN - preroll
  * + park offset); LOCAL and record inhibit refusing with NACK; ACK for the
- * rest it knows, NACK for what it does not. Every frame it receives is
+ * rest it knows, NACK for what it does not; one named command refused or
+ * left unanswered on demand. Every frame it receives is
  * logged with the time and the deck's timecode at its arrival.
  *
  * Faults for the reply path: silence, a delay (a late reply that a newer
@@ -123,6 +124,10 @@ public:
     /* Frames named `name` are refused with a NACK while on (as a deck does
      * one it cannot carry out now, an EJECT or PLAY without a tape). */
     void refuse(const std::string &name, bool on);
+    /* Frames named `name` get no reply while on: logged, neither carried
+     * out nor answered, while every other frame (the status polls too) is
+     * answered as usual (a deck that lets one command drop). */
+    void ignore(const std::string &name, bool on);
     /* The transport stops as the deck's own (end of tape, a hand on its
      * panel); with tape_out its cassette is out too (STOP/UNTHREADED). */
     void stop_on_its_own(bool tape_out);
@@ -177,6 +182,7 @@ private:
     bool preroll_runs_ = false;
     int tc_flags_ = 0;
     std::vector<std::string> refused_;
+    std::vector<std::string> ignored_;
     bool tc_frozen_ = false;
 
     fault fault_ = FAULT_NONE;

@@ -7,6 +7,7 @@
 #include <string.h>
 #include <time.h>
 
+#include <map>
 #include <string>
 
 #include "client/strl.h"
@@ -114,6 +115,7 @@ struct item_run {
     bool cued = false; /* the channel may hold a recording of the item */
     deck_watch_t watch = {};
     bool deck_stop_given_up = false; /* the operator let a deck that would not stop be */
+    std::map<int, int> unanswered; /* per command: tries without a reply since its last ACK */
 };
 
 vtr_srv_t *deck(item_run &r)
@@ -130,6 +132,8 @@ int deck_send(item_run &r, int cmd, int arg = 0)
     int id = vtr_srv_send_cmd_sync(deck(r), buf, cmd, arg);
     if (id != VTR_CMD_ACK)
         fprintf(stderr, "ingest_proc: %s=%d\n", vtr_cmd_name(cmd), id);
+    else
+        r.unanswered.erase(cmd);
     return id;
 }
 
@@ -300,14 +304,32 @@ int setup_refused(item_run &r, int cmd)
                : IPS_EXIT;
 }
 
+/* Tries of one command without a reply before the operator is asked. */
+const int DECK_UNANSWERED_TRIES = 3;
+
+/* A command the deck gave no reply to is not done; a deck that went silent
+ * is found so by the check from the start, which asks for it. One that
+ * goes on answering its status but not this command would be set up
+ * again for ever: a few tries go without a word (a reply lost on the
+ * line), then the operator is asked, as for a refusal. */
+int unanswered(item_run &r, int cmd)
+{
+    if (++r.unanswered[cmd] < DECK_UNANSWERED_TRIES)
+        return IPS_TURN_ON_VTR;
+    r.unanswered.erase(cmd);
+    return ask("VTR [%s] does not answer %s. Retry?", r.slot->vtr.title, vtr_cmd_name(cmd))
+               ? IPS_TURN_ON_VTR
+               : IPS_EXIT;
+}
+
 /* A set-up command, done only on its ACK: IPS_LAST then, else the state to
- * go to (a command without a reply is not done: the deck is waited for). */
+ * go to. */
 int setup_cmd(item_run &r, int cmd, int arg = 0)
 {
     const int id = deck_send(r, cmd, arg);
     if (id == VTR_CMD_ACK)
         return IPS_LAST;
-    return id < 0 ? IPS_TURN_ON_VTR : setup_refused(r, cmd);
+    return id < 0 ? unanswered(r, cmd) : setup_refused(r, cmd);
 }
 
 /* The item's tape did not play through its recording, or would not start:
@@ -409,7 +431,7 @@ int st_insert_tape(item_run &r)
     if (cassette && shown[0]) {
         const int id = deck_send(r, VTR_CMD_EJECT);
         if (id < 0)
-            return IPS_TURN_ON_VTR;
+            return unanswered(r, VTR_CMD_EJECT);
         refused = id != VTR_CMD_ACK;
     }
     /* Cancel gives up this item and ends the run after it: asking again
@@ -434,8 +456,9 @@ int st_insert_tape(item_run &r)
     return IPS_TURN_ON_VTR;
 }
 
-/* A set-up the silent deck did not answer is not done: the deck is waited
- * for and set up again from the start; one it refused is looked into. */
+/* A set-up the deck did not answer is not done: the deck is waited for and
+ * set up again from the start; one it refused is looked into. The times
+ * sent are those the deck holds: an item past them is never run. */
 int st_setup_vtr(item_run &r)
 {
     int next = setup_cmd(r, VTR_CMD_STOP);
@@ -532,7 +555,7 @@ int st_run_vtr(item_run &r)
 {
     const int id = deck_send(r, VTR_CMD_PLAY);
     if (id < 0)
-        return IPS_TURN_ON_VTR;
+        return unanswered(r, VTR_CMD_PLAY);
     if (id != VTR_CMD_ACK)
         return tape_failed(r, refused_text(r, VTR_CMD_PLAY));
     r.play_time = g_get_real_time();
@@ -858,8 +881,9 @@ void *ingest_proc(void *arg)
         if (r.idx < 0)
             break;
         ctx->runtime.idx = r.idx;
-        if (const char *why = ingest_skip_reason(&r.item)) {
-            fprintf(stderr, "ingest_proc: [%s] %s, skipped\n", r.item.id, why);
+        const std::string why = ingest_skip_reason(&r.item);
+        if (!why.empty()) {
+            fprintf(stderr, "ingest_proc: [%s] %s, skipped\n", r.item.id, why.c_str());
             if (!ingest_skip_ask(&r.item, why))
                 ctx->runtime.f_abort = 1;
             unqueue(ctx, r.idx);

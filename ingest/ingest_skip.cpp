@@ -1,14 +1,34 @@
 #include "ingest/ingest_skip.h"
 
+#include <limits.h>
 #include <libintl.h>
+#include <stdio.h>
 
 #include <string>
 
+#include "common/timecode.h"
 #include "common/ui_dlg.h"
 
 #define _(s) gettext(s)
 
-const char *ingest_skip_reason(const reclist_item_t *item)
+namespace {
+
+/* "its in point 100:00:00:00 lies past the deck's last time 99:59:59:24" */
+std::string past_deck(bool in, long long frames)
+{
+    char at[TC_TEXT_MAX], last[TC_TEXT_MAX], text[200];
+    tc_frames2tc(frames > INT_MAX ? INT_MAX : (int)frames, at);
+    tc_frames2tc(tc_bcd_frames_max(), last);
+    snprintf(text, sizeof(text),
+             in ? _("its in point %s lies past the deck's last time %s")
+                : _("its out point %s lies past the deck's last time %s"),
+             at, last);
+    return text;
+}
+
+} // namespace
+
+std::string ingest_skip_reason(const reclist_item_t *item)
 {
     if (!item->tape[0])
         return _("it has no tape");
@@ -16,10 +36,15 @@ const char *ingest_skip_reason(const reclist_item_t *item)
         return _("it has no in point");
     if (item->dur < 1)
         return _("it has no duration");
-    return NULL;
+    if (item->in > tc_bcd_frames_max())
+        return past_deck(true, item->in);
+    const long long out = (long long)item->in + item->dur - 1; /* its last frame */
+    if (out > tc_bcd_frames_max())
+        return past_deck(false, out);
+    return "";
 }
 
-std::string ingest_skip_text(const reclist_item_t *item, const char *reason)
+std::string ingest_skip_text(const reclist_item_t *item, const std::string &reason)
 {
     /* Built whole: a question cut to a fixed length could cut the id. */
     std::string text = std::string(_("Item [")) + item->id + "]";
@@ -28,7 +53,7 @@ std::string ingest_skip_text(const reclist_item_t *item, const char *reason)
     return text + _(" not recorded: ") + reason + ". " + _("Continue?");
 }
 
-bool ingest_skip_ask(const reclist_item_t *item, const char *reason)
+bool ingest_skip_ask(const reclist_item_t *item, const std::string &reason)
 {
     return ui_dialog_ok_cancel_async(ingest_skip_text(item, reason).c_str(), NULL) != 0;
 }

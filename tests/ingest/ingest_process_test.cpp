@@ -1,5 +1,7 @@
 #include "ingest/ingest_process.h"
 
+#include "ingest/ingest_list.h"
+
 #include "client/strl.h"
 #include "common/timecode.h"
 #include "ingest/ingest_stop.h"
@@ -11,6 +13,7 @@
 #include "tests/support/call_timeout.h"
 #include "tests/support/test_time.h"
 #include "tests/support/stderr_capture.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_time.h"
 #include "tests/support/vtr_deck.h"
 
@@ -1353,6 +1356,101 @@ TEST_F(IngestProcessTest, RefusedPrerollIsTold)
     EXPECT_EQ(0, count("PLAY"));
     EXPECT_TRUE(calls("VeltroxIO.CueRecordWithData").empty());
     EXPECT_EQ(0, sel(0));
+}
+
+/* A deck that goes on answering its status but not one command of the
+ * item's: a few tries without a word, then the operator is asked, as for
+ * a refusal; Cancel ends the run with nothing cued. */
+class IngestProcessUnanswered : public IngestProcessTest,
+                                public ::testing::WithParamInterface<const char *> {
+};
+
+TEST_P(IngestProcessUnanswered, OperatorIsAskedAfterAFewTries)
+{
+    const char *command = GetParam();
+    start_deck();
+    deck.ignore(command, true);
+    queue("tape_u", 25);
+    tape_shown("T1");
+    expect(std::string("VTR [Deck A] does not answer ") + command + ". Retry?",
+           GTK_RESPONSE_CANCEL);
+    ASSERT_EQ(0, ingest_run(ctx));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(1u, answered.size());
+    EXPECT_EQ(3, count(command)) << "asked within a few tries";
+    EXPECT_TRUE(calls("VeltroxIO.CueRecordWithData").empty());
+    EXPECT_TRUE(calls("VeltroxIO.Record").empty());
+    EXPECT_EQ(0, sel(0));
+    EXPECT_FALSE(deck.bit(vtr_deck::BIT_PLAY)) << "the deck ends stopped";
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, IngestProcessUnanswered,
+                         ::testing::Values("PREROLL", "IN_DATA_PRESET", "PREROLL_TIME_PRESET",
+                                           "PLAY"));
+
+/* Retry once the deck answers again: the item is recorded. */
+TEST_F(IngestProcessTest, UnansweredPrerollRetriedRecordsOnceTheDeckAnswers)
+{
+    start_deck();
+    deck.ignore("PREROLL", true);
+    queue("tape_v", 25);
+    tape_shown("T1");
+    expect("VTR [Deck A] does not answer PREROLL. Retry?", GTK_RESPONSE_OK,
+           [&] { deck.ignore("PREROLL", false); });
+    ASSERT_EQ(0, ingest_run(ctx));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(1u, answered.size());
+    EXPECT_EQ(4, count("PREROLL"));
+    EXPECT_EQ(1u, calls("VeltroxIO.Record").size());
+}
+
+/* A tape list item whose in point lies past the last time the deck holds
+ * would reach the deck wrapped (100:00:00:00 as 00:00:00:00): it is named
+ * and passed over before anything of it is sent, and the list's other item
+ * is recorded. */
+TEST_F(IngestProcessTest, ItemPastTheDecksLastTimeIsRefusedAndTheOthersRecorded)
+{
+    start_deck();
+    temp_dir dir;
+    const std::string tfr = dir.write("far.tfr", "far\n\tA\n\t100:00:00:00\n\t00:00:01:00\n\t\n\t\n"
+                                                 "near\n\tT1\n\t10:00:10:00\n\t00:00:01:00\n\t\n\t\n");
+    ASSERT_FALSE(tfr.empty());
+    sim().lock()->library.add_item("/near", 1);
+    char err[512] = "";
+    ASSERT_EQ(0, ingest_load_tfr(ctx, tfr.c_str(), err, sizeof(err))) << err;
+    {
+        platform_lock_guard guard(&ctx->lock);
+        ASSERT_EQ(2, ctx->reclist.count);
+        ASSERT_STREQ("far", ctx->reclist.items[0].id) << "tape A first";
+        for (int i = 0; i < ctx->reclist.count; i++)
+            ctx->reclist.items[i].sel = 1;
+    }
+    ui_grid_redraw_all(ctx, 0);
+    tape_shown("T1");
+    /* Asked before any deck command of its own. */
+    expect("Item [far] of tape [A] not recorded: its in point 100:00:00:00 lies past the deck's "
+           "last time 99:59:59:24. Continue?",
+           GTK_RESPONSE_OK, [&] { EXPECT_TRUE(deck.commands().empty()); });
+    ASSERT_EQ(0, ingest_run(ctx));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(1u, answered.size());
+
+    /* Every IN the deck was given is the near item's, 10:00:10:00. */
+    int presets = 0;
+    for (const vtr_deck::frame &f : deck.log()) {
+        if (f.name != "IN_DATA_PRESET")
+            continue;
+        presets++;
+        EXPECT_EQ((std::vector<unsigned char>{0x44, 0x14, 0x00, 0x10, 0x00, 0x10}),
+                  std::vector<unsigned char>(f.bytes.begin(), f.bytes.begin() + 6));
+    }
+    EXPECT_LE(1, presets);
+    std::vector<sim::call> cues = calls("VeltroxIO.CueRecordWithData");
+    ASSERT_EQ(1u, cues.size());
+    EXPECT_EQ("/near", cues[0].params.at(0).s);
+    EXPECT_EQ(1u, calls("VeltroxIO.Record").size());
+    EXPECT_EQ(0, sel(0));
+    EXPECT_EQ(0, sel(1));
 }
 
 } // namespace

@@ -881,7 +881,7 @@ void *ingest_proc(void *arg)
         if (r.idx < 0)
             break;
         ctx->runtime.idx = r.idx;
-        const std::string why = ingest_skip_reason(&r.item);
+        const std::string why = ingest_skip_reason(&r.item, slot->vtr.preroll);
         if (!why.empty()) {
             fprintf(stderr, "ingest_proc: [%s] %s, skipped\n", r.item.id, why.c_str());
             if (!ingest_skip_ask(&r.item, why))

@@ -1361,23 +1361,33 @@ TEST_F(IngestProcessTest, RefusedPrerollIsTold)
 /* A deck that goes on answering its status but not one command of the
  * item's: a few tries without a word, then the operator is asked, as for
  * a refusal; Cancel ends the run with nothing cued. */
+struct unanswered_case {
+    const char *command;
+    const char *shown; /* the tape the deck's panel names: another one is ejected */
+};
+
+void PrintTo(const unanswered_case &c, std::ostream *os)
+{
+    *os << c.command;
+}
+
 class IngestProcessUnanswered : public IngestProcessTest,
-                                public ::testing::WithParamInterface<const char *> {
+                                public ::testing::WithParamInterface<unanswered_case> {
 };
 
 TEST_P(IngestProcessUnanswered, OperatorIsAskedAfterAFewTries)
 {
-    const char *command = GetParam();
+    const unanswered_case how = GetParam();
     start_deck();
-    deck.ignore(command, true);
+    deck.ignore(how.command, true);
     queue("tape_u", 25);
-    tape_shown("T1");
-    expect(std::string("VTR [Deck A] does not answer ") + command + ". Retry?",
+    tape_shown(how.shown);
+    expect(std::string("VTR [Deck A] does not answer ") + how.command + ". Retry?",
            GTK_RESPONSE_CANCEL);
     ASSERT_EQ(0, ingest_run(ctx));
     ASSERT_TRUE(idle());
     EXPECT_EQ(1u, answered.size());
-    EXPECT_EQ(3, count(command)) << "asked within a few tries";
+    EXPECT_EQ(3, count(how.command)) << "asked within a few tries";
     EXPECT_TRUE(calls("VeltroxIO.CueRecordWithData").empty());
     EXPECT_TRUE(calls("VeltroxIO.Record").empty());
     EXPECT_EQ(0, sel(0));
@@ -1385,8 +1395,14 @@ TEST_P(IngestProcessUnanswered, OperatorIsAskedAfterAFewTries)
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, IngestProcessUnanswered,
-                         ::testing::Values("PREROLL", "IN_DATA_PRESET", "PREROLL_TIME_PRESET",
-                                           "PLAY"));
+                         ::testing::Values(unanswered_case{"PREROLL", "T1"},
+                                           unanswered_case{"IN_DATA_PRESET", "T1"},
+                                           unanswered_case{"PREROLL_TIME_PRESET", "T1"},
+                                           unanswered_case{"PLAY", "T1"},
+                                           unanswered_case{"EJECT", "T0"}),
+                         [](const ::testing::TestParamInfo<unanswered_case> &i) {
+                             return std::string(i.param.command);
+                         });
 
 /* Retry once the deck answers again: the item is recorded. */
 TEST_F(IngestProcessTest, UnansweredPrerollRetriedRecordsOnceTheDeckAnswers)

@@ -199,21 +199,31 @@ int p2t_recording(print2tape_t *ctx)
     }
 }
 
-/* Waits for the REWIND bit to clear as the deck's own status tells it: 0
- * then, -EIO (told) when the deck has not answered its status for
- * deck_answer_ms, -ECANCELED on an abort. A deck that missed one reply
- * reads every bit clear, which is no word on its rewind. */
-int p2t_rewound(print2tape_t *ctx)
+/* The deck's replies of one whole round of the service's status polls
+ * (five status requests of two bytes, a time reading after each). */
+const unsigned P2T_STATUS_ROUND = 10;
+
+/* Waits for the REWIND bit to clear as the deck's own status tells it,
+ * read since the REWIND was answered (answers: the service's count then):
+ * 0 then, -EIO (told) when the deck has not answered its polls for
+ * deck_answer_ms, -ECANCELED on an abort. A bit read before, or while the
+ * deck missed its replies (all clear), is no word on the rewind. */
+int p2t_rewound(print2tape_t *ctx, unsigned answers)
 {
-    long known_ms = p2t_now_ms();
+    unsigned last = answers;
+    long moved_ms = p2t_now_ms();
     for (;;) {
+        unsigned now = last;
+        vtr_srv_get(ctx->vtr.ctx, VTR_SRV_ANSWERS, &now);
+        if (now != last) {
+            last = now;
+            moved_ms = p2t_now_ms();
+        }
         int v = -1;
         vtr_srv_get(ctx->vtr.ctx, VTR_SRV_BIT_KNOWN, VTR_BIT_REWIND, &v);
-        if (v == 0)
+        if (v == 0 && now - answers >= P2T_STATUS_ROUND)
             return 0;
-        if (v > 0)
-            known_ms = p2t_now_ms();
-        else if (p2t_now_ms() - known_ms >= ctx->t.deck_answer_ms) {
+        if (p2t_now_ms() - moved_ms >= ctx->t.deck_answer_ms) {
             p2t_fail(ctx, _("ERROR: VTR does not answer"));
             return -EIO;
         }
@@ -319,10 +329,12 @@ void print2tape_fsm_simple(print2tape_t *ctx)
      * never recorded over. */
     if (p2t_must(ctx, VTR_CMD_REWIND))
         return;
+    unsigned answers = 0;
+    vtr_srv_get(ctx->vtr.ctx, VTR_SRV_ANSWERS, &answers);
     if (p2t_wait(ctx, ctx->t.rewind_start_ms))
         return;
     p2t_status(ctx, _("Waiting for rewind finished"));
-    if (p2t_rewound(ctx))
+    if (p2t_rewound(ctx, answers))
         return;
 
     /* Ten equal readings in a row: the tape stands still. */

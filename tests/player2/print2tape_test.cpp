@@ -764,3 +764,31 @@ TEST_F(Print2Tape, UnansweredRecordIsJudgedByTheDecksOwnStatus)
     EXPECT_EQ(1, deck.count("RECORD"));
     EXPECT_FALSE(was_said("finished"));
 }
+
+/* A deck that misses its replies for a moment while it rewinds reads every
+ * bit clear meanwhile: no word that the rewind ended. The preset and the
+ * recording wait for its own status saying so. */
+TEST_F(Print2Tape, DeckSilentForAMomentWhileRewindingIsWaitedForBeforeThePreset)
+{
+    deck.set_tc(0x00123456);
+    deck.set_rewind_ms(1500);
+    open();
+    ASSERT_TRUE(online());
+    v->select({0});
+    go("");
+    ASSERT_TRUE(gui_pump_until([&] { return deck.count("REWIND") > 0; }, 10000));
+    deck.go_silent(700);
+    ASSERT_TRUE(gui_pump_until([&] { return deck.count("RECORD") > 0; }, 15000));
+    EXPECT_LT(0, offline.load()) << "the silence took the deck offline";
+    long rewound = -1, preset = -1;
+    for (const vtr_deck::frame &f : deck.log()) {
+        if (f.name == "REWIND" && rewound < 0)
+            rewound = f.ms;
+        else if (f.name == "TIME_CODE_PRESET" && preset < 0)
+            preset = f.ms;
+    }
+    ASSERT_GE(rewound, 0);
+    ASSERT_GE(preset, 0);
+    EXPECT_GE(preset - rewound, 1500) << "preset once the rewind ended";
+    EXPECT_EQ((std::vector<std::string>{"STOP", "REWIND", "TIME_CODE_PRESET", "RECORD"}), deck.commands());
+}

@@ -131,17 +131,22 @@ void p2t_fail(print2tape_t *ctx, const char *text)
     p2t_status(ctx, text);
 }
 
+/* The print ends on the deck's refusal (-EPERM) or silence (-EIO) of cmd. */
+void p2t_deck_fail(print2tape_t *ctx, int result, int cmd)
+{
+    char text[160];
+    print2tape_deck_text(result, cmd, text, sizeof(text));
+    p2t_fail(ctx, text);
+}
+
 /* A command whose outcome decides where the tape records: anything but
  * its ACK ends the print, with the deck's word, before RECORD. Non-zero
  * then. */
 int p2t_must(print2tape_t *ctx, int cmd, int arg = 0)
 {
     const int r = p2t_deck_cmd(ctx, cmd, arg);
-    if (r) {
-        char text[160];
-        print2tape_deck_text(r, cmd, text, sizeof(text));
-        p2t_fail(ctx, text);
-    }
+    if (r)
+        p2t_deck_fail(ctx, r, cmd);
     return r;
 }
 
@@ -199,49 +204,6 @@ int p2t_recording(print2tape_t *ctx)
     }
 }
 
-/* The deck's replies of one whole round of the service's status polls
- * (five status requests of two bytes, a time reading after each). */
-const unsigned P2T_STATUS_ROUND = 10;
-
-/* Waits for the REWIND bit to clear as the deck's own status tells it,
- * read since the REWIND was answered (answers: the service's count then):
- * 0 then, -EIO (told) when the deck has not answered its polls for
- * deck_answer_ms, -ECANCELED on an abort. A bit read before, or while the
- * deck missed its replies (all clear), is no word on the rewind. */
-int p2t_rewound(print2tape_t *ctx, unsigned answers)
-{
-    unsigned last = answers;
-    long moved_ms = p2t_now_ms();
-    for (;;) {
-        unsigned now = last;
-        vtr_srv_get(ctx->vtr.ctx, VTR_SRV_ANSWERS, &now);
-        if (now != last) {
-            last = now;
-            moved_ms = p2t_now_ms();
-        }
-        int v = -1;
-        vtr_srv_get(ctx->vtr.ctx, VTR_SRV_BIT_KNOWN, VTR_BIT_REWIND, &v);
-        if (v == 0 && now - answers >= P2T_STATUS_ROUND)
-            return 0;
-        if (p2t_now_ms() - moved_ms >= ctx->t.deck_answer_ms) {
-            p2t_fail(ctx, _("ERROR: VTR does not answer"));
-            return -EIO;
-        }
-        if (p2t_wait(ctx, ctx->t.poll_ms))
-            return -ECANCELED;
-    }
-}
-
-/* Whether the deck's time was read since it came online and it is online
- * now: a reading that may be its last before a silence is no reading. */
-bool p2t_tc_known(print2tape_t *ctx)
-{
-    int online = 0, known = 0;
-    vtr_srv_get(ctx->vtr.ctx, VTR_SRV_ONLINE, &online);
-    vtr_srv_get(ctx->vtr.ctx, VTR_SRV_TC_KNOWN, &known);
-    return online && known;
-}
-
 /* Until the VTR stops recording or answering, the channel stops playing or
  * an abort. */
 void p2t_supervise(print2tape_t *ctx, int first_wait_ms)
@@ -296,9 +258,7 @@ void print2tape_fsm_edit(print2tape_t *ctx)
     /* Sent once: a second one would start the preroll over. Unanswered,
      * the deck's own status below tells whether it runs the edit. */
     if (p2t_refused(p2t_cmd(ctx, VTR_CMD_AUTO_EDIT))) {
-        char text[160];
-        print2tape_deck_text(-EPERM, VTR_CMD_AUTO_EDIT, text, sizeof(text));
-        p2t_fail(ctx, text);
+        p2t_deck_fail(ctx, -EPERM, VTR_CMD_AUTO_EDIT);
         return;
     }
     p2t_status(ctx, _("Wait for player start condition..."));
@@ -334,7 +294,11 @@ void print2tape_fsm_simple(print2tape_t *ctx)
     if (p2t_wait(ctx, ctx->t.rewind_start_ms))
         return;
     p2t_status(ctx, _("Waiting for rewind finished"));
-    if (p2t_rewound(ctx, answers))
+    int rewound = print2tape_deck_rewound(ctx->vtr.ctx, answers, ctx->t.deck_answer_ms,
+                                          ctx->t.poll_ms, &ctx->fsm.f_abort);
+    if (rewound == -EIO)
+        p2t_fail(ctx, _("ERROR: VTR does not answer"));
+    if (rewound)
         return;
 
     /* Ten equal readings in a row: the tape stands still. */
@@ -345,7 +309,7 @@ void print2tape_fsm_simple(print2tape_t *ctx)
     for (;;) {
         if (p2t_wait(ctx, ctx->t.poll_ms))
             return;
-        if (!p2t_tc_known(ctx)) {
+        if (!print2tape_deck_tc_known(ctx->vtr.ctx)) {
             /* A deck that missed a reply reads its last time: no word
              * that the tape stands. */
             ctx->fsm.tc_hist_len = 0;
@@ -380,9 +344,7 @@ void print2tape_fsm_simple(print2tape_t *ctx)
     /* Sent once, at its frame. Unanswered, the deck's own RECORD bit,
      * which the supervision reads, tells whether it records. */
     if (p2t_refused(p2t_cmd(ctx, VTR_CMD_RECORD))) {
-        char text[160];
-        print2tape_deck_text(-EPERM, VTR_CMD_RECORD, text, sizeof(text));
-        p2t_fail(ctx, text);
+        p2t_deck_fail(ctx, -EPERM, VTR_CMD_RECORD);
         return;
     }
     p2t_supervise(ctx, ctx->t.supervise_simple_ms);
@@ -408,9 +370,7 @@ void *print2tape_fsm_proc(void *arg)
             int cleared = p2t_deck_cmd(ctx, VTR_CMD_EDIT_PRESET, 0x00);
             int set = cleared == -EIO ? -EIO : p2t_deck_cmd(ctx, VTR_CMD_EDIT_PRESET, 0x20);
             if (cleared == -EIO || set == -EIO) {
-                char text[160];
-                print2tape_deck_text(-EIO, VTR_CMD_EDIT_PRESET, text, sizeof(text));
-                p2t_fail(ctx, text);
+                p2t_deck_fail(ctx, -EIO, VTR_CMD_EDIT_PRESET);
             } else if (!p2t_wait(ctx, ctx->t.edit_test_ms)) {
                 if (cleared == 0 && set == 0 && p2t_bit(ctx, VTR_BIT_EDIT_READY)) {
                     print2tape_fsm_edit(ctx);

@@ -19,6 +19,10 @@ long deck_now_ms()
     return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
 }
 
+/* The deck's replies of one whole round of the service's status polls
+ * (five status requests of two bytes, a time reading after each). */
+const unsigned STATUS_ROUND = 10;
+
 } // namespace
 
 int print2tape_deck_cmd(vtr_srv_t *vtr, int cmd, int arg, int answer_ms, int poll_ms)
@@ -42,4 +46,42 @@ void print2tape_deck_text(int result, int cmd, char *text, size_t size)
 {
     snprintf(text, size, result == -EPERM ? _("ERROR: VTR refused %s") : _("ERROR: VTR did not answer %s"),
              vtr_cmd_name(cmd));
+}
+
+int print2tape_deck_rewound(vtr_srv_t *vtr, unsigned answers, int answer_ms, int poll_ms,
+                            const std::atomic<int> *abort)
+{
+    unsigned last = answers;
+    long moved_ms = deck_now_ms();
+    for (;;) {
+        unsigned now = last;
+        vtr_srv_get(vtr, VTR_SRV_ANSWERS, &now);
+        if (now != last) {
+            last = now;
+            moved_ms = deck_now_ms();
+        }
+        int v = -1;
+        vtr_srv_get(vtr, VTR_SRV_BIT_KNOWN, VTR_BIT_REWIND, &v);
+        if (v == 0 && now - answers >= STATUS_ROUND)
+            return 0;
+        if (deck_now_ms() - moved_ms >= answer_ms)
+            return -EIO;
+        /* In short slices: an abort is seen within 10 ms. */
+        for (long end = deck_now_ms() + poll_ms; deck_now_ms() < end;) {
+            if (abort->load())
+                return -ECANCELED;
+            struct timespec ts = {0, 10 * 1000000L};
+            nanosleep(&ts, NULL);
+        }
+        if (abort->load())
+            return -ECANCELED;
+    }
+}
+
+bool print2tape_deck_tc_known(vtr_srv_t *vtr)
+{
+    int online = 0, known = 0;
+    vtr_srv_get(vtr, VTR_SRV_ONLINE, &online);
+    vtr_srv_get(vtr, VTR_SRV_TC_KNOWN, &known);
+    return online && known;
 }

@@ -9,6 +9,8 @@
 
 #include <stddef.h>
 
+#include <atomic>
+
 #include "common/vtr/vtr_srv.h"
 
 /* Sends cmd (with arg) until the deck answers or answer_ms have passed,
@@ -20,5 +22,18 @@ int print2tape_deck_cmd(vtr_srv_t *vtr, int cmd, int arg, int answer_ms, int pol
  * than 0: "ERROR: VTR refused REWIND", "ERROR: VTR did not answer REWIND"
  * (translated). */
 void print2tape_deck_text(int result, int cmd, char *text, size_t size);
+
+/* Waits for the deck's REWIND bit to clear, read from a status the deck
+ * gave since answers (the service's VTR_SRV_ANSWERS when its REWIND was
+ * answered): a bit read before, or while the deck missed its replies (all
+ * clear then), is no word on the rewind. 0 then; -EIO when the deck has
+ * answered none of its polls for answer_ms; -ECANCELED once *abort is set. */
+int print2tape_deck_rewound(vtr_srv_t *vtr, unsigned answers, int answer_ms, int poll_ms,
+                            const std::atomic<int> *abort);
+
+/* Whether the deck is online and its time was read since it came online:
+ * a deck that missed a reply still reads its last time, no word that the
+ * tape stands. */
+bool print2tape_deck_tc_known(vtr_srv_t *vtr);
 
 #endif

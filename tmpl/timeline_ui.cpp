@@ -190,7 +190,7 @@ int silent_at(instance_t *app, int r)
 }
 
 /* A press on a channel that gives no answer is told; the read-outs follow
- * whatever the channel reports. */
+ * what the channel reports of the preview item. */
 void seek(instance_t *app, int frames)
 {
     silent_at(app, veltrox_playlist_seek(app->srv.url, frames));

@@ -166,7 +166,13 @@ void control_get_playlist(srv_t *, veltrox_status_t *status, void *cookie, int f
         int gen = ps.status.playlist_gen, clip_idx = ps.status.clip_idx;
         int f_first = !ps.index;
         ps.status = *status;
-        if (!ps.f_fresh || f_first || gen != status->playlist_gen ||
+        /* A restarted server may count its generations from where the kept
+         * list's stood: a status whose count or current clip the kept list
+         * does not show is read again too. */
+        const veltrox_io_clip_t *cur = control_current_clip(app);
+        int f_other = status->playlist_count != ps.items_count ||
+                      (cur && strcmp(cur->cookie, status->cookie) != 0);
+        if (!ps.f_fresh || f_first || f_other || gen != status->playlist_gen ||
             clip_idx != status->clip_idx)
             ps.f_fresh = control_fetch_playlist(app) == 0;
     }

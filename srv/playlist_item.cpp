@@ -1,6 +1,7 @@
 #include "srv/playlist_item.h"
 
 #include "common/timecode.h"
+#include "platform/platform_run_id.h"
 #include "srv/playlist_item_thumb.h"
 
 #include <inttypes.h>
@@ -10,8 +11,18 @@
 #include <string.h>
 
 /* Ids come from a counter rather than addresses, which are reused after a
- * clip is freed and would make a new clip look like an old server entry. */
-static std::atomic<uint64_t> playlist_item_next_id{1};
+ * clip is freed and would make a new clip look like an old server entry.
+ * The counter is the low half; the high half is the run's own, never 0, so
+ * the clips an earlier run (or another station) left on the channel are
+ * never taken for this run's, and no id is the black clip's 0. */
+static std::atomic<uint32_t> playlist_item_next_count{1};
+
+uint64_t playlist_item_id_new(void)
+{
+    uint64_t run = platform_run_id();
+    uint32_t tag = (uint32_t)(run ^ (run >> 32));
+    return (uint64_t)(tag ? tag : 1) << 32 | playlist_item_next_count++;
+}
 
 playlist_item_opts_t *playlist_item_opts(const veltrox_lib_subclip_t *c)
 {
@@ -42,7 +53,7 @@ veltrox_lib_subclip_t *playlist_item_clip_new(instance_t *app, const char *path)
     c->mark_in = 0;
     c->duration = tc_sec2frames(item->duration);
     c->parent = item;
-    opts->id = playlist_item_next_id++;
+    opts->id = playlist_item_id_new();
     item->priv[PLAYLIST_ITEM_PRIV_THUMB] = playlist_item_thumb_req(app, item->full);
     item->priv[PLAYLIST_ITEM_PRIV_OPTS] = opts;
     return c;

@@ -3,8 +3,9 @@
 
 /* A clip of the slot table: a library subclip record made by this program,
  * owning its parent item, which holds the thumbnail and the options record
- * in its private pointers. Every clip has an id unique within the run; its
- * cookie on the server is that id as 16 upper-case hex digits. */
+ * in its private pointers. Every clip has an id of its own, unique within
+ * the run and told from every other run's; its cookie on the server is that
+ * id as 16 upper-case hex digits. */
 
 #include "srv/srvui_app.h"
 
@@ -39,6 +40,10 @@ typedef struct playlist_item_opts_desc {
     time_t f_last_play; /* written by the control thread only */
     uint64_t id;        /* never 0: 0 is the black clip */
 } playlist_item_opts_t;
+
+/* A fresh clip id: never 0, never given before in this run, and carrying
+ * the run's own mark. Any thread. */
+uint64_t playlist_item_id_new(void);
 
 /* The clip's options; NULL for a NULL clip. */
 playlist_item_opts_t *playlist_item_opts(const veltrox_lib_subclip_t *c);

@@ -7,6 +7,7 @@
 #include "platform/platform_console.h"
 #include "platform/platform_net.h"
 #include "tmpl/instance_opt.h"
+#include "tmpl/preview_item.h"
 #include "tmpl/tmpl_op.h"
 #include "tmpl/tmpl_op_metas.h"
 #include "tmpl/tmpl_ui.h"
@@ -19,6 +20,7 @@ instance_t *instance_create(int argc, char **argv)
         return app;
     }
     srv_init(&app->srv);
+    preview_item_init(app);
     app->ui[UI_WINDOW] = ui_create(app);
     return app;
 }
@@ -62,6 +64,7 @@ int instance_lib_dialog_destroy(instance_t *app)
 int instance_release(instance_t *app)
 {
     app_close_join(&app->ui[UI_WINDOW], &app->f_exit, app->th_stop_wait);
+    preview_item_forget(app);
     srv_release(&app->srv);
     if (app->f_hide_console)
         platform_console_show();

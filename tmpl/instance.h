@@ -20,6 +20,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <string>
 
 #include "client/veltrox_io.h"
 #include "common/app_close.h"
@@ -32,6 +33,9 @@
 #define INSTANCE_APP_NAME "VeltroxTmplUI"
 #define INSTANCE_APP_VERSION "v1.2-343-g95bcf24"
 
+/* A preview item's cookie: the run's mark, "/" and the insertion's number. */
+#define PREVIEW_ITEM_COOKIE_SIZE 96
+
 typedef struct instance_desc {
     GtkWidget *ui[UI_LAST + 1];
     int f_hide_console;
@@ -43,9 +47,24 @@ typedef struct instance_desc {
     srv_t srv; /* the preview channel */
     int srv_status_here;
     veltrox_status_t srv_status;
-    /* P: the preview channel's latest clip position, written by the status
-     * thread and read on the GTK thread. */
+    /* P: the preview item's latest clip position, written by the status
+     * thread (only from a status of the preview item) and read on the GTK
+     * thread. */
     std::atomic<int> current_pos;
+    /* The preview item on the channel (tmpl/preview_item.h): this run's
+     * mark in every cookie (written before the status thread runs), the
+     * insertions' count (GTK thread), what the last poll said and where
+     * the item stood then (status thread), whether an item was ever put
+     * there, and the put-back of one that went (once until seen again). */
+    char preview_run[64];
+    unsigned preview_seq;
+    std::atomic<int> preview_state;
+    std::atomic<int> preview_idx;
+    std::atomic<int> f_preview_inserted;
+    std::atomic<int> f_put_back_done;
+    std::atomic<int> f_put_back_pending;
+    /* Refusals of the insertion not told yet (GTK thread). */
+    std::string insert_refused;
     fonts_t fonts;
     char metalist_filename[260];
     /* Negated errno of a metadata list file that was there but could not

@@ -16,6 +16,7 @@
 #include "common/timecode.h"
 #include "common/timeline_subclip.h"
 #include "common/ui_tools.h"
+#include "tmpl/preview_item.h"
 #include "tmpl/tmpl_op.h"
 #include "tmpl/tmpl_op_metas.h"
 #include "tmpl/tmpl_ui_attr.h"
@@ -189,7 +190,7 @@ int silent_at(instance_t *app, int r)
 }
 
 /* A press on a channel that gives no answer is told; the read-outs follow
- * whatever the channel reports. */
+ * what the channel reports of the preview item. */
 void seek(instance_t *app, int frames)
 {
     silent_at(app, veltrox_playlist_seek(app->srv.url, frames));
@@ -327,7 +328,6 @@ GtkWidget *timeline_ui_create(GtkWidget *parent, instance_t *app)
 
 int timeline_ui_reinsert(instance_t *app)
 {
-    char *url = app->srv.url;
     char *names[reinsert_names_max];
     int n = 0;
     GtkNotebook *notebook = GTK_NOTEBOOK(app->ui[UI_NOTEBOOK]);
@@ -340,31 +340,10 @@ int timeline_ui_reinsert(instance_t *app)
 
     char **keys = NULL, **values = NULL;
     int count = variables(app, &keys, &values);
-
-    veltrox_status_t status = {};
-    char empty[] = "";
-    /* A channel that gives no answer ends the re-insertion. */
-    bool silent = silent_at(app, veltrox_pause(url)) ||
-                  silent_at(app, veltrox_getstatus(url, &status)) ||
-                  silent_at(app, veltrox_playlist_insert_template(
-                                     url, 0, app->media_id, 0, timeline_ui_media_dur(app), n,
-                                     names, count, keys, values, empty));
+    int r = preview_item_insert(app, n, names, count, keys, values);
     free_list(keys);
     free_list(values);
-    if (silent)
-        return -14;
-    int pos = status.clip_pos;
-
-    if (silent_at(app, veltrox_playlist_seek_to(url, 0, pos)))
-        return -14;
-    /* Everything behind the new head goes. A server that never refuses a
-     * removal would hold the window for ever: one try more than the items
-     * that were there before the insertion. */
-    long long tries = (status.playlist_count > 0 ? (long long)status.playlist_count : 0) + 1;
-    int r = 0;
-    while (tries-- > 0 && (r = veltrox_playlist_remove(url, 1)) >= 0) {
-    }
-    return silent_at(app, r) ? -14 : 0;
+    return r == -14 ? -14 : r < 0 ? r : 0;
 }
 
 void timeline_ui_relayout(instance_t *app, int f_reinsert)
@@ -395,7 +374,7 @@ void timeline_ui_publish_current_pos(instance_t *app, int pos)
 
 int timeline_ui_set_current_pos(instance_t *app, int frames)
 {
-    return veltrox_playlist_seek_to(app->srv.url, 0, frames);
+    return preview_item_seek_to(app, frames, "the seek of the preview item");
 }
 
 void timeline_ui_srv_status_received(srv_t *srv, veltrox_status_t *status, void *cookie,
@@ -404,6 +383,10 @@ void timeline_ui_srv_status_received(srv_t *srv, veltrox_status_t *status, void 
     (void)srv;
     (void)f_new;
     instance_t *app = static_cast<instance_t *>(cookie);
+    /* A failed poll, or another item on air: nothing of it is the
+     * preview's, and the read-outs keep what the preview item last said. */
+    if (!preview_item_status(app, status))
+        return;
     bool redraw = !app->srv_status_here || status->clip_pos != app->srv_status.clip_pos ||
                   status->playlist_speed != app->srv_status.playlist_speed;
     timeline_ui_publish_current_pos(app, status->clip_pos);
@@ -421,6 +404,9 @@ void timeline_ui_pos_modified(GtkWidget *timeline, gfloat pos, gpointer data)
 {
     instance_t *app = static_cast<instance_t *>(data);
     if (undone_at(app, veltrox_pause(app->srv.url), "the pause of the preview channel"))
+        return;
+    /* The seek moves whatever clip is on air: only the preview item. */
+    if (preview_item_position(app, "the seek of the preview item", NULL) < 0)
         return;
     seek(app, tc_sec2frames(pos));
 }
@@ -450,7 +436,24 @@ gboolean timeline_ui_buttons_cb(GtkWidget *button, gpointer data)
         if (app->ui[i] == button)
             id = i;
 
-    int p = timeline_ui_get_current_pos(app);
+    /* The steps count from the preview item's position; they and PLAY act
+     * on whatever clip is on air, so only on the preview item. */
+    int p = 0;
+    switch (id) {
+    case UI_BTN_TIMELINE_ONE_SEC_MINUS:
+    case UI_BTN_TIMELINE_ONE_SEC_PLUS:
+    case UI_BTN_TIMELINE_STEP_BACK:
+    case UI_BTN_TIMELINE_STEP_FORWARD:
+        if (preview_item_position(app, "the seek of the preview item", &p) < 0)
+            return TRUE;
+        break;
+    case UI_BTN_TIMELINE_PLAY:
+        if (preview_item_position(app, "the play of the preview item", NULL) < 0)
+            return TRUE;
+        break;
+    default:
+        break;
+    }
     switch (id) {
     case UI_BTN_TIMELINE_GOTO_MARKIN:
         page_button(app, UI_BTN_ATTR_IN_GOTO);

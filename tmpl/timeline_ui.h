@@ -1,15 +1,16 @@
 #ifndef TMPL_TIMELINE_UI_H
 #define TMPL_TIMELINE_UI_H
 
-/* The live preview on the "--io" channel. The channel's playlist is kept
- * down to one item: the preview clip carrying every open template as an
- * asset and the metadata pairs as variables, re-inserted whenever the open
- * templates or one of them change. Under the pages sits the preview panel:
+/* The live preview on the "--io" channel. The preview has one item there
+ * (tmpl/preview_item.h): the preview clip carrying every open template as
+ * an asset and the metadata pairs as variables, re-inserted whenever the
+ * open templates or one of them change; other items on the channel are
+ * left alone. Under the pages sits the preview panel:
  * position read-outs, the clip's timeline with the selected layer's IN and
  * OUT marks and keyframe markers, and the transport buttons.
  *
- * Channel calls are made on the GTK thread and block it for their exchange;
- * their results are never shown. The status callback runs on the channel's
+ * Channel calls are made on the GTK thread and block it for their exchange.
+ * The read-outs show only the preview item's own position. The status callback runs on the channel's
  * status thread and takes the GDK lock for its widget updates. */
 
 #include <gtk/gtk.h>
@@ -26,9 +27,10 @@ void timeline_ui_layer_timing(veltrox_lib_tmpl_layer_t *layer, int dur);
  * must exist) and prepares the channel. While the main window is built. */
 GtkWidget *timeline_ui_create(GtkWidget *parent, instance_t *app);
 
-/* Rebuilds the channel's playlist item from the open pages and the metadata
- * pane, keeping the position; 0, or -14 when the channel gave no answer (the
- * operator is told, the rest is not sent). */
+/* Rebuilds the channel's preview item from the open pages and the metadata
+ * pane, keeping the position; 0, -14 when the channel gave no answer, or
+ * the channel's refusal of the insertion (the operator is told either way,
+ * and the rest is not sent). */
 int timeline_ui_reinsert(instance_t *app);
 
 /* Lays the timeline out for the selected layer of the current page,
@@ -42,7 +44,8 @@ void timeline_ui_relayout_page(instance_t *app, GtkWidget *page, int f_reinsert)
 int timeline_ui_get_current_pos(instance_t *app);
 void timeline_ui_publish_current_pos(instance_t *app, int pos);
 
-/* Seeks the preview channel to `frames` in its first item. GTK thread. */
+/* Seeks the preview item to `frames`; refused (told) while the channel is
+ * silent or not on it. GTK thread. */
 int timeline_ui_set_current_pos(instance_t *app, int frames);
 
 /* The channel's status callback (srv_status_cb); the cookie is the app. */

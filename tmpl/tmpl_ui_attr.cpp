@@ -15,6 +15,7 @@
 #include "common/library/library_ui_select_item_dialog.h"
 #include "common/ui_text_keep.h"
 #include "common/ui_tools.h"
+#include "tmpl/preview_item.h"
 #include "tmpl/timeline_ui.h"
 #include "tmpl/tmpl_op.h"
 #include "tmpl/tmpl_ui_number.h"
@@ -731,7 +732,22 @@ gboolean tmpl_ui_attr_buttons_cb(GtkWidget *b, gpointer data)
     if (!layer)
         return TRUE;
 
-    int p = timeline_ui_get_current_pos(ctx->app);
+    /* A position is taken only from the preview item on air: never from a
+     * silent channel's zeroes nor from another item. */
+    int p = 0;
+    switch (id) {
+    case UI_BTN_ATTR_IN_BEG:
+    case UI_BTN_ATTR_IN_END:
+    case UI_BTN_ATTR_OUT_BEG:
+    case UI_BTN_ATTR_OUT_END:
+    case UI_BTN_ATTR_DUR_BEG:
+    case UI_BTN_ATTR_DUR_END:
+        if (preview_item_position(ctx->app, "the position of the preview", &p) < 0)
+            return TRUE;
+        break;
+    default:
+        break;
+    }
     int d = timeline_ui_media_dur(ctx->app);
     int entry_id = 0, value = 0;
     switch (id) {

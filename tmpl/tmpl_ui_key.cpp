@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "common/ui_tools.h"
+#include "tmpl/preview_item.h"
 #include "tmpl/timeline_ui.h"
 #include "tmpl/tmpl_op.h"
 #include "tmpl/tmpl_ui_number.h"
@@ -98,7 +99,9 @@ gboolean set_pos(tmpl_ctx_t *ctx, int from_end)
     if (!layer)
         return FALSE;
     int k = current_key(ctx, layer);
-    int p = timeline_ui_get_current_pos(ctx->app);
+    int p = 0;
+    if (k >= 2 && preview_item_position(ctx->app, "the position of the preview", &p) < 0)
+        return FALSE;
     if (k < 2 || p <= layer->in_frames || p >= layer->out_frames)
         return FALSE;
     veltrox_lib_tmpl_key_t *key = &layer->keys.list[k];
@@ -249,18 +252,22 @@ int tmpl_ui_key_save(tmpl_ctx_t *ctx)
     return 0;
 }
 
-void tmpl_ui_key_new(tmpl_ctx_t *ctx)
+int tmpl_ui_key_new(tmpl_ctx_t *ctx)
 {
-    int p = timeline_ui_get_current_pos(ctx->app);
-    g_log(NULL, G_LOG_LEVEL_WARNING, "%s: p=%d", __func__, p);
     veltrox_lib_tmpl_layer_t *layer = selected(ctx);
     if (!layer)
-        return;
+        return 0;
+    int p = 0;
+    int r = preview_item_position(ctx->app, "the position of the preview", &p);
+    if (r < 0)
+        return r;
+    g_log(NULL, G_LOG_LEVEL_WARNING, "%s: p=%d", __func__, p);
     int k = tmpl_ui_key_add_at(layer, p);
     if (k < 0)
-        return;
+        return 0;
     ctx->current_keyframe = k;
     tmpl_ui_key_reload(ctx);
+    return 0;
 }
 
 void tmpl_ui_key_del(tmpl_ctx_t *ctx)
@@ -296,7 +303,8 @@ gboolean tmpl_ui_key_buttons_cb(GtkWidget *b, gpointer data)
             return TRUE; /* refused: nothing changed, nothing to store */
         break;
     case UI_BTN_KEY_ADD:
-        tmpl_ui_key_new(ctx);
+        if (tmpl_ui_key_new(ctx) < 0)
+            return TRUE; /* no position: nothing added, nothing to store */
         break;
     case UI_BTN_KEY_DEL:
         tmpl_ui_key_del(ctx);

@@ -14,7 +14,10 @@ void tmpl_ui_key_reload(tmpl_ctx_t *ctx);
 /* Writes the entries into the current keyframe: 0, or the typed-number
  * refusal (-EINVAL, -ERANGE) that left it untouched. */
 int tmpl_ui_key_save(tmpl_ctx_t *ctx);
-void tmpl_ui_key_new(tmpl_ctx_t *ctx);
+/* A keyframe at the preview's position P in the selected layer: 0 (also
+ * when P lies outside it), or the refusal when the channel gave no
+ * position of the preview item (told; nothing added). */
+int tmpl_ui_key_new(tmpl_ctx_t *ctx);
 void tmpl_ui_key_del(tmpl_ctx_t *ctx);
 gboolean tmpl_ui_key_buttons_cb(GtkWidget *button, gpointer data);
 void tmpl_ui_key_modified(GtkWidget *entry, gpointer data);

@@ -34,6 +34,9 @@
  * that one of them gets and hang from then on, that call's answer included
  * (with --hang-for, for that long).
  *
+ * --refuse METHOD=STATUS answers every call of METHOD with that (negative)
+ * status and carries none out, as a server that refuses it.
+ *
  * --restart-after SECONDS restarts every server that long after start: the
  * connections drop, and the channel comes back playing a playlist of its
  * own, looping: the clips named with --restart-clip NAME (ten seconds
@@ -47,12 +50,14 @@
  *                 [--hang-after 30 [--hang-for 20] [--hang-port 9001]]
  *                 [--hang-after-call VeltroxIO.RecordNext [--hang-for 20]]
  *                 [--restart-after 20 [--restart-clip /other/a.mxf ...]]
+ *                 [--refuse VeltroxIO.PlaylistInsertTemplate=-5]
  */
 
 #include "tests/sim/sim_hostile.h"
 #include "tests/sim/sim_server.h"
 
 #include <errno.h>
+#include <limits.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -88,7 +93,8 @@ void usage()
             "                   [--tmpl-plain-layer NAME=INDEX]\n"
             "                   [--hang-after SECONDS [--hang-for SECONDS] [--hang-port PORT ...]]\n"
             "                   [--hang-after-call METHOD [--hang-for SECONDS] [--hang-port PORT ...]]\n"
-            "                   [--restart-after SECONDS [--restart-clip NAME ...]]\n");
+            "                   [--restart-after SECONDS [--restart-clip NAME ...]]\n"
+            "                   [--refuse METHOD=STATUS]\n");
 }
 
 /* "NAME=NUMBER": false unless both are there. */
@@ -100,6 +106,20 @@ bool name_number(const char *arg, std::string *name, long *number)
     char *end = nullptr;
     *number = strtol(eq + 1, &end, 10);
     if (*end || *number < 0)
+        return false;
+    name->assign(arg, eq - arg);
+    return true;
+}
+
+/* "NAME=STATUS" with a negative STATUS: false unless both are there. */
+bool name_status(const char *arg, std::string *name, long *status)
+{
+    const char *eq = strrchr(arg, '=');
+    if (!eq || eq == arg || !eq[1])
+        return false;
+    char *end = nullptr;
+    *status = strtol(eq + 1, &end, 10);
+    if (*end || *status >= 0 || *status < INT_MIN)
         return false;
     name->assign(arg, eq - arg);
     return true;
@@ -299,7 +319,7 @@ int main(int argc, char **argv)
     const char *log_path = nullptr;
     bool ends_at_dur = false;
     int sched_add_status = 0, sched_del_status = 0, sched_add_late = 0, sched_items = 0;
-    std::vector<std::pair<std::string, long>> delays, items, plain_layers;
+    std::vector<std::pair<std::string, long>> delays, items, plain_layers, refusals;
     std::vector<std::string> holds;
     std::vector<std::pair<std::string, std::string>> id_objects;
     bool count = false;
@@ -340,6 +360,10 @@ int main(int argc, char **argv)
         } else if (!strcmp(argv[k], "--tmpl-plain-layer") && k + 1 < argc &&
                    name_number(argv[k + 1], &name, &number)) {
             plain_layers.emplace_back(name, number);
+            k++;
+        } else if (!strcmp(argv[k], "--refuse") && k + 1 < argc &&
+                   name_status(argv[k + 1], &name, &number)) {
+            refusals.emplace_back(name, number);
             k++;
         } else if (!strcmp(argv[k], "--hold") && k + 1 < argc) {
             holds.push_back(argv[++k]);
@@ -435,6 +459,8 @@ int main(int argc, char **argv)
             srv->delay(d.first, (int)d.second);
         for (const auto &h : holds)
             srv->hold(h);
+        for (const auto &f : refusals)
+            srv->reply_with(f.first, sim::st({{"result", sim::i4((int)f.second)}}));
         for (const auto &h : hostiles)
             srv->raw_reply(h.first, h.second);
         if (log)

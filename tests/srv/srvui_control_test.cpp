@@ -617,3 +617,120 @@ TEST_F(ControlTest, StopIsParkedOnBlackOnlyAfterThePauseIsTaken)
 }
 
 } // namespace
+
+namespace {
+
+/* A healthy run is never told anything, and its list is read again only as
+ * the channel changes: the LOOP route played round twice by the channel's
+ * own clock, the operator taking an hour over each clip, then a second run
+ * in a row on the same channel, over the clips the first one left there. */
+class ControlHealthyTest : public ControlTest {
+protected:
+    /* Plays the channel's current clip to its end and a little into the
+     * next; the next one must stand right behind it. */
+    void play_through(instance_t *a, const std::string &from, const std::string &to)
+    {
+        ASSERT_TRUE(wait_for(
+            [&] {
+                auto w = sim().lock();
+                int i = w->channel.idx;
+                return i + 1 < w->channel.count() && w->channel.playlist[i].cookie == from &&
+                       w->channel.playlist[i + 1].cookie == to;
+            },
+            test_ms(10000)))
+            << ::testing::PrintToString(server_cookies());
+        double rest;
+        {
+            auto w = sim().lock();
+            rest = w->channel.playlist[w->channel.idx].total_dur() - w->channel.pos;
+        }
+        sim().advance(rest + 3);
+        ASSERT_TRUE(wait_for([&] { return current_cookie() == to; }, test_ms(10000)));
+        fake_now += 3600; /* the operator takes their time */
+        ASSERT_TRUE(wait_for(
+            [&] {
+                srvui_lock_guard guard(a);
+                const veltrox_io_clip_t *cur = control_current_clip(a);
+                return cur && to == cur->cookie && a->playlist_srv.f_fresh;
+            },
+            test_ms(10000)));
+    }
+    std::string told(instance_t *a)
+    {
+        srvui_lock_guard guard(a);
+        return a->told;
+    }
+};
+
+TEST_F(ControlHealthyTest, LoopsAnHourApartAndASecondRunAreNeverTold)
+{
+    app->playlist_route = UI_ITEM_PLAYLIST_ROUTE_LOOP;
+    load(2);
+    start();
+    const std::string c0 = cookie_of(0), c1 = cookie_of(1);
+    ASSERT_TRUE(wait_for([&] { return server_is({black, c0, c1}, c0); }));
+    request([&] { app->cmd_queue.f_start = 1; });
+    ASSERT_TRUE(wait_for([&] { return sim().lock()->channel.speed == 1; }));
+    size_t lists = sim().calls("VeltroxIO.PlaylistItems").size();
+    size_t polls = sim().calls("VeltroxIO.GetStatus").size();
+    for (int lap = 0; lap < 2; lap++) {
+        SCOPED_TRACE(lap);
+        play_through(app, c0, c1);
+        play_through(app, c1, c0);
+    }
+    EXPECT_EQ(told(app), "");
+    /* Read again as the channel changed (four clip changes and the
+     * arranging's calls), not on every poll. */
+    EXPECT_LT(sim().calls("VeltroxIO.PlaylistItems").size() - lists,
+              sim().calls("VeltroxIO.GetStatus").size() - polls);
+    quit();
+
+    /* A second run in a row, its clips made as the program makes them. */
+    instance_t *second = new instance_t();
+    ASSERT_EQ(srvui_lock_init(second), 0);
+    strlcpy(second->srv.url, url(), sizeof(second->srv.url));
+    strlcpy(second->srv.host, hostport(), sizeof(second->srv.host));
+    second->now = fake_clock;
+    second->playlist_route = UI_ITEM_PLAYLIST_ROUTE_LOOP;
+    for (int i = 0; i < 2; i++)
+        second->playlist_rels[i].c = playlist_item_clip_new(second, media(i).c_str());
+    std::string s0, s1;
+    {
+        srvui_lock_guard guard(second);
+        char cookie[PLAYLIST_ITEM_COOKIE_SIZE];
+        playlist_item_cookie(second->playlist_rels[0].c, cookie);
+        s0 = cookie;
+        playlist_item_cookie(second->playlist_rels[1].c, cookie);
+        s1 = cookie;
+    }
+    EXPECT_NE(s0, c0);
+    EXPECT_NE(s0, c1);
+    ASSERT_EQ(control_run(second), 0);
+    ASSERT_TRUE(wait_for([&] { return current_cookie() == s0; }, test_ms(10000)))
+        << ::testing::PrintToString(server_cookies());
+    {
+        srvui_lock_guard guard(second);
+        second->cmd_queue.f_start = 1;
+        control_cmd_enqueue(second, NULL);
+    }
+    ASSERT_TRUE(wait_for([&] { return sim().lock()->channel.speed == 1; }));
+    play_through(second, s0, s1);
+    play_through(second, s1, s0);
+    EXPECT_EQ(told(second), "");
+    {
+        hang_guard guard("control_stop", 5000);
+        second->f_exit = 1;
+        control_stop(second);
+    }
+    for (auto &rel : second->playlist_rels)
+        playlist_item_clip_free(rel.c);
+    free(second->playlist_srv.items);
+    delete second->playlist_srv.index;
+    for (int i = 0; i < second->cmd_queue.len; i++)
+        control_async_cmd_release(second->cmd_queue.list[i]);
+    free(second->cmd_queue.list);
+    pthread_mutex_destroy(&second->lock);
+    delete second;
+}
+
+} // namespace

@@ -220,3 +220,57 @@ TEST_F(StatusTest, NoListShowsTheBlackClipDisplays)
 }
 
 } // namespace
+
+namespace {
+
+/* A server restarted with a playlist of its own may count its generations
+ * from where the kept list's stood and stand at the same index: the status
+ * whose count or current clip the kept list does not show has the list read
+ * again, so no loaded clip is taken as still on the channel. */
+TEST_F(StatusTest, ARestartAtTheSameGenerationAndIndexIsReadAgain)
+{
+    load(2);
+    server_is({{-1, 1}, {0}, {1}}, 1);
+    {
+        srvui_lock_guard guard(app);
+        ASSERT_EQ(control_playlist_find(app, app->playlist_rels[0].c), 1);
+    }
+    const struct {
+        const char *what;
+        std::vector<std::string> cookies; /* the restarted channel's, at index 1 */
+    } cases[] = {
+        {"same count, another clip", {"", "filler", "more"}},
+        {"another count", {"", "filler"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        server_is({{-1, 1}, {0}, {1}}, 1);
+        int gen;
+        {
+            auto w = sim().lock();
+            gen = w->channel.gen;
+            w->channel.playlist.clear();
+            for (const std::string &cookie : c.cookies) {
+                sim::clip clip;
+                clip.name = "/restart/" + cookie + ".mxf";
+                clip.cookie = cookie;
+                clip.dur = clip.length = 250;
+                w->channel.playlist.push_back(clip);
+            }
+            w->channel.idx = 1;
+            w->channel.gen = gen; /* counted again from where it stood */
+        }
+        veltrox_status_t status = {};
+        ASSERT_EQ(veltrox_getstatus(url(), &status), 0);
+        control_get_playlist(&app->srv, &status, app, 1);
+        srvui_lock_guard guard(app);
+        EXPECT_EQ(control_playlist_find(app, app->playlist_rels[0].c), -1);
+        EXPECT_EQ(control_playlist_find(app, app->playlist_rels[1].c), -1);
+        const veltrox_io_clip_t *cur = control_current_clip(app);
+        ASSERT_NE(cur, nullptr);
+        EXPECT_STREQ(cur->cookie, "filler");
+        EXPECT_STREQ(view().current, "");
+    }
+}
+
+} // namespace

@@ -3,6 +3,7 @@
  * read-outs driven by the channel's status and the transport buttons; all on
  * Xvfb against the simulator's channel. */
 
+#include "tmpl/preview_item.h"
 #include "tmpl/timeline_ui.h"
 #include "tmpl/tmpl_op_metas.h"
 #include "tmpl/tmpl_ui_key.h"
@@ -234,16 +235,47 @@ TEST_F(TmplPreviewTest, RemovalStopsAtThePlaylistCount)
 {
     start_preview();
     {
+        /* Three older preview items of this run behind the current one. */
         auto w = sim().lock();
-        for (int i = 0; i < 3; i++)
-            w->channel.insert(w->channel.count(), sim::clip());
+        for (int i = 0; i < 3; i++) {
+            sim::clip older;
+            older.cookie = std::string(app_->preview_run) + "/" + std::to_string(900 + i);
+            w->channel.insert(w->channel.count(), older);
+        }
     }
     int before = items(); /* 4 */
-    /* A server that never refuses a removal. */
+    /* A server that answers every removal and removes nothing. */
     sim().reply_with("VeltroxIO.PlaylistRemove", sim::st({{"result", sim::i4(0)}}));
     sim().clear_calls();
     EXPECT_EQ(timeline_ui_reinsert(app_), 0);
-    EXPECT_EQ(sim().calls("VeltroxIO.PlaylistRemove").size(), (size_t)before + 1);
+    /* The new item makes before + 1 listed: one try more than those. */
+    EXPECT_EQ(sim().calls("VeltroxIO.PlaylistRemove").size(), (size_t)before + 2);
+}
+
+/* The clean-up after an insertion removes this run's older preview items
+ * and leaves every other item, another client's or an earlier run's. */
+TEST_F(TmplPreviewTest, OnlyThisRunsOlderPreviewItemsAreRemoved)
+{
+    add_template("first", {layer_a});
+    start_preview();
+    {
+        auto w = sim().lock();
+        for (const char *cookie : {"other-client", "VeltroxTmplUI-0000000000000001/1", ""}) {
+            sim::clip other;
+            other.name = "/media/other.mxf";
+            other.cookie = cookie;
+            w->channel.insert(w->channel.count(), other);
+        }
+    }
+    ASSERT_NE(open("first"), nullptr);
+    std::vector<std::string> cookies;
+    for (const sim::clip &c : sim().lock()->channel.playlist)
+        cookies.push_back(c.cookie);
+    ASSERT_EQ(cookies.size(), 4u) << ::testing::PrintToString(cookies);
+    EXPECT_TRUE(preview_item_is_own(app_, cookies[0].c_str()));
+    EXPECT_EQ(head().assets, std::vector<std::string>({"first"}));
+    EXPECT_EQ(std::vector<std::string>(cookies.begin() + 1, cookies.end()),
+              (std::vector<std::string>{"other-client", "VeltroxTmplUI-0000000000000001/1", ""}));
 }
 
 TEST_F(TmplPreviewTest, MoreThan260PagesSendTheFirst260)
@@ -368,9 +400,9 @@ TEST_F(TmplPreviewTest, StatusNumbersAtTheEndsOfIntAreHeld)
         EXPECT_EQ(timeline_ui_reinsert(app_), 0);
         EXPECT_EQ(last_params("VeltroxIO.PlaylistSeekTo"),
                   std::vector<sim::value>({sim::i4(0), sim::i4(n)}));
-        /* The old item goes: INT_MAX items reported end at the first
-         * refusal, INT_MIN counts as none with its one try. */
-        EXPECT_EQ(sim().calls("VeltroxIO.PlaylistRemove").size(), n > 0 ? 2u : 1u);
+        /* The old item goes, found in the channel's list whatever count
+         * the status gives. */
+        EXPECT_EQ(sim().calls("VeltroxIO.PlaylistRemove").size(), 1u);
         EXPECT_EQ(items(), 1);
     }
 }

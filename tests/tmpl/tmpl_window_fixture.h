@@ -98,6 +98,14 @@ protected:
                                         "--metalist-filename=" + metalist_};
         if (with_io)
             all.push_back("--io=" + std::string(hostport()));
+        /* A preview clip of a length the channel takes, unless the test
+         * names one: without it the channel refuses every insertion of the
+         * preview item, and the operator is told. */
+        bool dur_named = std::any_of(more.begin(), more.end(), [](const std::string &a) {
+            return a.rfind("--media-dur", 0) == 0;
+        });
+        if (with_io && !dur_named)
+            all.push_back("--media-dur=00:00:10:00");
         all.insert(all.end(), more.begin(), more.end());
         command_line cl("VeltroxTmplUI", all);
         app_ = instance_create(cl.argc(), cl.argv());

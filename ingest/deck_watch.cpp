@@ -4,6 +4,7 @@
 #include <stdio.h>
 
 #include "common/timecode.h"
+#include "ingest/tape_day.h"
 
 #define _(s) gettext(s)
 
@@ -73,7 +74,10 @@ int deck_watch_look(deck_watch_t *w, vtr_srv_t *vtr, gint64 now_us, long still_u
     unsigned answers = w->answers;
     vtr_srv_get(vtr, VTR_SRV_ANSWERS, &answers);
     const int tc = deck_watch_tc(vtr);
-    if (tc >= 0 && w->tc >= 0 && tc_bcd2frames(tc) < tc_bcd2frames(w->tc)) {
+    /* Back round the day's dial: the step from 23:59:59:24 to 00:00:00:00
+     * is the tape playing on past midnight. */
+    if (tc >= 0 && w->tc >= 0 &&
+        tape_frames_ahead(tc_bcd2frames(w->tc), tc_bcd2frames(tc)) < 0) {
         w->tc_before = w->tc;
         w->tc = tc;
         return DECK_TC_BACK;
@@ -91,6 +95,13 @@ int deck_watch_look(deck_watch_t *w, vtr_srv_t *vtr, gint64 now_us, long still_u
     if (answers - w->answers >= 2 && now_us - w->still_since > still_us)
         return DECK_TC_STILL;
     return DECK_PLAYS;
+}
+
+bool deck_watch_past(const deck_watch_t *w, int in, int dur)
+{
+    if (w->tc < 0 || dur <= 0)
+        return false;
+    return tape_frames_ahead(in, tc_bcd2frames(w->tc)) >= dur;
 }
 
 std::string deck_watch_text(const deck_watch_t *w, int word)

@@ -3,7 +3,8 @@
 
 /* The deck's own word on a tape that must play through a recording: its
  * status bits (the cassette out, the transport out of PLAY) and its
- * timecode (standing still while it answers, or going back). A deck that
+ * timecode (standing still while it answers, or going back; from the
+ * day's last frame to 00:00:00:00 it goes on, as the tape does). A deck that
  * gives no word (silent, or its status not read since it came back) says
  * nothing against its tape: it may play on unheard. Worker threads. */
 
@@ -52,6 +53,11 @@ void deck_watch_begin(deck_watch_t *w, vtr_srv_t *vtr);
  * only over looks between which the deck answered, for longer than
  * still_us. */
 int deck_watch_look(deck_watch_t *w, vtr_srv_t *vtr, gint64 now_us, long still_us);
+
+/* Whether the time of the last look has played the stretch of dur frames
+ * from in (its OUT went by, across midnight too). False before a time was
+ * read. */
+bool deck_watch_past(const deck_watch_t *w, int in, int dur);
 
 /* The deck's word, translated, to follow "VTR [title] ": "reports its tape
  * out", "stopped on its own", with the times of the watch where it has

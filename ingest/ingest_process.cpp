@@ -21,6 +21,7 @@
 #include "ingest/app_worker.h"
 #include "ingest/channel_stop.h"
 #include "ingest/deck_watch.h"
+#include "ingest/tape_day.h"
 #include "ingest/ingest_list.h"
 #include "ingest/ingest_skip.h"
 #include "ingest/ui_grid.h"
@@ -520,7 +521,7 @@ int st_wait_for_preroll(item_run &r)
         return IPS_WAIT_FOR_PREROLL_FINISHED;
 
     const int current = r.history[0];
-    if (parked && tc_bcd2frames(current) + r.slot->vtr.preroll == r.item.in) {
+    if (parked && tape_frames_ahead(tc_bcd2frames(current), r.item.in) == r.slot->vtr.preroll) {
         r.retries = 0;
         return IPS_CLEANUP_ITEM;
     }
@@ -629,12 +630,15 @@ int st_sleep_sensing(item_run &r)
     const int current = deck_tc(r);
     const int f = current < 0 ? -1 : tc_bcd2frames(current);
     const int point = r.item.in - 1 - r.slot->vtr.delay;
+    /* Frames still to go, round midnight too; a deck without a time is
+     * waited for. */
+    const int to_go = f < 0 ? 1 : tape_frames_ahead(f, point);
     /* A deck that never plays (its PLAY lost or refused) would be waited
      * for without end: past the preroll and a margin it counts as missed. */
     const gint64 late = r.play_time + (gint64)(tc_frames2sec(r.slot->vtr.preroll) * 1000000.0) +
                         ingest_process_timing.record_confirm;
-    const bool stuck = f < point && g_get_real_time() > late;
-    if (f < point && !stuck) {
+    const bool stuck = to_go > 0 && g_get_real_time() > late;
+    if (to_go > 0 && !stuck) {
         sleep_us(ingest_process_timing.sense_poll);
         return IPS_SLEEP_BEFORE_RECORD;
     }
@@ -647,7 +651,7 @@ int st_sleep_sensing(item_run &r)
                 tc_frames2bcd(r.item.in));
         return channel_stop(r) ? IPS_TURN_ON_VTR : IPS_EXIT;
     }
-    if (f != point)
+    if (to_go != 0)
         return missed(r, current);
     char host[260];
     strlcpy(host, r.ctx->srv.ctx.host, sizeof(host));
@@ -704,8 +708,15 @@ int st_record_monitor(item_run &r)
     if (word != DECK_PLAYS)
         return tape_failed(r, deck_watch_text(&r.watch, word));
     /* The end first: a server that ends the recording at its duration
-     * itself holds the last frame at speed 0, which is no failed start. */
-    if (st.playlist_pos != 0 && (long long)st.playlist_pos + 1 >= st.playlist_dur) {
+     * itself holds the last frame at speed 0, which is no failed start.
+     * The deck's time past the item's OUT ends it as well: a channel that
+     * holds a playback list reports that list's figures while it records
+     * beside it, figures of the recording only when their duration is the
+     * one cued. */
+    const bool tape_played = deck_watch_past(&r.watch, r.item.in, r.item.dur);
+    const bool rec_at_end = st.playlist_dur == r.item.dur && st.playlist_pos != 0 &&
+                            (long long)st.playlist_pos + 1 >= st.playlist_dur;
+    if (tape_played || rec_at_end) {
         sleep_us(ingest_process_timing.end_deck_stop);
         deck_stop(r);
         sleep_us(ingest_process_timing.end_srv_stop);

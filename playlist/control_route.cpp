@@ -288,6 +288,7 @@ int control_route_command(playout_t *app, control_command_t command, const contr
             cue_abandoned(app, player, "PlaylistClear", r);
             return r;
         }
+        control_silent_forget(app, player);
         if (command == CONTROL_CUE)
             return cue_block(app, player, cue, idx, start, stop);
         break;

@@ -103,6 +103,13 @@ void control_silent_unknown_row(playout_t *app, player_t *player, int j, int pos
     player->unknown.f_pending.store(1);
 }
 
+void control_silent_forget(playout_t *app, player_t *player)
+{
+    playlist_lock_guard lock(app);
+    player->unknown.f_pending.store(0);
+    player->unknown.row = -1;
+}
+
 int control_silent_attach(player_t *player)
 {
     player->unknown.row = -1;

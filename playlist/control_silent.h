@@ -18,6 +18,11 @@ void control_silent_show(playout_t *app, player_t *player);
  * thread. */
 void control_silent_unknown_row(playout_t *app, player_t *player, int j, int pos);
 
+/* The channel's list was cleared: a row left unknown by an earlier cue is
+ * no longer on it, and reading it back from the list as it is now would
+ * judge that row by another cue's clips. GTK thread. */
+void control_silent_forget(playout_t *app, player_t *player);
+
 /* Registers the status callback that reads the unknown row back, after
  * srv_init. Returns the callback slot or the negative result of
  * srv_status_cb_add. */

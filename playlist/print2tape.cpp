@@ -224,7 +224,7 @@ void p2t_supervise(print2tape_t *ctx, int first_wait_ms)
             veltrox_status_t st;
             int r = veltrox_getstatus(ctx->fsm.player_url, &st);
             print2tape_watch_verdict_t v =
-                print2tape_watch_check(&ctx->fsm.watch, r, &st, p2t_now_ms(), ctx->t.frame_ms);
+                print2tape_watch_check(&ctx->fsm.watch, r, &st, p2t_now_ms());
             if (v == P2T_WATCH_PLAYING)
                 continue;
             if (v == P2T_WATCH_PLAYED_OUT) {

@@ -8,7 +8,20 @@ namespace {
 
 /* A poll comes late on a busy machine, and the channel reports the frame it
  * is at, not the one it was at: a second of frames is no jump. */
-const int slack_frames = 25;
+const double slack_s = 1.0;
+
+/* Frames from the last position seen to pos, forward: across the block's
+ * end into its start again when the channel loops it. */
+long frames_ahead(const print2tape_watch_t *w, const veltrox_status_t *st)
+{
+    long ahead = (long)st->playlist_pos - w->pos;
+    if (st->loop && w->dur > 0 && ahead < 0) {
+        ahead %= w->dur;
+        if (ahead < 0)
+            ahead += w->dur;
+    }
+    return ahead;
+}
 
 } // namespace
 
@@ -22,8 +35,7 @@ void print2tape_watch_start(print2tape_watch_t *w, const veltrox_status_t *st, l
 }
 
 print2tape_watch_verdict_t print2tape_watch_check(print2tape_watch_t *w, int r,
-                                                  const veltrox_status_t *st, long now_ms,
-                                                  int frame_ms)
+                                                  const veltrox_status_t *st, long now_ms)
 {
     if (r != 0)
         return P2T_WATCH_SILENT;
@@ -37,10 +49,12 @@ print2tape_watch_verdict_t print2tape_watch_check(print2tape_watch_t *w, int r,
     double speed = st->playlist_speed < 0 ? -st->playlist_speed : st->playlist_speed;
     if (speed < 1)
         speed = 1;
+    /* The frames the channel could play since, at its own rate. */
     long elapsed = now_ms - w->at_ms;
-    long reach = (long)((elapsed < 0 ? 0 : elapsed) / (frame_ms > 0 ? frame_ms : 40) * speed) +
-                 slack_frames;
-    bool in_step = st->playlist_pos >= w->pos && st->playlist_pos <= w->pos + reach;
+    long reach = (long)tc_sec2frames((elapsed < 0 ? 0 : elapsed) / 1000.0 * speed) +
+                 tc_sec2frames(slack_s);
+    long ahead = frames_ahead(w, st);
+    bool in_step = ahead >= 0 && ahead <= reach;
     if (in_step) {
         w->pos = st->playlist_pos;
         w->at_ms = now_ms;

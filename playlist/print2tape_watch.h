@@ -5,7 +5,10 @@
  * start to its end, as the channel's statuses tell it: the same playlist
  * generation throughout, positions moving forward no faster than the time
  * elapsed, and the last frame reached before it stands still. A speed of 0
- * alone says nothing of a block played out. */
+ * alone says nothing of a block played out. The time elapsed is counted in
+ * the frames of the timecode mode, the channel's rate; a channel that loops
+ * its playlist goes on from the block's start after its last frame, which is
+ * the block played as built, not a jump. */
 
 #include <stddef.h>
 
@@ -32,11 +35,10 @@ typedef struct print2tape_watch_desc {
  * status could not be read) is the channel's status right after. */
 void print2tape_watch_start(print2tape_watch_t *w, const veltrox_status_t *st, long now_ms);
 
-/* One look: r the status call's result, st its status, frame_ms the length
- * of a frame. Moves the last position on while the block plays. */
+/* One look: r the status call's result, st its status. Moves the last
+ * position on while the block plays. */
 print2tape_watch_verdict_t print2tape_watch_check(print2tape_watch_t *w, int r,
-                                                  const veltrox_status_t *st, long now_ms,
-                                                  int frame_ms);
+                                                  const veltrox_status_t *st, long now_ms);
 
 /* What the tape holds after a verdict other than playing or played out. */
 void print2tape_watch_text(const print2tape_watch_t *w, print2tape_watch_verdict_t v, char *buf,

@@ -1470,3 +1470,173 @@ TEST_F(IngestProcessTest, ItemPastTheDecksLastTimeIsRefusedAndTheOthersRecorded)
 }
 
 } // namespace
+
+/* The deck's time (BCD) when the channel was first told to stop after its
+ * recording started, -1 before. */
+class stop_time {
+public:
+    stop_time(sim::server &s, vtr_deck &d) : sim_(s)
+    {
+        sim_.observe([this, &d](const sim::call &c) {
+            if (c.method == "VeltroxIO.Record")
+                recording_ = true;
+            else if (c.method == "VeltroxIO.Stop" && recording_ && tc_ < 0)
+                tc_ = d.tc();
+        });
+    }
+    ~stop_time() { sim_.observe(nullptr); }
+    int tc() const { return tc_; }
+
+private:
+    sim::server &sim_;
+    std::atomic<bool> recording_{false};
+    std::atomic<int> tc_{-1};
+};
+
+/* A tape item whose stretch runs across the deck's midnight, or whose
+ * preroll does: the deck's time goes from 23:59:59:24 to 00:00:00:00 as
+ * the tape plays on. Timed and sensing alike, the item is recorded to its
+ * end and ends past its OUT, asking nothing; a real jump back across
+ * midnight is still the deck's fault. */
+struct midnight_case {
+    const char *name;
+    bool sensing;
+    int in;   /* frames, 25 a second */
+    int dur;
+    bool jump_back_after_midnight;
+};
+
+void PrintTo(const midnight_case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class IngestProcessMidnight : public IngestProcessTest,
+                              public ::testing::WithParamInterface<midnight_case> {
+};
+
+TEST_P(IngestProcessMidnight, ItemRecordsAcrossTheDaysEnd)
+{
+    const midnight_case c = GetParam();
+    std::vector<std::string> opts;
+    if (c.sensing)
+        opts.push_back("--vtr-sense-preroll");
+    ASSERT_NO_FATAL_FAILURE(start_deck(opts));
+    deck.set_tc(0x23594000);
+    queue("tape_n", c.dur);
+    {
+        platform_lock_guard lock(&ctx->lock);
+        ctx->reclist.items[0].in = c.in;
+    }
+    tape_shown("T1");
+    stop_time stopped(sim(), deck);
+    if (c.jump_back_after_midnight)
+        expect("Item [tape_n] failed: VTR [Deck A] reports its timecode jumping back from 00:00:0",
+               GTK_RESPONSE_OK);
+    ASSERT_EQ(0, ingest_run(ctx));
+    if (c.jump_back_after_midnight) {
+        /* Past midnight by some frames, then four seconds back. */
+        ASSERT_TRUE(gui_pump_until([&] {
+            const int tc = deck.tc();
+            return rem(0) == "RECORDING" && tc >= 0x00000005 && tc < 0x00000300;
+        }, 30000));
+        deck.jump_tc(-100);
+        EXPECT_TRUE(gui_pump_until([&] { return !answered.empty(); }, test_ms(5000)));
+        ASSERT_TRUE(idle());
+        ASSERT_EQ(1u, answered.size());
+        EXPECT_NE(std::string::npos, answered[0].find("to 23:59:5")) << answered[0];
+        EXPECT_EQ("FAILED", rem(0));
+        return;
+    }
+    ASSERT_TRUE(idle());
+    EXPECT_TRUE(answered.empty());
+    ASSERT_EQ(1u, calls("VeltroxIO.Record").size());
+    EXPECT_EQ(0, sel(0));
+    EXPECT_EQ("", rem(0)) << "ended, not failed";
+    /* Stopped once the tape had played past OUT, round midnight. */
+    ASSERT_GE(stopped.tc(), 0);
+    const int out = (c.in + c.dur) % deck_frames(0x24000000);
+    EXPECT_LE(out, deck_frames(stopped.tc())) << std::hex << stopped.tc();
+    EXPECT_LT(deck_frames(stopped.tc()), out + 5 * 25) << std::hex << stopped.tc();
+    auto w = sim().lock();
+    const sim::lib_item *item = w->library.find_item("/tape_n");
+    ASSERT_NE(nullptr, item) << "the recording stays";
+    EXPECT_LT(0, atoi(item->meta.at("nb_frames").s.c_str()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DeckTimes, IngestProcessMidnight,
+    ::testing::Values(
+        /* 23:59:58:00 for 4 s: OUT 00:00:01:24. */
+        midnight_case{"TimedAcrossMidnight", false, 2159950, 100, false},
+        midnight_case{"SensingAcrossMidnight", true, 2159950, 100, false},
+        /* In at 00:00:00:10: the preroll parks at 23:59:59:10. */
+        midnight_case{"TimedPrerollAcrossMidnight", false, 10, 50, false},
+        midnight_case{"SensingPrerollAcrossMidnight", true, 10, 50, false},
+        midnight_case{"SensingJumpBackAcrossMidnight", true, 2159950, 500, true},
+        midnight_case{"TimedJumpBackAcrossMidnight", false, 2159950, 500, true}),
+    [](const ::testing::TestParamInfo<midnight_case> &i) { return std::string(i.param.name); });
+
+/* A channel that holds a playback list reports that list's figures while
+ * it records beside it: playing round its loop, or standing at its last
+ * frame. The item ends at its OUT all the same, by the deck's time, in
+ * both modes: never at once, never not at all. */
+struct list_case {
+    const char *name;
+    bool sensing;
+    bool at_last_frame;
+};
+
+void PrintTo(const list_case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class IngestProcessBesideAList : public IngestProcessTest,
+                                 public ::testing::WithParamInterface<list_case> {
+};
+
+TEST_P(IngestProcessBesideAList, ItemEndsAtItsOut)
+{
+    const list_case c = GetParam();
+    {
+        auto w = sim().lock();
+        w->channel.playlist = {sim::clip{"/clips/a.mxf", 0, 250}, sim::clip{"/clips/b.mxf", 0, 250}};
+        w->channel.status = 1;
+        if (c.at_last_frame) {
+            w->channel.loop = 0;
+            w->channel.seek_playlist(499);
+            w->channel.speed = 0;
+        } else {
+            w->channel.loop = 1;
+            w->channel.seek_playlist(100);
+            w->channel.speed = 1;
+        }
+    }
+    std::vector<std::string> opts;
+    if (c.sensing)
+        opts.push_back("--vtr-sense-preroll");
+    ASSERT_NO_FATAL_FAILURE(start_deck(opts));
+    const int dur = 50;
+    queue("tape_p", dur);
+    tape_shown("T1");
+    stop_time stopped(sim(), deck);
+    ASSERT_EQ(0, ingest_run(ctx));
+    ASSERT_TRUE(idle());
+    EXPECT_TRUE(answered.empty());
+    ASSERT_EQ(1u, calls("VeltroxIO.Record").size());
+    EXPECT_EQ(0, sel(0));
+    EXPECT_EQ("", rem(0)) << "ended, not failed";
+    ASSERT_GE(stopped.tc(), 0) << "the channel was stopped";
+    EXPECT_LE(IN + dur, deck_frames(stopped.tc())) << "not before OUT: " << std::hex << stopped.tc();
+    EXPECT_LT(deck_frames(stopped.tc()), IN + dur + 5 * 25) << std::hex << stopped.tc();
+    EXPECT_EQ("STOP", deck.commands().back());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ListStates, IngestProcessBesideAList,
+    ::testing::Values(list_case{"TimedListPlayingRoundItsLoop", false, false},
+                      list_case{"SensingListPlayingRoundItsLoop", true, false},
+                      list_case{"TimedListAtItsLastFrame", false, true},
+                      list_case{"SensingListAtItsLastFrame", true, true}),
+    [](const ::testing::TestParamInfo<list_case> &i) { return std::string(i.param.name); });

@@ -160,4 +160,44 @@ TEST_F(PlayerHang, UnansweredStepOfACueIsToldUntilTheNextPress)
     }
 }
 
+/* Two cues in a row: the first leaves its third row unknown, and the
+ * operator cues the block again from that row while the read-back's look
+ * at the channel's list is on its way. The second cue's clear makes the
+ * first cue's row no longer the question: the rows are drawn as the second
+ * cue put them, whatever the late look at the list then finds. */
+TEST_F(PlayerHang, SecondCueWhileAReadBackIsOnItsWayKeepsItsOwnRows)
+{
+    start_with_four(false);
+    sim::handler append = sim(0).handler_of("VeltroxIO.PlaylistAppend2");
+    ASSERT_TRUE(append);
+    int appends = 0;
+    sim(0).handle("VeltroxIO.PlaylistAppend2",
+                  [&, append](sim::world &w, const std::vector<sim::value> &p) {
+                      sim::reply r = append(w, p);
+                      if (++appends == 3)
+                          r.delay_ms = playout_hang_call_timeout_ms + 1500;
+                      return r;
+                  });
+    sim(0).hold("VeltroxIO.PlaylistItems");
+    gui_click_row(GTK_WIDGET(view()), 0);
+    gui_click(cue());
+    playlist_item_t *items = app_->playlist.item;
+    ASSERT_EQ(items[2].int_idx, -1) << "unknown until the channel tells";
+
+    /* The channel answers again; its list is being read back. */
+    ASSERT_TRUE(gui_pump_until([&] { return sim(0).held("VeltroxIO.PlaylistItems") > 0; }, 15000));
+    gui_click_row(GTK_WIDGET(view()), 2);
+    gui_click(cue());
+    EXPECT_EQ(items[2].int_idx, 0);
+    EXPECT_EQ(items[3].int_idx, 1);
+    EXPECT_EQ(items[2].error, 0);
+    EXPECT_EQ(items[3].error, 0);
+    sim(0).release("VeltroxIO.PlaylistItems");
+    ASSERT_TRUE(polls_answered());
+    EXPECT_EQ(items[2].int_idx, 0) << "the second cue's place, not the first's";
+    EXPECT_EQ(items[2].error, 0);
+    EXPECT_EQ(items[3].int_idx, 1);
+    EXPECT_EQ(sim(0).lock()->channel.count(), 2);
+}
+
 } // namespace

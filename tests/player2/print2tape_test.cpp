@@ -162,14 +162,14 @@ protected:
 
     size_t sim_count(const char *method) { return sim().calls(method).size(); }
 
-    /* The channel plays in real time, a frame each 40 ms of the wall
+    /* The channel plays in real time, fps frames a second of the wall
      * clock, while pumping until done. */
-    bool play_in_step(std::function<bool()> done, int timeout_ms)
+    bool play_in_step(std::function<bool()> done, int timeout_ms, double fps = 25)
     {
         auto last = std::chrono::steady_clock::now();
         return gui_pump_until([&] {
             auto now = std::chrono::steady_clock::now();
-            sim().advance(std::chrono::duration<double, std::milli>(now - last).count() / 40.0);
+            sim().advance(std::chrono::duration<double, std::milli>(now - last).count() * fps / 1000.0);
             last = now;
             return done();
         }, timeout_ms);
@@ -792,3 +792,95 @@ TEST_F(Print2Tape, DeckSilentForAMomentWhileRewindingIsWaitedForBeforeThePreset)
     EXPECT_GE(preset - rewound, 1500) << "preset once the rewind ended";
     EXPECT_EQ((std::vector<std::string>{"STOP", "REWIND", "TIME_CODE_PRESET", "RECORD"}), deck.commands());
 }
+
+/* Prints that went right end as they went: a loop block played round its
+ * loop twice and more records on until the operator closes the dialog, and
+ * a block played at 50 frames a second or at NTSC rates is followed at that
+ * rate; none is told as failed. */
+namespace {
+
+struct healthy_print {
+    const char *what;
+    tc_modes_t mode;
+    double fps;
+    const char *types; /* the block's rows: a loop block or a plain one */
+};
+
+void PrintTo(const healthy_print &c, std::ostream *os) { *os << c.what; }
+
+class Print2TapeHealthy : public Print2Tape, public ::testing::WithParamInterface<healthy_print> {};
+
+} // namespace
+
+TEST_P(Print2TapeHealthy, PrintIsNotFailed)
+{
+    const healthy_print &c = GetParam();
+    tc_setmode(c.mode);
+    const bool loop = c.types[0] == '(';
+    for (int i = 0; i < app()->playlist.count; i++) {
+        app()->playlist.item[i].event->start_type = c.types[i];
+        strlcpy(app()->playlist.item[i].event->duration, "00:00:02:00",
+                sizeof(app()->playlist.item[i].event->duration));
+    }
+    const int clip = tc_sec2frames(2.0);
+    /* The supervision's own pace: its first look 2 s after RECORD,
+     * then one a second, so the channel moves on by many frames
+     * between two looks. */
+    print2tape_durations_t paced = quick;
+    paced.supervise_simple_ms = 2000;
+    paced.supervise_every_ms = 1000;
+    std::vector<std::string> boxes;
+    gui_dialog_answerer answer([&](const std::string &text) {
+        boxes.push_back(text);
+        return (gint)GTK_RESPONSE_OK;
+    });
+    open(0, &paced);
+    ASSERT_TRUE(online());
+    v->select({0});
+    go(""); /* cued here; the channel plays from PLAY on */
+    ASSERT_EQ((loop ? 2 : 3) * clip, sim().lock()->channel.playlist_dur());
+    ASSERT_EQ(loop ? 1 : 0, sim().lock()->channel.loop);
+    if (loop) {
+        /* Round the loop twice and into a third pass, the deck
+         * recording all the while. */
+        int wraps = 0, last = 0;
+        ASSERT_TRUE(play_in_step([&] {
+            int pos = sim().lock()->channel.playlist_pos();
+            wraps += pos < last;
+            last = pos;
+            return (wraps >= 2 && pos >= clip / 2) || p2t->fsm.f_running.load() == -1;
+        }, 20000, c.fps));
+        EXPECT_LE(2, wraps);
+        EXPECT_EQ(1, p2t->fsm.f_running.load()) << "the print goes on";
+        EXPECT_EQ(0, p2t->fsm.f_failed.load());
+        EXPECT_EQ("Recording...", message());
+        EXPECT_TRUE(deck.bit(vtr_deck::BIT_RECORD));
+        ASSERT_TRUE(close_dialog());
+    } else {
+        ASSERT_TRUE(play_in_step([&] { return p2t->fsm.f_running.load() == -1; }, 20000, c.fps));
+        ASSERT_TRUE(worker_finished());
+        EXPECT_EQ("finished", message());
+        EXPECT_EQ(0, p2t->fsm.f_failed.load());
+        EXPECT_STREQ("", p2t->fsm.tape_note) << "no PRINT FAILED box";
+        ASSERT_TRUE(close_dialog());
+    }
+    EXPECT_TRUE(was_said("finished"));
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    /* A plain block's last frame reads as the channel no longer
+     * playing, the way a print ends; nothing else is an error. */
+    for (const std::string &s : said) {
+        if (loop || s != "ERROR: SRV not in playing state") {
+            EXPECT_NE(0u, s.rfind("ERROR", 0)) << s;
+        }
+    }
+    EXPECT_EQ("STOP", deck.commands().back());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LoopsAndRates, Print2TapeHealthy,
+    ::testing::Values(healthy_print{"loop_pal", TC_PAL, 25, "()I"},
+                      healthy_print{"loop_ntsc_df", TC_NTSC_DF, 30000.0 / 1001, "()I"},
+                      healthy_print{"fps50", TC_50, 50, "[-]"},
+                      healthy_print{"ntsc", TC_NTSC, 30000.0 / 1001, "[-]"},
+                      healthy_print{"ntsc_df", TC_NTSC_DF, 30000.0 / 1001, "[-]"}),
+    [](const ::testing::TestParamInfo<healthy_print> &i) { return std::string(i.param.what); });

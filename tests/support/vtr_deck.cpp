@@ -102,10 +102,12 @@ long bcd_to_frames(int bcd)
     return ((long)two(24) * 3600 + two(16) * 60 + two(8)) * FPS + two(0);
 }
 
+/* A time of day: before 00:00:00:00 is the day's end, past its last frame
+ * 00:00:00:00 again. */
 int frames_to_bcd(long f)
 {
-    if (f < 0)
-        f = 0;
+    const long day = 24L * 3600 * FPS;
+    f = (f % day + day) % day;
     int parts[4] = {(int)(f / (3600L * FPS) % 24), (int)(f / (60L * FPS) % 60), (int)(f / FPS % 60),
                     (int)(f % FPS)};
     int bcd = 0;
@@ -518,9 +520,10 @@ void vtr_deck::handle(const unsigned char *f, int len, std::vector<unsigned char
             break;
         case OP_PREROLL:
             transport(preroll_runs_ ? BIT_PLAY : BIT_STOP, preroll_runs_ ? 0 : BIT_STILL);
+            /* Before 00:00:00:00 is the end of the day before. */
             tc_frames_ = bcd_to_frames(in_point_) - preroll_frames_ + park_offset_;
             if (tc_frames_ < 0)
-                tc_frames_ = 0;
+                tc_frames_ += 24L * 3600 * FPS;
             break;
         case OP_AUTO_EDIT:
             tc_frames_ = bcd_to_frames(in_point_) - preroll_frames_;

@@ -9,7 +9,8 @@
  * out); timecode presets, IN preset, EDIT_PRESET (sets the edit-ready bit
  * 0x520 when the knob allows it) and AUTO_EDIT (prerolls, plays, records
  * from IN); timecode running at 25 frames a second while playing or
- * recording; PREROLL_TIME_PRESET and PREROLL (parks still at IN - preroll
+ * recording, a time of day (past 23:59:59:24 it reads 00:00:00:00, and a
+ * preroll before 00:00:00:00 parks at the day's end); PREROLL_TIME_PRESET and PREROLL (parks still at IN - preroll
  * + park offset); LOCAL and record inhibit refusing with NACK; ACK for the
  * rest it knows, NACK for what it does not; one named command refused or
  * left unanswered on demand. Every frame it receives is

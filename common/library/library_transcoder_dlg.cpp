@@ -2,7 +2,6 @@
 
 #include "common/library/library_transfer.h"
 #include "common/settings/settings_amap.h"
-#include "common/srv/srv_result.h"
 #include "common/settings/settings_modes_ui.h"
 #include "common/timecode.h"
 #include "common/ui_dlg.h"
@@ -156,10 +155,7 @@ int library_transcoder_dlg(library_t *lib, library_transcoder_dlg_result_t *res)
     d.targets_cnt = library_transfer_targets(lib->url, &d.targets);
     if (d.targets_cnt < 0) {
         /* Shown in the dialog: an empty choice would read as "no target". */
-        char text[600];
-        srv_result_text(d.targets_cnt, _("the listing of the transfer targets"), text,
-                        sizeof(text));
-        d.targets_unread = text[0] ? text : _("The transfer targets could not be read.");
+        d.targets_unread = library_transfer_targets_unread(d.targets_cnt);
         d.targets_cnt = 0;
     }
 

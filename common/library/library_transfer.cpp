@@ -1,6 +1,7 @@
 #include "common/library/library_transfer.h"
 
 #include "client/veltrox.h"
+#include "client/veltrox_mark.h"
 #include "common/library/library_seen.h"
 #include "common/library/library_tasks.h"
 #include "common/library/library_tasks_images.h"
@@ -131,10 +132,10 @@ int library_transfer_targets(char *url, veltrox_filetransfer_target_t **ptargets
     return n;
 }
 
-/* The words for a target list that could not be read: the dialog would
- * show it empty, as if the server had no target. */
-static std::string targets_unread(int r)
+std::string library_transfer_targets_unread(int r)
 {
+    if (veltrox_unanswered())
+        return _("The server did not answer the listing of the transfer targets.");
     char text[600];
     srv_result_text(r, _("the listing of the transfer targets"), text, sizeof(text));
     if (!text[0])
@@ -157,7 +158,7 @@ gboolean library_transfer_export(GtkWidget *button, library_t *lib)
     veltrox_filetransfer_target_t *targets = NULL;
     int targets_cnt = library_transfer_targets(lib->url, &targets);
     if (targets_cnt < 0) {
-        std::string text = targets_unread(targets_cnt) + " " + _("Nothing was exported.");
+        std::string text = library_transfer_targets_unread(targets_cnt) + " " + _("Nothing was exported.");
         ui_show_error(library_window(lib), _("Export object"), text.c_str());
         free(items);
         return TRUE;

@@ -1,6 +1,7 @@
 #include "common/library/library_ops.h"
 #include "common/library/library_icons.h"
 #include "common/library/library_stat.h"
+#include "common/library/library_ui_select_item_dialog.h"
 
 #include "common/timecode.h"
 #include "tests/support/call_timeout.h"
@@ -867,28 +868,87 @@ TEST_F(LibraryOps, ARenamedOrMovedFolderOpensWithItsContents)
 }
 
 /* The move's folder dialog, kept between moves, shows on its next run what
- * the library holds then, not what it held at the last one. */
+ * the library holds then, not what it held at the last one: after another
+ * client's rename, after a library restart that renamed with no change
+ * entry to tell, and after a library that did not answer the state when
+ * the dialog was made and the first run (an operator taking their time
+ * while it came back). */
 TEST_F(LibraryOps, TheMovesFolderDialogShowsTheLibraryAsItIsNow)
 {
-    open();
-    auto dialog_tree = [](GtkDialog *d) {
-        return GTK_TREE_VIEW(gui_find_widget(GTK_WIDGET(d), GTK_TYPE_TREE_VIEW));
+    const struct {
+        const char *what;
+        bool state_refused_at_first; /* LibState faulted through the first run */
+        std::function<void(sim::world &)> between;
+    } cases[] = {
+        {"another client renames", false, [](sim::world &w) {
+             sim::lib_folder moved = w.library.folders["/empty"];
+             w.library.folders.erase("/empty");
+             w.library.folders["/vacant"] = moved;
+             w.library.push_amend('^', "/empty");
+             w.library.push_amend('&', "/vacant");
+         }},
+        {"a restart holding it under another name", false, [](sim::world &w) {
+             sim::lib_folder moved = w.library.folders["/empty"];
+             w.library.folders.erase("/empty");
+             w.library.folders["/vacant"] = moved;
+             w.library.amend.clear();
+             w.library.amend_idx = 0;
+         }},
+        {"the state answered only after the first run", true, [](sim::world &w) {
+             sim::lib_folder moved = w.library.folders["/empty"];
+             w.library.folders.erase("/empty");
+             w.library.folders["/vacant"] = moved;
+             w.library.push_amend('^', "/empty");
+             w.library.push_amend('&', "/vacant");
+         }},
     };
-    select({"/clips/news.mxf"});
-    click_answering(LIBRARY_UI_BUTTON_MOVE_ITEMS, [&](GtkDialog *d) {
-        EXPECT_TRUE(library_rows_select(dialog_tree(d), {"/empty"}));
-    }, GTK_RESPONSE_CANCEL);
-    char from[] = "/empty", to[] = "/vacant";
-    ASSERT_EQ(veltrox_lib_rename_item(url(), from, to), 0); /* another client */
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        open();
+        auto dialog_tree = [](GtkDialog *d) {
+            return GTK_TREE_VIEW(gui_find_widget(GTK_WIDGET(d), GTK_TYPE_TREE_VIEW));
+        };
+        if (c.state_refused_at_first)
+            sim().fault("VeltroxLib.LibState", 5, "starting");
+        select({"/clips/news.mxf"});
+        click_answering(LIBRARY_UI_BUTTON_MOVE_ITEMS, [&](GtkDialog *d) {
+            EXPECT_TRUE(library_rows_select(dialog_tree(d), {"/empty"}));
+        }, GTK_RESPONSE_CANCEL);
+        sim().clear_overrides("VeltroxLib.LibState");
+        c.between(*sim().lock());
 
-    bool old_shown = true;
-    click_answering(LIBRARY_UI_BUTTON_MOVE_ITEMS, [&](GtkDialog *d) {
-        GtkTreeIter row;
-        old_shown = library_rows_find_loaded(dialog_tree(d), "/empty", &row);
-        EXPECT_TRUE(library_rows_select(dialog_tree(d), {"/vacant"}));
-    }, GTK_RESPONSE_ACCEPT);
-    EXPECT_FALSE(old_shown);
-    EXPECT_TRUE(sim().lock()->library.find_item("/vacant/news.mxf"));
+        bool old_shown = true;
+        click_answering(LIBRARY_UI_BUTTON_MOVE_ITEMS, [&](GtkDialog *d) {
+            GtkTreeIter row;
+            EXPECT_TRUE(gui_pump_until([&] {
+                return !library_rows_find_loaded(dialog_tree(d), "/empty", &row);
+            }, 5000));
+            old_shown = library_rows_find_loaded(dialog_tree(d), "/empty", &row);
+            EXPECT_TRUE(library_rows_select(dialog_tree(d), {"/vacant"}));
+        }, GTK_RESPONSE_ACCEPT);
+        EXPECT_FALSE(old_shown);
+        EXPECT_TRUE(sim().lock()->library.find_item("/vacant/news.mxf"));
+
+        /* The next case starts anew. */
+        if (lib_.select_item_dialog.ctx)
+            library_ui_select_item_dialog_destroy(&lib_.select_item_dialog.ctx);
+        library_release(&lib_);
+        library_icons_release(&lib_);
+        gtk_widget_destroy(window_);
+        gui_drain();
+        window_ = nullptr;
+        inited_ = false;
+        lib_ = {};
+        auto w = sim().lock();
+        sim::lib_folder back = w->library.folders["/vacant"];
+        w->library.folders.erase("/vacant");
+        back.items.clear();
+        w->library.folders["/empty"] = back;
+        w->library.add_item("/clips/news.mxf", 12.5).subclips = {
+            {0, 25, "a"}, {25, 25, "b"}, {50, 25, "c"}, {75, 25, "d"}};
+        w->library.amend_idx = 100;
+        w->library.amend.clear();
+    }
 }
 
 /* A press the server refuses in whole or in part tells it in one box,

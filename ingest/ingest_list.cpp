@@ -14,6 +14,7 @@
 #include "client/veltrox_mark.h"
 #include "ingest/channel_silent.h"
 #include "common/file_save.h"
+#include "common/library/library_stat.h"
 #include "common/subclip/subclip_dialog.h"
 #include "common/timecode.h"
 #include "common/ui_dlg.h"
@@ -59,16 +60,33 @@ int store_probed(app_base_t *ctx, const reclist_item_t *item)
     return r;
 }
 
-/* Re-probes the items the amend entry names; GTK thread. The probe runs
- * on a copy, outside the lock, and lands only while the list still holds
- * the same item there. */
-void reprobe_origin(app_base_t *ctx, const char *origin)
+/* Which rows a re-probe looks at: those of an amend entry's object (and
+ * those whose lookup failed, whose object is not known), those whose lookup
+ * failed, or all. */
+enum reprobe_which { REPROBE_ORIGIN = 0, REPROBE_UNKNOWN, REPROBE_ALL };
+
+bool reprobe_wanted(const reclist_item_t *item, int which, const char *origin)
+{
+    switch (which) {
+    case REPROBE_ORIGIN:
+        return !strcmp(item->origin, origin) || (item->flags & RECLIST_FLAG_UNKNOWN);
+    case REPROBE_UNKNOWN:
+        return (item->flags & RECLIST_FLAG_UNKNOWN) != 0;
+    default:
+        return true;
+    }
+}
+
+/* Re-probes the rows `which` names; GTK thread. The probe runs on a copy,
+ * outside the lock, and lands only while the list still holds the same
+ * item there. */
+void reprobe_rows(app_base_t *ctx, int which, const char *origin)
 {
     for (int i = 0; i < ctx->reclist.count; i++) {
         reclist_item_t item;
         {
             platform_lock_guard guard(&ctx->lock);
-            if (i >= ctx->reclist.count || strcmp(ctx->reclist.items[i].origin, origin))
+            if (i >= ctx->reclist.count || !reprobe_wanted(&ctx->reclist.items[i], which, origin))
                 continue;
             item = ctx->reclist.items[i];
         }
@@ -85,10 +103,24 @@ void reprobe_origin(app_base_t *ctx, const char *origin)
             strlcpy(now->origin, item.origin, sizeof(now->origin));
         }
         ui_grid_redraw_item(ctx, i, 0);
+        /* Lookups still failing: the rest wait for the next try, so a
+         * refusing server costs one call a try, not one a row. */
+        if (which == REPROBE_UNKNOWN && (item.flags & RECLIST_FLAG_UNKNOWN))
+            return;
     }
 }
 
-G_IDLE_WRAP(reprobe_origin)
+G_IDLE_WRAP(reprobe_rows)
+
+/* Whether any row's lookup failed. */
+bool any_unknown(app_base_t *ctx)
+{
+    platform_lock_guard guard(&ctx->lock);
+    for (int i = 0; i < ctx->reclist.count; i++)
+        if (ctx->reclist.items[i].flags & RECLIST_FLAG_UNKNOWN)
+            return true;
+    return false;
+}
 
 int file_error(char *err_buf, int err_len, int r, const char *fmt, const char *filename)
 {
@@ -158,6 +190,10 @@ int ingest_item_probe(app_base_t *ctx, reclist_item_t *item)
             item->flags |= RECLIST_FLAG_INVAL;
         else if (r == -ENAMETOOLONG)
             item->flags |= RECLIST_FLAG_TOO_LONG;
+        else if (r != -ENOENT)
+            /* Refused or unanswered: "not recorded yet" would be a guess,
+             * and the process would take it for the operator's word. */
+            item->flags |= RECLIST_FLAG_UNKNOWN;
         return item->flags != old;
     }
     item->flags |= RECLIST_FLAG_EXIST;
@@ -170,6 +206,8 @@ int ingest_item_probe(app_base_t *ctx, reclist_item_t *item)
             item->dur = frames;
         if (item->dur == frames)
             item->flags |= RECLIST_FLAG_EXACT;
+    } else {
+        item->flags |= RECLIST_FLAG_UNKNOWN; /* its length is not known */
     }
     free(meta);
     return item->flags != old;
@@ -316,14 +354,33 @@ int ingest_item_preview(app_base_t *ctx)
 void ingest_library_stat_notify(library_t *lib, veltrox_lib_state_t *state, int f_gtk_thread,
                                 void *cookie, char *entry)
 {
-    if (!entry || !entry[0])
-        return;
-    g_warning("ingest_library_stat_notify: [%s]", entry);
     app_base_t *ctx = static_cast<app_base_t *>(cookie);
+    int which = REPROBE_ORIGIN;
+    const char *origin = "";
+    if (entry && entry[0]) {
+        g_warning("ingest_library_stat_notify: [%s]", entry);
+        origin = entry + 1;
+    } else {
+        /* After every poll: a library that could not tell its changes
+         * (restarted, say) has every row looked at again; rows whose lookup
+         * failed are tried again now and then. */
+        const int gen = library_stat_resync_gen(lib);
+        const gint64 now = g_get_monotonic_time();
+        if (gen != ctx->recheck.resync_seen.exchange(gen)) {
+            g_warning("ingest_library_stat_notify: the library was looked at whole again: "
+                      "checking every row");
+            which = REPROBE_ALL;
+        } else if (now >= ctx->recheck.retry_at.load() && any_unknown(ctx)) {
+            which = REPROBE_UNKNOWN;
+        } else {
+            return;
+        }
+        ctx->recheck.retry_at = now + INGEST_RECHECK_RETRY_US;
+    }
     if (f_gtk_thread)
-        reprobe_origin(ctx, entry + 1);
+        reprobe_rows(ctx, which, origin);
     else
-        G_IDLE_WRAP_RUN_reprobe_origin(ctx, entry + 1);
+        G_IDLE_WRAP_RUN_reprobe_rows(ctx, which, origin);
 }
 
 /* One reason of the items a load left out, with their id lines. */

@@ -47,7 +47,11 @@ int ingest_items_reselect(app_base_t *ctx);
 int ingest_item_preview(app_base_t *ctx);
 
 /* Library state callback (cookie: the sub-application): re-probes and
- * redraws the items whose origin the amend entry names. */
+ * redraws the items whose origin the amend entry names and those whose
+ * lookup failed; after a poll, every item once the library could not tell
+ * its changes (a restart), else the items whose lookup failed, at most
+ * every INGEST_RECHECK_RETRY_US. */
+#define INGEST_RECHECK_RETRY_US 2000000
 void ingest_library_stat_notify(library_t *lib, veltrox_lib_state_t *state, int f_gtk_thread,
                                 void *cookie, char *entry);
 

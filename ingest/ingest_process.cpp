@@ -21,6 +21,7 @@
 #include "ingest/app_worker.h"
 #include "ingest/channel_stop.h"
 #include "ingest/deck_watch.h"
+#include "ingest/ingest_cleanup.h"
 #include "ingest/tape_day.h"
 #include "ingest/ingest_list.h"
 #include "ingest/ingest_skip.h"
@@ -538,6 +539,9 @@ int st_wait_for_preroll(item_run &r)
 
 int st_cleanup_item(item_run &r)
 {
+    reclist_item_t shown;
+    if (!ingest_cleanup_shown(r.ctx, r.idx, r.item.id, &shown))
+        shown = r.item;
     ingest_item_probe(r.ctx, &r.item);
     if (r.item.flags & RECLIST_FLAG_TOO_LONG) {
         /* No name to delete or cue under: a cut one would be another object. */
@@ -545,8 +549,28 @@ int st_cleanup_item(item_run &r)
         std::string question = ingest_item_too_long_text(r.item.id) + " " + _("Continue?");
         return ui_dialog_ok_cancel_async(question.c_str(), NULL) ? IPS_END : IPS_EXIT;
     }
-    if (r.item.origin[0])
-        (void)veltrox_lib_delete_item(url(r), r.item.origin); // none there: fine
+    /* Only a clip the row showed is deleted to be recorded over. */
+    const ingest_cleanup_t what = ingest_cleanup_decide(&shown, &r.item);
+    if (what == INGEST_CLEANUP_DELETE) {
+        int e = veltrox_lib_delete_item(url(r), r.item.origin);
+        if (e)
+            fprintf(stderr, "ingest_proc: veltrox_lib_delete_item(%s)=%d\n", r.item.origin, e);
+    } else if (what != INGEST_CLEANUP_RECORD) {
+        fprintf(stderr, "ingest_proc: [%s] cleanup of [%s] refused (%d), flags %d shown, %d now\n",
+                r.item.id, r.item.origin, (int)what, shown.flags, r.item.flags);
+        /* The row shows the clip that is left; a failed lookup leaves the
+         * row as the operator saw it, which a retry is held to. */
+        if (what == INGEST_CLEANUP_UNSHOWN) {
+            ingest_cleanup_show(r.ctx, r.idx, &r.item);
+            G_IDLE_WRAP_RUN_row_apply(r.ctx, r.idx);
+        }
+        std::string question = ingest_cleanup_text(what, &r.item);
+        const bool ok = ui_dialog_ok_cancel_async(question.c_str(), NULL) != 0;
+        if (what == INGEST_CLEANUP_UNKNOWN && ok)
+            return IPS_CLEANUP_ITEM;
+        mark_failed(r, what == INGEST_CLEANUP_UNKNOWN ? -EIO : -EEXIST);
+        return what == INGEST_CLEANUP_UNSHOWN && ok ? IPS_END : IPS_EXIT;
+    }
     return IPS_RUN_VTR;
 }
 

@@ -143,6 +143,13 @@ typedef struct app_base_desc {
     srv_settings_t *settings; /* the channel settings panel */
     char custom_tc_override[260];
     GtkWidget *area_prv, *area_cfg;
+    /* The record list's checks against the library (ingest_list.h): the
+     * library's resync count last followed, and when rows whose lookup
+     * failed are tried next (monotonic microseconds). */
+    struct {
+        std::atomic<int> resync_seen;
+        std::atomic<gint64> retry_at;
+    } recheck;
 } app_base_t;
 
 /* One slot of apps_ctx. The head comes first so a slot passes as its head;

@@ -18,6 +18,7 @@ enum reclist_flags {
     RECLIST_FLAG_EXACT = 4,  /* the object's duration equals dur */
     RECLIST_FLAG_INVAL = 8,  /* the server refuses the id */
     RECLIST_FLAG_TOO_LONG = 16, /* the id's object name does not fit origin: never acted on */
+    RECLIST_FLAG_UNKNOWN = 32,  /* the lookup failed: whether the library holds it is not known */
 };
 
 typedef struct reclist_item {

@@ -212,14 +212,27 @@ void ui_ingest_item_set(app_base_t *ctx, GtkListStore *store, GtkTreeIter *iter,
     int bg, fg;
     ui_ingest_row_colors(item->flags, &bg, &fg);
     const char(*colors)[260] = ctx->app->row_colors;
+    /* A failed lookup is said in the row: plain, it would read "not
+     * recorded yet". The process's own words stay. */
+    const char *unknown = _(INGEST_ROW_LOOKUP_FAILED);
+    gchar *rem = NULL;
+    gtk_tree_model_get(GTK_TREE_MODEL(store), iter, INGEST_COLUMN_REM, &rem, -1);
+    if (item->flags & RECLIST_FLAG_UNKNOWN) {
+        if (!rem || !rem[0])
+            gtk_list_store_set(store, iter, INGEST_COLUMN_REM, unknown, -1);
+    } else if (rem && !strcmp(rem, unknown)) {
+        gtk_list_store_set(store, iter, INGEST_COLUMN_REM, "", -1);
+    }
+    g_free(rem);
+    const bool coloured = (item->flags & ~RECLIST_FLAG_UNKNOWN) != 0;
     gtk_list_store_set(store, iter, INGEST_COLUMN_SEL, item->sel != 0, INGEST_COLUMN_TAPE,
                        item->tape, INGEST_COLUMN_IN, timecode(item->in, in), INGEST_COLUMN_OUT,
                        has_out ? timecode(item->in + item->dur - 1, out) : "",
                        INGEST_COLUMN_DUR, timecode(item->dur, dur), INGEST_COLUMN_TC,
                        timecode(item->tc, tc), INGEST_COLUMN_ID, item->id,
                        INGEST_COLUMN_PROFILE, item->profile, INGEST_COLUMN_IDX, idx,
-                       INGEST_COLUMN_BG_COLOR, item->flags != 0, INGEST_COLUMN_BG_COLOR_V,
-                       colors[bg], INGEST_COLUMN_FG_COLOR, item->flags != 0,
+                       INGEST_COLUMN_BG_COLOR, coloured, INGEST_COLUMN_BG_COLOR_V,
+                       colors[bg], INGEST_COLUMN_FG_COLOR, coloured,
                        INGEST_COLUMN_FG_COLOR_V, colors[fg], -1);
 }
 

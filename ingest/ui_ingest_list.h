@@ -48,6 +48,10 @@ bool ui_ingest_take_tape(GtkWidget *parent, const char *text, char *dst, size_t 
  * the in point (frames; -1 for either: nothing to compare). */
 bool ui_ingest_out_after_in(GtkWidget *parent, int in, int out);
 
+/* The REM/STAT words of a row whose library lookup failed (translated
+ * where shown); the row keeps the plain colours, which say nothing. */
+#define INGEST_ROW_LOOKUP_FAILED "LOOKUP FAILED"
+
 /* The row colours (row_colors indexes, -1: the view's own) of flags. */
 void ui_ingest_row_colors(int flags, int *bg, int *fg);
 

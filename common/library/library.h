@@ -111,6 +111,11 @@ typedef struct library_desc {
     } cb[64];
     int64_t amend_idx;
     int f_amend_polled; /* amend_idx holds a server's index (0 is a valid one) */
+    /* Counts the polls after which the amend list could not tell every
+     * change (a restarted library, more changes than the list holds): a
+     * callback that keeps its own view of the library looks at everything
+     * again when it moves. Under lock. */
+    int resync_gen;
     /* The figures of the last state polled, for the gauge's tooltip, which
      * must not call the server; under lock. */
     struct {

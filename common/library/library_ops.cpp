@@ -1,5 +1,6 @@
 #include "common/library/library_ops.h"
 
+#include "common/library/library_seen.h"
 #include "common/srv/srv_result.h"
 #include "common/srv/srv_silent.h"
 #include "common/ui_dlg.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -104,6 +106,17 @@ bool library_press_skip(library_press_t *press, const char *what)
     return true;
 }
 
+bool library_press_seen(library_press_t *press, int r, const char *what)
+{
+    const int unanswered = press->told.unanswered;
+    if (library_seen_note(&press->told, r, what))
+        return true;
+    /* A library silent at the look-up: its own box tells, not a line. */
+    if (press->told.unanswered > unanswered)
+        press->skipped++;
+    return false;
+}
+
 void library_tell(library_t *lib, const library_press_t *press)
 {
     const srv_result_batch_t *told = &press->told;
@@ -165,10 +178,19 @@ gboolean library_rename_item_srv(GtkWidget *widget, gpointer data)
         return TRUE;
     if (!destination_ok(lib, library_path_replace_name(full, name, dst, sizeof(dst)), full, name))
         return TRUE;
+    std::string what = what_of("the renaming of %s to %s", full, dst);
+    /* Another client may have renamed or replaced the clip while the
+     * question was open: only the clip the operator saw is renamed. */
+    library_press_t press;
+    if (sel.items_cnt && !library_press_seen(&press, library_seen_item(lib, &sel.items[0]),
+                                             what.c_str())) {
+        library_tell(lib, &press);
+        return TRUE;
+    }
     /* What the server did comes back through the amend list. */
     int r = veltrox_lib_rename_item(lib->url, (char *)full, dst);
     fprintf(stderr, "renaming: %s -> %s, r=%d\n", full, dst, r);
-    library_tell_one(lib, r, what_of("the renaming of %s to %s", full, dst).c_str());
+    library_tell_one(lib, r, what.c_str());
     return TRUE;
 }
 
@@ -176,9 +198,11 @@ void library_move_items_into(library_t *lib, const char *folder, const veltrox_l
                              int dirs_cnt, const veltrox_lib_item_t *items, int items_cnt)
 {
     library_press_t press;
-    auto move_one = [&](const char *full, const char *name) {
+    auto move_one = [&](const char *full, const char *name, const veltrox_lib_item_t *seen) {
         std::string what = what_of("the move of %s into %s", full, folder);
         if (library_press_skip(&press, what.c_str()))
+            return;
+        if (seen && !library_press_seen(&press, library_seen_item(lib, seen), what.c_str()))
             return;
         char dst[260];
         int r = library_path_join(folder, name, dst, sizeof(dst));
@@ -192,9 +216,9 @@ void library_move_items_into(library_t *lib, const char *folder, const veltrox_l
         srv_result_note(&press.told, r, what.c_str());
     };
     for (int k = 0; k < dirs_cnt; k++)
-        move_one(dirs[k].full, dirs[k].name);
+        move_one(dirs[k].full, dirs[k].name, NULL);
     for (int k = 0; k < items_cnt; k++)
-        move_one(items[k].full, items[k].name);
+        move_one(items[k].full, items[k].name, &items[k]);
     library_tell(lib, &press);
 }
 
@@ -216,6 +240,9 @@ gboolean library_delete_items_srv(GtkWidget *widget, gpointer data)
         std::string what = what_of("the deletion of %s", sel.items[k].full);
         if (library_press_skip(&press, what.c_str()))
             continue;
+        /* The question was open a while: only the clip the operator saw. */
+        if (!library_press_seen(&press, library_seen_item(lib, &sel.items[k]), what.c_str()))
+            continue;
         int r = veltrox_lib_delete_item(lib->url, sel.items[k].full);
         fprintf(stderr, "deleting: %s, r=%d\n", sel.items[k].full, r);
         srv_result_note(&press.told, r, what.c_str());
@@ -231,23 +258,44 @@ gboolean library_delete_items_srv(GtkWidget *widget, gpointer data)
             library_drop_item(lib, sel.dirs[k].full);
     }
 
-    /* Highest index first within a clip, so no deletion shifts one still to
-     * come; each clip's subclip rows are reloaded once, after its last. */
+    /* Each clip's selected subclips are found again, with one listing, by
+     * what their rows showed: another client may have deleted or added one
+     * while the question was open, and a position read before would name
+     * another. Then the highest position first, so no deletion shifts one
+     * still to come; each clip's subclip rows are reloaded once, after its
+     * last. */
     veltrox_lib_subclip_t *s = subs.get();
-    std::sort(s, s + subs_cnt, [](const veltrox_lib_subclip_t &a, const veltrox_lib_subclip_t &b) {
-        int c = strcmp(parent_full(a), parent_full(b));
-        return c != 0 ? c > 0 : a.idx > b.idx;
-    });
-    for (int k = 0; k < subs_cnt; k++) {
-        if (k > 0 && strcmp(parent_full(s[k]), parent_full(s[k - 1])) && !press.told.unanswered)
-            library_subclip_recollapse(lib, parent_full(s[k - 1]));
-        std::string what = what_of("the deletion of the subclip \"%s\" of %s", s[k].title,
-                                   parent_full(s[k]));
-        if (library_press_skip(&press, what.c_str()))
-            continue;
-        int r = veltrox_lib_delete_subclip(lib->url, parent_full(s[k]), s[k].idx);
-        fprintf(stderr, "deleting: %s[%d], r=%d\n", parent_full(s[k]), s[k].idx, r);
-        srv_result_note(&press.told, r, what.c_str());
+    std::stable_sort(s, s + subs_cnt,
+                     [](const veltrox_lib_subclip_t &a, const veltrox_lib_subclip_t &b) {
+                         return strcmp(parent_full(a), parent_full(b)) > 0;
+                     });
+    for (int first = 0, last; first < subs_cnt; first = last) {
+        for (last = first + 1; last < subs_cnt && !strcmp(parent_full(s[last]), parent_full(s[first]));)
+            last++;
+        if (first > 0 && !press.told.unanswered)
+            library_subclip_recollapse(lib, parent_full(s[first - 1]));
+        const int n = last - first;
+        std::vector<std::string> whats;
+        for (int k = first; k < last; k++)
+            whats.push_back(what_of("the deletion of the subclip \"%s\" of %s", s[k].title,
+                                    parent_full(s[k])));
+        std::vector<int> idxs(n, -1);
+        int r = press.told.unanswered ? 0 : library_seen_subclips(lib, s + first, n, idxs.data());
+        std::vector<int> order;
+        for (int k = 0; k < n; k++) {
+            if (library_press_skip(&press, whats[k].c_str()))
+                continue;
+            if (library_press_seen(&press, r ? r : (idxs[k] < 0 ? -2 : 0), whats[k].c_str()))
+                order.push_back(k);
+        }
+        std::sort(order.begin(), order.end(), [&](int a, int b) { return idxs[a] > idxs[b]; });
+        for (int k : order) {
+            if (library_press_skip(&press, whats[k].c_str()))
+                continue;
+            int d = veltrox_lib_delete_subclip(lib->url, parent_full(s[first + k]), idxs[k]);
+            fprintf(stderr, "deleting: %s[%d], r=%d\n", parent_full(s[first + k]), idxs[k], d);
+            srv_result_note(&press.told, d, whats[k].c_str());
+        }
     }
     if (subs_cnt > 0 && !press.told.unanswered)
         library_subclip_recollapse(lib, parent_full(s[subs_cnt - 1]));

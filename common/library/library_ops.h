@@ -24,6 +24,10 @@ typedef struct library_press_desc {
  * unanswered: a silent library is asked nothing more. */
 bool library_press_skip(library_press_t *press, const char *what);
 
+/* True when r, the look-up of an object the press names (library_seen),
+ * found the object the operator saw; else noted as not sent, with why. */
+bool library_press_seen(library_press_t *press, int r, const char *what);
+
 /* What one press did not get done, told once: with any refusal, one box
  * titled "Library" naming each request not done; a press whose only trouble
  * was a silent library, by the library's "not answering" box. Nothing when

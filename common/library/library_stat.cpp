@@ -202,6 +202,7 @@ int library_stat_notify_data(library_t *lib, veltrox_lib_state_t *state, int f_g
         lib->f_amend_polled = 1;
     }
     if (overflowed || restarted) {
+        lib->resync_gen++;
         if (f_gtk_thread) {
             library_reload_open_dirs(lib);
         } else {
@@ -238,6 +239,12 @@ int library_stat_notify(library_t *lib, int f_gtk_thread)
     library_stat_notify_data(lib, state, f_gtk_thread);
     free(state);
     return 0;
+}
+
+int library_stat_resync_gen(library_t *lib)
+{
+    lock_guard guard(&lib->lock);
+    return lib->resync_gen;
 }
 
 int library_stat_notify_add(library_t *lib, library_stat_notify_cb proc, void *cookie)

@@ -20,9 +20,15 @@ int library_stat_notify_data(library_t *lib, veltrox_lib_state_t *state, int f_g
 
 /* The slot taken (0-63), or -16 when all are; del: -14 outside 0-63, -2 for
  * an empty slot. Each callback is called after every poll with a NULL
- * entry, then once per change applied, operation character first. */
+ * entry, then once per change applied, operation character first. After a
+ * poll whose changes the list could not tell, only the NULL entry comes,
+ * and library_stat_resync_gen has moved. */
 int library_stat_notify_add(library_t *lib, library_stat_notify_cb proc, void *cookie);
 int library_stat_notify_del(library_t *lib, int idx);
+
+/* How many times the library had to be looked at whole again (restart,
+ * overflowed amend list); any thread. */
+int library_stat_resync_gen(library_t *lib);
 
 /* The used-space percentage of a state: 0 for a total of 0 (no figure). */
 int library_stat_capacity(const veltrox_lib_state_t *state);

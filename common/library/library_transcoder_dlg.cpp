@@ -30,6 +30,7 @@ struct library_transcoder_dlg_ui_desc {
     GtkWidget *target_delete = NULL;
     veltrox_filetransfer_target_t *targets = NULL;
     int targets_cnt = 0;
+    std::string targets_unread; /* why the target list is empty: not read */
 
     ~library_transcoder_dlg_ui_desc()
     {
@@ -86,6 +87,13 @@ GtkWidget *build(library_t *lib, library_transcoder_dlg_ui_desc *d)
         gtk_combo_box_append_text(GTK_COMBO_BOX(d->target), d->targets[i].title);
     gtk_combo_box_set_active(GTK_COMBO_BOX(d->target), 0);
     labelled(vbox, _("TRANSFER TARGET:"), d->target);
+    if (!d->targets_unread.empty()) {
+        GtkWidget *why = gtk_label_new(d->targets_unread.c_str());
+        gtk_widget_set_name(why, "transfer_targets_unread");
+        gtk_label_set_line_wrap(GTK_LABEL(why), TRUE);
+        gtk_misc_set_alignment(GTK_MISC(why), 0, 0.5);
+        gtk_box_pack_start(GTK_BOX(vbox), why, FALSE, FALSE, 0);
+    }
 
     d->target_delete = gtk_check_button_new_with_label(_("Delete source after transfer"));
     gtk_box_pack_start(GTK_BOX(vbox), d->target_delete, FALSE, FALSE, 0);
@@ -145,8 +153,11 @@ int library_transcoder_dlg(library_t *lib, library_transcoder_dlg_result_t *res)
         return -14;
     }
     d.targets_cnt = library_transfer_targets(lib->url, &d.targets);
-    if (d.targets_cnt < 0)
+    if (d.targets_cnt < 0) {
+        /* Shown in the dialog: an empty choice would read as "no target". */
+        d.targets_unread = library_transfer_targets_unread(d.targets_cnt);
         d.targets_cnt = 0;
+    }
 
     GtkWidget *dialog = build(lib, &d);
     int r = 0;

@@ -1,6 +1,7 @@
 #include "common/library/library_transcoder_items.h"
 
 #include "common/library/library_ops.h"
+#include "common/library/library_seen.h"
 #include "common/library/library_transcoder.h"
 #include "common/library/library_ui_select_item_dialog.h"
 #include "common/timecode.h"
@@ -86,6 +87,19 @@ static bool queue(library_t *lib, transcoder_request_t *req, const char *what,
            SRV_RESULT_DONE;
 }
 
+/* The same, once the clip the request names is found to be the one the
+ * operator saw: the dialogs were open a while, and another client may have
+ * renamed or replaced it. */
+static bool queue_seen(library_t *lib, transcoder_request_t *req, const veltrox_lib_item_t *seen,
+                       const char *what, srv_result_batch_t *told)
+{
+    if (srv_result_skip_silent(told, what))
+        return false;
+    if (!library_seen_note(told, library_seen_item(lib, seen), what))
+        return false;
+    return queue(lib, req, what, told);
+}
+
 int library_transcoder_items_add(library_t *lib, veltrox_lib_item_t *items, int items_cnt,
                                  veltrox_lib_subclip_t *subclips, int subclips_cnt,
                                  library_transcoder_dlg_result_t *enc,
@@ -109,7 +123,8 @@ int library_transcoder_items_add(library_t *lib, veltrox_lib_item_t *items, int 
         strlcpy(req->factory, "mlt", sizeof(req->factory));
         if (!enc->timecode[0] && item->timecode[0])
             strlcpy(req->timecode, item->timecode, sizeof(req->timecode));
-        if (!queue(lib, req, (std::string(_("the transcode of ")) + item->full).c_str(), told))
+        if (!queue_seen(lib, req, item, (std::string(_("the transcode of ")) + item->full).c_str(),
+                        told))
             refused--;
     }
     for (int i = 0; i < subclips_cnt; i++) {
@@ -134,7 +149,9 @@ int library_transcoder_items_add(library_t *lib, veltrox_lib_item_t *items, int 
         }
         std::string what = std::string(_("the transcode of subclip ")) + sub->title + " " +
                            _("of") + " " + sub->parent->full;
-        if (!queue(lib, req, what.c_str(), told))
+        /* The marks sent are those the row showed; the clip must be the one
+         * they were marks of. */
+        if (!queue_seen(lib, req, sub->parent, what.c_str(), told))
             refused--;
     }
     free(req);
@@ -260,11 +277,19 @@ void library_audionorm_item(GtkWidget *button, library_t *lib)
 {
     if (library_selection_refused(lib))
         return;
-    double v = 0;
-    if (!audionorm_dlg(&v))
-        return;
+    /* The clips the operator chose are those selected now: the pane may
+     * follow another client's changes while the level is asked. */
     int items_cnt = 0;
     veltrox_lib_item_t *items = library_get_selected_items(lib, &items_cnt);
+    if (!items_cnt) {
+        ui_show_error(library_window(lib), "ERROR", _("No library item selected"));
+        return;
+    }
+    double v = 0;
+    if (!audionorm_dlg(&v)) {
+        free(items);
+        return;
+    }
     auto *req = (transcoder_request_t *)malloc(sizeof(transcoder_request_t));
     srv_result_batch_t told;
     for (int i = 0; req && i < items_cnt; i++) {
@@ -274,10 +299,12 @@ void library_audionorm_item(GtkWidget *button, library_t *lib)
         snprintf(req->profile, sizeof(req->profile), "%.2lf", v);
         library_audionorm_dst(items[i].full, req->profile, req->dst.object,
                               sizeof(req->dst.object));
-        queue(lib, req, (std::string(_("the audio normalization of ")) + items[i].full).c_str(),
-              &told);
+        queue_seen(lib, req, &items[i],
+                   (std::string(_("the audio normalization of ")) + items[i].full).c_str(), &told);
         library_transcoder_list_reload(lib);
     }
+    if (!req)
+        srv_result_note_unsent(&told, _("the audio normalization"), _("out of memory"));
     free(req);
     free(items);
     srv_result_batch_tell(library_window(lib), "ERROR", &told, _(library_transcoder_list_hint));

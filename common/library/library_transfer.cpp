@@ -1,9 +1,12 @@
 #include "common/library/library_transfer.h"
 
 #include "client/veltrox.h"
+#include "client/veltrox_mark.h"
+#include "common/library/library_seen.h"
 #include "common/library/library_tasks.h"
 #include "common/library/library_tasks_images.h"
 #include "common/srv/srv_result.h"
+#include "common/ui_dlg.h"
 
 #include <libintl.h>
 #include <stdio.h>
@@ -129,12 +132,37 @@ int library_transfer_targets(char *url, veltrox_filetransfer_target_t **ptargets
     return n;
 }
 
+std::string library_transfer_targets_unread(int r)
+{
+    if (veltrox_unanswered())
+        return _("The server did not answer the listing of the transfer targets.");
+    char text[600];
+    srv_result_text(r, _("the listing of the transfer targets"), text, sizeof(text));
+    if (!text[0])
+        snprintf(text, sizeof(text), _("The transfer targets could not be read (%d)."), r);
+    return text;
+}
+
 gboolean library_transfer_export(GtkWidget *button, library_t *lib)
 {
     if (library_selection_refused(lib))
         return TRUE;
+    /* The clips the operator chose are those selected now: the pane may
+     * follow another client's changes while the dialog is open. */
+    int items_cnt = 0;
+    veltrox_lib_item_t *items = library_get_selected_items(lib, &items_cnt);
+    if (!items_cnt) {
+        ui_show_error(library_window(lib), _("Export object"), _("No library item selected"));
+        return TRUE;
+    }
     veltrox_filetransfer_target_t *targets = NULL;
     int targets_cnt = library_transfer_targets(lib->url, &targets);
+    if (targets_cnt < 0) {
+        std::string text = library_transfer_targets_unread(targets_cnt) + " " + _("Nothing was exported.");
+        ui_show_error(library_window(lib), _("Export object"), text.c_str());
+        free(items);
+        return TRUE;
+    }
 
     GtkWidget *dialog = gtk_dialog_new_with_buttons(_("Export object"), NULL, GTK_DIALOG_MODAL,
                                                     GTK_STOCK_OK, GTK_RESPONSE_ACCEPT,
@@ -146,24 +174,30 @@ gboolean library_transfer_export(GtkWidget *button, library_t *lib)
         gtk_combo_box_append_text(GTK_COMBO_BOX(combo), targets[i].title);
     if (targets_cnt > 0)
         gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 0);
+    else
+        gtk_box_pack_start(GTK_BOX(area), gtk_label_new(_("The server has no transfer target.")),
+                           FALSE, FALSE, 2);
     gtk_box_pack_start(GTK_BOX(area), combo, FALSE, FALSE, 2);
     GtkWidget *del = gtk_check_button_new_with_label(_("Delete source"));
     gtk_box_pack_start(GTK_BOX(area), del, FALSE, FALSE, 2);
     gtk_widget_show_all(area);
 
     int target = -1;
-    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT)
+    const bool accepted = gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT;
+    if (accepted)
         target = gtk_combo_box_get_active(GTK_COMBO_BOX(combo));
     int f_delete = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(del)) ? 1 : 0;
     /* Gone before the requests: a silent server does not hold it up. */
     gtk_widget_destroy(dialog);
-    if (target >= 0 && target < targets_cnt) {
-        int items_cnt = 0;
-        veltrox_lib_item_t *items = library_get_selected_items(lib, &items_cnt);
+    if (accepted && target >= 0 && target < targets_cnt) {
         srv_result_batch_t told;
         for (int i = 0; i < items_cnt; i++) {
             std::string what = std::string(_("the export of ")) + items[i].full;
             if (srv_result_skip_silent(&told, what.c_str()))
+                continue;
+            /* Only the clip the operator saw: renamed or replaced meanwhile,
+             * the path would name nothing, or another clip. */
+            if (!library_seen_note(&told, library_seen_item(lib, &items[i]), what.c_str()))
                 continue;
             veltrox_filetransfer_request_t req = {};
             strlcpy(req.object_local, items[i].full, sizeof(req.object_local));
@@ -174,11 +208,11 @@ gboolean library_transfer_export(GtkWidget *button, library_t *lib)
             srv_result_note(&told, veltrox_filetransfer_request_add(lib->url, &req), what.c_str());
             library_transfer_list_reload(lib);
         }
-        free(items);
         srv_result_batch_tell(library_window(lib), _("Export object"), &told,
                               _("Look in the transfer list (\"Show transfer list window\") "
                                 "before sending it again."));
     }
+    free(items);
     free(targets);
     return TRUE;
 }

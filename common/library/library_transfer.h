@@ -7,6 +7,8 @@
 
 #include "common/library/library.h"
 
+#include <string>
+
 enum {
     TRANSFER_COLUMN_ID = 0,
     TRANSFER_COLUMN_STATE,
@@ -45,5 +47,10 @@ gboolean library_transfer_export(GtkWidget *button, library_t *lib);
  * caller frees; the count, or a negative result with *ptargets NULL. */
 [[nodiscard]] int library_transfer_targets(char *url,
                                           veltrox_filetransfer_target_t **ptargets);
+
+/* The words for a target list that could not be read, r the listing's
+ * result, right after it on its thread: shown empty, the list would read
+ * as a server without targets. */
+std::string library_transfer_targets_unread(int r);
 
 #endif

@@ -87,8 +87,11 @@ int library_ui_select_item_dialog_run(void *p, char *item_select, int *p_paths_c
 
     /* The rows kept from the last run catch up with what the library did
      * since (another client, a restart); a failed poll leaves them and
-     * writes its own line. */
-    (void)library_stat_notify(&ctx->lib, 1);
+     * writes its own line. A first answer after failed ones has no index
+     * to count the changes from: the rows loaded meanwhile list again. */
+    const bool had_index = ctx->lib.f_amend_polled != 0;
+    if (library_stat_notify(&ctx->lib, 1) == 0 && !had_index)
+        library_reload_open_dirs(&ctx->lib);
     /* Before the dialog shows: the walk may run the main loop while it
      * loads folders, and an answer then would find no run to end. */
     if (item_select)

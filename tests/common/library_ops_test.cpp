@@ -1,6 +1,7 @@
 #include "common/library/library_ops.h"
 #include "common/library/library_icons.h"
 #include "common/library/library_stat.h"
+#include "common/library/library_ui_select_item_dialog.h"
 
 #include "common/timecode.h"
 #include "tests/support/call_timeout.h"
@@ -412,9 +413,20 @@ TEST_F(LibraryOps, SubclipsAreDeletedHighestFirstAndEachClipReloadedOnce)
               (std::vector<std::string>{"string:\"/clips/radio.wav\" i4:0",
                                         "string:\"/clips/news.mxf\" i4:3",
                                         "string:\"/clips/news.mxf\" i4:1"}));
-    /* One reload per clip; the loads run side by side, in either order. */
-    EXPECT_TRUE(sim().wait_calls("VeltroxLib.LibListSubclips", 2, 5000));
-    std::vector<std::string> reloads = sent("VeltroxLib.LibListSubclips");
+    /* One look-up of each clip's subclips before its deletions (by what the
+     * rows showed), then one reload per clip; the loads run side by side,
+     * in either order. */
+    EXPECT_TRUE(sim().wait_calls("VeltroxLib.LibListSubclips", 4, 5000));
+    std::vector<std::string> lookups, reloads, deleted;
+    for (const sim::call &c : sim().calls()) {
+        const std::string clip = c.params.empty() ? "" : c.params.at(0).repr();
+        if (c.method == "VeltroxLib.LibDeleteSubclip")
+            deleted.push_back(clip);
+        if (c.method == "VeltroxLib.LibListSubclips")
+            (std::count(deleted.begin(), deleted.end(), clip) ? reloads : lookups).push_back(clip);
+    }
+    EXPECT_EQ(lookups, (std::vector<std::string>{"string:\"/clips/radio.wav\"",
+                                                 "string:\"/clips/news.mxf\""}));
     std::sort(reloads.begin(), reloads.end());
     EXPECT_EQ(reloads, (std::vector<std::string>{"string:\"/clips/news.mxf\"",
                                                  "string:\"/clips/radio.wav\""}));
@@ -423,6 +435,94 @@ TEST_F(LibraryOps, SubclipsAreDeletedHighestFirstAndEachClipReloadedOnce)
                std::vector<std::string>{"/clips/news.mxf#a", "/clips/news.mxf#c"};
     }, 5000));
     EXPECT_EQ(count_of(err.take(), "deleting: /clips/news.mxf[3], r=0\n"), 1);
+}
+
+/* Another client changes news.mxf's subclips (a b c d) while the delete
+ * question is open: the subclip the operator selected is found again by its
+ * title and marks and is the one deleted, or, gone or changed, none is and
+ * the press says why. Never the one now at the position read before. */
+TEST_F(LibraryOps, ASubclipChangedWhileTheQuestionIsOpenIsFoundAgainOrToldNotDeleted)
+{
+    const std::string not_sent = "The deletion of the subclip \"b\" of /clips/news.mxf was not "
+                                 "sent: it is no longer in the library as it was shown";
+    const struct {
+        const char *what;
+        std::function<void(std::vector<sim::lib_subclip> &)> meanwhile;
+        std::vector<std::string> deletes; /* LibDeleteSubclip sent */
+        std::vector<std::string> left;    /* the clip's subclips after */
+        bool told;
+    } cases[] = {
+        {"one before it deleted",
+         [](std::vector<sim::lib_subclip> &s) { s.erase(s.begin()); },
+         {"string:\"/clips/news.mxf\" i4:0"}, {"c", "d"}, false},
+        {"one added before it",
+         [](std::vector<sim::lib_subclip> &s) { s.insert(s.begin(), {5, 5, "new"}); },
+         {"string:\"/clips/news.mxf\" i4:2"}, {"new", "a", "c", "d"}, false},
+        {"itself deleted", [](std::vector<sim::lib_subclip> &s) { s.erase(s.begin() + 1); },
+         {}, {"a", "c", "d"}, true},
+        {"its marks changed",
+         [](std::vector<sim::lib_subclip> &s) { s[1].duration = 30; },
+         {}, {"a", "b", "c", "d"}, true},
+    };
+    open();
+    select({"/clips/news.mxf#a"}); /* the clip's subclip rows loaded */
+    const std::vector<std::string> four = {"/clips/news.mxf#a", "/clips/news.mxf#b",
+                                           "/clips/news.mxf#c", "/clips/news.mxf#d"};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            auto w = sim().lock();
+            w->library.find_item("/clips/news.mxf")->subclips = {
+                {0, 25, "a"}, {25, 25, "b"}, {50, 25, "c"}, {75, 25, "d"}};
+        }
+        library_subclip_recollapse(&lib_, (char *)"/clips/news.mxf");
+        ASSERT_TRUE(gui_pump_until([&] { return children("/clips/news.mxf") == four; }, 5000));
+        select({"/clips/news.mxf#b"});
+        sim().clear_calls();
+        std::shared_ptr<gui_responder> told;
+        click_answering(LIBRARY_UI_BUTTON_DELETE_ITEMS, [&](GtkDialog *) {
+            auto w = sim().lock();
+            c.meanwhile(w->library.find_item("/clips/news.mxf")->subclips);
+            w->library.push_amend('*', "/clips/news.mxf");
+            if (c.told)
+                told = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK);
+        }, GTK_RESPONSE_OK);
+        EXPECT_EQ(sent("VeltroxLib.LibDeleteSubclip"), c.deletes);
+        std::vector<std::string> left;
+        for (const sim::lib_subclip &sub : sim().lock()->library.find_item("/clips/news.mxf")->subclips)
+            left.push_back(sub.title);
+        EXPECT_EQ(left, c.left);
+        if (c.told) {
+            ASSERT_TRUE(told && gui_responder_wait(told)) << "nothing was told";
+            EXPECT_EQ(told->title, "Library");
+            EXPECT_EQ(told->text.rfind(not_sent, 0), 0u) << told->text;
+        }
+    }
+}
+
+/* A clip renamed, or replaced by another of its name, while the delete
+ * question is open is not deleted: the press says why. */
+TEST_F(LibraryOps, AClipReplacedWhileTheQuestionIsOpenIsNotDeleted)
+{
+    open();
+    select({"/clips/news.mxf"});
+    std::shared_ptr<gui_responder> told;
+    click_answering(LIBRARY_UI_BUTTON_DELETE_ITEMS, [&](GtkDialog *) {
+        {
+            auto w = sim().lock();
+            w->library.folders["/clips"].items.erase("news.mxf");
+            w->library.add_item("/clips/news.mxf", 3); /* another recording, its name */
+        }
+        told = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK);
+    }, GTK_RESPONSE_OK);
+    ASSERT_TRUE(told && gui_responder_wait(told));
+    EXPECT_EQ(told->text.rfind("The deletion of /clips/news.mxf was not sent: another object now "
+                               "stands under its name.",
+                               0),
+              0u)
+        << told->text;
+    EXPECT_TRUE(calls("VeltroxLib.LibDeleteItem").empty());
+    EXPECT_NE(sim().lock()->library.find_item("/clips/news.mxf"), nullptr);
 }
 
 TEST_F(LibraryOps, DeletedFolderRowGoesAtOnceARefusedOneStays)
@@ -768,28 +868,87 @@ TEST_F(LibraryOps, ARenamedOrMovedFolderOpensWithItsContents)
 }
 
 /* The move's folder dialog, kept between moves, shows on its next run what
- * the library holds then, not what it held at the last one. */
+ * the library holds then, not what it held at the last one: after another
+ * client's rename, after a library restart that renamed with no change
+ * entry to tell, and after a library that did not answer the state when
+ * the dialog was made and the first run (an operator taking their time
+ * while it came back). */
 TEST_F(LibraryOps, TheMovesFolderDialogShowsTheLibraryAsItIsNow)
 {
-    open();
-    auto dialog_tree = [](GtkDialog *d) {
-        return GTK_TREE_VIEW(gui_find_widget(GTK_WIDGET(d), GTK_TYPE_TREE_VIEW));
+    const struct {
+        const char *what;
+        bool state_refused_at_first; /* LibState faulted through the first run */
+        std::function<void(sim::world &)> between;
+    } cases[] = {
+        {"another client renames", false, [](sim::world &w) {
+             sim::lib_folder moved = w.library.folders["/empty"];
+             w.library.folders.erase("/empty");
+             w.library.folders["/vacant"] = moved;
+             w.library.push_amend('^', "/empty");
+             w.library.push_amend('&', "/vacant");
+         }},
+        {"a restart holding it under another name", false, [](sim::world &w) {
+             sim::lib_folder moved = w.library.folders["/empty"];
+             w.library.folders.erase("/empty");
+             w.library.folders["/vacant"] = moved;
+             w.library.amend.clear();
+             w.library.amend_idx = 0;
+         }},
+        {"the state answered only after the first run", true, [](sim::world &w) {
+             sim::lib_folder moved = w.library.folders["/empty"];
+             w.library.folders.erase("/empty");
+             w.library.folders["/vacant"] = moved;
+             w.library.push_amend('^', "/empty");
+             w.library.push_amend('&', "/vacant");
+         }},
     };
-    select({"/clips/news.mxf"});
-    click_answering(LIBRARY_UI_BUTTON_MOVE_ITEMS, [&](GtkDialog *d) {
-        EXPECT_TRUE(library_rows_select(dialog_tree(d), {"/empty"}));
-    }, GTK_RESPONSE_CANCEL);
-    char from[] = "/empty", to[] = "/vacant";
-    ASSERT_EQ(veltrox_lib_rename_item(url(), from, to), 0); /* another client */
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        open();
+        auto dialog_tree = [](GtkDialog *d) {
+            return GTK_TREE_VIEW(gui_find_widget(GTK_WIDGET(d), GTK_TYPE_TREE_VIEW));
+        };
+        if (c.state_refused_at_first)
+            sim().fault("VeltroxLib.LibState", 5, "starting");
+        select({"/clips/news.mxf"});
+        click_answering(LIBRARY_UI_BUTTON_MOVE_ITEMS, [&](GtkDialog *d) {
+            EXPECT_TRUE(library_rows_select(dialog_tree(d), {"/empty"}));
+        }, GTK_RESPONSE_CANCEL);
+        sim().clear_overrides("VeltroxLib.LibState");
+        c.between(*sim().lock());
 
-    bool old_shown = true;
-    click_answering(LIBRARY_UI_BUTTON_MOVE_ITEMS, [&](GtkDialog *d) {
-        GtkTreeIter row;
-        old_shown = library_rows_find_loaded(dialog_tree(d), "/empty", &row);
-        EXPECT_TRUE(library_rows_select(dialog_tree(d), {"/vacant"}));
-    }, GTK_RESPONSE_ACCEPT);
-    EXPECT_FALSE(old_shown);
-    EXPECT_TRUE(sim().lock()->library.find_item("/vacant/news.mxf"));
+        bool old_shown = true;
+        click_answering(LIBRARY_UI_BUTTON_MOVE_ITEMS, [&](GtkDialog *d) {
+            GtkTreeIter row;
+            EXPECT_TRUE(gui_pump_until([&] {
+                return !library_rows_find_loaded(dialog_tree(d), "/empty", &row);
+            }, 5000));
+            old_shown = library_rows_find_loaded(dialog_tree(d), "/empty", &row);
+            EXPECT_TRUE(library_rows_select(dialog_tree(d), {"/vacant"}));
+        }, GTK_RESPONSE_ACCEPT);
+        EXPECT_FALSE(old_shown);
+        EXPECT_TRUE(sim().lock()->library.find_item("/vacant/news.mxf"));
+
+        /* The next case starts anew. */
+        if (lib_.select_item_dialog.ctx)
+            library_ui_select_item_dialog_destroy(&lib_.select_item_dialog.ctx);
+        library_release(&lib_);
+        library_icons_release(&lib_);
+        gtk_widget_destroy(window_);
+        gui_drain();
+        window_ = nullptr;
+        inited_ = false;
+        lib_ = {};
+        auto w = sim().lock();
+        sim::lib_folder back = w->library.folders["/vacant"];
+        w->library.folders.erase("/vacant");
+        back.items.clear();
+        w->library.folders["/empty"] = back;
+        w->library.add_item("/clips/news.mxf", 12.5).subclips = {
+            {0, 25, "a"}, {25, 25, "b"}, {50, 25, "c"}, {75, 25, "d"}};
+        w->library.amend_idx = 100;
+        w->library.amend.clear();
+    }
 }
 
 /* A press the server refuses in whole or in part tells it in one box,
@@ -844,8 +1003,8 @@ TEST_F(LibraryOps, EachRefusalIsToldInOneBoxPerPress)
              sim().lock()->library.folders["/clips"].items.erase("radio.wav");
              click_answering(LIBRARY_UI_BUTTON_DELETE_ITEMS, then_told(nullptr), GTK_RESPONSE_OK);
          },
-         "The deletion of /clips/radio.wav was refused by the server (-2: No such file or "
-         "directory)."},
+         "The deletion of /clips/radio.wav was not sent: it is no longer in the library as it was "
+         "shown (renamed, moved, changed or deleted meanwhile)."},
         {"find", [&] {
              refuse("VeltroxLib.LibSearchItem");
              gtk_entry_set_text(GTK_ENTRY(lib_.ui[LIBRARY_UI_SEARCH]), "news");

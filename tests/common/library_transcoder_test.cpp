@@ -2,6 +2,7 @@
 // the library pane, against the simulator.
 
 #include "common/library/library_transcoder.h"
+#include "common/library/library_stat.h"
 #include "common/library/library_transcoder_items.h"
 #include "client/veltrox_mark.h"
 #include "tests/common/library_pane_fixture.h"
@@ -537,6 +538,34 @@ TEST_F(LibraryTranscoder, LoudnessNormalisationOfTheSelectedItems)
         << error->text;
     ASSERT_TRUE(again && gui_responder_wait(again));
     EXPECT_EQ(queued().size(), 1u);
+}
+
+/* Normalisation acts on the clips selected when its dialog opened: one
+ * deleted by another client meanwhile (the pane following it) is not sent,
+ * and the box says why; the other is queued. */
+TEST_F(LibraryTranscoder, NormalisationActsOnTheClipsSelectedWhenItOpened)
+{
+    open_pane();
+    ASSERT_EQ(library_stat_notify(&lib_, 1), 0); /* the index taken */
+    select({"/clips/news.mxf", "/clips/radio.wav"});
+    std::shared_ptr<gui_responder> box;
+    click_answering(LIBRARY_UI_BUTTON_AUDIONORM_ITEM, [&](GtkDialog *) {
+        {
+            auto w = sim().lock();
+            w->library.folders["/clips"].items.erase("radio.wav");
+            w->library.push_amend('-', "/clips/radio.wav");
+        }
+        EXPECT_EQ(library_stat_notify(&lib_, 1), 0); /* the pane follows */
+        box = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK);
+    }, GTK_RESPONSE_ACCEPT);
+    ASSERT_TRUE(box && gui_responder_wait(box)) << "nothing was told";
+    EXPECT_NE(box->text.find("The audio normalization of /clips/radio.wav was not sent: it is no "
+                             "longer in the library as it was shown"),
+              std::string::npos)
+        << box->text;
+    auto q = queued();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].src_object, "/clips/news.mxf");
 }
 
 /* Transcode requests the server refuses are told with its answer, each

@@ -1,6 +1,7 @@
 // The transfer task list window and the export of library items, against
 // the simulator.
 
+#include "common/library/library_stat.h"
 #include "common/library/library_transfer.h"
 #include "tests/common/library_pane_fixture.h"
 #include "tests/support/call_timeout.h"
@@ -266,6 +267,64 @@ TEST_F(LibraryTransfer, RefusedOrUnansweredTaskOperationsAreTold)
         EXPECT_EQ(calls(c.method).size(), c.sent);
     }
     sim().resume();
+}
+
+/* The clips selected when the dialog opened are exported; one renamed by
+ * another client meanwhile (the pane following it) is not sent under its
+ * old path, and the box says why. */
+TEST_F(LibraryTransfer, ExportActsOnTheClipsSelectedWhenItOpened)
+{
+    targets();
+    open_pane();
+    ASSERT_EQ(library_stat_notify(&lib_, 1), 0); /* the index taken */
+    select({"/clips/news.mxf", "/clips/radio.wav"});
+    std::shared_ptr<gui_responder> box;
+    click_answering(LIBRARY_UI_BUTTON_TRANSFER_EXPORT, [&](GtkDialog *) {
+        {
+            auto w = sim().lock();
+            sim::lib_item moved = *w->library.find_item("/clips/news.mxf");
+            w->library.folders["/clips"].items.erase("news.mxf");
+            w->library.folders["/clips"].items["late.mxf"] = moved;
+            w->library.push_amend('^', "/clips/news.mxf");
+            w->library.push_amend('+', "/clips/late.mxf");
+        }
+        EXPECT_EQ(library_stat_notify(&lib_, 1), 0); /* the pane follows */
+        box = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK);
+    }, GTK_RESPONSE_ACCEPT);
+    ASSERT_TRUE(box && gui_responder_wait(box)) << "nothing was told";
+    EXPECT_EQ(box->title, "Export object");
+    EXPECT_EQ(box->text.rfind("The export of /clips/news.mxf was not sent: it is no longer in the "
+                              "library as it was shown (renamed, moved, changed or deleted "
+                              "meanwhile).",
+                              0),
+              0u)
+        << box->text;
+    std::vector<sim::call> adds = calls("VeltroxFileTransfer.RequestAdd");
+    ASSERT_EQ(adds.size(), 1u);
+    EXPECT_EQ(adds[0].params.at(3).s, "/clips/radio.wav");
+}
+
+/* A target list the server leaves unanswered is told, not shown as an
+ * empty list: the press waits one call time-out at most and sends
+ * nothing. */
+TEST_F(LibraryTransfer, AnUnansweredTargetListIsToldNotShownEmpty)
+{
+    targets();
+    open_pane();
+    select({"/clips/news.mxf"});
+    sim().hold("VeltroxFileTransfer.TargetsList");
+    call_timeout_scope quick(TEST_HANG_CALL_TIMEOUT_MS);
+    const gint64 t0 = g_get_monotonic_time();
+    auto box = click_answering(LIBRARY_UI_BUTTON_TRANSFER_EXPORT, nullptr, GTK_RESPONSE_OK);
+    const gint64 waited_ms = (g_get_monotonic_time() - t0) / 1000;
+    EXPECT_EQ(box->title, "Export object");
+    EXPECT_NE(box->text.find("The server did not answer the listing of the transfer targets"),
+              std::string::npos)
+        << box->text;
+    EXPECT_NE(box->text.find("Nothing was exported."), std::string::npos) << box->text;
+    EXPECT_LT(waited_ms, TEST_HANG_CALL_TIMEOUT_MS + test_ms(3000)) << "one call time-out";
+    EXPECT_TRUE(calls("VeltroxFileTransfer.RequestAdd").empty());
+    sim().release("VeltroxFileTransfer.TargetsList");
 }
 
 TEST_F(LibraryTransfer, NoTargetNoRequest)

@@ -13,6 +13,7 @@
 #include "tests/support/item_dialog_fixture.h"
 #include "tests/support/screen_probe.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_time.h"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,74 @@ TEST_F(IngestListUi, RowsAreColouredByTheProbe)
         pixbuf_ptr shot = screen_window_snapshot(app_->window);
         return shot && screen_rgb(shot.get(), wx, wy) == 0xFF0000;
     }));
+}
+
+/* A row whose library lookup is refused says so and keeps the plain
+ * colours ("not recorded yet" would be a guess); it is checked again, and
+ * once lookups answer and another client has recorded the clip, it shows
+ * the clip. */
+TEST_F(IngestListUi, ARowWhoseLookupFailedSaysSoAndIsCheckedAgain)
+{
+    sim().reply_with("VeltroxIO.LibBasenameItem",
+                     sim::st({{"result", sim::i4(-5)}, {"value", sim::str("")},
+                              {"object", sim::str("")}, {"cache_shm_id", sim::i8(-1)}}));
+    add("HELD", "T1", 0, 25);
+    add("NEW99", "T2", 0, 25);
+    for (int row = 0; row < 2; row++) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(ctx_->reclist.items[row].flags, RECLIST_FLAG_UNKNOWN);
+        EXPECT_EQ(cell(row, INGEST_COLUMN_REM), "LOOKUP FAILED");
+        EXPECT_FALSE(flag(row, INGEST_COLUMN_BG_COLOR)) << "no colour of a guess";
+    }
+
+    /* Lookups answer again, and another client records HELD. */
+    {
+        auto w = sim().lock();
+        w->library.add_item("/HELD", 1);
+        w->library.push_amend('+', "/HELD");
+    }
+    sim().clear_overrides("VeltroxIO.LibBasenameItem");
+    EXPECT_TRUE(gui_pump_until([&] { return cell(0, INGEST_COLUMN_BG_COLOR_V) == "green" &&
+                                            flag(0, INGEST_COLUMN_BG_COLOR); },
+                               test_ms(5000)));
+    EXPECT_EQ(cell(0, INGEST_COLUMN_REM), "");
+    /* The other is checked again too: not recorded yet, now known. */
+    EXPECT_TRUE(gui_pump_until([&] { return cell(1, INGEST_COLUMN_REM).empty(); }, test_ms(5000)));
+    EXPECT_EQ(ctx_->reclist.items[1].flags, 0);
+    EXPECT_FALSE(flag(1, INGEST_COLUMN_BG_COLOR));
+}
+
+/* The library restarts holding KEPT and ADDED but no longer LOST: the rows'
+ * colours follow it, with no change entry to tell. */
+TEST_F(IngestListUi, TheRowsColoursFollowALibraryRestart)
+{
+    {
+        auto w = sim().lock();
+        w->library.add_item("/KEPT", 1);
+        w->library.add_item("/LOST", 1);
+    }
+    add("KEPT", "T1", 0, 25);
+    add("LOST", "T2", 0, 25);
+    add("ADDED", "T3", 0, 25);
+    ASSERT_EQ(cell(0, INGEST_COLUMN_BG_COLOR_V), "green");
+    ASSERT_EQ(cell(1, INGEST_COLUMN_BG_COLOR_V), "green");
+    ASSERT_FALSE(flag(2, INGEST_COLUMN_BG_COLOR));
+    /* The program has taken the library's index. */
+    ASSERT_TRUE(gui_pump_until([&] { return app_->lib.f_amend_polled != 0; }, test_ms(5000)));
+    {
+        auto w = sim().lock();
+        w->library.folders["/"].items.erase("LOST");
+        w->library.add_item("/ADDED", 1);
+        w->library.amend.clear();
+        w->library.amend_idx = 0; /* a restarted library counts anew */
+    }
+    EXPECT_TRUE(gui_pump_until([&] {
+        return !flag(1, INGEST_COLUMN_BG_COLOR) && flag(2, INGEST_COLUMN_BG_COLOR) &&
+               cell(2, INGEST_COLUMN_BG_COLOR_V) == "green";
+    }, test_ms(5000))) << "LOST " << ctx_->reclist.items[1].flags << ", ADDED "
+                       << ctx_->reclist.items[2].flags;
+    EXPECT_EQ(cell(0, INGEST_COLUMN_BG_COLOR_V), "green");
+    EXPECT_TRUE(flag(0, INGEST_COLUMN_BG_COLOR));
 }
 
 TEST_F(IngestListUi, ItemDialogOutAndDurClearEachOtherAndTheItemIsStored)

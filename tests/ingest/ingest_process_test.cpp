@@ -4,6 +4,8 @@
 
 #include "client/strl.h"
 #include "common/timecode.h"
+#include "ingest/ingest_cleanup.h"
+#include "ingest/ingest_list.h"
 #include "ingest/ingest_stop.h"
 #include "ingest/reclist.h"
 #include "ingest/ui_grid.h"
@@ -146,10 +148,13 @@ protected:
     }
 
     /* A queued item of the tape "T1" recording id from IN for dur frames;
-     * its library object exists (the cleanup deletes it first). */
-    void queue(const char *id, int dur, int tc = -1, const char *tape = "T1")
+     * its library object exists (the cleanup deletes it first, its row
+     * having shown it), unless in_library is false. */
+    void queue(const char *id, int dur, int tc = -1, const char *tape = "T1",
+               bool in_library = true)
     {
-        sim().lock()->library.add_item(std::string("/") + id, 1);
+        if (in_library)
+            sim().lock()->library.add_item(std::string("/") + id, 1);
         reclist_item_t item;
         reclist_item_blank(&item);
         strlcpy(item.id, id, sizeof(item.id));
@@ -158,6 +163,7 @@ protected:
         item.dur = dur;
         item.tc = tc;
         item.sel = 1;
+        ingest_item_probe(ctx, &item); /* as a row added or loaded shows it */
         {
             platform_lock_guard guard(&ctx->lock);
             ASSERT_EQ(0, reclist_store(&ctx->reclist, &item));
@@ -1640,3 +1646,115 @@ INSTANTIATE_TEST_SUITE_P(
                       list_case{"TimedListAtItsLastFrame", false, true},
                       list_case{"SensingListAtItsLastFrame", true, true}),
     [](const ::testing::TestParamInfo<list_case> &i) { return std::string(i.param.name); });
+
+namespace {
+
+/* The cleanup deletes a clip only as its row showed it. */
+TEST(IngestCleanup, DeletesOnlyTheClipTheRowShowed)
+{
+    const int E = RECLIST_FLAG_EXIST, X = RECLIST_FLAG_EXACT, U = RECLIST_FLAG_UNKNOWN;
+    const struct {
+        const char *what;
+        int shown_flags;
+        const char *shown_origin;
+        int now_flags;
+        ingest_cleanup_t want;
+    } cases[] = {
+        {"shown green, held so", E | X, "/A", E | X, INGEST_CLEANUP_DELETE},
+        {"shown yellow, held so", E, "/A", E, INGEST_CLEANUP_DELETE},
+        {"shown plain, held now", 0, "/A", E | X, INGEST_CLEANUP_UNSHOWN},
+        {"lookup had failed, held now", U, "", E, INGEST_CLEANUP_UNSHOWN},
+        {"shown green, other length now", E | X, "/A", E, INGEST_CLEANUP_UNSHOWN},
+        {"shown as another object", E | X, "/B", E | X, INGEST_CLEANUP_UNSHOWN},
+        {"not held", E | X, "/A", 0, INGEST_CLEANUP_RECORD},
+        {"lookup failing now", E | X, "/A", U, INGEST_CLEANUP_UNKNOWN},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        reclist_item_t shown, now;
+        reclist_item_blank(&shown);
+        strlcpy(shown.id, "A", sizeof(shown.id));
+        now = shown;
+        shown.flags = c.shown_flags;
+        strlcpy(shown.origin, c.shown_origin, sizeof(shown.origin));
+        now.flags = c.now_flags;
+        strlcpy(now.origin, "/A", sizeof(now.origin));
+        EXPECT_EQ(c.want, ingest_cleanup_decide(&shown, &now));
+    }
+}
+
+/* Start Ingest never deletes a clip the operator was not shown: a clip the
+ * library came to hold while its row read "not recorded yet" (no change
+ * entry reached the list), or an item whose lookup fails at the cleanup, is
+ * left whole and the item not recorded, told; a retry once lookups answer
+ * again goes on as usual. */
+struct cleanup_case {
+    const char *name;
+    bool in_library_when_queued; /* else it comes meanwhile, unannounced */
+    bool lookup_fails;
+    const char *asked;
+    gint answer;
+    size_t deletes, cues;
+    bool failed;
+};
+
+void PrintTo(const cleanup_case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class IngestProcessCleanup : public IngestProcessTest,
+                             public ::testing::WithParamInterface<cleanup_case> {
+};
+
+TEST_P(IngestProcessCleanup, OnlyAClipTheRowShowedIsDeleted)
+{
+    const cleanup_case how = GetParam();
+    start_deck();
+    queue("HELD", 25, -1, "T1", how.in_library_when_queued);
+    if (!how.in_library_when_queued) {
+        EXPECT_EQ(0, ctx->reclist.items[0].flags & RECLIST_FLAG_EXIST) << "shown not recorded";
+        sim().lock()->library.add_item("/HELD", 1); /* no change entry */
+    }
+    if (how.lookup_fails)
+        sim().reply_with("VeltroxIO.LibBasenameItem",
+                         sim::st({{"result", sim::i4(-5)}, {"value", sim::str("")},
+                                  {"object", sim::str("")}, {"cache_shm_id", sim::i8(-1)}}));
+    tape_shown("T1");
+    expect(how.asked, how.answer, [&] { sim().clear_overrides("VeltroxIO.LibBasenameItem"); });
+    ASSERT_EQ(0, ingest_run(ctx));
+    ASSERT_TRUE(idle(60000));
+
+    EXPECT_EQ(how.deletes, calls("VeltroxLib.LibDeleteItem").size());
+    EXPECT_EQ(how.cues, calls("VeltroxIO.CueRecordWithData").size());
+    if (how.failed) {
+        EXPECT_EQ("FAILED", rem(0));
+        expect_failed_in_list(ctx, 0, "HELD");
+        EXPECT_NE(nullptr, sim().lock()->library.find_item("/HELD")) << "the clip is left";
+    } else {
+        EXPECT_EQ("", rem(0));
+    }
+    if (!how.lookup_fails) {
+        platform_lock_guard guard(&ctx->lock);
+        EXPECT_NE(0, ctx->reclist.items[0].flags & RECLIST_FLAG_EXIST) << "the row shows it now";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, IngestProcessCleanup,
+    ::testing::Values(
+        cleanup_case{"ClipTheRowDidNotShow", false, false,
+                     "Item [HELD] not recorded: the library holds /HELD, which its row did not "
+                     "show as it is now; the clip is left as it is and the row shows it now. "
+                     "Continue?",
+                     GTK_RESPONSE_OK, 0, 0, true},
+        cleanup_case{"LookupFailingCancelled", true, true,
+                     "Item [HELD] not recorded yet: the library could not be asked whether it "
+                     "holds the item's clip; nothing was deleted. Retry?",
+                     GTK_RESPONSE_CANCEL, 0, 0, true},
+        cleanup_case{"LookupFailingRetriedOnceItAnswers", true, true,
+                     "Item [HELD] not recorded yet: the library could not be asked", GTK_RESPONSE_OK,
+                     1, 1, false}),
+    [](const ::testing::TestParamInfo<cleanup_case> &i) { return std::string(i.param.name); });
+
+} // namespace

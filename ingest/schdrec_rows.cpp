@@ -73,8 +73,9 @@ void schdrec_rows_follow(const reclist_item_t *shown, int shown_n, const reclist
 
     for (int j = 0; j < n; j++) {
         const int i = out->from[j];
-        if (i >= 0 && out->stays[i] && schdrec_row_same_text(&shown[i], &listed[j]))
-            out->same[j] = shown[i].idx == listed[j].idx ? SCHDREC_ROW_SAME : SCHDREC_ROW_INDEX;
-        out->changed += out->same[j] != SCHDREC_ROW_SAME;
+        out->same[j] = i >= 0 && out->stays[i] && schdrec_row_same_text(&shown[i], &listed[j]);
+        out->changed += !out->same[j];
     }
+    for (int i = 0; i < shown_n; i++)
+        out->changed += !out->stays[i];
 }

@@ -15,14 +15,8 @@
  * next start (the service's own doing) may differ, and so may the row. */
 bool schdrec_row_same_item(const reclist_item_t *a, const reclist_item_t *b);
 /* The same item shown with the same texts (its mark and next start too),
- * at whatever row. */
+ * at whatever row: the row holds the item's id, not its place. */
 bool schdrec_row_same_text(const reclist_item_t *a, const reclist_item_t *b);
-
-enum {
-    SCHDREC_ROW_WRITE = 0, /* another item, or other texts: the row is written */
-    SCHDREC_ROW_SAME = 1,  /* shown as it is, at this row */
-    SCHDREC_ROW_INDEX = 2, /* shown as it is but for its index: a row moved up or down */
-};
 
 typedef struct schdrec_rows_desc {
     /* For each listed row, the shown row of its item; -1 an item not shown. */
@@ -30,9 +24,13 @@ typedef struct schdrec_rows_desc {
     /* For each shown row: 1 its item stays, in the order shown; 0 it goes
      * (an item no longer listed, or one listed elsewhere in another order). */
     std::vector<char> stays;
-    /* For each listed row that stays, what its row needs (SCHDREC_ROW_*). */
+    /* For each listed row: 1 its item stays and its row shows it as it is
+     * (a row moved up or down by rows added or removed above it included);
+     * 0 the row is written. */
     std::vector<char> same;
-    int changed = 0; /* listed rows not SCHDREC_ROW_SAME */
+    /* Listed rows written and shown rows that go: 0 the listing changes
+     * nothing on screen. */
+    int changed = 0;
 } schdrec_rows_t;
 
 /* Matches `listed` (n rows) to `shown` (shown_n rows). The rows that stay

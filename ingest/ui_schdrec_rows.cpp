@@ -72,7 +72,7 @@ void ui_schdrec_plan_rows(app_base_t *ctx, const reclist_item_t *listed, int n)
     schdrec_rows_t rows;
     schdrec_rows_follow(ctx->reclist.items, shown, listed, n, &rows);
     const bool holds = store_holds_list(ctx);
-    if (n == shown && !rows.changed && (holds || !ctx->model[0]))
+    if (!rows.changed && (holds || !ctx->model[0]))
         return;
     const std::vector<char> selected = selected_rows(ctx, shown);
     int added = 0;
@@ -106,9 +106,7 @@ void ui_schdrec_plan_rows(app_base_t *ctx, const reclist_item_t *listed, int n)
     for (int j = 0; j < n; j++) {
         const int from = rows.from[j];
         if (from >= 0 && rows.stays[from] && have) {
-            if (rows.same[j] == SCHDREC_ROW_INDEX)
-                gtk_list_store_set(store, &iter, SCHDREC_PLAN_COLUMN_IDX, j, -1);
-            else if (rows.same[j] != SCHDREC_ROW_SAME)
+            if (!rows.same[j])
                 ui_schdrec_item_set(ctx, store, &iter, j, 0);
             have = gtk_tree_model_iter_next(model, &iter);
             continue;

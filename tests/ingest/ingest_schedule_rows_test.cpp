@@ -52,24 +52,24 @@ TEST(ScheduleRows, AListingFollowsTheShownItemsByIdentity)
         std::vector<reclist_item_t> listed;
         std::vector<int> from;
         std::vector<int> stays;
-        std::vector<int> same; /* SCHDREC_ROW_*: 0 written, 1 as it is, 2 its index */
+        std::vector<int> same; /* 1: the row shows it as it is */
         int changed;
     } cases[] = {
         {"the same plan", shown, {0, 1, 2, 3}, {1, 1, 1, 1}, {1, 1, 1, 1}, 0},
         {"one more item first", rows({{9, "new"}, {1, "a"}, {2, "b"}, {3, "c"}, {4, "d"}}),
-         {-1, 0, 1, 2, 3}, {1, 1, 1, 1}, {0, 2, 2, 2, 2}, 5},
+         {-1, 0, 1, 2, 3}, {1, 1, 1, 1}, {0, 1, 1, 1, 1}, 1},
         {"one item less", rows({{1, "a"}, {3, "c"}, {4, "d"}}), {0, 2, 3}, {1, 0, 1, 1},
-         {1, 2, 2}, 2},
+         {1, 1, 1}, 1},
         {"the last item gone", rows({{1, "a"}, {2, "b"}, {3, "c"}}), {0, 1, 2}, {1, 1, 1, 0},
-         {1, 1, 1}, 0},
+         {1, 1, 1}, 1},
         {"a mark changed", disabled, {0, 1, 2, 3}, {1, 1, 1, 1}, {1, 1, 0, 1}, 1},
         {"a next start changed", next_start, {0, 1, 2, 3}, {1, 1, 1, 1}, {1, 0, 1, 1}, 1},
-        {"another item under an id", retitled, {0, 1, -1, 3}, {1, 1, 0, 1}, {1, 1, 0, 1}, 1},
+        {"another item under an id", retitled, {0, 1, -1, 3}, {1, 1, 0, 1}, {1, 1, 0, 1}, 2},
         {"the first item moved last", rows({{2, "b"}, {3, "c"}, {4, "d"}, {1, "a"}}),
-         {1, 2, 3, 0}, {0, 1, 1, 1}, {2, 2, 2, 0}, 4},
+         {1, 2, 3, 0}, {0, 1, 1, 1}, {1, 1, 1, 0}, 2},
         {"an id listed twice", rows({{1, "a"}, {1, "a"}, {2, "b"}, {3, "c"}, {4, "d"}}),
-         {0, -1, 1, 2, 3}, {1, 1, 1, 1}, {1, 0, 2, 2, 2}, 4},
-        {"nothing listed", {}, {}, {0, 0, 0, 0}, {}, 0},
+         {0, -1, 1, 2, 3}, {1, 1, 1, 1}, {1, 0, 1, 1, 1}, 1},
+        {"nothing listed", {}, {}, {0, 0, 0, 0}, {}, 4},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -235,6 +235,8 @@ TEST_P(ScheduleRowsPressTest, APressActsOnTheRowSelectedBeforeThePlanWasListedAg
             [&](GtkDialog *d) {
                 GtkWidget *title = dlg_of(d)->title;
                 edited = gtk_entry_get_text(GTK_ENTRY(title));
+                /* The operator takes their time over the dialog too. */
+                EXPECT_TRUE(listed_again());
                 gtk_entry_set_text(GTK_ENTRY(title), "plan_2 late");
             },
             GTK_RESPONSE_ACCEPT);
@@ -311,7 +313,7 @@ struct changed_listing {
     std::vector<std::string> rows; /* the grid's titles after it */
     std::vector<std::string> selected;
     int inserted, deleted;
-    std::set<int> written; /* rows written whole, when the case says (else any) */
+    std::set<int> written; /* rows written (an added one included) */
 };
 
 const changed_listing changed_listings[] = {
@@ -321,16 +323,16 @@ const changed_listing changed_listings[] = {
          p[0].id = 90;
          p[0].title = "new";
      },
-     {"new", "a", "b", "c"}, {"b"}, 1, 0, {0, 1, 2, 3}},
+     {"new", "a", "b", "c"}, {"b"}, 1, 0, {0}},
     {"TheItemBeforeItDeleted", [](std::vector<sim::sched_item> &p) { p.erase(p.begin()); },
-     {"b", "c"}, {"b"}, 0, 1, {0, 1}},
+     {"b", "c"}, {"b"}, 0, 1, {}},
     {"ItsMarkChanged", [](std::vector<sim::sched_item> &p) { p[1].enabled = 1; },
      {"a", "b", "c"}, {"b"}, 0, 0, {1}},
     {"ItMovedLast",
      [](std::vector<sim::sched_item> &p) { std::rotate(p.begin() + 1, p.begin() + 2, p.end()); },
-     {"a", "c", "b"}, {"b"}, 1, 1, {1, 2}},
+     {"a", "c", "b"}, {"b"}, 1, 1, {1}},
     {"ItDeleted", [](std::vector<sim::sched_item> &p) { p.erase(p.begin() + 1); }, {"a", "c"},
-     {}, 0, 1, {1}},
+     {}, 0, 1, {}},
     {"AnotherItemUnderItsId", [](std::vector<sim::sched_item> &p) { p[1].title = "x"; },
      {"a", "x", "c"}, {}, 1, 1, {1}},
 };
@@ -367,7 +369,7 @@ TEST_P(ScheduleRowsChangeTest, AChangedListingKeepsTheSelectionOnItsItemOrClears
     EXPECT_EQ(selected_titles(), c.selected);
     EXPECT_EQ(plan.inserted, c.inserted);
     EXPECT_EQ(plan.deleted, c.deleted);
-    EXPECT_EQ(plan.changed, c.written) << "rows written or renumbered";
+    EXPECT_EQ(plan.changed, c.written) << "rows written";
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, ScheduleRowsChangeTest, ::testing::ValuesIn(changed_listings),

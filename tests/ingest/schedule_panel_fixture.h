@@ -132,10 +132,9 @@ protected:
         GtkTreeIter iter;
         for (gboolean ok = gtk_tree_model_get_iter_first(m, &iter); ok;
              ok = gtk_tree_model_iter_next(m, &iter)) {
-            int idx = -1;
-            gtk_tree_model_get(m, &iter, SCHDREC_PLAN_COLUMN_IDX, &idx, -1);
-            ids.push_back(idx >= 0 && idx < ctx_->reclist.count ? ctx_->reclist.items[idx].in
-                                                                 : -1);
+            int id = -1;
+            gtk_tree_model_get(m, &iter, SCHDREC_PLAN_COLUMN_IDX, &id, -1);
+            ids.push_back(id);
         }
         std::sort(ids.begin(), ids.end());
         return ids;

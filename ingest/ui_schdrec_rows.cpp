@@ -10,7 +10,7 @@
 namespace {
 
 /* Rows added one by one to the view up to this many; more are a rebuild. */
-#define REBUILD_ADDED 64
+constexpr int rebuild_added = 64;
 
 /* The store's rows are the list's, one for one: otherwise it is rebuilt. */
 bool store_holds_list(app_base_t *ctx)
@@ -74,11 +74,13 @@ void ui_schdrec_plan_rows(app_base_t *ctx, const reclist_item_t *listed, int n)
     const bool holds = store_holds_list(ctx);
     if (!rows.changed && (holds || !ctx->model[0]))
         return;
-    const std::vector<char> selected = selected_rows(ctx, shown);
-    int added = 0;
+    /* A store that does not hold the list has no rows of its items. */
+    const std::vector<char> selected =
+        holds ? selected_rows(ctx, shown) : std::vector<char>(shown, 0);
+    int new_rows = 0;
     for (int j = 0; j < n; j++)
-        added += rows.from[j] < 0 || !rows.stays[rows.from[j]];
-    if (!holds || added > REBUILD_ADDED) {
+        new_rows += rows.from[j] < 0 || !rows.stays[rows.from[j]];
+    if (!holds || new_rows > rebuild_added) {
         /* Another plan: a view detached takes its rows at once, where it
          * would lay out each row added to it; the selection follows. */
         store_list(ctx, listed, n);

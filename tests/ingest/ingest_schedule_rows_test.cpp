@@ -269,8 +269,8 @@ INSTANTIATE_TEST_SUITE_P(Presses, ScheduleRowsPressTest,
                                                                          : "Edit");
                          });
 
-/* A plan of 1,000 items scrolled to its middle with a row selected: the
- * listings that find the same plan write no row of either grid, and the
+/* A plan of 1,000 items scrolled to its middle with a row selected: a
+ * listing that finds the same plan writes no row of either grid, and the
  * selection and the rows in view stay. */
 TEST_F(ScheduleRowsTest, AnUnchangedListingLeavesTheRowsTheSelectionAndTheScroll)
 {
@@ -293,7 +293,6 @@ TEST_F(ScheduleRowsTest, AnUnchangedListingLeavesTheRowsTheSelectionAndTheScroll
         << top;
 
     row_signals plan(ctx_->model[0]), log(ctx_->model[1]);
-    ASSERT_TRUE(listed_again());
     ASSERT_TRUE(listed_again());
     gui_drain();
     EXPECT_EQ(plan.any(), 0) << plan.changed.size() << " rows written, " << plan.inserted

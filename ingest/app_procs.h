@@ -26,6 +26,9 @@ typedef struct app_procs_desc {
     /* Writes item idx of grid 0 (the list) or 1 (the log) into a row. */
     void (*item_ui_set)(struct app_base_desc *ctx, GtkListStore *store, GtkTreeIter *iter,
                         int idx, int grid);
+    /* Brings a grid to the kind's rows when the kind keeps its grid in
+     * step itself; NULL: the grid is rebuilt from item_ui_set. */
+    void (*grid_redraw)(struct app_base_desc *ctx, int grid);
     /* Rows of grid 1 (the schedule log); grid 0 has reclist.count. */
     int (*grid_rows)(struct app_base_desc *ctx, int grid);
     /* Fills the item dialog's content area; negative: no dialog. */

@@ -24,6 +24,7 @@
 #include "ingest/ui_schdrec.h"
 #include "ingest/ui_schdrec_item.h"
 #include "ingest/ui_schdrec_press.h"
+#include "ingest/ui_schdrec_rows.h"
 #include "platform/platform_mutex.h"
 
 #define _(s) gettext(s)
@@ -43,6 +44,26 @@ void logs_free(veltrox_sched_log_t **list, int count)
     for (int i = 0; i < count; i++)
         free(list[i]);
     free(list);
+}
+
+bool log_same(const veltrox_sched_log_t *a, const veltrox_sched_log_t *b)
+{
+    return a->start == b->start && a->calc == b->calc && a->status == b->status &&
+           a->start_time == b->start_time && a->duration == b->duration && a->tc == b->tc &&
+           !strcmp(a->origin, b->origin) && !strcmp(a->mode, b->mode) &&
+           !strcmp(a->enc, b->enc) && !strcmp(a->transfer, b->transfer) &&
+           !strcmp(a->prefix, b->prefix);
+}
+
+bool logs_same(veltrox_sched_log_t *const *a, int a_count, veltrox_sched_log_t *const *b,
+               int b_count)
+{
+    if (a_count != b_count)
+        return false;
+    for (int i = 0; i < a_count; i++)
+        if (!log_same(a[i], b[i]))
+            return false;
+    return true;
 }
 
 /* The state thread's listings, made on its own thread with the call
@@ -143,23 +164,22 @@ int plan_apply(app_base_t *ctx, veltrox_sched_item_t **items, int r, const schdr
     }
     int n = r;
     if (n > RECLIST_ITEMS_MAX) {
-        fprintf(stderr, "%s: the service plans %d items, the first %d are listed\n",
-                "ui_schdrec_reload_plan", r, RECLIST_ITEMS_MAX);
+        /* Said once per length: the state thread lists it every few polls. */
+        if (r != p->planned)
+            fprintf(stderr, "%s: the service plans %d items, the first %d are listed\n",
+                    "ui_schdrec_reload_plan", r, RECLIST_ITEMS_MAX);
         n = RECLIST_ITEMS_MAX;
     }
     p->planned = r;
     p->keep_row = keep < RECLIST_ITEMS_MAX ? keep : RECLIST_ITEMS_MAX - 1;
     p->f_kept_past = keep >= RECLIST_ITEMS_MAX;
-    {
-        platform_lock_guard guard(&ctx->lock);
-        for (int i = 0; i < n; i++)
-            schdrec_item_from_service(&ctx->reclist.items[i], items[source_of_row(i, keep)], i);
-        ctx->reclist.count = n;
-    }
+    p->listed.resize(n);
+    for (int i = 0; i < n; i++)
+        schdrec_item_from_service(&p->listed[i], items[source_of_row(i, keep)], i);
     for (int i = 0; i < r; i++)
         free(items[i]);
     free(items);
-    ui_grid_redraw_all(ctx, 0);
+    ui_schdrec_plan_rows(ctx, p->listed.data(), n);
     ui_schdrec_plan_note(ctx);
     return n;
 }
@@ -183,13 +203,18 @@ int plan_reload(app_base_t *ctx, const schdrec_edit_t *edit, const std::vector<i
 void log_store(app_base_t *ctx, veltrox_sched_log_t **list, int r)
 {
     app_ctx_t *s = schd(ctx);
+    if (r >= 0 && logs_same(s->logs.list, s->logs.count, list, r)) {
+        /* The log shown: its rows, selection and scroll stay. */
+        logs_free(list, r);
+        return;
+    }
     {
         platform_lock_guard guard(&ctx->lock);
         logs_free(s->logs.list, s->logs.count);
         s->logs.list = r >= 0 ? list : NULL;
         s->logs.count = r >= 0 ? r : 0;
     }
-    ui_grid_redraw_all(ctx, 1);
+    ui_grid_rebuild(ctx, 1);
 }
 
 /* A row as the operator sees it now; false past the list. */
@@ -262,6 +287,7 @@ int schdrec_init(app_base_t *ctx)
     ctx->runtime.idx = -1;
     app_procs_t *p = &ctx->procs;
     p->item_ui_set = ui_schdrec_item_set;
+    p->grid_redraw = ui_schdrec_grid_redraw;
     p->grid_rows = ui_schdrec_grid_rows;
     p->item_ui_draw = ui_schdrec_draw_item;
     p->item_ui_finish = ui_schdrec_finish_item;

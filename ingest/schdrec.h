@@ -41,6 +41,7 @@ typedef struct schdrec_plan_desc {
     int last_holds = 0;    /* what the service held after it (SCHDREC_HOLDS_*) */
     guint report_source = 0; /* the panel's queued late report, removed on release */
     guint row_source = 0;    /* the panel's queued showing of keep_row */
+    std::vector<reclist_item_t> listed; /* the last listing's rows, kept for the next */
 } schdrec_plan_t;
 
 schdrec_plan_t *schdrec_plan_of(app_base_t *ctx);

@@ -84,6 +84,14 @@ gboolean on_button_press_event(GtkWidget *widget, GdkEventButton *event, gpointe
 
 void ui_grid_redraw_all(app_base_t *ctx, int grid)
 {
+    if (ctx->procs.grid_redraw)
+        ctx->procs.grid_redraw(ctx, grid);
+    else
+        ui_grid_rebuild(ctx, grid);
+}
+
+void ui_grid_rebuild(app_base_t *ctx, int grid)
+{
     GtkListStore *store = ctx->model[grid];
     GtkWidget *view = ctx->grid[grid];
     if (!store || !view || !ctx->procs.item_ui_set)

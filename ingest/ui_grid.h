@@ -8,8 +8,12 @@
 
 #include "ingest/instance.h"
 
-/* Refills the whole grid, one row per item. */
+/* Brings the grid to its rows: the kind's grid_redraw procedure when it
+ * has one, else ui_grid_rebuild. */
 void ui_grid_redraw_all(app_base_t *ctx, int grid);
+/* Refills the whole grid, one row per item (the selection and the scroll
+ * start again). */
+void ui_grid_rebuild(app_base_t *ctx, int grid);
 /* Refills the row at position idx; nothing when there is none. */
 void ui_grid_redraw_item(app_base_t *ctx, int idx, int grid);
 

@@ -208,7 +208,7 @@ void plan_row(app_base_t *ctx, GtkListStore *store, GtkTreeIter *iter, const rec
                        SCHDREC_PLAN_COLUMN_TITLE, item->title, SCHDREC_PLAN_COLUMN_PATH,
                        item->path, SCHDREC_PLAN_COLUMN_PREFIX, item->prefix,
                        SCHDREC_PLAN_COLUMN_PROFILE, profile, SCHDREC_PLAN_COLUMN_TRANSFER,
-                       item->transfer, SCHDREC_PLAN_COLUMN_IDX, item->idx, -1);
+                       item->transfer, SCHDREC_PLAN_COLUMN_IDX, item->in, -1);
     set_colours(store, iter, SCHDREC_PLAN_COLUMN_BG_COLOR, NULL);
 }
 
@@ -402,13 +402,14 @@ int *ui_schdrec_selected_items_idxs(app_base_t *ctx, int *count, int grid)
     GList *rows =
         gtk_tree_selection_get_selected_rows(gtk_tree_view_get_selection(GTK_TREE_VIEW(ctx->grid[grid])), &model);
     std::vector<int> idxs;
-    const int column = grid == 0 ? (int)SCHDREC_PLAN_COLUMN_IDX : (int)SCHDREC_LOG_COLUMN_IDX;
     for (GList *l = rows; l; l = l->next) {
+        GtkTreePath *path = static_cast<GtkTreePath *>(l->data);
         GtkTreeIter iter;
-        if (!gtk_tree_model_get_iter(model, &iter, static_cast<GtkTreePath *>(l->data)))
+        if (!gtk_tree_model_get_iter(model, &iter, path))
             continue;
-        int idx = -1;
-        gtk_tree_model_get(model, &iter, column, &idx, -1);
+        int idx = gtk_tree_path_get_indices(path)[0];
+        if (grid != 0)
+            gtk_tree_model_get(model, &iter, SCHDREC_LOG_COLUMN_IDX, &idx, -1);
         fprintf(stderr, "ui_schdrec_selected_items_idxs_iter: idx=%d\n", idx);
         idxs.push_back(idx);
     }

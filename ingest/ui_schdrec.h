@@ -36,7 +36,7 @@ enum {
     SCHDREC_PLAN_COLUMN_PREFIX,
     SCHDREC_PLAN_COLUMN_PROFILE,
     SCHDREC_PLAN_COLUMN_TRANSFER,
-    SCHDREC_PLAN_COLUMN_IDX,
+    SCHDREC_PLAN_COLUMN_IDX, /* the item's service id: a row a listing moves keeps it */
     SCHDREC_PLAN_COLUMN_BG_COLOR,
     SCHDREC_PLAN_COLUMN_BG_COLOR_V,
     SCHDREC_PLAN_COLUMN_FG_COLOR,
@@ -84,8 +84,10 @@ void ui_schdrec_edit_report_later(app_base_t *ctx, const schdrec_edit_t *e, int 
 /* Rows of a grid: the plan's items or the log's records. */
 int ui_schdrec_grid_rows(app_base_t *ctx, int grid);
 
-/* The index column of every selected row of a grid, a heap array ended by
- * -1 that the caller frees (NULL and *count 0 when nothing is selected). */
+/* The list index of every selected row of a grid, a heap array ended by -1
+ * that the caller frees (NULL and *count 0 when nothing is selected): the
+ * plan row's place (the grid holds the list row for row), the log row's
+ * index column. */
 int *ui_schdrec_selected_items_idxs(app_base_t *ctx, int *count, int grid);
 
 /* The schedule's own slots (channel stop, trim, extend, stop); false for

@@ -68,8 +68,11 @@ int still_as_opened(GtkWidget *editor, save_ctx *c)
 {
     veltrox_lib_item_t *item = NULL;
     int r = veltrox_lib_meta_item(c->url, c->source, &item);
+    /* The same object: a clip still being recorded when the editor opened
+     * grows meanwhile (or ends at its length), and is the clip the operator
+     * marks; the same object shorter is another recording made over it. */
     bool same = r == 0 && item && item->stat_ino == c->item->stat_ino &&
-                item->stat_size == c->item->stat_size;
+                item->stat_size >= c->item->stat_size;
     veltrox_lib_subclip_t **now = NULL;
     int listed = r == 0 ? veltrox_lib_list_subclips(c->url, c->source, &now, item) : r;
     if (listed < 0) {

@@ -1166,6 +1166,73 @@ TEST_F(LibrarySubclip, SaveAfterAFailedListingIsRefused)
     EXPECT_EQ(server_subclips().size(), 3u);
 }
 
+/* The clip was still being recorded when the editor opened: its object
+ * grows, or ends at its length, while the operator marks subclips. It is
+ * the same clip (the same object, longer), and Save registers the list;
+ * the same object shorter than the editor saw is another recording made
+ * over it, and the save is refused as before. */
+TEST_F(LibrarySubclip, ARecordingThatGrewWhileTheEditorWasOpenIsTheSameClip)
+{
+    const struct {
+        const char *what;
+        int64_t opened, at_save; /* the object's bytes */
+        bool saved;
+    } cases[] = {
+        {"grew from nothing", 0, 62500000, true},
+        {"grew", 31250000, 62500000, true},
+        {"shrank", 62500000, 31250000, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            auto w = sim().lock();
+            sim::lib_item *item = w->library.find_item(clip_path);
+            item->subclips = {{0, 25, "first"}};
+            item->meta["st_size"] = sim::i8(c.opened);
+        }
+        ASSERT_EQ(library_select_item(&lib_, clip_path), 0);
+        sim().clear_calls();
+        std::shared_ptr<gui_responder> report;
+        GtkDialog *editor = nullptr;
+        auto first = gui_respond_to_next_dialog(
+            [&](GtkDialog *d) {
+                watch(d, &editor);
+                subclip_dialog_t *dlg = subclip_dialog_of(GTK_WIDGET(d));
+                ASSERT_NE(dlg, nullptr);
+                sim().lock()->library.find_item(clip_path)->meta["st_size"] =
+                    sim::i8(c.at_save);
+                dlg->subclip->mark_in = 10;
+                dlg->subclip->duration = 20;
+                gtk_entry_set_text(GTK_ENTRY(dlg->entries[ENTRY_TITLE]), "marked");
+                subclip_dialog_button(dlg, BUTTON_SUBCLIP_ADD);
+                if (!c.saved)
+                    report = gui_respond_to_next_dialog(
+                        [&](GtkDialog *) {
+                            editor_again(
+                                &editor,
+                                [](subclip_dialog_t *) {
+                                    /* Closing with the list not saved: yes. */
+                                    gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK);
+                                },
+                                GTK_RESPONSE_REJECT);
+                        },
+                        GTK_RESPONSE_OK, test_ms(10000), false);
+            },
+            GTK_RESPONSE_ACCEPT, 8000);
+        EXPECT_EQ(library_subclip_dialog(&lib_), 0);
+        EXPECT_TRUE(first->answered);
+        if (c.saved) {
+            EXPECT_EQ(server_subclips(), (std::vector<std::string>{"0+25 first", "10+20 marked"}));
+        } else {
+            ASSERT_TRUE(report && gui_responder_wait(report, test_ms(10000)));
+            EXPECT_NE(report->text.find("The save was not made"), std::string::npos)
+                << report->text;
+            EXPECT_EQ(server_subclips(), (std::vector<std::string>{"0+25 first"}));
+            EXPECT_TRUE(calls("VeltroxLib.LibRegisterSubclip").empty());
+        }
+    }
+}
+
 /* While the editor is open another client adds or deletes a subclip of the
  * clip, or renames the clip and another clip (o1, o2) under its name: a
  * Save with no change deletes and registers nothing and says why. */

@@ -88,7 +88,8 @@ int crashrecord_pause(app_base_t *ctx, int flag);
 
 /* Its parts, for several channels side by side: the call, on any thread
  * (why: the result in the shared words when not done), then, on the GTK
- * thread once done, the button set. */
+ * thread once done, the button set; none when a stop or the channel's own
+ * end came before the answer (crashrecord_records). */
 int crashrecord_pause_send(app_base_t *ctx, int flag, std::string *why);
 void crashrecord_pause_shown(app_base_t *ctx, int flag);
 
@@ -104,8 +105,16 @@ void crashrecord_pause_shown(app_base_t *ctx, int flag);
 int crashrecord_next(app_base_t *ctx, int silent);
 
 /* The same without telling, on any thread: why gets what crashrecord_next
- * would tell (a refused switch included). */
+ * would tell (a refused switch included). Once a stop is asked or the
+ * recording ended nothing is sent (-16); one sent before and answered
+ * after it is applied as it is then: the finished segment is named, and
+ * the watch thread names the new one after it. */
 int crashrecord_next_send(app_base_t *ctx, int silent, std::string *why);
+
+/* Whether a crash record runs on the channel with no stop asked and no end
+ * seen: what a late answer to a pause or unpause may still be shown on.
+ * GTK thread. */
+bool crashrecord_records(app_base_t *ctx);
 
 /* The watch thread; arg is the sub-application. */
 void *crashrecord_proc(void *arg);

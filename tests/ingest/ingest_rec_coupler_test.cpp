@@ -1,4 +1,5 @@
 #include "client/veltrox_mark.h"
+#include "ingest/channel_rec_state.h"
 #include "ingest/crashrecord.h"
 #include "ingest/rec_coupler.h"
 #include "ingest/ui_rec_coupler.h"
@@ -676,5 +677,186 @@ INSTANTIATE_TEST_SUITE_P(Answers, RecCouplerClose,
                          [](const ::testing::TestParamInfo<close_case> &i) {
                              return std::string(i.param.name);
                          });
+
+} // namespace
+
+namespace {
+
+/* Channel B carries each request of one press out at once and answers it
+ * late (held until released, well within the call time-out); before the
+ * answer comes a stop overtakes it: Stop ALL, B's own Stop, or B ending its
+ * recording on its own. The stop reaches B at once, the late answer is
+ * applied to B as it is then: every segment B recorded ends under its
+ * name with no false rename question, no panel shows recording buttons on
+ * a stopped channel, and a cue answered after the stop leaves no channel
+ * cued. */
+enum overtaker {
+    STOP_ALL,
+    OWN_STOP, /* B's own Stop button */
+    OWN_END,  /* B ends its recording on its own */
+};
+
+struct overtaken_case {
+    const char *name;
+    const char *method; /* held at B */
+    int press;          /* 0 cue, 1 pause, 2 unpause, 3 next */
+    overtaker by;
+    /* What B recorded, each under its name; A's too when A is stopped. */
+    std::vector<std::string> named_b, named_a;
+};
+
+void PrintTo(const overtaken_case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class RecCouplerOvertaken : public RecCouplerTest,
+                            public ::testing::WithParamInterface<overtaken_case> {
+protected:
+    GtkWidget *press_button(int press)
+    {
+        GtkWidget *b[] = {c().button_cue_record, c().button_pause_record,
+                          c().button_unpause_record, c().button_next_record};
+        return b[press];
+    }
+    /* The channel panel's button set: bit i shows button i. */
+    int panel_set(int i)
+    {
+        int set = 0;
+        for (int b = 0; b < CTL_BTN_LAST; b++)
+            if (panel(i)->ctl_bnt[b] && gtk_widget_get_visible(panel(i)->ctl_bnt[b]))
+                set |= 1 << b;
+        return set;
+    }
+    /* Objects still under a temporary name. */
+    std::vector<std::string> temporary(int i)
+    {
+        std::vector<std::string> left;
+        auto w = sim_of(i).lock();
+        for (const auto &f : w->library.folders)
+            for (const auto &it : f.second.items)
+                if (it.first.find(".crashrecord-") != std::string::npos)
+                    left.push_back(f.first + " " + it.first);
+        return left;
+    }
+    bool stopped(int i) { return sim_of(i).lock()->channel.status == 0; }
+};
+
+TEST_P(RecCouplerOvertaken, LateAnswerIsAppliedToTheChannelAsItIsThen)
+{
+    const overtaken_case &p = GetParam();
+    /* The held answer must come back within the call time-out, however
+     * busy the machine. */
+    call_timeout_scope roomy(test_ms(5000));
+    std::vector<std::string> questions;
+    gui_dialog_answerer answerer([&](const std::string &text) {
+        questions.push_back(text);
+        return GTK_RESPONSE_CANCEL;
+    });
+    ASSERT_NO_FATAL_FAILURE(start_coupler());
+    if (p.press != 0)
+        ASSERT_NO_FATAL_FAILURE(cue_and_start());
+    if (p.press == 2) {
+        click(c().button_pause_record);
+        ASSERT_TRUE(comes_to_show(paused));
+        ASSERT_TRUE(gui_pump_until([&] { return !c().press; }, test_ms(5000)));
+    }
+    /* Both channels record (the coupler shows recording once one does),
+     * and their watch threads follow them. */
+    for (int i = 0; p.press != 0 && i < 2; i++)
+        ASSERT_TRUE(gui_pump_until(
+            [&] {
+                return sub_app(i)->runtime.f_began && sub_app(i)->srv_rec_state != CHANNEL_REC_CUED &&
+                       sub_app(i)->srv_rec_state != CHANNEL_REC_NONE;
+            },
+            test_ms(5000)))
+            << i;
+
+    sim_b_.hold(p.method);
+    const size_t a_calls = sim().calls(p.method).size();
+    click(press_button(p.press));
+    ASSERT_TRUE(gui_pump_until([&] { return sim_b_.held(p.method) == 1; }, test_ms(5000)));
+    ASSERT_TRUE(calls_reach(0, p.method, a_calls + 1)) << "A carries the press out first";
+    switch (p.by) {
+    case STOP_ALL:
+        click(c().button_stop);
+        break;
+    case OWN_STOP:
+        click(panel(1)->ctl_bnt[CTL_BTN_STOP]);
+        break;
+    case OWN_END:
+        channel_end_recording(*sim_b_.lock());
+        break;
+    }
+    /* The stop does not wait for the late answer. */
+    ASSERT_TRUE(gui_pump_until([&] { return stopped(1); }, test_ms(5000)));
+    if (p.press != 3) {
+        /* The answer comes once B has settled, its panel shown idle; a
+         * next's naming waits for the next's answer. */
+        ASSERT_TRUE(gui_pump_until(
+            [&] { return !sub_app(1)->runtime.f_running && panel_set(1) == UI_SRV_BTN_IDLE; },
+            test_ms(10000)));
+    }
+    if (p.press == 0) {
+        /* A server that took the stop before the cue: B is cued after it. */
+        auto w = sim_b_.lock();
+        w->channel.status = -1;
+        w->channel.speed = 0;
+    }
+    sim_b_.release(p.method);
+    ASSERT_TRUE(gui_pump_until(
+        [&] { return !c().press && !sub_app(1)->runtime.f_running && stopped(1); },
+        test_ms(10000)));
+    gui_drain();
+    EXPECT_EQ(panel_set(1), UI_SRV_BTN_IDLE) << "a late answer drew on the stopped channel";
+
+    if (p.by == STOP_ALL) {
+        ASSERT_TRUE(gui_pump_until([&] { return shown() == idle && !sub_app(0)->runtime.f_running; },
+                                   test_ms(10000)));
+        EXPECT_TRUE(stopped(0));
+        EXPECT_EQ(c().cued_mask, 0u) << "no channel cued under an idle coupler";
+    } else {
+        /* A goes on alone, as its own status says. */
+        ASSERT_TRUE(gui_pump_until([&] { return c().started_mask == 1u; }, test_ms(5000)));
+        ASSERT_TRUE(comes_to_show(p.press == 1 ? paused : recording));
+        EXPECT_FALSE(stopped(0));
+        ASSERT_TRUE(stop_all());
+    }
+    ASSERT_TRUE(gui_pump_until([&] { return panel_set(0) == UI_SRV_BTN_IDLE; }, test_ms(5000)))
+        << panel_set(0);
+    ASSERT_TRUE(gui_pump_until([&] { return panel_set(1) == UI_SRV_BTN_IDLE; }, test_ms(5000)))
+        << panel_set(1);
+    for (const std::string &name : p.named_b)
+        EXPECT_TRUE(has_item(1, name)) << name;
+    for (const std::string &name : p.named_a)
+        EXPECT_TRUE(has_item(0, name)) << name;
+    EXPECT_EQ(temporary(1), std::vector<std::string>{});
+    EXPECT_EQ(temporary(0), std::vector<std::string>{});
+    for (const std::string &q : questions)
+        EXPECT_EQ(q.find("Failed to rename"), std::string::npos) << q;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ChannelB, RecCouplerOvertaken,
+    ::testing::Values(
+        overtaken_case{"NextThenStopAll", "VeltroxIO.RecordNext", 3, STOP_ALL,
+                       {"/path/chB-FOOBAR-00", "/path/chB-FOOBAR-01"},
+                       {"/path/chA-FOOBAR-00", "/path/chA-FOOBAR-01"}},
+        overtaken_case{"PauseThenStopAll", "VeltroxIO.RecordPause", 1, STOP_ALL,
+                       {"/path/chB-FOOBAR-00"}, {"/path/chA-FOOBAR-00"}},
+        overtaken_case{"UnpauseThenStopAll", "VeltroxIO.RecordPause", 2, STOP_ALL,
+                       {"/path/chB-FOOBAR-00"}, {"/path/chA-FOOBAR-00"}},
+        overtaken_case{"CueThenStopAll", "VeltroxIO.CueRecordWithData", 0, STOP_ALL, {}, {}},
+        overtaken_case{"NextThenOwnStop", "VeltroxIO.RecordNext", 3, OWN_STOP,
+                       {"/path/chB-FOOBAR-00", "/path/chB-FOOBAR-01"},
+                       {"/path/chA-FOOBAR-00", "/path/chA-FOOBAR-01"}},
+        overtaken_case{"NextThenOwnEnd", "VeltroxIO.RecordNext", 3, OWN_END,
+                       {"/path/chB-FOOBAR-00", "/path/chB-FOOBAR-01"},
+                       {"/path/chA-FOOBAR-00", "/path/chA-FOOBAR-01"}},
+        overtaken_case{"PauseThenOwnStop", "VeltroxIO.RecordPause", 1, OWN_STOP,
+                       {"/path/chB-FOOBAR-00"}, {"/path/chA-FOOBAR-00"}},
+        overtaken_case{"PauseThenOwnEnd", "VeltroxIO.RecordPause", 1, OWN_END,
+                       {"/path/chB-FOOBAR-00"}, {"/path/chA-FOOBAR-00"}}),
+    [](const ::testing::TestParamInfo<overtaken_case> &i) { return std::string(i.param.name); });
 
 } // namespace

@@ -24,6 +24,13 @@
  * once a status shows the channel recording (an answering channel still
  * only cued did not carry it out, and stays cued).
  *
+ * A next, pause or unpause answered after a stop or the channel's own end
+ * is applied to the channel as it is then: the watch thread names nothing
+ * until a next in flight is back and has named the segment it finished,
+ * and a stopped channel's panel gets no recording buttons. No next is sent
+ * once a stop is asked. A start refused while a stop was asked still
+ * stops the channel.
+ *
  * A close while the stop is not confirmed asks the operator first
  * (ingest/stop_at_close.h); closing then ends the watch thread without
  * naming: the recording keeps its temporary name.

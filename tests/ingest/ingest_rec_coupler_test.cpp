@@ -699,8 +699,9 @@ enum overtaker {
 struct overtaken_case {
     const char *name;
     const char *method; /* held at B */
-    int press;          /* 0 cue, 1 pause, 2 unpause, 3 next */
+    int press;          /* 0 cue, 1 pause, 2 unpause, 3 next, 4 start */
     overtaker by;
+    bool refused;       /* B's held answer refuses it */
     /* What B recorded, each under its name; A's too when A is stopped. */
     std::vector<std::string> named_b, named_a;
 };
@@ -716,7 +717,8 @@ protected:
     GtkWidget *press_button(int press)
     {
         GtkWidget *b[] = {c().button_cue_record, c().button_pause_record,
-                          c().button_unpause_record, c().button_next_record};
+                          c().button_unpause_record, c().button_next_record,
+                          c().button_cont_record};
         return b[press];
     }
     /* The channel panel's button set: bit i shows button i. */
@@ -754,8 +756,12 @@ TEST_P(RecCouplerOvertaken, LateAnswerIsAppliedToTheChannelAsItIsThen)
         return GTK_RESPONSE_CANCEL;
     });
     ASSERT_NO_FATAL_FAILURE(start_coupler());
-    if (p.press != 0)
+    if (p.press == 4) {
+        click(c().button_cue_record);
+        ASSERT_TRUE(comes_to_show(cued));
+    } else if (p.press != 0) {
         ASSERT_NO_FATAL_FAILURE(cue_and_start());
+    }
     if (p.press == 2) {
         click(c().button_pause_record);
         ASSERT_TRUE(comes_to_show(paused));
@@ -763,7 +769,7 @@ TEST_P(RecCouplerOvertaken, LateAnswerIsAppliedToTheChannelAsItIsThen)
     }
     /* Both channels record (the coupler shows recording once one does),
      * and their watch threads follow them. */
-    for (int i = 0; p.press != 0 && i < 2; i++)
+    for (int i = 0; p.press != 0 && p.press != 4 && i < 2; i++)
         ASSERT_TRUE(gui_pump_until(
             [&] {
                 return sub_app(i)->runtime.f_began && sub_app(i)->srv_rec_state != CHANNEL_REC_CUED &&
@@ -773,6 +779,8 @@ TEST_P(RecCouplerOvertaken, LateAnswerIsAppliedToTheChannelAsItIsThen)
             << i;
 
     sim_b_.hold(p.method);
+    if (p.refused)
+        sim_b_.reply_with(p.method, sim::st({{"result", sim::i4(-5)}}));
     const size_t a_calls = sim().calls(p.method).size();
     click(press_button(p.press));
     ASSERT_TRUE(gui_pump_until([&] { return sim_b_.held(p.method) == 1; }, test_ms(5000)));
@@ -788,9 +796,11 @@ TEST_P(RecCouplerOvertaken, LateAnswerIsAppliedToTheChannelAsItIsThen)
         channel_end_recording(*sim_b_.lock());
         break;
     }
-    /* The stop does not wait for the late answer. */
-    ASSERT_TRUE(gui_pump_until([&] { return stopped(1); }, test_ms(5000)));
-    if (p.press != 3) {
+    /* The stop does not wait for the late answer; but the start's own
+     * thread sends B's stop after it. */
+    if (p.press != 4)
+        ASSERT_TRUE(gui_pump_until([&] { return stopped(1); }, test_ms(5000)));
+    if (p.press < 3) {
         /* The answer comes once B has settled, its panel shown idle; a
          * next's naming waits for the next's answer. */
         ASSERT_TRUE(gui_pump_until(
@@ -839,23 +849,28 @@ TEST_P(RecCouplerOvertaken, LateAnswerIsAppliedToTheChannelAsItIsThen)
 INSTANTIATE_TEST_SUITE_P(
     ChannelB, RecCouplerOvertaken,
     ::testing::Values(
-        overtaken_case{"NextThenStopAll", "VeltroxIO.RecordNext", 3, STOP_ALL,
+        overtaken_case{"NextThenStopAll", "VeltroxIO.RecordNext", 3, STOP_ALL, false,
                        {"/path/chB-FOOBAR-00", "/path/chB-FOOBAR-01"},
                        {"/path/chA-FOOBAR-00", "/path/chA-FOOBAR-01"}},
-        overtaken_case{"PauseThenStopAll", "VeltroxIO.RecordPause", 1, STOP_ALL,
+        overtaken_case{"PauseThenStopAll", "VeltroxIO.RecordPause", 1, STOP_ALL, false,
                        {"/path/chB-FOOBAR-00"}, {"/path/chA-FOOBAR-00"}},
-        overtaken_case{"UnpauseThenStopAll", "VeltroxIO.RecordPause", 2, STOP_ALL,
+        overtaken_case{"UnpauseThenStopAll", "VeltroxIO.RecordPause", 2, STOP_ALL, false,
                        {"/path/chB-FOOBAR-00"}, {"/path/chA-FOOBAR-00"}},
-        overtaken_case{"CueThenStopAll", "VeltroxIO.CueRecordWithData", 0, STOP_ALL, {}, {}},
-        overtaken_case{"NextThenOwnStop", "VeltroxIO.RecordNext", 3, OWN_STOP,
+        overtaken_case{"CueThenStopAll", "VeltroxIO.CueRecordWithData", 0, STOP_ALL, false, {},
+                       {}},
+        overtaken_case{"StartThenStopAll", "VeltroxIO.Record", 4, STOP_ALL, false,
+                       {"/path/chB-FOOBAR-00"}, {"/path/chA-FOOBAR-00"}},
+        overtaken_case{"StartRefusedThenStopAll", "VeltroxIO.Record", 4, STOP_ALL, true, {},
+                       {"/path/chA-FOOBAR-00"}},
+        overtaken_case{"NextThenOwnStop", "VeltroxIO.RecordNext", 3, OWN_STOP, false,
                        {"/path/chB-FOOBAR-00", "/path/chB-FOOBAR-01"},
                        {"/path/chA-FOOBAR-00", "/path/chA-FOOBAR-01"}},
-        overtaken_case{"NextThenOwnEnd", "VeltroxIO.RecordNext", 3, OWN_END,
+        overtaken_case{"NextThenOwnEnd", "VeltroxIO.RecordNext", 3, OWN_END, false,
                        {"/path/chB-FOOBAR-00", "/path/chB-FOOBAR-01"},
                        {"/path/chA-FOOBAR-00", "/path/chA-FOOBAR-01"}},
-        overtaken_case{"PauseThenOwnStop", "VeltroxIO.RecordPause", 1, OWN_STOP,
+        overtaken_case{"PauseThenOwnStop", "VeltroxIO.RecordPause", 1, OWN_STOP, false,
                        {"/path/chB-FOOBAR-00"}, {"/path/chA-FOOBAR-00"}},
-        overtaken_case{"PauseThenOwnEnd", "VeltroxIO.RecordPause", 1, OWN_END,
+        overtaken_case{"PauseThenOwnEnd", "VeltroxIO.RecordPause", 1, OWN_END, false,
                        {"/path/chB-FOOBAR-00"}, {"/path/chA-FOOBAR-00"}}),
     [](const ::testing::TestParamInfo<overtaken_case> &i) { return std::string(i.param.name); });
 

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <libintl.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include "client/strl.h"
@@ -39,6 +40,36 @@ std::string crashrecord_kept_text(crashrecord_segment which, const char *object)
     return text + " [" + object + "].";
 }
 
+namespace {
+
+/* How many taken ids a proposal skips at most: one lookup each. */
+constexpr int TAKEN_SKIP_MAX = 1000;
+
+/* The proposal moved on past the ids whose objects exist already: a second
+ * recording under the same media id goes on counting where the first one
+ * ended instead of failing its renames. A lookup that fails leaves the
+ * proposal where it is (the rename then tells). */
+void skip_taken(app_base_t *ctx, char *id, size_t size)
+{
+    for (int n = 0; n < TAKEN_SKIP_MAX; n++) {
+        char object[260];
+        if (crashrecord_resolve(ctx, id, object) || !object[0])
+            return;
+        veltrox_lib_item_t *meta = NULL;
+        const int r = veltrox_lib_meta_item(ctx->srv.ctx.url, object, &meta);
+        free(meta);
+        if (r)
+            return;
+        char next[260];
+        if (gen_new_name(id, next, sizeof(next)))
+            return;
+        fprintf(stderr, "crashrecord_name: [%s] is taken, [%s] proposed\n", id, next);
+        strlcpy(id, next, size);
+    }
+}
+
+} // namespace
+
 crashrecord_naming crashrecord_name_segment(app_base_t *ctx, const char *object,
                                             crashrecord_segment which, bool ask, const char *who,
                                             int *err)
@@ -49,6 +80,7 @@ crashrecord_naming crashrecord_name_segment(app_base_t *ctx, const char *object,
         char id[260], last[260];
         crashrecord_copy_locked(ctx, last, ctx->runtime.last, sizeof(last));
         gen_new_name(last, id, sizeof(id));
+        skip_taken(ctx, id, sizeof(id));
         if (final_name)
             crashrecord_copy_locked(ctx, ctx->runtime.tmp, id, sizeof(ctx->runtime.tmp));
         if (ask) {

@@ -40,8 +40,9 @@ enum crashrecord_naming {
     CRASHRECORD_NAMING_KEEP,    /* not renamed: kept under its temporary name */
 };
 
-/* Renames a segment (object) to a final id proposed from runtime.last,
- * asked from the operator when ask. The final name's Cancel discards the
+/* Renames a segment (object) to a final id proposed from runtime.last (the
+ * first one after it whose object does not exist yet), asked from the
+ * operator when ask. The final name's Cancel discards the
  * recording and its empty answer asks again; a finished segment takes the
  * proposal for both. A failed rename names the segment and offers the
  * retry; giving it up keeps the temporary name (*err: the last failure).

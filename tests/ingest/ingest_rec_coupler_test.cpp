@@ -875,3 +875,143 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<overtaken_case> &i) { return std::string(i.param.name); });
 
 } // namespace
+
+namespace {
+
+/* Healthy runs the coupler's watch and the channels' watch threads must
+ * never fail: two recordings in a row under the same media id, an operator
+ * who takes an hour between the cue and the start, a pause of two hours
+ * with segments of a minute, a recording whose channel clock passes
+ * midnight. Nothing is told, no question is asked, and every segment ends
+ * under its name. */
+enum healthy_kind { TWO_RUNS, TAKES_TIME, LONG_PAUSE, PAST_MIDNIGHT };
+
+struct healthy_case {
+    const char *name;
+    healthy_kind kind;
+    std::vector<std::string> named; /* each channel's, "ch?" standing for its letter */
+};
+
+void PrintTo(const healthy_case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class RecCouplerHealthy : public RecCouplerTest, public ::testing::WithParamInterface<healthy_case> {
+protected:
+    /* Time passes for the coupler's clock and both channels, and their
+     * watches look at them a few times meanwhile. */
+    void pass(double seconds)
+    {
+        fake_now += seconds;
+        size_t seen[2];
+        for (int i = 0; i < 2; i++) {
+            sim_of(i).advance(seconds * 25);
+            seen[i] = sim_of(i).calls("VeltroxIO.GetStatus").size();
+        }
+        ASSERT_TRUE(gui_pump_until(
+            [&] {
+                for (int i = 0; i < 2; i++)
+                    if (sim_of(i).calls("VeltroxIO.GetStatus").size() < seen[i] + 10)
+                        return false;
+                return true;
+            },
+            test_ms(5000)));
+        if (c().segment_timer)
+            rec_coupler_segment_tick(coupler()); /* the timer's own tick, on the new time */
+    }
+    bool press_back() { return gui_pump_until([&] { return !c().press; }, test_ms(5000)); }
+};
+
+TEST_P(RecCouplerHealthy, NothingIsToldAndEverySegmentIsNamed)
+{
+    const healthy_case &p = GetParam();
+    std::vector<std::string> questions;
+    gui_dialog_answerer answerer([&](const std::string &text) {
+        questions.push_back(text);
+        return GTK_RESPONSE_CANCEL;
+    });
+    ASSERT_NO_FATAL_FAILURE(start_coupler());
+    switch (p.kind) {
+    case TWO_RUNS:
+        ASSERT_NO_FATAL_FAILURE(cue_and_start());
+        ASSERT_NO_FATAL_FAILURE(pass(5));
+        ASSERT_TRUE(stop_all());
+        ASSERT_NO_FATAL_FAILURE(cue_and_start());
+        ASSERT_NO_FATAL_FAILURE(pass(5));
+        click(c().button_next_record);
+        ASSERT_TRUE(press_back());
+        ASSERT_NO_FATAL_FAILURE(pass(5));
+        break;
+    case TAKES_TIME:
+        click(c().button_cue_record);
+        ASSERT_TRUE(comes_to_show(cued));
+        ASSERT_NO_FATAL_FAILURE(pass(3600));
+        ASSERT_TRUE(comes_to_show(cued));
+        click(c().button_cont_record);
+        ASSERT_TRUE(comes_to_show(recording));
+        ASSERT_NO_FATAL_FAILURE(pass(1800));
+        click(c().button_next_record);
+        ASSERT_TRUE(press_back());
+        ASSERT_NO_FATAL_FAILURE(pass(1800));
+        break;
+    case LONG_PAUSE:
+        gtk_combo_box_set_active(GTK_COMBO_BOX(c().item_seg_len), 2);
+        ASSERT_NO_FATAL_FAILURE(cue_and_start());
+        ASSERT_NO_FATAL_FAILURE(pass(30));
+        click(c().button_pause_record);
+        ASSERT_TRUE(comes_to_show(paused));
+        ASSERT_TRUE(press_back());
+        ASSERT_NO_FATAL_FAILURE(pass(7200));
+        ASSERT_TRUE(comes_to_show(paused));
+        EXPECT_EQ(sim().calls("VeltroxIO.RecordNext").size(), 0u) << "a pause records nothing";
+        click(c().button_unpause_record);
+        ASSERT_TRUE(comes_to_show(recording));
+        ASSERT_TRUE(press_back());
+        ASSERT_NO_FATAL_FAILURE(pass(31)); /* 61 s recorded: one cut */
+        ASSERT_TRUE(press_back());
+        ASSERT_NO_FATAL_FAILURE(pass(1));
+        break;
+    case PAST_MIDNIGHT:
+        for (int i = 0; i < 2; i++)
+            sim_of(i).lock()->channel.tc_frames = (24 * 3600 - 2) * 25.0; /* 23:59:58:00 */
+        ASSERT_NO_FATAL_FAILURE(cue_and_start());
+        ASSERT_NO_FATAL_FAILURE(pass(1));
+        ASSERT_NO_FATAL_FAILURE(pass(2));
+        /* The channels' clocks wrap to 00:00:01:00. */
+        for (int i = 0; i < 2; i++)
+            sim_of(i).lock()->channel.tc_frames = 25;
+        ASSERT_NO_FATAL_FAILURE(pass(2));
+        click(c().button_next_record);
+        ASSERT_TRUE(press_back());
+        ASSERT_NO_FATAL_FAILURE(pass(2));
+        break;
+    }
+    EXPECT_EQ(c().started_mask, 3u)
+        << "both channels still followed; told: " << box_text(UI_REC_COUPLER_TELL_TITLE)
+        << " A: status " << sim().lock()->channel.status << " speed "
+        << sim().lock()->channel.speed << " start " << sub_app(0)->runtime.start_r;
+    ASSERT_TRUE(stop_all());
+    for (int i = 0; i < 2; i++) {
+        for (std::string name : p.named) {
+            name.replace(name.find("ch?"), 3, std::string("ch") + (char)('A' + i));
+            EXPECT_TRUE(has_item(i, name)) << name;
+        }
+    }
+    EXPECT_EQ(box_text(UI_REC_COUPLER_TELL_TITLE), "");
+    EXPECT_EQ(questions, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, RecCouplerHealthy,
+    ::testing::Values(
+        healthy_case{"TwoRecordingsInARow", TWO_RUNS,
+                     {"/path/ch?-FOOBAR-00", "/path/ch?-FOOBAR-01", "/path/ch?-FOOBAR-02"}},
+        healthy_case{"OperatorTakesTheirTime", TAKES_TIME,
+                     {"/path/ch?-FOOBAR-00", "/path/ch?-FOOBAR-01"}},
+        healthy_case{"LongPause", LONG_PAUSE, {"/path/ch?-FOOBAR-00", "/path/ch?-FOOBAR-01"}},
+        healthy_case{"ClockPastMidnight", PAST_MIDNIGHT,
+                     {"/path/ch?-FOOBAR-00", "/path/ch?-FOOBAR-01"}}),
+    [](const ::testing::TestParamInfo<healthy_case> &i) { return std::string(i.param.name); });
+
+} // namespace

@@ -24,6 +24,13 @@
  * once a status shows the channel recording (an answering channel still
  * only cued did not carry it out, and stays cued).
  *
+ * A next, pause or unpause answered after a stop or the channel's own end
+ * is applied to the channel as it is then: the watch thread names nothing
+ * until a next in flight is back and has named the segment it finished,
+ * and a stopped channel's panel gets no recording buttons. No next is sent
+ * once a stop is asked. A start refused while a stop was asked still
+ * stops the channel.
+ *
  * A close while the stop is not confirmed asks the operator first
  * (ingest/stop_at_close.h); closing then ends the watch thread without
  * naming: the recording keeps its temporary name.
@@ -88,7 +95,8 @@ int crashrecord_pause(app_base_t *ctx, int flag);
 
 /* Its parts, for several channels side by side: the call, on any thread
  * (why: the result in the shared words when not done), then, on the GTK
- * thread once done, the button set. */
+ * thread once done, the button set; none when a stop or the channel's own
+ * end came before the answer (crashrecord_records). */
 int crashrecord_pause_send(app_base_t *ctx, int flag, std::string *why);
 void crashrecord_pause_shown(app_base_t *ctx, int flag);
 
@@ -104,8 +112,16 @@ void crashrecord_pause_shown(app_base_t *ctx, int flag);
 int crashrecord_next(app_base_t *ctx, int silent);
 
 /* The same without telling, on any thread: why gets what crashrecord_next
- * would tell (a refused switch included). */
+ * would tell (a refused switch included). Once a stop is asked or the
+ * recording ended nothing is sent (-16); one sent before and answered
+ * after it is applied as it is then: the finished segment is named, and
+ * the watch thread names the new one after it. */
 int crashrecord_next_send(app_base_t *ctx, int silent, std::string *why);
+
+/* Whether a crash record runs on the channel with no stop asked and no end
+ * seen: what a late answer to a pause or unpause may still be shown on.
+ * GTK thread. */
+bool crashrecord_records(app_base_t *ctx);
 
 /* The watch thread; arg is the sub-application. */
 void *crashrecord_proc(void *arg);

@@ -5,6 +5,7 @@
 
 int ingest_stop(app_base_t *ctx)
 {
+    ctx->runtime.stop_seq++;
     if (ctx->runtime.f_running) {
         ctx->runtime.f_abort = 1;
         /* The worker's stop may wait out a silent server first: the

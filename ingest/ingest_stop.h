@@ -6,7 +6,9 @@
  * watch thread or an earlier stop) is asked to stop and stops the channel
  * itself; without one a stop worker is started (ingest/channel_stop.h). In
  * both the stop is done once a status shows the channel out of record mode,
- * and the window never waits on the server. GTK thread. */
+ * and the window never waits on the server. Each press counts in
+ * runtime.stop_seq, whatever it finds: a press of the record coupler
+ * answered after it knows it was overtaken. GTK thread. */
 
 #include "ingest/instance.h"
 

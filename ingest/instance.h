@@ -135,6 +135,13 @@ typedef struct app_base_desc {
         /* The watch thread saw its recording begin (or lost sight of a
          * start it could not see): what its end is told as. */
         std::atomic<int> f_began;
+        /* The watch thread has begun its end (no next is sent any more),
+         * and the nexts in flight, their naming included; under lock
+         * (ingest/crashrecord_naming.h). */
+        int f_ending, next_busy;
+        /* Stops asked of the channel (ingest_stop): a press sent before
+         * one and answered after it was overtaken by it. */
+        std::atomic<int> stop_seq;
     } runtime;
     std::atomic<int> srv_status_last; /* status value of the channel's last poll */
     /* What the channel's last answered poll said of its recording
@@ -201,6 +208,10 @@ typedef struct app_ctx_desc {
         bool f_started; /* started since the last cue: else a cue is in flight */
         guint watch_timer;
         struct rec_coupler_press_desc *press; /* the press in flight; NULL: none */
+        /* Channels whose cue came back after a stop overtook it: stopped
+         * once more when their stop worker is done, as the cue may have
+         * been carried out after the stop. */
+        unsigned restop_mask;
     } coupler; /* record coupler (ingest/rec_coupler.h) */
 } app_ctx_t;
 

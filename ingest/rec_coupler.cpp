@@ -253,30 +253,70 @@ int cue_call(app_base_t *ch, int tc, std::string *why)
     return crashrecord_cue_send(ch, tc, why);
 }
 
-/* A press once every call is back: the panels of the channels that
- * followed show it, and those that did not are named. */
-void press_finish(app_base_t *ctx)
+/* The press's answers, each applied as it comes to the channel as it is
+ * then: one overtaken by a stop (the coupler's or the channel's own) shows
+ * nothing, and a cue overtaken so is stopped once more; a pause or unpause
+ * shows only on a channel still recording (crashrecord_pause_shown); a next
+ * names its segments itself (crashrecord_next_send). The press ends, and
+ * the channels that did not follow are named, once every call is back. */
+void press_apply(app_base_t *ctx)
 {
     auto &c = coupler_of(ctx);
     rec_coupler_press_t *p = c.press;
-    if (!p || !rec_coupler_press_done(p))
+    if (!p)
         return;
-    c.press = NULL;
     for (int i = 0; i < p->count; i++) {
-        if (p->ch[i].r)
+        auto &pc = p->ch[i];
+        if (!pc.f_done || pc.applied)
             continue;
-        if (p->call == pause_call)
-            crashrecord_pause_shown(p->ch[i].ch, p->arg);
-        if (p->call == cue_call) {
-            crashrecord_cue_shown(p->ch[i].ch);
-            c.cued_mask |= 1u << p->ch[i].ch->idx;
+        pc.applied = true;
+        app_base_t *ch = pc.ch;
+        const unsigned bit = 1u << ch->idx;
+        const bool overtaken = ch->runtime.stop_seq != pc.stop_seq;
+        if (p->call == cue_call && overtaken) {
+            c.restop_mask |= bit;
+        } else if (p->call == cue_call && !pc.r) {
+            crashrecord_cue_shown(ch);
+            c.cued_mask |= bit;
+        } else if (p->call == pause_call && !pc.r && !overtaken) {
+            crashrecord_pause_shown(ch, p->arg);
         }
     }
+    if (!rec_coupler_press_done(p))
+        return;
+    c.press = NULL;
     const std::string lines = rec_coupler_press_lines(p);
     rec_coupler_press_free(p); /* every thread is back: no wait */
     ui_rec_coupler_press_busy(ctx, false);
     if (!lines.empty())
         ui_rec_coupler_tell(ctx, lines.c_str());
+}
+
+/* Stops each channel of restop_mask once its earlier stop is done; true
+ * while any is left. The stops join Stop ALL's (stop_mask). */
+bool restop(app_base_t *ctx)
+{
+    auto &c = coupler_of(ctx);
+    each_channel(ctx, false, [&](app_base_t *ch) {
+        const unsigned bit = 1u << ch->idx;
+        if (!(c.restop_mask & bit) || ch->runtime.f_running)
+            return;
+        c.restop_mask &= ~bit;
+        fprintf(stderr, "rec_coupler: %s stopped again after its late cue\n",
+                ingest_channel_name(ch).c_str());
+        if (ingest_stop(ch) == 0)
+            c.stop_mask |= bit;
+    });
+    return c.restop_mask != 0;
+}
+
+/* What each tick does first: the answers in, the overtaken cues stopped
+ * again. True while either is left. */
+bool settle_presses(app_base_t *ctx)
+{
+    press_apply(ctx);
+    const bool restopping = restop(ctx);
+    return coupler_of(ctx).press || restopping;
 }
 
 /* Sends call to the channels of mask (by default the started ones) side
@@ -319,7 +359,7 @@ gboolean rec_coupler_watch_tick(gpointer data)
     auto &c = coupler_of(ctx);
     if (timer_ends(ctx, &c.watch_timer))
         return FALSE;
-    press_finish(ctx);
+    const bool settling = settle_presses(ctx);
     std::string lines;
     bool recording = false, paused = false;
     each_channel(ctx, false, [&](app_base_t *ch) {
@@ -354,7 +394,7 @@ gboolean rec_coupler_watch_tick(gpointer data)
         ui_rec_coupler_show_channels(ctx, recording, paused);
         return TRUE;
     }
-    if (c.press)
+    if (settling)
         return TRUE; /* its calls come back first */
     if (!c.f_started) { /* the cue is back */
         ui_rec_coupler_show_state(ctx, c.cued_mask ? REC_COUPLER_CUED : REC_COUPLER_IDLE);
@@ -479,7 +519,7 @@ gboolean rec_coupler_stop_tick(gpointer data)
     auto &c = coupler_of(ctx);
     if (timer_ends(ctx, &c.stop_timer))
         return FALSE;
-    press_finish(ctx);
+    const bool settling = settle_presses(ctx);
     unsigned unconfirmed = 0;
     std::string names;
     each_channel(ctx, false, [&](app_base_t *ch) {
@@ -503,7 +543,7 @@ gboolean rec_coupler_stop_tick(gpointer data)
         c.named_mask |= unconfirmed;
         ui_rec_coupler_tell_unconfirmed(ctx, names.c_str());
     }
-    if ((c.stop_mask & ~c.named_mask) || c.press)
+    if ((c.stop_mask & ~c.named_mask) || settling)
         return TRUE;
     c.stop_timer = 0;
     ui_rec_coupler_show_state(ctx, REC_COUPLER_IDLE);
@@ -514,6 +554,9 @@ void rec_coupler_stop(app_base_t *ctx)
 {
     fprintf(stderr, "%s: ctx=%p\n", __func__, (void *)ctx);
     auto &c = coupler_of(ctx);
+    /* The answers already back are the channels' as they are now: the
+     * stop reaches those at once, and overtakes only the calls still out. */
+    press_apply(ctx);
     segment_timer_remove(ctx);
     watch_timer_remove(ctx);
     c.started_mask = 0;

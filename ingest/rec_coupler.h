@@ -17,7 +17,13 @@
  * server's answer, and the others go on. Once started, what the coupler
  * shows is what the channels' own statuses say: pause and next while any
  * records, unpause while any is paused; a channel that ends on its own is
- * named. Stop ends every ingest channel, each on a worker of its own:
+ * named. Each channel's answer to a press is applied as it comes, to the
+ * channel as it is then: one overtaken by a stop (Stop ALL or the
+ * channel's own) or by the channel's own end shows nothing, a cue so
+ * overtaken is stopped once more after its first stop (it may have been
+ * carried out after it), and a next names its segments whatever came since
+ * (ingest/crashrecord.h). Stop ends every ingest channel at once, the ones
+ * whose call is still out included, each on a worker of its own:
  * stopping lasts until every channel's stop is confirmed or the channel is
  * named to the operator as not confirming it (its server silent, or
  * refusing), whose stop is sent on regardless. GTK thread, GDK lock
@@ -73,15 +79,16 @@ bool rec_coupler_segment_due(double spent, double start, double now, int len);
  * program runs. */
 gboolean rec_coupler_segment_tick(gpointer data);
 
-/* The started coupler's tick (data: the coupler): finishes a press whose
- * calls are back, tells each start not done and each channel ended on its
+/* The started coupler's tick (data: the coupler): applies the answers
+ * of a press as they come and ends it once every call is back, tells each start not done and each channel ended on its
  * own, and shows the buttons the channels' states call for; idle (or cued,
  * while channels are still cued) once no started channel is left. TRUE
  * while it goes on. */
 gboolean rec_coupler_watch_tick(gpointer data);
 
-/* Stopping's tick (data: the coupler): names the channels whose stop is
- * not confirmed, once each, and shows idle when none is left unsettled.
+/* Stopping's tick (data: the coupler): applies a press's late answers,
+ * names the channels whose stop is not confirmed, once each, and shows
+ * idle when none is left unsettled, no call out and no cue to stop again.
  * TRUE while it goes on. */
 gboolean rec_coupler_stop_tick(gpointer data);
 

@@ -34,6 +34,8 @@ rec_coupler_press_t *rec_coupler_press_start(app_base_t *const *chs, int count,
     for (int i = 0; i < count; i++) {
         p->ch[i].ch = chs[i];
         p->ch[i].f_done = 0;
+        p->ch[i].stop_seq = chs[i]->runtime.stop_seq;
+        p->ch[i].applied = false;
     }
     for (int i = 0; i < count; i++) {
         int r = pthread_create(&p->ch[i].th, NULL, run, new job{p, i});

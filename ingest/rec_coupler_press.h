@@ -4,8 +4,9 @@
 /* A press of the record coupler on several channels side by side: each
  * channel's call runs on a thread of its own, so the window waits for no
  * channel and a silent one holds up no other. The coupler looks at the
- * press from its timer and finishes it on the GTK thread once every call
- * is back; the close's stop thread joins what is left. */
+ * press from its timers, applies each channel's answer on the GTK thread
+ * as it comes, to the channel as it is then, and ends the press once every
+ * call is back; the close's stop thread joins what is left. */
 
 #include <atomic>
 #include <string>
@@ -27,11 +28,16 @@ typedef struct rec_coupler_press_desc {
         int r;
         std::string why;
         std::atomic<int> f_done;
+        /* The channel's stop_seq when the press was sent: a stop since
+         * overtook it (ingest/ingest_stop.h). */
+        int stop_seq;
+        bool applied; /* its answer is shown (GTK thread) */
     } ch[INSTANCE_APPS_SLOTS];
 } rec_coupler_press_t;
 
-/* Starts call(ch, arg) for each of the count channels. A thread that
- * cannot be created leaves its channel done with that error. GTK thread. */
+/* Starts call(ch, arg) for each of the count channels, noting each one's
+ * stop_seq. A thread that cannot be created leaves its channel done with
+ * that error. GTK thread. */
 rec_coupler_press_t *rec_coupler_press_start(app_base_t *const *chs, int count,
                                              rec_coupler_call_t call, int arg);
 

@@ -5,6 +5,7 @@
 #include "tests/support/sim_fixture.h"
 #include "tests/support/stderr_capture.h"
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <stddef.h>
@@ -565,6 +566,59 @@ TEST(VeltroxIoSimProgram, HangAfterCallCarriesItOutThenAnswersAgain)
     EXPECT_LT(s.status, 0);
     EXPECT_NE(program.err().find("VeltroxIO.RecordNext carried out"), std::string::npos)
         << program.err();
+    program.kill();
+}
+
+/* The simulator program's slow channel among quick ones: --delay with
+ * --delay-port carries the call out at once on every port, and answers it
+ * late on the ports named only. */
+TEST(VeltroxIoSimProgram, DelayPortAnswersOneChannelLateHavingCarriedItOut)
+{
+    sim_client_init();
+    std::string quick_hp = closed_hostport(), slow_hp = closed_hostport();
+    while (slow_hp == quick_hp)
+        slow_hp = closed_hostport();
+    const std::string slow_port = slow_hp.substr(slow_hp.rfind(':') + 1);
+    child_process program;
+    ASSERT_TRUE(program.start({VELTROX_SIM_EXE, "--port", quick_hp.substr(quick_hp.rfind(':') + 1),
+                               "--port", slow_port, "--delay", "VeltroxIO.Stop=3000",
+                               "--delay-port", slow_port},
+                              {"ASAN_OPTIONS=detect_leaks=0"}));
+    std::string quick = "http://" + quick_hp + "/RPC2", slow = "http://" + slow_hp + "/RPC2";
+    for (std::string *url : {&quick, &slow}) {
+        char name[] = "/rec";
+        int r = -1;
+        for (int tries = 0; tries < 200 && r; tries++) {
+            stderr_capture quiet;
+            r = veltrox_cue_record(&(*url)[0], name, NULL);
+            if (r)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ASSERT_EQ(r, 0) << program.err();
+        ASSERT_EQ(veltrox_record(&(*url)[0]), 0);
+    }
+
+    std::atomic<int> slow_r{1};
+    std::atomic<bool> slow_back{false};
+    std::thread slow_stop([&] {
+        slow_r = veltrox_stop(&slow[0]);
+        slow_back = true;
+    });
+    veltrox_status_t s;
+    memset(&s, 0, sizeof(s));
+    for (int tries = 0; tries < 100; tries++) {
+        ASSERT_EQ(veltrox_getstatus(&slow[0], &s), 0);
+        if (s.status == 0)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const bool back_at_stop = slow_back;
+    EXPECT_EQ(s.status, 0) << "carried out at once";
+    EXPECT_FALSE(back_at_stop) << "answered late";
+    EXPECT_EQ(veltrox_stop(&quick[0]), 0);
+    EXPECT_FALSE(slow_back) << "the quick port answered at once";
+    slow_stop.join();
+    EXPECT_EQ(slow_r, 0);
     program.kill();
 }
 

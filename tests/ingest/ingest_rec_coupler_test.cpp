@@ -1,4 +1,5 @@
 #include "client/veltrox_mark.h"
+#include "ingest/channel_rec_state.h"
 #include "ingest/crashrecord.h"
 #include "ingest/rec_coupler.h"
 #include "ingest/ui_rec_coupler.h"
@@ -676,5 +677,341 @@ INSTANTIATE_TEST_SUITE_P(Answers, RecCouplerClose,
                          [](const ::testing::TestParamInfo<close_case> &i) {
                              return std::string(i.param.name);
                          });
+
+} // namespace
+
+namespace {
+
+/* Channel B carries each request of one press out at once and answers it
+ * late (held until released, well within the call time-out); before the
+ * answer comes a stop overtakes it: Stop ALL, B's own Stop, or B ending its
+ * recording on its own. The stop reaches B at once, the late answer is
+ * applied to B as it is then: every segment B recorded ends under its
+ * name with no false rename question, no panel shows recording buttons on
+ * a stopped channel, and a cue answered after the stop leaves no channel
+ * cued. */
+enum overtaker {
+    STOP_ALL,
+    OWN_STOP, /* B's own Stop button */
+    OWN_END,  /* B ends its recording on its own */
+};
+
+struct overtaken_case {
+    const char *name;
+    const char *method; /* held at B */
+    int press;          /* 0 cue, 1 pause, 2 unpause, 3 next, 4 start */
+    overtaker by;
+    bool refused;       /* B's held answer refuses it */
+    /* What B recorded, each under its name; A's too when A is stopped. */
+    std::vector<std::string> named_b, named_a;
+};
+
+void PrintTo(const overtaken_case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class RecCouplerOvertaken : public RecCouplerTest,
+                            public ::testing::WithParamInterface<overtaken_case> {
+protected:
+    GtkWidget *press_button(int press)
+    {
+        GtkWidget *b[] = {c().button_cue_record, c().button_pause_record,
+                          c().button_unpause_record, c().button_next_record,
+                          c().button_cont_record};
+        return b[press];
+    }
+    /* The channel panel's button set: bit i shows button i. */
+    int panel_set(int i)
+    {
+        int set = 0;
+        for (int b = 0; b < CTL_BTN_LAST; b++)
+            if (panel(i)->ctl_bnt[b] && gtk_widget_get_visible(panel(i)->ctl_bnt[b]))
+                set |= 1 << b;
+        return set;
+    }
+    /* Objects still under a temporary name. */
+    std::vector<std::string> temporary(int i)
+    {
+        std::vector<std::string> left;
+        auto w = sim_of(i).lock();
+        for (const auto &f : w->library.folders)
+            for (const auto &it : f.second.items)
+                if (it.first.find(".crashrecord-") != std::string::npos)
+                    left.push_back(f.first + " " + it.first);
+        return left;
+    }
+    bool stopped(int i) { return sim_of(i).lock()->channel.status == 0; }
+};
+
+TEST_P(RecCouplerOvertaken, LateAnswerIsAppliedToTheChannelAsItIsThen)
+{
+    const overtaken_case &p = GetParam();
+    /* The held answer must come back within the call time-out, however
+     * busy the machine. */
+    call_timeout_scope roomy(test_ms(5000));
+    std::vector<std::string> questions;
+    gui_dialog_answerer answerer([&](const std::string &text) {
+        questions.push_back(text);
+        return GTK_RESPONSE_CANCEL;
+    });
+    ASSERT_NO_FATAL_FAILURE(start_coupler());
+    if (p.press == 4) {
+        click(c().button_cue_record);
+        ASSERT_TRUE(comes_to_show(cued));
+    } else if (p.press != 0) {
+        ASSERT_NO_FATAL_FAILURE(cue_and_start());
+    }
+    if (p.press == 2) {
+        click(c().button_pause_record);
+        ASSERT_TRUE(comes_to_show(paused));
+        ASSERT_TRUE(gui_pump_until([&] { return !c().press; }, test_ms(5000)));
+    }
+    /* Both channels record (the coupler shows recording once one does),
+     * and their watch threads follow them. */
+    for (int i = 0; p.press != 0 && p.press != 4 && i < 2; i++)
+        ASSERT_TRUE(gui_pump_until(
+            [&] {
+                return sub_app(i)->runtime.f_began && sub_app(i)->srv_rec_state != CHANNEL_REC_CUED &&
+                       sub_app(i)->srv_rec_state != CHANNEL_REC_NONE;
+            },
+            test_ms(5000)))
+            << i;
+
+    sim_b_.hold(p.method);
+    if (p.refused)
+        sim_b_.reply_with(p.method, sim::st({{"result", sim::i4(-5)}}));
+    const size_t a_calls = sim().calls(p.method).size();
+    click(press_button(p.press));
+    ASSERT_TRUE(gui_pump_until([&] { return sim_b_.held(p.method) == 1; }, test_ms(5000)));
+    ASSERT_TRUE(calls_reach(0, p.method, a_calls + 1)) << "A carries the press out first";
+    switch (p.by) {
+    case STOP_ALL:
+        click(c().button_stop);
+        break;
+    case OWN_STOP:
+        click(panel(1)->ctl_bnt[CTL_BTN_STOP]);
+        break;
+    case OWN_END:
+        channel_end_recording(*sim_b_.lock());
+        break;
+    }
+    /* The stop does not wait for the late answer; but the start's own
+     * thread sends B's stop after it. */
+    if (p.press != 4)
+        ASSERT_TRUE(gui_pump_until([&] { return stopped(1); }, test_ms(5000)));
+    if (p.press < 3) {
+        /* The answer comes once B has settled, its panel shown idle; a
+         * next's naming waits for the next's answer. */
+        ASSERT_TRUE(gui_pump_until(
+            [&] { return !sub_app(1)->runtime.f_running && panel_set(1) == UI_SRV_BTN_IDLE; },
+            test_ms(10000)));
+    }
+    if (p.press == 0) {
+        /* A server that took the stop before the cue: B is cued after it. */
+        auto w = sim_b_.lock();
+        w->channel.status = -1;
+        w->channel.speed = 0;
+    }
+    sim_b_.release(p.method);
+    ASSERT_TRUE(gui_pump_until(
+        [&] { return !c().press && !sub_app(1)->runtime.f_running && stopped(1); },
+        test_ms(10000)));
+    gui_drain();
+    EXPECT_EQ(panel_set(1), UI_SRV_BTN_IDLE) << "a late answer drew on the stopped channel";
+
+    if (p.by == STOP_ALL) {
+        ASSERT_TRUE(gui_pump_until([&] { return shown() == idle && !sub_app(0)->runtime.f_running; },
+                                   test_ms(10000)));
+        EXPECT_TRUE(stopped(0));
+        EXPECT_EQ(c().cued_mask, 0u) << "no channel cued under an idle coupler";
+    } else {
+        /* A goes on alone, as its own status says. */
+        ASSERT_TRUE(gui_pump_until([&] { return c().started_mask == 1u; }, test_ms(5000)));
+        ASSERT_TRUE(comes_to_show(p.press == 1 ? paused : recording));
+        EXPECT_FALSE(stopped(0));
+        ASSERT_TRUE(stop_all());
+    }
+    ASSERT_TRUE(gui_pump_until([&] { return panel_set(0) == UI_SRV_BTN_IDLE; }, test_ms(5000)))
+        << panel_set(0);
+    ASSERT_TRUE(gui_pump_until([&] { return panel_set(1) == UI_SRV_BTN_IDLE; }, test_ms(5000)))
+        << panel_set(1);
+    for (const std::string &name : p.named_b)
+        EXPECT_TRUE(has_item(1, name)) << name;
+    for (const std::string &name : p.named_a)
+        EXPECT_TRUE(has_item(0, name)) << name;
+    EXPECT_EQ(temporary(1), std::vector<std::string>{});
+    EXPECT_EQ(temporary(0), std::vector<std::string>{});
+    for (const std::string &q : questions)
+        EXPECT_EQ(q.find("Failed to rename"), std::string::npos) << q;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ChannelB, RecCouplerOvertaken,
+    ::testing::Values(
+        overtaken_case{"NextThenStopAll", "VeltroxIO.RecordNext", 3, STOP_ALL, false,
+                       {"/path/chB-FOOBAR-00", "/path/chB-FOOBAR-01"},
+                       {"/path/chA-FOOBAR-00", "/path/chA-FOOBAR-01"}},
+        overtaken_case{"PauseThenStopAll", "VeltroxIO.RecordPause", 1, STOP_ALL, false,
+                       {"/path/chB-FOOBAR-00"}, {"/path/chA-FOOBAR-00"}},
+        overtaken_case{"UnpauseThenStopAll", "VeltroxIO.RecordPause", 2, STOP_ALL, false,
+                       {"/path/chB-FOOBAR-00"}, {"/path/chA-FOOBAR-00"}},
+        overtaken_case{"CueThenStopAll", "VeltroxIO.CueRecordWithData", 0, STOP_ALL, false, {},
+                       {}},
+        overtaken_case{"StartThenStopAll", "VeltroxIO.Record", 4, STOP_ALL, false,
+                       {"/path/chB-FOOBAR-00"}, {"/path/chA-FOOBAR-00"}},
+        overtaken_case{"StartRefusedThenStopAll", "VeltroxIO.Record", 4, STOP_ALL, true, {},
+                       {"/path/chA-FOOBAR-00"}},
+        overtaken_case{"NextThenOwnStop", "VeltroxIO.RecordNext", 3, OWN_STOP, false,
+                       {"/path/chB-FOOBAR-00", "/path/chB-FOOBAR-01"},
+                       {"/path/chA-FOOBAR-00", "/path/chA-FOOBAR-01"}},
+        overtaken_case{"NextThenOwnEnd", "VeltroxIO.RecordNext", 3, OWN_END, false,
+                       {"/path/chB-FOOBAR-00", "/path/chB-FOOBAR-01"},
+                       {"/path/chA-FOOBAR-00", "/path/chA-FOOBAR-01"}},
+        overtaken_case{"PauseThenOwnStop", "VeltroxIO.RecordPause", 1, OWN_STOP, false,
+                       {"/path/chB-FOOBAR-00"}, {"/path/chA-FOOBAR-00"}},
+        overtaken_case{"PauseThenOwnEnd", "VeltroxIO.RecordPause", 1, OWN_END, false,
+                       {"/path/chB-FOOBAR-00"}, {"/path/chA-FOOBAR-00"}}),
+    [](const ::testing::TestParamInfo<overtaken_case> &i) { return std::string(i.param.name); });
+
+} // namespace
+
+namespace {
+
+/* Healthy runs the coupler's watch and the channels' watch threads must
+ * never fail: two recordings in a row under the same media id, an operator
+ * who takes an hour between the cue and the start, a pause of two hours
+ * with segments of a minute, a recording whose channel clock passes
+ * midnight. Nothing is told, no question is asked, and every segment ends
+ * under its name. */
+enum healthy_kind { TWO_RUNS, TAKES_TIME, LONG_PAUSE, PAST_MIDNIGHT };
+
+struct healthy_case {
+    const char *name;
+    healthy_kind kind;
+    std::vector<std::string> named; /* each channel's, "ch?" standing for its letter */
+};
+
+void PrintTo(const healthy_case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class RecCouplerHealthy : public RecCouplerTest, public ::testing::WithParamInterface<healthy_case> {
+protected:
+    /* Time passes for the coupler's clock and both channels, and their
+     * watches look at them a few times meanwhile. */
+    void pass(double seconds)
+    {
+        fake_now += seconds;
+        size_t seen[2];
+        for (int i = 0; i < 2; i++) {
+            sim_of(i).advance(seconds * 25);
+            seen[i] = sim_of(i).calls("VeltroxIO.GetStatus").size();
+        }
+        ASSERT_TRUE(gui_pump_until(
+            [&] {
+                for (int i = 0; i < 2; i++)
+                    if (sim_of(i).calls("VeltroxIO.GetStatus").size() < seen[i] + 10)
+                        return false;
+                return true;
+            },
+            test_ms(5000)));
+        if (c().segment_timer)
+            rec_coupler_segment_tick(coupler()); /* the timer's own tick, on the new time */
+    }
+    bool press_back() { return gui_pump_until([&] { return !c().press; }, test_ms(5000)); }
+};
+
+TEST_P(RecCouplerHealthy, NothingIsToldAndEverySegmentIsNamed)
+{
+    const healthy_case &p = GetParam();
+    std::vector<std::string> questions;
+    gui_dialog_answerer answerer([&](const std::string &text) {
+        questions.push_back(text);
+        return GTK_RESPONSE_CANCEL;
+    });
+    ASSERT_NO_FATAL_FAILURE(start_coupler());
+    switch (p.kind) {
+    case TWO_RUNS:
+        ASSERT_NO_FATAL_FAILURE(cue_and_start());
+        ASSERT_NO_FATAL_FAILURE(pass(5));
+        ASSERT_TRUE(stop_all());
+        ASSERT_NO_FATAL_FAILURE(cue_and_start());
+        ASSERT_NO_FATAL_FAILURE(pass(5));
+        click(c().button_next_record);
+        ASSERT_TRUE(press_back());
+        ASSERT_NO_FATAL_FAILURE(pass(5));
+        break;
+    case TAKES_TIME:
+        click(c().button_cue_record);
+        ASSERT_TRUE(comes_to_show(cued));
+        ASSERT_NO_FATAL_FAILURE(pass(3600));
+        ASSERT_TRUE(comes_to_show(cued));
+        click(c().button_cont_record);
+        ASSERT_TRUE(comes_to_show(recording));
+        ASSERT_NO_FATAL_FAILURE(pass(1800));
+        click(c().button_next_record);
+        ASSERT_TRUE(press_back());
+        ASSERT_NO_FATAL_FAILURE(pass(1800));
+        break;
+    case LONG_PAUSE:
+        gtk_combo_box_set_active(GTK_COMBO_BOX(c().item_seg_len), 2);
+        ASSERT_NO_FATAL_FAILURE(cue_and_start());
+        ASSERT_NO_FATAL_FAILURE(pass(30));
+        click(c().button_pause_record);
+        ASSERT_TRUE(comes_to_show(paused));
+        ASSERT_TRUE(press_back());
+        ASSERT_NO_FATAL_FAILURE(pass(7200));
+        ASSERT_TRUE(comes_to_show(paused));
+        EXPECT_EQ(sim().calls("VeltroxIO.RecordNext").size(), 0u) << "a pause records nothing";
+        click(c().button_unpause_record);
+        ASSERT_TRUE(comes_to_show(recording));
+        ASSERT_TRUE(press_back());
+        ASSERT_NO_FATAL_FAILURE(pass(31)); /* 61 s recorded: one cut */
+        ASSERT_TRUE(press_back());
+        ASSERT_NO_FATAL_FAILURE(pass(1));
+        break;
+    case PAST_MIDNIGHT:
+        for (int i = 0; i < 2; i++)
+            sim_of(i).lock()->channel.tc_frames = (24 * 3600 - 2) * 25.0; /* 23:59:58:00 */
+        ASSERT_NO_FATAL_FAILURE(cue_and_start());
+        ASSERT_NO_FATAL_FAILURE(pass(1));
+        ASSERT_NO_FATAL_FAILURE(pass(2));
+        /* The channels' clocks wrap to 00:00:01:00. */
+        for (int i = 0; i < 2; i++)
+            sim_of(i).lock()->channel.tc_frames = 25;
+        ASSERT_NO_FATAL_FAILURE(pass(2));
+        click(c().button_next_record);
+        ASSERT_TRUE(press_back());
+        ASSERT_NO_FATAL_FAILURE(pass(2));
+        break;
+    }
+    EXPECT_EQ(c().started_mask, 3u)
+        << "both channels still followed; told: " << box_text(UI_REC_COUPLER_TELL_TITLE)
+        << " A: status " << sim().lock()->channel.status << " speed "
+        << sim().lock()->channel.speed << " start " << sub_app(0)->runtime.start_r;
+    ASSERT_TRUE(stop_all());
+    for (int i = 0; i < 2; i++) {
+        for (std::string name : p.named) {
+            name.replace(name.find("ch?"), 3, std::string("ch") + (char)('A' + i));
+            EXPECT_TRUE(has_item(i, name)) << name;
+        }
+    }
+    EXPECT_EQ(box_text(UI_REC_COUPLER_TELL_TITLE), "");
+    EXPECT_EQ(questions, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, RecCouplerHealthy,
+    ::testing::Values(
+        healthy_case{"TwoRecordingsInARow", TWO_RUNS,
+                     {"/path/ch?-FOOBAR-00", "/path/ch?-FOOBAR-01", "/path/ch?-FOOBAR-02"}},
+        healthy_case{"OperatorTakesTheirTime", TAKES_TIME,
+                     {"/path/ch?-FOOBAR-00", "/path/ch?-FOOBAR-01"}},
+        healthy_case{"LongPause", LONG_PAUSE, {"/path/ch?-FOOBAR-00", "/path/ch?-FOOBAR-01"}},
+        healthy_case{"ClockPastMidnight", PAST_MIDNIGHT,
+                     {"/path/ch?-FOOBAR-00", "/path/ch?-FOOBAR-01"}}),
+    [](const ::testing::TestParamInfo<healthy_case> &i) { return std::string(i.param.name); });
 
 } // namespace

@@ -13,8 +13,11 @@
  * MS later, --sched-items N adds N daily items to the plan.
  *
  * For trying a client against a slow or large library: --delay METHOD=MS
- * answers that method late; --hold METHOD keeps its answers until the
- * simulator gets SIGUSR1; --items FOLDER=N adds N clips to a folder;
+ * carries each call of that method out at once and answers it MS later;
+ * --hold METHOD carries it out and keeps its answer until the simulator
+ * gets SIGUSR1; --delay-port PORT (repeatable) limits both to the servers
+ * of the ports named, as one slow channel among quick ones; --items
+ * FOLDER=N adds N clips to a folder;
  * --count prints how often each method was called when it ends.
  * --id-object ID=PATH has the channel resolve ID into the clip PATH (made
  * when missing), however long: a name that does not fit the client's field.
@@ -45,6 +48,7 @@
  *     veltrox-sim --port 9000 --port 9001 [--fps 25] [--log calls.txt]
  *                 [--record-end stop|duration]
  *                 [--delay VeltroxLib.LibThumbItem=500] [--hold METHOD]
+ *                 [--delay-port 9001]
  *                 [--items /news=10000] [--count] [--id-object ID=PATH]
  *                 [--hostile METHOD=deep|wide] [--tmpl-plain-layer NAME=INDEX]
  *                 [--hang-after 30 [--hang-for 20] [--hang-port 9001]]
@@ -88,7 +92,8 @@ void usage()
             "                   [--record-end stop|duration] [--sched-add-status STATUS]\n"
             "                   [--sched-del-status STATUS] [--sched-add-late MS]\n"
             "                   [--sched-items N]\n"
-            "                   [--delay METHOD=MS] [--hold METHOD] [--items FOLDER=N] [--count]\n"
+            "                   [--delay METHOD=MS] [--hold METHOD] [--delay-port PORT ...]\n"
+            "                   [--items FOLDER=N] [--count]\n"
             "                   [--id-object ID=PATH] [--hostile METHOD=deep|wide]\n"
             "                   [--tmpl-plain-layer NAME=INDEX]\n"
             "                   [--hang-after SECONDS [--hang-for SECONDS] [--hang-port PORT ...]]\n"
@@ -321,6 +326,7 @@ int main(int argc, char **argv)
     int sched_add_status = 0, sched_del_status = 0, sched_add_late = 0, sched_items = 0;
     std::vector<std::pair<std::string, long>> delays, items, plain_layers, refusals;
     std::vector<std::string> holds;
+    std::vector<int> delay_ports;
     std::vector<std::pair<std::string, std::string>> id_objects;
     bool count = false;
     std::vector<std::pair<std::string, std::shared_ptr<const std::string>>> hostiles;
@@ -365,6 +371,8 @@ int main(int argc, char **argv)
                    name_status(argv[k + 1], &name, &number)) {
             refusals.emplace_back(name, number);
             k++;
+        } else if (!strcmp(argv[k], "--delay-port") && k + 1 < argc) {
+            delay_ports.push_back(atoi(argv[++k]));
         } else if (!strcmp(argv[k], "--hold") && k + 1 < argc) {
             holds.push_back(argv[++k]);
         } else if (!strcmp(argv[k], "--id-object") && k + 1 < argc &&
@@ -401,7 +409,8 @@ int main(int argc, char **argv)
     const bool hang_set = hang_after >= 0 || !hang_call.empty();
     if (ports.empty() || fps <= 0 || (!hang_set && (hang_for >= 0 || !hang_ports.empty())) ||
         (hang_after >= 0 && !hang_call.empty()) ||
-        (restart_after < 0 && !restart_clips.empty())) {
+        (restart_after < 0 && !restart_clips.empty()) ||
+        (!delay_ports.empty() && delays.empty() && holds.empty())) {
         usage();
         return 1;
     }
@@ -455,10 +464,14 @@ int main(int argc, char **argv)
                 w->library.id_objects[o.first] = o.second;
             }
         }
+        const bool slow = delay_ports.empty() || std::find(delay_ports.begin(), delay_ports.end(),
+                                                           srv->port()) != delay_ports.end();
         for (const auto &d : delays)
-            srv->delay(d.first, (int)d.second);
+            if (slow)
+                srv->delay(d.first, (int)d.second);
         for (const auto &h : holds)
-            srv->hold(h);
+            if (slow)
+                srv->hold(h);
         for (const auto &f : refusals)
             srv->reply_with(f.first, sim::st({{"result", sim::i4((int)f.second)}}));
         for (const auto &h : hostiles)

@@ -1559,10 +1559,13 @@ TEST_P(IngestProcessMidnight, ItemRecordsAcrossTheDaysEnd)
     ASSERT_EQ(1u, calls("VeltroxIO.Record").size());
     EXPECT_EQ(0, sel(0));
     EXPECT_EQ("", rem(0)) << "ended, not failed";
-    /* Stopped once the tape had played past OUT, round midnight. */
+    /* Stopped at OUT, round midnight: by the deck's time past it or by the
+     * channel's own count of the recording reaching the cued length. The
+     * simulated channel and the pty deck run on clocks of their own, so
+     * that count may lead the deck's time by a frame or two. */
     ASSERT_GE(stopped.tc(), 0);
     const int out = (c.in + c.dur) % deck_frames(0x24000000);
-    EXPECT_LE(out, deck_frames(stopped.tc())) << std::hex << stopped.tc();
+    EXPECT_LE(out - 3, deck_frames(stopped.tc())) << std::hex << stopped.tc();
     EXPECT_LT(deck_frames(stopped.tc()), out + 5 * 25) << std::hex << stopped.tc();
     auto w = sim().lock();
     const sim::lib_item *item = w->library.find_item("/tape_n");

@@ -681,14 +681,16 @@ protected:
             EXPECT_FALSE(was_said("finished"));
             EXPECT_FALSE(was_said("Recording..."));
             EXPECT_LT(0, deck.count(c.command));
-            if (!c.answers)
+            if (!c.answers) {
                 EXPECT_LT(1, deck.count(c.command)) << "sent again while the deck had time to answer";
+            }
             EXPECT_EQ(0, deck.count("RECORD"));
             EXPECT_EQ(0, deck.count("AUTO_EDIT"));
             EXPECT_EQ(0u, sim_count("VeltroxIO.Play"));
             EXPECT_FALSE(deck.bit(vtr_deck::BIT_RECORD));
-            if (std::string(c.command) == "REWIND")
+            if (std::string(c.command) == "REWIND") {
                 EXPECT_EQ(0, deck.count("TIME_CODE_PRESET")) << "no preset where the tape stands";
+            }
             EXPECT_EQ("STOP", deck.commands().back()) << "the deck is stopped at the end";
             EXPECT_LT(0u, sim_count("VeltroxIO.Stop")) << "the block is stopped";
             deck.refuse(c.command, false);

@@ -22,9 +22,7 @@
 
 #define _(s) gettext(s)
 
-namespace {
-
-const ui_column_desc_t columns_plan[] = {
+const ui_column_desc_t schdrec_plan_columns[] = {
     {SCHDREC_PLAN_COLUMN_SEL, "SEL", G_TYPE_BOOLEAN},
     {SCHDREC_PLAN_COLUMN_CALC, "CALC/NEXT", G_TYPE_STRING},
     {SCHDREC_PLAN_COLUMN_START_STOP, "START/STOP", G_TYPE_STRING},
@@ -44,6 +42,8 @@ const ui_column_desc_t columns_plan[] = {
     {SCHDREC_PLAN_COLUMN_FG_COLOR_V, NULL, G_TYPE_STRING},
     {-1, NULL, G_TYPE_NONE},
 };
+
+namespace {
 
 const ui_column_desc_t columns_log[] = {
     {SCHDREC_LOG_COLUMN_TIME, "TIME", G_TYPE_STRING},
@@ -287,7 +287,7 @@ GtkWidget *ui_schdrec_create(GtkWidget *parent, app_base_t *ctx)
     gtk_misc_set_alignment(GTK_MISC(ui->cut), 0.0, 0.5);
     ui_set_font_weight(ui->cut, 700);
     gtk_box_pack_start(GTK_BOX(right), ui->cut, FALSE, FALSE, 2);
-    gtk_box_pack_start(GTK_BOX(right), grid(ctx, 0, "schdrec_plan_list_%d", columns_plan), TRUE,
+    gtk_box_pack_start(GTK_BOX(right), grid(ctx, 0, "schdrec_plan_list_%d", schdrec_plan_columns), TRUE,
                        TRUE, 0);
     GtkWidget *log = grid(ctx, 1, "schdrec_log_list_%d", columns_log);
     gtk_widget_set_size_request(log, -1, 300);

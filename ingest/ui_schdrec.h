@@ -9,6 +9,7 @@
 
 #include <pthread.h>
 
+#include "common/ui_tools.h"
 #include "ingest/instance.h"
 #include "ingest/schdrec_edit.h"
 
@@ -56,6 +57,9 @@ enum {
     SCHDREC_LOG_COLUMN_FG_COLOR,
     SCHDREC_LOG_COLUMN_FG_COLOR_V,
 };
+
+/* The plan grid's columns, ended by a column of index -1. */
+extern const ui_column_desc_t schdrec_plan_columns[];
 
 /* The panel; its private record becomes the sub-application's `ui`. */
 GtkWidget *ui_schdrec_create(GtkWidget *parent, app_base_t *ctx);

@@ -36,28 +36,6 @@
 
 namespace {
 
-/* The plan grid's columns as the panel makes them. */
-const ui_column_desc_t columns[] = {
-    {SCHDREC_PLAN_COLUMN_SEL, "SEL", G_TYPE_BOOLEAN},
-    {SCHDREC_PLAN_COLUMN_CALC, "CALC/NEXT", G_TYPE_STRING},
-    {SCHDREC_PLAN_COLUMN_START_STOP, "START/STOP", G_TYPE_STRING},
-    {SCHDREC_PLAN_COLUMN_TC, "CUSTOM TC", G_TYPE_STRING},
-    {SCHDREC_PLAN_COLUMN_DAY, "DAY", G_TYPE_STRING},
-    {SCHDREC_PLAN_COLUMN_WEEKDAY, "WEEKDAY", G_TYPE_STRING},
-    {SCHDREC_PLAN_COLUMN_MONTH, "MONTH", G_TYPE_STRING},
-    {SCHDREC_PLAN_COLUMN_TITLE, "TITLE", G_TYPE_STRING},
-    {SCHDREC_PLAN_COLUMN_PATH, "PATH", G_TYPE_STRING},
-    {SCHDREC_PLAN_COLUMN_PREFIX, "PREFIX", G_TYPE_STRING},
-    {SCHDREC_PLAN_COLUMN_PROFILE, "PROFILE", G_TYPE_STRING},
-    {SCHDREC_PLAN_COLUMN_TRANSFER, "TRANSFER", G_TYPE_STRING},
-    {SCHDREC_PLAN_COLUMN_IDX, NULL, G_TYPE_INT},
-    {SCHDREC_PLAN_COLUMN_BG_COLOR, NULL, G_TYPE_BOOLEAN},
-    {SCHDREC_PLAN_COLUMN_BG_COLOR_V, NULL, G_TYPE_STRING},
-    {SCHDREC_PLAN_COLUMN_FG_COLOR, NULL, G_TYPE_BOOLEAN},
-    {SCHDREC_PLAN_COLUMN_FG_COLOR_V, NULL, G_TYPE_STRING},
-    {-1, NULL, G_TYPE_NONE},
-};
-
 void drain()
 {
     while (gtk_events_pending())
@@ -132,7 +110,7 @@ int main(int argc, char **argv)
     ctx->type = APP_TYPE_SCHDREC;
     platform_mutex_init_recursive(&ctx->lock);
     ctx->procs.item_ui_set = ui_schdrec_item_set;
-    ctx->grid[0] = ui_create_treeview_list(NULL, NULL, columns);
+    ctx->grid[0] = ui_create_treeview_list(NULL, NULL, schdrec_plan_columns);
     ctx->model[0] = GTK_LIST_STORE(gtk_tree_view_get_model(GTK_TREE_VIEW(ctx->grid[0])));
     g_signal_connect(ctx->model[0], "row-changed", G_CALLBACK(on_row_changed), NULL);
     GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);

@@ -733,12 +733,15 @@ int st_record_monitor(item_run &r)
         return tape_failed(r, deck_watch_text(&r.watch, word));
     /* The end first: a server that ends the recording at its duration
      * itself holds the last frame at speed 0, which is no failed start.
-     * The deck's time past the item's OUT ends it as well: a channel that
+     * The status's figures are the recording's when their duration is the
+     * one cued, and their count then ends it: the deck's time may run a
+     * frame or two ahead of what the channel has taken. A channel that
      * holds a playback list reports that list's figures while it records
-     * beside it, figures of the recording only when their duration is the
-     * one cued. */
-    const bool tape_played = deck_watch_past(&r.watch, r.item.in, r.item.dur);
-    const bool rec_at_end = st.playlist_dur == r.item.dur && st.playlist_pos != 0 &&
+     * beside it; the deck's time past the item's OUT ends that one. */
+    const bool figures_of_recording = st.playlist_dur == r.item.dur;
+    const bool tape_played =
+        !figures_of_recording && deck_watch_past(&r.watch, r.item.in, r.item.dur);
+    const bool rec_at_end = figures_of_recording && st.playlist_pos != 0 &&
                             (long long)st.playlist_pos + 1 >= st.playlist_dur;
     if (tape_played || rec_at_end) {
         sleep_us(ingest_process_timing.end_deck_stop);

@@ -143,14 +143,17 @@ protected:
     bool stop_all()
     {
         click(c().button_stop);
-        return gui_pump_until(
-            [&] {
-                for (int i = 0; i < app_->apps_count - 1; i++)
-                    if (sub_app(i)->runtime.f_running)
-                        return false;
-                return shown() == idle;
-            },
-            10000);
+        if (!gui_pump_until(
+                [&] {
+                    for (int i = 0; i < app_->apps_count - 1; i++)
+                        if (sub_app(i)->runtime.f_running)
+                            return false;
+                    return shown() == idle;
+                },
+                10000))
+            return false;
+        gui_drain(); /* laid out anew before any click on the buttons */
+        return true;
     }
 
     std::string curr(int i)
@@ -798,8 +801,9 @@ TEST_P(RecCouplerOvertaken, LateAnswerIsAppliedToTheChannelAsItIsThen)
     }
     /* The stop does not wait for the late answer; but the start's own
      * thread sends B's stop after it. */
-    if (p.press != 4)
+    if (p.press != 4) {
         ASSERT_TRUE(gui_pump_until([&] { return stopped(1); }, test_ms(5000)));
+    }
     if (p.press < 3) {
         /* The answer comes once B has settled, its panel shown idle; a
          * next's naming waits for the next's answer. */

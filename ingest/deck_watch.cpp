@@ -4,7 +4,7 @@
 #include <stdio.h>
 
 #include "common/timecode.h"
-#include "ingest/tape_day.h"
+#include "common/vtr/tape_day.h"
 
 #define _(s) gettext(s)
 

@@ -22,7 +22,7 @@
 #include "ingest/channel_stop.h"
 #include "ingest/deck_watch.h"
 #include "ingest/ingest_cleanup.h"
-#include "ingest/tape_day.h"
+#include "common/vtr/tape_day.h"
 #include "ingest/ingest_list.h"
 #include "ingest/ingest_skip.h"
 #include "ingest/ui_grid.h"

@@ -6,6 +6,7 @@
 #include "common/ui_dlg.h"
 #include "common/ui_g_idle_wrap.h"
 #include "common/ui_tools.h"
+#include "common/vtr/tape_day.h"
 #include "common/vtr/vtr_cmd.h"
 #include "playlist/print2tape_deck.h"
 
@@ -266,8 +267,10 @@ void print2tape_fsm_edit(print2tape_t *ctx)
     for (int i = 0; i < ctx->t.edit_polls; i++) {
         if (ctx->fsm.f_abort.load())
             return;
+        /* The deck's time is a time of day: a preroll that parks before
+         * midnight for an IN just after it is still before IN. */
         int at = tc_bcd2frames(p2t_tc_bcd(ctx));
-        if (at + ctx->host.delay >= in && p2t_bit(ctx, VTR_BIT_PLAY)) {
+        if (tape_frames_ahead(at, in) <= ctx->host.delay && p2t_bit(ctx, VTR_BIT_PLAY)) {
             p2t_status(ctx, _("Sending play..."));
             p2t_play(ctx);
             p2t_status(ctx, _("Sended play..."));

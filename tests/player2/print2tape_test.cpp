@@ -398,6 +398,22 @@ TEST_F(Print2Tape, EditSequenceStartsTheBlockAtTheInPointAndCloseStopsAll)
     EXPECT_FALSE(deck.bit(vtr_deck::BIT_RECORD));
 }
 
+/* An IN just after the deck's midnight: the preroll parks before it, on
+ * the day before, and the block still starts only as the deck reaches IN. */
+TEST_F(Print2Tape, EditSequenceAcrossMidnightStartsTheBlockAtTheInPoint)
+{
+    deck.set_preroll_frames(25);
+    open();
+    ASSERT_TRUE(online());
+    v->select({0});
+    go("00:00:00:10");
+    ASSERT_TRUE(gui_pump_until([&] { return sim_count("VeltroxIO.Play") > 0; }, 10000));
+    int tc_at_play = deck.tc();
+    EXPECT_GE(tc_at_play, 0x00000010) << std::hex << tc_at_play;
+    EXPECT_LT(tc_at_play, 0x00000110) << std::hex << tc_at_play;
+    ASSERT_TRUE(close_dialog());
+}
+
 TEST_F(Print2Tape, DeckWithoutEditModeEndsWithTheError)
 {
     deck.set_edit_capable(false);

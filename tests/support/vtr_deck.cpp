@@ -528,7 +528,7 @@ void vtr_deck::handle(const unsigned char *f, int len, std::vector<unsigned char
         case OP_AUTO_EDIT:
             tc_frames_ = bcd_to_frames(in_point_) - preroll_frames_;
             if (tc_frames_ < 0)
-                tc_frames_ = 0;
+                tc_frames_ += 24L * 3600 * FPS;
             transport(BIT_PLAY, 0);
             auto_edit_ = true;
             break;

@@ -1,4 +1,4 @@
-#include "ingest/tape_day.h"
+#include "common/vtr/tape_day.h"
 
 #include "common/timecode.h"
 

@@ -1,5 +1,5 @@
-#ifndef INGEST_TAPE_DAY_H
-#define INGEST_TAPE_DAY_H
+#ifndef COMMON_VTR_TAPE_DAY_H
+#define COMMON_VTR_TAPE_DAY_H
 
 /* A deck's timecode is a time of day: after the last frame before
  * 24:00:00:00 it reads 00:00:00:00 again, on the tape as on the deck's

@@ -1,6 +1,6 @@
 // Distances between two deck times taken round the 24-hour dial.
 
-#include "ingest/tape_day.h"
+#include "common/vtr/tape_day.h"
 
 #include "common/timecode.h"
 

@@ -15,6 +15,7 @@
  *     the panel offline. */
 
 #include "client/veltrox.h"
+#include "client/veltrox_filetransfer.h"
 #include "common/srv/srv.h"
 #include "tests/sim/sim_server.h"
 
@@ -155,6 +156,14 @@ std::vector<action> actions()
          [=](std::vector<char *> &u) {
              return std::vector<std::pair<char *, step_t>>{
                  {u[0], [](char *url) { return veltrox_lib_create_dir(url, dst); }}};
+         }},
+        {"VeltroxPlayer2UI", "library_export_targets", 1,
+         [=](std::vector<char *> &u) {
+             step_t targets = [](char *url) {
+                 veltrox_filetransfer_target_t t[100];
+                 return veltrox_filetransfer_targets_list(url, 0, 100, t);
+             };
+             return std::vector<std::pair<char *, step_t>>{{u[0], targets}};
          }},
         {"VeltroxPlayer2UI", "library_rename", 1,
          [=](std::vector<char *> &u) {

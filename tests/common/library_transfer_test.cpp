@@ -322,7 +322,11 @@ TEST_F(LibraryTransfer, AnUnansweredTargetListIsToldNotShownEmpty)
               std::string::npos)
         << box->text;
     EXPECT_NE(box->text.find("Nothing was exported."), std::string::npos) << box->text;
-    EXPECT_LT(waited_ms, TEST_HANG_CALL_TIMEOUT_MS + test_ms(3000)) << "one call time-out";
+    /* Asked once: the press waited one call time-out, never one a retry.
+     * The bound only catches a press held for good; the figure itself is
+     * hang_bench's library_export_targets. */
+    EXPECT_EQ(1u, calls("VeltroxFileTransfer.TargetsList").size());
+    EXPECT_LT(waited_ms, test_ms(4 * TEST_HANG_CALL_TIMEOUT_MS));
     EXPECT_TRUE(calls("VeltroxFileTransfer.RequestAdd").empty());
     sim().release("VeltroxFileTransfer.TargetsList");
 }

@@ -1,6 +1,7 @@
 // VeltroxPlayerUI against a channel that takes connections and never answers.
 
 #include <algorithm>
+#include <atomic>
 
 #include "client/veltrox_mark.h"
 #include "player/control.h"
@@ -37,6 +38,23 @@ protected:
                                          : i == 3 ? PLAYLIST_ITEM_BLOCK_END : PLAYLIST_ITEM_BLOCK_BODY);
         draw();
     }
+
+    /* The channel carries out the third clip's insert of a cue but answers
+     * it only after the call time-out. */
+    void answer_third_append_late()
+    {
+        sim::handler append = sim(0).handler_of("VeltroxIO.PlaylistAppend2");
+        ASSERT_TRUE(append);
+        appends_ = 0;
+        sim(0).handle("VeltroxIO.PlaylistAppend2",
+                      [this, append](sim::world &w, const std::vector<sim::value> &p) {
+                          sim::reply r = append(w, p);
+                          if (++appends_ == 3)
+                              r.delay_ms = playout_hang_call_timeout_ms + 1500;
+                          return r;
+                      });
+    }
+    std::atomic<int> appends_{0};
 
     std::string line() { return gtk_label_get_text(GTK_LABEL(app_->status_label)); }
 
@@ -75,16 +93,7 @@ TEST_F(PlayerHang, ChannelAnsweringAgainKeepsTheWordAndTakesTheNextCue)
 TEST_F(PlayerHang, CueWithALateInsertMarksRowsAsTheChannelHoldsThem)
 {
     start_with_four(false);
-    sim::handler append = sim(0).handler_of("VeltroxIO.PlaylistAppend2");
-    ASSERT_TRUE(append);
-    int appends = 0;
-    sim(0).handle("VeltroxIO.PlaylistAppend2",
-                  [&, append](sim::world &w, const std::vector<sim::value> &p) {
-                      sim::reply r = append(w, p);
-                      if (++appends == 3)
-                          r.delay_ms = playout_hang_call_timeout_ms + 1500;
-                      return r;
-                  });
+    ASSERT_NO_FATAL_FAILURE(answer_third_append_late());
     gui_click_row(GTK_WIDGET(view()), 0);
     sim(0).clear_calls();
     gui_click(cue());
@@ -168,16 +177,7 @@ TEST_F(PlayerHang, UnansweredStepOfACueIsToldUntilTheNextPress)
 TEST_F(PlayerHang, SecondCueWhileAReadBackIsOnItsWayKeepsItsOwnRows)
 {
     start_with_four(false);
-    sim::handler append = sim(0).handler_of("VeltroxIO.PlaylistAppend2");
-    ASSERT_TRUE(append);
-    int appends = 0;
-    sim(0).handle("VeltroxIO.PlaylistAppend2",
-                  [&, append](sim::world &w, const std::vector<sim::value> &p) {
-                      sim::reply r = append(w, p);
-                      if (++appends == 3)
-                          r.delay_ms = playout_hang_call_timeout_ms + 1500;
-                      return r;
-                  });
+    ASSERT_NO_FATAL_FAILURE(answer_third_append_late());
     sim(0).hold("VeltroxIO.PlaylistItems");
     gui_click_row(GTK_WIDGET(view()), 0);
     gui_click(cue());

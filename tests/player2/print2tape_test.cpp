@@ -7,6 +7,7 @@
 #include "client/strl.h"
 #include "common/timecode.h"
 #include "common/ui_gtk_thread.h"
+#include "common/vtr/tape_day.h"
 #include "player2/control.h"
 #include "player2/ui_buttons.h"
 #include "tests/player2/playlist_view_fixture.h"
@@ -406,11 +407,19 @@ TEST_F(Print2Tape, EditSequenceAcrossMidnightStartsTheBlockAtTheInPoint)
     open();
     ASSERT_TRUE(online());
     v->select({0});
+    /* The deck's time as the channel gets its PLAY, not as the test looks. */
+    std::atomic<int> tc_at_play{-1};
+    sim().observe([&](const sim::call &c) {
+        if (c.method == "VeltroxIO.Play" && tc_at_play < 0)
+            tc_at_play = deck.tc();
+    });
     go("00:00:00:10");
-    ASSERT_TRUE(gui_pump_until([&] { return sim_count("VeltroxIO.Play") > 0; }, 10000));
-    int tc_at_play = deck.tc();
-    EXPECT_GE(tc_at_play, 0x00000010) << std::hex << tc_at_play;
-    EXPECT_LT(tc_at_play, 0x00000110) << std::hex << tc_at_play;
+    ASSERT_TRUE(gui_pump_until([&] { return tc_at_play >= 0; }, 10000));
+    sim().observe(nullptr);
+    /* At or after IN, on the new day: the day before reads 23:59:59. */
+    const int late = tape_frames_ahead(tc_bcd2frames(0x00000010), tc_bcd2frames(tc_at_play));
+    EXPECT_LE(0, late) << std::hex << tc_at_play;
+    EXPECT_LT(late, 5 * 25) << std::hex << tc_at_play;
     ASSERT_TRUE(close_dialog());
 }
 

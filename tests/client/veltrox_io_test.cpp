@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <signal.h>
 #include <stddef.h>
 #include <stdlib.h>
 #include <thread>
@@ -569,9 +570,9 @@ TEST(VeltroxIoSimProgram, HangAfterCallCarriesItOutThenAnswersAgain)
     program.kill();
 }
 
-/* The simulator program's slow channel among quick ones: --delay with
- * --delay-port carries the call out at once on every port, and answers it
- * late on the ports named only. */
+/* The simulator program's slow channel among quick ones: --hold (as
+ * --delay) with --delay-port carries the call out at once on every port,
+ * and keeps its answer on the ports named only, here until SIGUSR1. */
 TEST(VeltroxIoSimProgram, DelayPortAnswersOneChannelLateHavingCarriedItOut)
 {
     sim_client_init();
@@ -581,7 +582,7 @@ TEST(VeltroxIoSimProgram, DelayPortAnswersOneChannelLateHavingCarriedItOut)
     const std::string slow_port = slow_hp.substr(slow_hp.rfind(':') + 1);
     child_process program;
     ASSERT_TRUE(program.start({VELTROX_SIM_EXE, "--port", quick_hp.substr(quick_hp.rfind(':') + 1),
-                               "--port", slow_port, "--delay", "VeltroxIO.Stop=3000",
+                               "--port", slow_port, "--hold", "VeltroxIO.Stop",
                                "--delay-port", slow_port},
                               {"ASAN_OPTIONS=detect_leaks=0"}));
     std::string quick = "http://" + quick_hp + "/RPC2", slow = "http://" + slow_hp + "/RPC2";
@@ -617,6 +618,7 @@ TEST(VeltroxIoSimProgram, DelayPortAnswersOneChannelLateHavingCarriedItOut)
     EXPECT_FALSE(back_at_stop) << "answered late";
     EXPECT_EQ(veltrox_stop(&quick[0]), 0);
     EXPECT_FALSE(slow_back) << "the quick port answered at once";
+    kill(program.pid(), SIGUSR1);
     slow_stop.join();
     EXPECT_EQ(slow_r, 0);
     program.kill();

@@ -101,7 +101,15 @@ bool deck_watch_past(const deck_watch_t *w, int in, int dur)
 {
     if (w->tc < 0 || dur <= 0)
         return false;
-    return tape_frames_ahead(in, tc_bcd2frames(w->tc)) >= dur;
+    return deck_watch_to_out(w, in, dur) <= 0;
+}
+
+int deck_watch_to_out(const deck_watch_t *w, int in, int dur)
+{
+    if (w->tc < 0 || dur <= 0)
+        return -1;
+    const int to_go = dur - tape_frames_ahead(in, tc_bcd2frames(w->tc));
+    return to_go > 0 ? to_go : 0;
 }
 
 std::string deck_watch_text(const deck_watch_t *w, int word)

@@ -59,6 +59,10 @@ int deck_watch_look(deck_watch_t *w, vtr_srv_t *vtr, gint64 now_us, long still_u
  * read. */
 bool deck_watch_past(const deck_watch_t *w, int in, int dur);
 
+/* Frames from the time of the last look to that OUT, 0 once it went by;
+ * -1 before a time was read. */
+int deck_watch_to_out(const deck_watch_t *w, int in, int dur);
+
 /* The deck's word, translated, to follow "VTR [title] ": "reports its tape
  * out", "stopped on its own", with the times of the watch where it has
  * them. */

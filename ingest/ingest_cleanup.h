@@ -29,7 +29,8 @@ ingest_cleanup_t ingest_cleanup_decide(const reclist_item_t *shown, const reclis
 bool ingest_cleanup_shown(app_base_t *ctx, int idx, const char *id, reclist_item_t *shown);
 
 /* Any thread: the list's item at idx takes what the probe found, so its
- * row shows the clip that was left (UNSHOWN). */
+ * row shows the clip as the library holds it: the one left (UNSHOWN), or
+ * the one the process has just recorded. */
 void ingest_cleanup_show(app_base_t *ctx, int idx, const reclist_item_t *fresh);
 
 /* The operator's words (translated) for UNSHOWN and UNKNOWN, ending in a

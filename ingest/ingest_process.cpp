@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <libintl.h>
+#include <limits.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
@@ -719,6 +720,30 @@ int st_sleep_timed(item_run &r)
     return recording_started(r);
 }
 
+/* The channel, still recording, stopped as its recording reaches the
+ * item's OUT, then the deck: any wait between would record what the tape
+ * plays past OUT. */
+int stop_at_out(item_run &r)
+{
+    if (!channel_stop(r))
+        return IPS_EXIT;
+    deck_stop(r);
+    return IPS_END;
+}
+
+/* The wait before the next look: the poll, or, near the end, no later than
+ * the end is due, and a fraction of a frame in the last one, so the stop
+ * comes within the frame after the item's last. frames_left < 0: unknown. */
+long monitor_wait_us(int frames_left)
+{
+    const long poll = ingest_process_timing.monitor_poll;
+    if (frames_left < 0)
+        return poll;
+    const long frame = (long)(tc_frames2sec(1) * 1000000.0);
+    const long due = frames_left > 1 ? (long)(frames_left - 1) * frame : frame / 4;
+    return due < poll ? due : poll;
+}
+
 int st_record_monitor(item_run &r)
 {
     veltrox_status_t st;
@@ -731,31 +756,43 @@ int st_record_monitor(item_run &r)
                                      ingest_process_timing.deck_still);
     if (word != DECK_PLAYS)
         return tape_failed(r, deck_watch_text(&r.watch, word));
-    /* The end first: a server that ends the recording at its duration
-     * itself holds the last frame at speed 0, which is no failed start.
-     * The status's figures are the recording's when their duration is the
+    const bool recording = st.status < 0 && st.playlist_speed != 0;
+    /* The status's figures are the recording's when their duration is the
      * one cued, and their count then ends it: the deck's time may run a
      * frame or two ahead of what the channel has taken. A channel that
      * holds a playback list reports that list's figures while it records
-     * beside it; the deck's time past the item's OUT ends that one. */
+     * beside it; the deck's time reaching the item's OUT ends that one. */
     const bool figures_of_recording = st.playlist_dur == r.item.dur;
-    const bool tape_played =
-        !figures_of_recording && deck_watch_past(&r.watch, r.item.in, r.item.dur);
-    const bool rec_at_end = figures_of_recording && st.playlist_pos != 0 &&
-                            (long long)st.playlist_pos + 1 >= st.playlist_dur;
-    if (tape_played || rec_at_end) {
-        sleep_us(ingest_process_timing.end_deck_stop);
-        deck_stop(r);
-        sleep_us(ingest_process_timing.end_srv_stop);
-        return channel_stop(r) ? IPS_END : IPS_EXIT;
+    int frames_left;
+    if (figures_of_recording) {
+        /* A channel that ends the recording at its duration itself holds
+         * its last frame at speed 0, which is no failed start: its clip is
+         * made, and the deck and the channel are stopped at leisure. */
+        const bool ended_itself = !recording && st.playlist_pos != 0 &&
+                                  (long long)st.playlist_pos + 1 >= st.playlist_dur;
+        if (ended_itself) {
+            sleep_us(ingest_process_timing.end_deck_stop);
+            deck_stop(r);
+            sleep_us(ingest_process_timing.end_srv_stop);
+            return channel_stop(r) ? IPS_END : IPS_EXIT;
+        }
+        /* One that records on until stopped has taken the last frame once
+         * its count reaches the duration. */
+        const long long left = (long long)st.playlist_dur - st.playlist_pos;
+        if (recording && left <= 0)
+            return stop_at_out(r);
+        frames_left = left > INT_MAX ? INT_MAX : (int)left;
+    } else {
+        frames_left = deck_watch_to_out(&r.watch, r.item.in, r.item.dur);
+        if (frames_left == 0)
+            return stop_at_out(r);
     }
     /* Before the end, a record start that did not take (a lost datagram):
      * ask, never record blind. */
-    const bool recording = st.status < 0 && st.playlist_speed != 0;
     if (!recording &&
         g_get_real_time() - r.record_time > ingest_process_timing.record_confirm)
         return sense_failed(r);
-    sleep_us(ingest_process_timing.monitor_poll);
+    sleep_us(monitor_wait_us(recording ? frames_left : -1));
     return IPS_SRV_RECORD_MONITOR;
 }
 
@@ -836,6 +873,20 @@ void run_item(item_run &r)
         r.prev = r.state;
         r.state = step(r);
     }
+}
+
+/* Once the item's recording is over (ended, failed or cut short), its row
+ * shows the clip as the library holds it now: the look-up the row had was
+ * made before the recording, and the library need not tell of its end. The
+ * next run's cleanup judges the clip by this row. Not while the program
+ * closes: the close waits for no look-up. */
+void show_as_recorded(item_run &r)
+{
+    if (!r.cued || r.ctx->app->f_exit != 0)
+        return;
+    reclist_item_t now = r.item;
+    ingest_item_probe(r.ctx, &now);
+    ingest_cleanup_show(r.ctx, r.idx, &now);
 }
 
 /* The first queued item, copied; -1 when none is left. */
@@ -930,7 +981,8 @@ void *ingest_proc(void *arg)
         adopt_profile(ctx, &r.item);
         if (!ctx->runtime.f_abort)
             run_item(r);
-        unqueue(ctx, r.idx);
+        show_as_recorded(r);
+        unqueue(ctx, r.idx); /* redraws the row */
     }
 
     G_IDLE_WRAP_RUN_ui_srv_show_ctl_btn(&ctx->srv.ui, UI_SRV_BTN_IDLE);

@@ -483,7 +483,8 @@ TEST_F(VeltroxIo, RecordingsEndAsTheChannelIsSetToEndThem)
             auto w = sim().lock();
             const sim::lib_item *item = w->library.find_item("/rec");
             ASSERT_NE(item, nullptr) << what;
-            EXPECT_EQ(item->meta.at("nb_frames").s, "49") << what << ": its length written";
+            EXPECT_EQ(item->meta.at("nb_frames").s, std::to_string(c.dur))
+                << what << ": its length written, every frame cued";
         }
         EXPECT_EQ(veltrox_stop(url()), 0);
         sim().lock()->library = sim::library();

@@ -423,6 +423,106 @@ INSTANTIATE_TEST_SUITE_P(Channels, IngestProcessEndings, ::testing::Bool(),
                                                         : "RecordingUntilStopped");
                          });
 
+/* The frames of a library object, -1 when it is not there. */
+int library_frames(sim::server &sim, const char *name)
+{
+    auto w = sim.lock();
+    const sim::lib_item *item = w->library.find_item(name);
+    return item ? atoi(item->meta.at("nb_frames").s.c_str()) : -1;
+}
+
+/* A tape item of 2 s, not recorded yet, on a channel that records until
+ * stopped and on one that ends the recording at its cued duration itself,
+ * timed and sensing, with the program's own polls and waits at the end:
+ * the clip holds the item's IN to OUT (the channel's count is read between
+ * its frames: a frame or two over at most), the row then shows that clip
+ * as the library holds it, and the same item queued again is recorded
+ * again over it without a question. */
+struct clip_case {
+    const char *name;
+    bool ends_at_dur;
+    bool sensing;
+};
+
+void PrintTo(const clip_case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class IngestProcessClipLength : public IngestProcessTest,
+                                public ::testing::WithParamInterface<clip_case> {
+protected:
+    std::string row_background(int idx)
+    {
+        GtkTreeModel *model = GTK_TREE_MODEL(ctx->model[0]);
+        GtkTreeIter iter;
+        if (!gtk_tree_model_iter_nth_child(model, &iter, NULL, idx))
+            return "?";
+        gchar *text = NULL;
+        gtk_tree_model_get(model, &iter, INGEST_COLUMN_BG_COLOR_V, &text, -1);
+        std::string bg = text ? text : "";
+        g_free(text);
+        return bg;
+    }
+
+    int row_flags(int idx)
+    {
+        platform_lock_guard guard(&ctx->lock);
+        return ctx->reclist.items[idx].flags;
+    }
+};
+
+TEST_P(IngestProcessClipLength, ClipHoldsTheItemAndTheListRunsAgain)
+{
+    const clip_case c = GetParam();
+    ingest_process_timing.monitor_poll = program_timing.monitor_poll;
+    ingest_process_timing.end_deck_stop = program_timing.end_deck_stop;
+    ingest_process_timing.end_srv_stop = program_timing.end_srv_stop;
+    sim().lock()->channel.rec_ends_at_dur = c.ends_at_dur;
+    std::vector<std::string> opts;
+    if (c.sensing)
+        opts.push_back("--vtr-sense-preroll");
+    ASSERT_NO_FATAL_FAILURE(start_deck(opts));
+    const int dur = 50;
+    queue("tape_len", dur, -1, "T1", false);
+    ASSERT_EQ(0, row_flags(0)) << "not recorded yet";
+    tape_shown("T1");
+    const std::string exact = app_->row_colors[ROW_COLOR_BG_EXACT];
+    const std::string other = app_->row_colors[ROW_COLOR_BG_EXIST];
+    for (size_t run = 1; run <= 2; run++) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        if (run == 2) {
+            platform_lock_guard guard(&ctx->lock);
+            ctx->reclist.items[0].sel = 1; /* the same list queued again */
+        }
+        ASSERT_EQ(0, ingest_run(ctx));
+        ASSERT_TRUE(idle(60000));
+        ASSERT_EQ(run, calls("VeltroxIO.Record").size()) << "recorded again";
+        EXPECT_EQ("", rem(0)) << "ended, not failed";
+        const int frames = library_frames(sim(), "/tape_len");
+        EXPECT_NEAR(dur, frames, 2) << "the item's IN to OUT";
+        if (c.ends_at_dur) {
+            EXPECT_EQ(dur, frames) << "the clip the channel made";
+        }
+        /* The row: a look-up made after the recording. */
+        const bool whole = frames == dur;
+        EXPECT_EQ(RECLIST_FLAG_EXIST | (whole ? RECLIST_FLAG_EXACT : 0), row_flags(0));
+        EXPECT_EQ(whole ? exact : other, row_background(0));
+    }
+    std::vector<sim::call> deletes = calls("VeltroxLib.LibDeleteItem");
+    ASSERT_EQ(1u, deletes.size()) << "the second run's cleanup, of the clip its row showed";
+    EXPECT_EQ("/tape_len", deletes[0].params.at(0).s);
+    EXPECT_TRUE(answered.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Channels, IngestProcessClipLength,
+    ::testing::Values(clip_case{"TimedRecordingUntilStopped", false, false},
+                      clip_case{"SensingRecordingUntilStopped", false, true},
+                      clip_case{"TimedEndingAtTheDuration", true, false},
+                      clip_case{"SensingEndingAtTheDuration", true, true}),
+    [](const ::testing::TestParamInfo<clip_case> &i) { return std::string(i.param.name); });
+
 TEST_F(IngestProcessTest, LocalDeckAskedThenRecheckedFromTheStart)
 {
     start_deck();

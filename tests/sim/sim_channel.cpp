@@ -95,6 +95,10 @@ value channel::status_reply() const
     const clip none;
     if (!c)
         c = &none;
+    /* The recording's place: the frame it takes now, or, once it ended
+     * with all its cued frames, the last of them. */
+    const int rec_at = rec_ended && rec.dur > 0 && rec_pos > rec.dur - 1 ? rec.dur - 1
+                                                                        : (int)rec_pos;
 
     return st({
         {"result", i4(0)},
@@ -105,12 +109,12 @@ value channel::status_reply() const
         {"clip_length", i4(rec_mode ? (int)rec_pos : c->length)},
         {"clip_in", i4(c->in)},
         {"clip_dur", i4(rec_mode ? c->dur : c->total_dur())},
-        {"clip_pos", i4(rec_mode ? (int)rec_pos : (int)pos)},
+        {"clip_pos", i4(rec_mode ? rec_at : (int)pos)},
         {"clip_start", i4(rec_mode ? 0 : clip_start(idx))},
         {"clip_idx", i4(rec_mode ? 0 : idx)},
         {"playlist_gen", i4(gen)},
         {"playlist_dur", i4(rec_only ? rec.dur : playlist_dur())},
-        {"playlist_pos", i4(rec_only ? (int)rec_pos : playlist_pos())},
+        {"playlist_pos", i4(rec_only ? rec_at : playlist_pos())},
         {"playlist_count", i4(count())},
         {"playlist_speed", dbl(speed)},
         {"rec_paused", i4(rec_paused)},
@@ -283,8 +287,8 @@ void channel_end_recording(world &w)
     channel &ch = w.channel;
     if (!ch.recording())
         return;
-    if (ch.rec.dur > 0 && ch.rec_pos > ch.rec.dur - 1)
-        ch.rec_pos = ch.rec.dur - 1;
+    if (ch.rec.dur > 0 && ch.rec_pos > ch.rec.dur)
+        ch.rec_pos = ch.rec.dur;
     ch.speed = 0;
     ch.rec_paused = 0;
     ch.rec_ended = true;
@@ -295,7 +299,7 @@ void channel_advance(world &w, double frames)
 {
     channel &ch = w.channel;
     ch.advance(frames);
-    if (ch.rec_ends_at_dur && ch.recording() && ch.rec.dur > 0 && ch.rec_pos >= ch.rec.dur - 1)
+    if (ch.rec_ends_at_dur && ch.recording() && ch.rec.dur > 0 && ch.rec_pos >= ch.rec.dur)
         channel_end_recording(w);
 }
 

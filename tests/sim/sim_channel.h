@@ -32,10 +32,11 @@
  *   time is not recorded.
  * - A recording of a cued duration records on past it until stopped, or,
  *   with `rec_ends_at_dur` (a server that honours the duration), ends
- *   itself at its last frame: the position held at duration - 1, speed 0,
- *   still in record mode, the object's length written; "Record" then
- *   refuses until the next cue. An open duration (0 or less) always
- *   records until stopped. */
+ *   itself once its last frame is taken: the position held at duration -
+ *   1, speed 0, still in record mode, the object's length written (all the
+ *   frames cued); "Record" then refuses until the next cue. An open
+ *   duration (0 or less) always records until stopped. A stop keeps the
+ *   frames recorded up to it. */
 
 #include "tests/sim/sim_value.h"
 
@@ -75,7 +76,7 @@ struct channel {
     int idx = 0;         /* current clip */
     double pos = 0;      /* frames into the current clip */
     clip rec;            /* the clip cued for or being recorded */
-    double rec_pos = 0;  /* frames recorded */
+    double rec_pos = 0;  /* frames recorded; the status's position is the one being taken */
     int rec_paused = 0;
     double tc_frames = 0;
     int tc_src = 0;
@@ -114,9 +115,9 @@ struct channel {
 void channel_advance(world &w, double frames);
 
 /* The server ends the running recording itself, as at the end of its cued
- * duration: held at its last frame (duration - 1 when one was cued) at
- * speed 0, the library object's length written. Nothing when the channel
- * does not record. */
+ * duration: held at its last frame (duration - 1 when one was cued, the
+ * object then no longer than the duration) at speed 0, the library
+ * object's length written. Nothing when the channel does not record. */
 void channel_end_recording(world &w);
 
 /* Registers the "VeltroxIO" transport, playlist, record and status methods. */

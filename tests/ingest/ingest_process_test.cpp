@@ -1722,6 +1722,10 @@ TEST_P(IngestProcessBesideAList, ItemEndsAtItsOut)
             w->channel.speed = 1;
         }
     }
+    /* The program's own polls and waits at the end. */
+    ingest_process_timing.monitor_poll = program_timing.monitor_poll;
+    ingest_process_timing.end_deck_stop = program_timing.end_deck_stop;
+    ingest_process_timing.end_srv_stop = program_timing.end_srv_stop;
     std::vector<std::string> opts;
     if (c.sensing)
         opts.push_back("--vtr-sense-preroll");
@@ -1740,6 +1744,11 @@ TEST_P(IngestProcessBesideAList, ItemEndsAtItsOut)
     EXPECT_LE(IN + dur, deck_frames(stopped.tc())) << "not before OUT: " << std::hex << stopped.tc();
     EXPECT_LT(deck_frames(stopped.tc()), IN + dur + 5 * 25) << std::hex << stopped.tc();
     EXPECT_EQ("STOP", deck.commands().back());
+    /* Started at the record point and stopped as the deck's time reaches
+     * OUT, on two clocks that may be a frame or two apart. */
+    const int frames = library_frames(sim(), "/tape_p");
+    EXPECT_GE(frames, dur - 2) << "the item's IN to OUT";
+    EXPECT_LE(frames, dur + 3) << "the item's IN to OUT";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -781,7 +781,7 @@ int st_record_monitor(item_run &r)
         const long long left = (long long)st.playlist_dur - st.playlist_pos;
         if (recording && left <= 0)
             return stop_at_out(r);
-        frames_left = left > INT_MAX ? INT_MAX : (int)left;
+        frames_left = !recording ? -1 : left > INT_MAX ? INT_MAX : (int)left;
     } else {
         frames_left = deck_watch_to_out(&r.watch, r.item.in, r.item.dur);
         if (frames_left == 0)
@@ -792,7 +792,7 @@ int st_record_monitor(item_run &r)
     if (!recording &&
         g_get_real_time() - r.record_time > ingest_process_timing.record_confirm)
         return sense_failed(r);
-    sleep_us(monitor_wait_us(recording ? frames_left : -1));
+    sleep_us(monitor_wait_us(frames_left));
     return IPS_SRV_RECORD_MONITOR;
 }
 

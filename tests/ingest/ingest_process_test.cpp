@@ -191,6 +191,12 @@ protected:
         return ctx->reclist.items[i].sel;
     }
 
+    int row_flags(int i)
+    {
+        platform_lock_guard guard(&ctx->lock);
+        return ctx->reclist.items[i].flags;
+    }
+
     std::string rem(int idx)
     {
         GtkTreeModel *model = GTK_TREE_MODEL(ctx->model[0]);
@@ -463,12 +469,6 @@ protected:
         std::string bg = text ? text : "";
         g_free(text);
         return bg;
-    }
-
-    int row_flags(int idx)
-    {
-        platform_lock_guard guard(&ctx->lock);
-        return ctx->reclist.items[idx].flags;
     }
 };
 
@@ -941,6 +941,7 @@ TEST_F(IngestProcessTest, StopWhileRecordingDeletesThePartialRecording)
     ASSERT_EQ(deletes + 1, del.size());
     EXPECT_EQ("/tape_s", del.back().params.at(0).s);
     EXPECT_EQ(0, sel(0));
+    EXPECT_EQ(0, row_flags(0)) << "the row shows the partial recording gone";
     EXPECT_EQ(0, sim().lock()->channel.status);
     std::vector<std::string> cmds = deck.commands();
     ASSERT_FALSE(cmds.empty());

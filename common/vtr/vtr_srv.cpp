@@ -383,6 +383,13 @@ int vtr_srv_get(vtr_srv_t *srv, int param, ...)
     case VTR_SRV_ANSWERS:
         *va_arg(ap, unsigned *) = srv->answers;
         break;
+    case VTR_SRV_TC_GIVEN: {
+        int *tc = va_arg(ap, int *);
+        *tc = c->tc_known ? c->tc : 0;
+        if (!c->tc_known)
+            r = -EAGAIN;
+        break;
+    }
     case VTR_SRV_BIT_KNOWN: {
         int b = va_arg(ap, int);
         int *value = va_arg(ap, int *);

@@ -346,14 +346,19 @@ void print2tape_fsm_simple(print2tape_t *ctx)
     const int need = 10;
     ctx->fsm.tc_hist_len = 0;
     long known_ms = p2t_now_ms();
+    unsigned last_read = 0;
     for (;;) {
         if (p2t_wait(ctx, ctx->t.poll_ms))
             return;
-        const int at = print2tape_deck_time(ctx->vtr.ctx);
-        if (at < 0) {
-            /* A deck that missed a reply reads 00:00:00:00: no word
-             * that the tape stands. */
-            ctx->fsm.tc_hist_len = 0;
+        unsigned read = 0;
+        const int at = print2tape_deck_time(ctx->vtr.ctx, &read);
+        /* Ten readings are ten of the deck's replies: one read again while
+         * the deck keeps the service waiting says nothing new. A deck that
+         * missed a reply reads 00:00:00:00: no word that the tape stands. */
+        const bool again = at >= 0 && ctx->fsm.tc_hist_len > 0 && read == last_read;
+        if (at < 0 || again) {
+            if (at < 0)
+                ctx->fsm.tc_hist_len = 0;
             if (p2t_now_ms() - known_ms >= ctx->t.deck_answer_ms) {
                 p2t_fail(ctx, _("ERROR: VTR does not answer"));
                 return;
@@ -361,6 +366,7 @@ void print2tape_fsm_simple(print2tape_t *ctx)
             continue;
         }
         known_ms = p2t_now_ms();
+        last_read = read;
         memmove(ctx->fsm.tc_hist_data + 1, ctx->fsm.tc_hist_data, (need - 1) * sizeof(int));
         ctx->fsm.tc_hist_data[0] = at;
         if (ctx->fsm.tc_hist_len < need)

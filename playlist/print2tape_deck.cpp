@@ -79,10 +79,10 @@ int print2tape_deck_rewound(vtr_srv_t *vtr, unsigned answers, int answer_ms, int
     }
 }
 
-int print2tape_deck_time(vtr_srv_t *vtr)
+int print2tape_deck_time(vtr_srv_t *vtr, unsigned *reads)
 {
     int tc = 0;
-    if (vtr_srv_get(vtr, VTR_SRV_TC_GIVEN, &tc))
+    if (vtr_srv_get(vtr, VTR_SRV_TC_GIVEN, &tc, reads))
         return -1;
     return tc_bcd2frames(vtr_cmd_tc_digits(tc));
 }

@@ -34,8 +34,9 @@ int print2tape_deck_rewound(vtr_srv_t *vtr, unsigned answers, int answer_ms, int
 /* The deck's time in frames (its flag bits dropped), or -1 while it has
  * given none since its last missed reply: a deck that missed one reads
  * 00:00:00:00 until it answers its time again, which is no place on its
- * tape. */
-int print2tape_deck_time(vtr_srv_t *vtr);
+ * tape. reads (NULL: not wanted): the service's time replies so far, which
+ * tell a new reading from the same one read again. */
+int print2tape_deck_time(vtr_srv_t *vtr, unsigned *reads = NULL);
 
 /* Bit b as the deck gave it in a status read since answers (the service's
  * VTR_SRV_ANSWERS before the moment the bit must tell of) and since its last

@@ -75,6 +75,7 @@ struct vtr_srv_desc {
     int f_tc_only;
     std::atomic<int> reply_reads{VTR_SRV_EMPTY_READS_MAX};
     unsigned answers; /* replies to the loop's exchanges so far; under lock */
+    unsigned tc_reads; /* time replies among them; under lock */
 };
 
 namespace {
@@ -135,8 +136,10 @@ void vtr_srv_check_state_after_cmd(vtr_srv_t *srv, int r, const unsigned char *b
             case VTR_CMD_LTC_TIME_DATA:
             case VTR_CMD_VITC_TIME_DATA:
             case VTR_CMD_CORRECTED_LTC_TIME_DATA:
-                if (!vtr_cmd_parse(buf, len, &c->tc))
+                if (!vtr_cmd_parse(buf, len, &c->tc)) {
                     c->tc_known = 1;
+                    srv->tc_reads++;
+                }
                 break;
             case VTR_CMD_STATUS_DATA: {
                 int count = 0;
@@ -385,6 +388,9 @@ int vtr_srv_get(vtr_srv_t *srv, int param, ...)
         break;
     case VTR_SRV_TC_GIVEN: {
         int *tc = va_arg(ap, int *);
+        unsigned *reads = va_arg(ap, unsigned *);
+        if (reads)
+            *reads = srv->tc_reads;
         *tc = c->tc_known ? c->tc : 0;
         if (!c->tc_known)
             r = -EAGAIN;

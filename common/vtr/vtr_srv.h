@@ -46,10 +46,12 @@ enum {
      * unanswered shows the deck answers again, which the online flag alone
      * does not (a lost reply of another thread's leaves it as it was) */
     VTR_SRV_ANSWERS = 10,
-    /* get: int *tc: the time (as VTR_SRV_TC) and 0 when the deck has given
-     * one since its last missed reply, read with that word under one lock;
-     * else 0 and -EAGAIN (a deck that missed a reply reads 00:00:00:00,
-     * which is no time of its: a reader waits for the next one) */
+    /* get: int *tc, unsigned *reads (NULL: not wanted): the time (as
+     * VTR_SRV_TC) and 0 when the deck has given one since its last missed
+     * reply, read with that word under one lock; else 0 and -EAGAIN (a deck
+     * that missed a reply reads 00:00:00:00, which is no time of its: a
+     * reader waits for the next one). reads: the time replies read so far
+     * (it wraps), so that two readings of one reply count once */
     VTR_SRV_TC_GIVEN = 11,
 };
 

@@ -715,7 +715,7 @@ TEST_F(VtrSrvTest, TimeIsUnknownUntilTheDeckGivesOneAfterComingOnline)
 TEST_F(VtrSrvTest, TimeGivenSinceTheLastMissIsReadWithItsWordAtOnce)
 {
     int tc = -1;
-    EXPECT_EQ(-EAGAIN, vtr_srv_get(srv, VTR_SRV_TC_GIVEN, &tc)) << "never read";
+    EXPECT_EQ(-EAGAIN, vtr_srv_get(srv, VTR_SRV_TC_GIVEN, &tc, nullptr)) << "never read";
     EXPECT_EQ(0, tc);
     deck.set_tc(0x15000000);
     deck.set_bit(vtr_deck::BIT_PLAY, true);
@@ -729,7 +729,7 @@ TEST_F(VtrSrvTest, TimeGivenSinceTheLastMissIsReadWithItsWordAtOnce)
     std::thread reader([&] {
         while (!done) {
             int t = -1;
-            const int r = vtr_srv_get(srv, VTR_SRV_TC_GIVEN, &t);
+            const int r = vtr_srv_get(srv, VTR_SRV_TC_GIVEN, &t, nullptr);
             if (r == 0 && (t & 0x7FFFFFFF) == 0)
                 zero_given++;
             if (r == -EAGAIN) {
@@ -742,13 +742,13 @@ TEST_F(VtrSrvTest, TimeGivenSinceTheLastMissIsReadWithItsWordAtOnce)
     for (int i = 1; i <= 3; i++) {
         deck.set_late_status_playing(80);
         ASSERT_TRUE(wait_until([&] { return deck.late_replies() == i; }, 5000)) << i;
-        ASSERT_TRUE(wait_until([&] { return vtr_srv_get(srv, VTR_SRV_TC_GIVEN, &tc) == 0; }, 5000)) << i;
+        ASSERT_TRUE(wait_until([&] { return vtr_srv_get(srv, VTR_SRV_TC_GIVEN, &tc, nullptr) == 0; }, 5000)) << i;
     }
     /* Offline: no time is given. */
     deck.go_silent(400);
     ASSERT_TRUE(wait_until([&] { return get(VTR_SRV_ONLINE) == 0; }, 3000));
-    EXPECT_EQ(-EAGAIN, vtr_srv_get(srv, VTR_SRV_TC_GIVEN, &tc));
-    ASSERT_TRUE(wait_until([&] { return deck.silence_over() && vtr_srv_get(srv, VTR_SRV_TC_GIVEN, &tc) == 0; },
+    EXPECT_EQ(-EAGAIN, vtr_srv_get(srv, VTR_SRV_TC_GIVEN, &tc, nullptr));
+    ASSERT_TRUE(wait_until([&] { return deck.silence_over() && vtr_srv_get(srv, VTR_SRV_TC_GIVEN, &tc, nullptr) == 0; },
                            5000));
     done = true;
     reader.join();

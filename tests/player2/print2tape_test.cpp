@@ -11,6 +11,7 @@
 #include "player2/control.h"
 #include "player2/ui_buttons.h"
 #include "tests/player2/playlist_view_fixture.h"
+#include "tests/support/deck_late_replies.h"
 #include "tests/support/sim_fixture.h"
 #include "tests/support/vtr_deck.h"
 
@@ -949,32 +950,14 @@ TEST_F(Print2Tape, EditPrintThroughLateRepliesWhilePrerollingStartsAtIn)
         });
         go(c.in);
         ASSERT_TRUE(gui_pump_until([&] { return deck.count("AUTO_EDIT") > 0; }, 10000));
-        /* One late reply after another while the tape runs to IN, each
-         * once the deck has given its time again since the one before. */
-        const int late_before = deck.late_replies();
-        int seen = late_before;
-        bool armed = false;
-        auto given = std::chrono::steady_clock::now();
+        /* One late reply after another while the tape runs to IN. */
+        deck_late_replies late(deck, p2t->vtr.ctx, 250);
         ASSERT_TRUE(gui_pump_until([&] {
-            if (tc_at_play >= 0)
-                return true;
-            if (armed && deck.late_replies() != seen) {
-                seen = deck.late_replies();
-                armed = false;
-            }
-            int tc = 0;
-            const bool heard = vtr_srv_get(p2t->vtr.ctx, VTR_SRV_TC_GIVEN, &tc) == 0;
-            if (!heard)
-                given = std::chrono::steady_clock::now();
-            if (!armed && heard && std::chrono::steady_clock::now() - given > std::chrono::milliseconds(80) &&
-                !deck.bit(vtr_deck::BIT_RECORD)) {
-                deck.set_late_status_playing(250);
-                armed = true;
-            }
-            return false;
+            late.step();
+            return tc_at_play >= 0;
         }, 15000));
         sim().observe(nullptr);
-        EXPECT_LT(late_before, deck.late_replies()) << "late replies while prerolling";
+        EXPECT_LE(2, late.written()) << "late replies while prerolling";
         const int from_in = tape_frames_ahead(tc_bcd2frames(c.in_bcd), tc_bcd2frames(tc_at_play));
         EXPECT_LE(0, from_in) << "started before IN, deck at " << std::hex << tc_at_play;
         EXPECT_LT(from_in, 13) << "started half a second after IN, deck at " << std::hex << tc_at_play;

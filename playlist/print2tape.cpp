@@ -178,6 +178,21 @@ void p2t_stop_all(print2tape_t *ctx)
         p2t_fail(ctx, _("ERROR: SRV did not confirm STOP: the block may still be playing"));
 }
 
+/* What GO refuses a deck for, in order: a status bit set, with the box's
+ * title and message (translated where shown). */
+struct p2t_unready {
+    int b;
+    const char *title;
+    const char *message;
+};
+
+const p2t_unready p2t_unready_bits[] = {
+    {VTR_BIT_LOCAL, "VTR is in LOCAL", "Please enable remote control on VTR and try again"},
+    {VTR_BIT_TAPE_OUT, "NO TAPE IN VTR", "Please insert tape in VTR and try again"},
+    {VTR_BIT_RECORD_INHIBIT, "RECORD INHIBITED",
+     "Check if tape has switch /record enabled/ and try again"},
+};
+
 /* The deck's answers so far, the mark from which a bit must be read again
  * to tell of what came after. */
 unsigned p2t_answers(print2tape_t *ctx)
@@ -397,9 +412,35 @@ void print2tape_fsm_simple(print2tape_t *ctx)
     p2t_supervise(ctx, ctx->t.supervise_simple_ms);
 }
 
+/* GO's refusals, made by the worker once the deck has given its bits again
+ * (GO found it just missed a reply): true when it is ready. A refusal is
+ * GO's: its box, no command to the deck, the block left cued. */
+bool p2t_ready(print2tape_t *ctx)
+{
+    for (const p2t_unready &c : p2t_unready_bits) {
+        const int v = p2t_deck_bit(ctx, c.b);
+        if (v == -ECANCELED)
+            return false;
+        if (v == -EIO) {
+            ui_show_error_async(ctx->dlg, _("VTR is OFFLINE"), _("Turn ON VTR and try again"), NULL);
+            return false;
+        }
+        if (v) {
+            ui_show_error_async(ctx->dlg, _(c.title), _(c.message), NULL);
+            return false;
+        }
+    }
+    return true;
+}
+
 void *print2tape_fsm_proc(void *arg)
 {
     print2tape_t *ctx = static_cast<print2tape_t *>(arg);
+    if (ctx->fsm.f_unjudged && !p2t_ready(ctx)) {
+        ctx->fsm.f_running = -1;
+        G_IDLE_WRAP_RUN_p2t_worker_done_apply(ctx);
+        return NULL;
+    }
     print2tape_control_enable(ctx, 1, 0);
     /* A deck that does not confirm its STOP is in no known state to start
      * from. */
@@ -619,17 +660,27 @@ void print2tape_go(print2tape_t *ctx)
         return;
     }
 
-    int online = 0;
+    /* A deck offline that answered a moment ago has missed one reply (a
+     * late one), and one back from it has not given its bits again: no
+     * word either way, so the worker judges them once the deck gives them.
+     * The GTK thread does not wait for the deck: its panel's callbacks wait
+     * for this thread. */
+    int online = 0, quiet = -1;
     vtr_srv_get(ctx->vtr.ctx, VTR_SRV_ONLINE, &online);
-    if (!online)
+    vtr_srv_get(ctx->vtr.ctx, VTR_SRV_QUIET_MS, &quiet);
+    const bool just_missed = !online && quiet >= 0 && quiet < ctx->t.deck_answer_ms;
+    if (!online && !just_missed)
         return p2t_refuse(ctx, _("VTR is OFFLINE"), _("Turn ON VTR and try again"));
-    if (p2t_bit(ctx, VTR_BIT_LOCAL))
-        return p2t_refuse(ctx, _("VTR is in LOCAL"), _("Please enable remote control on VTR and try again"));
-    if (p2t_bit(ctx, VTR_BIT_TAPE_OUT))
-        return p2t_refuse(ctx, _("NO TAPE IN VTR"), _("Please insert tape in VTR and try again"));
-    if (p2t_bit(ctx, VTR_BIT_RECORD_INHIBIT))
-        return p2t_refuse(ctx, _("RECORD INHIBITED"),
-                          _("Check if tape has switch /record enabled/ and try again"));
+    bool unjudged = just_missed;
+    for (const p2t_unready &c : p2t_unready_bits) {
+        int v = -1;
+        vtr_srv_get(ctx->vtr.ctx, VTR_SRV_BIT_KNOWN, c.b, &v);
+        unjudged = unjudged || v < 0;
+    }
+    for (const p2t_unready &c : p2t_unready_bits)
+        if (!unjudged && p2t_bit(ctx, c.b))
+            return p2t_refuse(ctx, _(c.title), _(c.message));
+    ctx->fsm.f_unjudged = unjudged;
 
     strlcpy(ctx->fsm.start_tc, text, sizeof(ctx->fsm.start_tc));
     ctx->fsm.f_running = 1;

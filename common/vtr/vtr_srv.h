@@ -53,6 +53,10 @@ enum {
      * reader waits for the next one). reads: the time replies read so far
      * (it wraps), so that two readings of one reply count once */
     VTR_SRV_TC_GIVEN = 11,
+    /* get: int *: milliseconds since the loop last read a reply of the
+     * deck's, -1 before the first: an offline deck heard a moment ago has
+     * missed a reply (a late one), no word that it is off */
+    VTR_SRV_QUIET_MS = 12,
 };
 
 /* A status bit: byte (b >> 8) & 0xF of the status bytes, mask b & 0xFF. */
@@ -91,7 +95,8 @@ int vtr_srv_destroy(vtr_srv_t *srv);
  * VTR_SRV_TC_ONLY or VTR_SRV_REPLY_READS (below 1: -22); other params -3. */
 int vtr_srv_set(vtr_srv_t *srv, int param, ...);
 /* VTR_SRV_PORT to VTR_SRV_BIT, VTR_SRV_BIT_KNOWN, VTR_SRV_TC_KNOWN,
- * VTR_SRV_ANSWERS and VTR_SRV_TC_GIVEN (-EAGAIN while no time is given);
+ * VTR_SRV_ANSWERS, VTR_SRV_TC_GIVEN (-EAGAIN while no time is given) and
+ * VTR_SRV_QUIET_MS;
  * other params -3. A bit outside the ten status bytes reads as 0. */
 int vtr_srv_get(vtr_srv_t *srv, int param, ...);
 

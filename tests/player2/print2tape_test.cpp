@@ -1004,3 +1004,51 @@ TEST_F(Print2Tape, LateReplyAtTheEditModeCheckIsNoRefusal)
     EXPECT_EQ(0, p2t->fsm.f_failed.load());
     ASSERT_TRUE(close_dialog());
 }
+
+/* GO just after the deck missed a reply (it reads offline, every bit clear):
+ * no refusal for that, and none of its bits taken as given. A deck that
+ * answers again as ready is printed to; one that then says it is in LOCAL
+ * is refused as GO refuses it, with no command to the deck. */
+TEST_F(Print2Tape, GoJustAfterALateReplyJudgesTheDeckOnceItAnswers)
+{
+    const struct {
+        const char *what;
+        bool local;
+        const char *box; /* nullptr: the print starts */
+    } cases[] = {
+        {"ready", false, nullptr},
+        {"in local", true, "Please enable remote control on VTR"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        destroyed = false;
+        deck.set_local(c.local);
+        open();
+        ASSERT_TRUE(online());
+        v->select({0});
+        deck.clear_log();
+        deck.set_late_status_after(400, "STATUS_SENSE");
+        int on = 1;
+        ASSERT_TRUE(gui_pump_until([&] {
+            return vtr_srv_get(p2t->vtr.ctx, VTR_SRV_ONLINE, &on) == 0 && !on;
+        }, 5000));
+        std::vector<std::string> boxes;
+        gui_dialog_answerer answer([&](const std::string &text) {
+            boxes.push_back(text);
+            return (gint)GTK_RESPONSE_OK;
+        });
+        go("");
+        if (c.box) {
+            ASSERT_TRUE(worker_finished());
+            ASSERT_EQ(1u, boxes.size());
+            EXPECT_NE(std::string::npos, boxes[0].find(c.box)) << boxes[0];
+            EXPECT_TRUE(deck.commands().empty()) << deck.commands().front();
+            EXPECT_EQ("please proceed", message());
+        } else {
+            ASSERT_TRUE(gui_pump_until([&] { return deck.count("REWIND") > 0; }, 10000));
+            EXPECT_TRUE(boxes.empty()) << boxes.front();
+        }
+        EXPECT_EQ(1, deck.late_replies() - (c.local ? 1 : 0));
+        ASSERT_TRUE(close_dialog());
+    }
+}

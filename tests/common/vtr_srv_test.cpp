@@ -756,3 +756,20 @@ TEST_F(VtrSrvTest, TimeGivenSinceTheLastMissIsReadWithItsWordAtOnce)
     EXPECT_LT(0, not_given.load()) << "the late replies left the time unknown for a while";
     EXPECT_LE(0x15000000, tc & 0x7FFFFFFF) << std::hex << tc;
 }
+
+/* How long the deck has been quiet: unknown before it ever answered, small
+ * while it answers, and growing through a silence until it answers again. */
+TEST_F(VtrSrvTest, QuietTimeTellsAMissedReplyFromADeckLongGone)
+{
+    EXPECT_EQ(-1, get(VTR_SRV_QUIET_MS)) << "never heard";
+    ASSERT_EQ(0, vtr_srv_start(srv));
+    ASSERT_TRUE(wait_online());
+    EXPECT_LE(0, get(VTR_SRV_QUIET_MS));
+    deck.go_silent(test_ms(600));
+    ASSERT_TRUE(wait_until([&] { return get(VTR_SRV_ONLINE) == 0; }, 3000));
+    EXPECT_TRUE(wait_until([&] { return get(VTR_SRV_QUIET_MS) >= 300; }, 5000))
+        << "the quiet time grows through the silence";
+    EXPECT_TRUE(wait_until([&] {
+        return deck.silence_over() && get(VTR_SRV_ONLINE) == 1 && get(VTR_SRV_QUIET_MS) < 300;
+    }, 5000)) << "heard again";
+}

@@ -6,6 +6,7 @@
 #include "player/control.h"
 #include "player/ui_print2tape.h"
 #include "playlist/print2tape.h"
+#include "client/veltrox_mark.h"
 #include "common/timecode.h"
 #include "common/vtr/tape_day.h"
 #include "tests/support/deck_late_replies.h"
@@ -129,6 +130,10 @@ TEST_F(PlayerWindow, PrintToTapeEditThroughLateRepliesStartsAtIn)
     ASSERT_FALSE(deck.path().empty());
     deck.set_tc(0x15000000);
     deck.set_preroll_frames(50);
+    /* The close of an earlier test's program cuts this process's calls
+     * short once its grace is over: this one starts afresh, as a program
+     * does. */
+    veltrox_marks_clear();
     start(1, {"--p2t-port=" + deck.path()});
     add("clips/a").type = PLAYLIST_ITEM_BLOCK_BEGIN;
     add("clips/b").type = PLAYLIST_ITEM_BLOCK_END;
@@ -142,6 +147,15 @@ TEST_F(PlayerWindow, PrintToTapeEditThroughLateRepliesStartsAtIn)
     print2tape_t *p2t = instance_print2tape(app_, &quick);
     ASSERT_NE(p2t, nullptr);
     gui_dialog_mark_answered(GTK_DIALOG(p2t->dlg));
+    /* Closed on any way out: the program's close waits for its dialogs. */
+    struct closer {
+        GtkWidget *dlg;
+        ~closer()
+        {
+            if (dlg)
+                close_dialog(dlg);
+        }
+    } closes{p2t->dlg};
     /* The deck peer shares a loaded machine. */
     ASSERT_EQ(0, vtr_srv_set(p2t->vtr.ctx, VTR_SRV_REPLY_READS, 100));
     ASSERT_TRUE(gui_pump_until([&] {
@@ -171,6 +185,7 @@ TEST_F(PlayerWindow, PrintToTapeEditThroughLateRepliesStartsAtIn)
                deck.bit(vtr_deck::BIT_RECORD);
     }, 10000));
     EXPECT_EQ(0, p2t->fsm.f_failed.load());
+    closes.dlg = nullptr;
     ASSERT_TRUE(close_dialog(p2t->dlg));
     EXPECT_EQ("STOP", deck.commands().back());
 }

@@ -147,7 +147,8 @@ int deck_get(item_run &r, int param)
     return v;
 }
 
-/* The deck's timecode, or -1 while it has given none since it came online. */
+/* The deck's timecode, or -1 while it has given none since its last missed
+ * reply. */
 int deck_tc(item_run &r)
 {
     return deck_watch_tc(deck(r));
@@ -406,9 +407,10 @@ int deck_bit_given(item_run &r, int b)
 
 int st_enable_remote_control(item_run &r)
 {
+    /* A deck that gives no status within the moment is asked for. */
     const int local = deck_bit_given(r, VTR_BIT_LOCAL);
     if (local < 0)
-        return IPS_TURN_ON_VTR;
+        return turn_on_asked(r);
     if (!local)
         return IPS_INSERT_TAPE;
     return ask("Please enable remote control on VTR [%s]", r.slot->vtr.title) ? IPS_TURN_ON_VTR

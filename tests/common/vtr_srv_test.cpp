@@ -715,7 +715,7 @@ TEST_F(VtrSrvTest, TimeIsUnknownUntilTheDeckGivesOneAfterComingOnline)
 TEST_F(VtrSrvTest, TimeGivenSinceTheLastMissIsReadWithItsWordAtOnce)
 {
     int tc = -1;
-    EXPECT_EQ(-EAGAIN, vtr_srv_get(srv, VTR_SRV_TC_GIVEN, &tc, nullptr)) << "never read";
+    EXPECT_EQ(-EAGAIN, vtr_srv_get(srv, VTR_SRV_TC_GIVEN, &tc, (unsigned *)nullptr)) << "never read";
     EXPECT_EQ(0, tc);
     deck.set_tc(0x15000000);
     deck.set_bit(vtr_deck::BIT_PLAY, true);
@@ -729,7 +729,7 @@ TEST_F(VtrSrvTest, TimeGivenSinceTheLastMissIsReadWithItsWordAtOnce)
     std::thread reader([&] {
         while (!done) {
             int t = -1;
-            const int r = vtr_srv_get(srv, VTR_SRV_TC_GIVEN, &t, nullptr);
+            const int r = vtr_srv_get(srv, VTR_SRV_TC_GIVEN, &t, (unsigned *)nullptr);
             if (r == 0 && (t & 0x7FFFFFFF) == 0)
                 zero_given++;
             if (r == -EAGAIN) {
@@ -742,19 +742,32 @@ TEST_F(VtrSrvTest, TimeGivenSinceTheLastMissIsReadWithItsWordAtOnce)
     for (int i = 1; i <= 3; i++) {
         deck.set_late_status_playing(80);
         ASSERT_TRUE(wait_until([&] { return deck.late_replies() == i; }, 5000)) << i;
-        ASSERT_TRUE(wait_until([&] { return vtr_srv_get(srv, VTR_SRV_TC_GIVEN, &tc, nullptr) == 0; }, 5000)) << i;
+        ASSERT_TRUE(wait_until([&] { return vtr_srv_get(srv, VTR_SRV_TC_GIVEN, &tc, (unsigned *)nullptr) == 0; }, 5000)) << i;
     }
     /* Offline: no time is given. */
     deck.go_silent(400);
     ASSERT_TRUE(wait_until([&] { return get(VTR_SRV_ONLINE) == 0; }, 3000));
-    EXPECT_EQ(-EAGAIN, vtr_srv_get(srv, VTR_SRV_TC_GIVEN, &tc, nullptr));
-    ASSERT_TRUE(wait_until([&] { return deck.silence_over() && vtr_srv_get(srv, VTR_SRV_TC_GIVEN, &tc, nullptr) == 0; },
+    EXPECT_EQ(-EAGAIN, vtr_srv_get(srv, VTR_SRV_TC_GIVEN, &tc, (unsigned *)nullptr));
+    ASSERT_TRUE(wait_until([&] { return deck.silence_over() && vtr_srv_get(srv, VTR_SRV_TC_GIVEN, &tc, (unsigned *)nullptr) == 0; },
                            5000));
     done = true;
     reader.join();
     EXPECT_EQ(0, zero_given.load()) << "a time of 00:00:00:00 was counted as the deck's";
     EXPECT_LT(0, not_given.load()) << "the late replies left the time unknown for a while";
     EXPECT_LE(0x15000000, tc & 0x7FFFFFFF) << std::hex << tc;
+
+    /* Each time reply counts once: a reading of the same reply again says
+     * nothing new, the next one does. */
+    unsigned first = 0, next = 0;
+    ASSERT_EQ(0, vtr_srv_get(srv, VTR_SRV_TC_GIVEN, &tc, &first));
+    EXPECT_TRUE(wait_until([&] { return vtr_srv_get(srv, VTR_SRV_TC_GIVEN, &tc, &next) == 0 && next != first; },
+                           3000));
+    deck.go_silent(test_ms(1500));
+    ASSERT_TRUE(wait_until([&] { return get(VTR_SRV_ONLINE) == 0; }, 3000));
+    ASSERT_EQ(-EAGAIN, vtr_srv_get(srv, VTR_SRV_TC_GIVEN, &tc, &first));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(-EAGAIN, vtr_srv_get(srv, VTR_SRV_TC_GIVEN, &tc, &next));
+    EXPECT_EQ(first, next) << "no time reply read while the deck is silent";
 }
 
 /* How long the deck has been quiet: unknown before it ever answered, small

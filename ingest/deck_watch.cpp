@@ -10,6 +10,10 @@
 
 namespace {
 
+/* The deck's replies of one whole round of the service's status polls
+ * (five status requests of two bytes, a time reading after each). */
+const unsigned STATUS_ROUND = 10;
+
 /* A bit as the deck last gave it: -1 while offline or not read since. */
 int bit_known(vtr_srv_t *vtr, int b)
 {
@@ -29,12 +33,14 @@ std::string tc_text(int bcd)
 
 } // namespace
 
-int deck_watch_tc(vtr_srv_t *vtr)
+int deck_watch_tc(vtr_srv_t *vtr, unsigned *reads)
 {
-    int known = 0, tc = 0;
-    vtr_srv_get(vtr, VTR_SRV_TC_KNOWN, &known);
-    vtr_srv_get(vtr, VTR_SRV_TC, &tc);
-    return known ? tc & 0x7FFFFFFF : -1;
+    /* The time with its word in one read: a reply missed between two reads
+     * would pass the 0 it leaves as the deck's. */
+    int tc = 0;
+    if (vtr_srv_get(vtr, VTR_SRV_TC_GIVEN, &tc, reads))
+        return -1;
+    return tc & 0x7FFFFFFF;
 }
 
 int deck_watch_transport(vtr_srv_t *vtr)
@@ -64,15 +70,16 @@ void deck_watch_begin(deck_watch_t *w, vtr_srv_t *vtr)
     w->still_since = g_get_monotonic_time();
     w->answers = 0;
     vtr_srv_get(vtr, VTR_SRV_ANSWERS, &w->answers);
+    w->from = w->answers;
 }
 
 int deck_watch_look(deck_watch_t *w, vtr_srv_t *vtr, gint64 now_us, long still_us)
 {
-    const int transport = deck_watch_transport(vtr);
-    if (transport != DECK_PLAYS && transport != DECK_NO_WORD)
-        return transport;
     unsigned answers = w->answers;
     vtr_srv_get(vtr, VTR_SRV_ANSWERS, &answers);
+    const int transport = answers - w->from >= STATUS_ROUND ? deck_watch_transport(vtr) : DECK_NO_WORD;
+    if (transport != DECK_PLAYS && transport != DECK_NO_WORD)
+        return transport;
     const int tc = deck_watch_tc(vtr);
     /* Back round the day's dial: the step from 23:59:59:24 to 00:00:00:00
      * is the tape playing on past midnight. */

@@ -30,12 +30,15 @@ typedef struct deck_watch_desc {
     int tc_before;      /* the one before a jump back */
     gint64 still_since; /* monotonic us: the deck heard with tc unchanged since */
     unsigned answers;   /* the service's replies read when tc was last new */
+    unsigned from;      /* the service's replies read when the watch began */
 } deck_watch_t;
 
 /* The deck's timecode (BCD, its top bit cleared), or -1 while it has given
- * none since it last came online: a silent deck's time, or one just back,
- * reads as 0, which is no time of its. */
-int deck_watch_tc(vtr_srv_t *vtr);
+ * none since its last missed reply: a silent deck's time, or one just back,
+ * reads as 0, which is no time of its. reads (NULL: not wanted): the
+ * service's time replies so far, which tell a new reading from the same
+ * one read again. */
+int deck_watch_tc(vtr_srv_t *vtr, unsigned *reads = NULL);
 
 /* The transport from the status bits alone: DECK_TAPE_OUT, DECK_STOPPED
  * (not in PLAY), DECK_PLAYS or DECK_NO_WORD. */
@@ -49,9 +52,11 @@ int deck_watch_refusal(vtr_srv_t *vtr);
 void deck_watch_begin(deck_watch_t *w, vtr_srv_t *vtr);
 
 /* One look (now_us monotonic): DECK_PLAYS while the tape plays on, or no
- * word came; else the first fault seen. A timecode standing still counts
- * only over looks between which the deck answered, for longer than
- * still_us. */
+ * word came; else the first fault seen. The status bits count once the
+ * deck has answered a whole round of its status since the watch began (a
+ * bit read before, the tape still parked, is no word on it now). A
+ * timecode standing still counts only over looks between which the deck
+ * answered, for longer than still_us. */
 int deck_watch_look(deck_watch_t *w, vtr_srv_t *vtr, gint64 now_us, long still_us);
 
 /* Whether the time of the last look has played the stretch of dur frames

@@ -115,6 +115,7 @@ struct item_run {
     gint64 play_time = 0;
     gint64 record_time = 0; /* when the record start went out */
     unsigned play_answers = 0; /* the deck's replies read when PLAY was answered */
+    unsigned tc_read = 0; /* the service's time replies at the last preroll reading */
     bool cued = false; /* the channel may hold a recording of the item */
     deck_watch_t watch = {};
     bool deck_stop_given_up = false; /* the operator let a deck that would not stop be */
@@ -147,14 +148,8 @@ int deck_get(item_run &r, int param)
     return v;
 }
 
-bool deck_bit(item_run &r, int b)
-{
-    int v = 0;
-    vtr_srv_get(deck(r), VTR_SRV_BIT, b, &v);
-    return v != 0;
-}
-
-/* The deck's timecode, or -1 while it has given none since it came online. */
+/* The deck's timecode, or -1 while it has given none since its last missed
+ * reply. */
 int deck_tc(item_run &r)
 {
     return deck_watch_tc(deck(r));
@@ -393,9 +388,31 @@ int st_turn_on_vtr(item_run &r)
     return deck_back(r) ? IPS_ENABLE_REMOTE_CONTROL : turn_on_asked(r);
 }
 
+/* Bit b as the deck gave it since its last missed reply, waited for up to
+ * the moment: 1 or 0, -1 when it gave none (a deck just back from a late
+ * reply reads every bit clear until it answers its status again). */
+int deck_bit_given(item_run &r, int b)
+{
+    const gint64 until = g_get_monotonic_time() + deck_moment_us();
+    for (;;) {
+        int v = -1;
+        if (deck_get(r, VTR_SRV_ONLINE))
+            vtr_srv_get(deck(r), VTR_SRV_BIT_KNOWN, b, &v);
+        if (v >= 0)
+            return v;
+        if (g_get_monotonic_time() >= until)
+            return -1;
+        sleep_us(deck_moment_us() / 20);
+    }
+}
+
 int st_enable_remote_control(item_run &r)
 {
-    if (!deck_bit(r, VTR_BIT_LOCAL))
+    /* A deck that gives no status within the moment is asked for. */
+    const int local = deck_bit_given(r, VTR_BIT_LOCAL);
+    if (local < 0)
+        return turn_on_asked(r);
+    if (!local)
         return IPS_INSERT_TAPE;
     return ask("Please enable remote control on VTR [%s]", r.slot->vtr.title) ? IPS_TURN_ON_VTR
                                                                                : IPS_EXIT;
@@ -406,17 +423,8 @@ int st_enable_remote_control(item_run &r)
  * waited for until it has answered its status again. */
 int deck_cassette(item_run &r)
 {
-    const gint64 until = g_get_monotonic_time() + deck_moment_us();
-    for (;;) {
-        int out = -1;
-        if (deck_get(r, VTR_SRV_ONLINE))
-            vtr_srv_get(deck(r), VTR_SRV_BIT_KNOWN, VTR_BIT_TAPE_OUT, &out);
-        if (out >= 0)
-            return !out;
-        if (g_get_monotonic_time() >= until)
-            return -1;
-        sleep_us(deck_moment_us() / 20);
-    }
+    const int out = deck_bit_given(r, VTR_BIT_TAPE_OUT);
+    return out < 0 ? -1 : !out;
 }
 
 int st_insert_tape(item_run &r)
@@ -501,7 +509,8 @@ int st_wait_for_preroll(item_run &r)
      * one. */
     if (deck_watch_transport(deck(r)) == DECK_TAPE_OUT)
         return IPS_TURN_ON_VTR;
-    const int tc = deck_tc(r);
+    unsigned read = 0;
+    const int tc = deck_watch_tc(deck(r), &read);
     if (tc < 0) {
         /* No reading: the readings that must agree start again once the
          * deck answers; one silent past the moment is asked for. */
@@ -510,8 +519,13 @@ int st_wait_for_preroll(item_run &r)
         history_restart(r);
         return IPS_WAIT_FOR_PREROLL_FINISHED;
     }
-    memmove(r.history + 1, r.history, sizeof(r.history[0]) * (TC_HISTORY - 1));
-    r.history[0] = tc;
+    /* Ten readings are ten of the deck's replies: the same one read again
+     * (a deck keeping the service waiting for its next) says nothing new. */
+    if (read != r.tc_read) {
+        r.tc_read = read;
+        memmove(r.history + 1, r.history, sizeof(r.history[0]) * (TC_HISTORY - 1));
+        r.history[0] = tc;
+    }
     bool parked = true;
     for (int i = 1; i < TC_HISTORY; i++)
         parked = parked && r.history[i] == r.history[0];

@@ -45,23 +45,132 @@ void send(vtr_control_t *ctx, vtr_control_cmd_t c)
         vtr_srv_send_cmd_async(ctx->vtr, c.cmd, c.arg);
 }
 
-/* A transport press reaches only a deck that answers: one queued for a
- * silent deck would be lost on its line unseen, or carried out whenever
- * the deck came back. Refused and told otherwise. */
-bool deck_answers(vtr_control_t *ctx)
+/* How the deck stands for a press. */
+enum deck_word { DECK_ANSWERS, DECK_JUST_MISSED, DECK_SILENT };
+
+enum held_kind { HELD_NONE, HELD_CMD, HELD_GOTO, HELD_MARK };
+
+/* A deck offline that answered a moment ago has missed one reply (a late
+ * one): no word that it is gone. */
+int deck_word(vtr_control_t *ctx)
 {
     int online = 0;
     if (!ctx->vtr || (!vtr_srv_get(ctx->vtr, VTR_SRV_ONLINE, &online) && online))
-        return true;
+        return DECK_ANSWERS;
+    if (ctx->heard && g_get_monotonic_time() - ctx->heard < VTR_CONTROL_HOLD_US)
+        return DECK_JUST_MISSED;
+    return DECK_SILENT;
+}
+
+void tell_silent(vtr_control_t *ctx)
+{
     GtkWidget *panel = ctx->ui[VTR_CONTROL_UI_ENTRY_MARKIN];
     srv_silent_show(panel ? gtk_widget_get_toplevel(panel) : NULL, "The VTR");
-    return false;
+}
+
+void hold(vtr_control_t *ctx, int kind, vtr_control_cmd_t c, int entry)
+{
+    ctx->held.kind = kind;
+    ctx->held.cmd = c;
+    ctx->held.entry = entry;
+    ctx->held.until = g_get_monotonic_time() + VTR_CONTROL_HOLD_US;
+}
+
+/* A transport press reaches only a deck that answers: one queued for a
+ * silent deck would be lost on its line unseen, or carried out whenever
+ * the deck came back. One that has just missed a reply gets it once it
+ * answers again (held); a silent one is refused and told. True when the
+ * press may go now. */
+bool deck_answers(vtr_control_t *ctx, int kind, vtr_control_cmd_t c, int entry)
+{
+    switch (deck_word(ctx)) {
+    case DECK_ANSWERS:
+        return true;
+    case DECK_JUST_MISSED:
+        hold(ctx, kind, c, entry);
+        return false;
+    default:
+        tell_silent(ctx);
+        return false;
+    }
 }
 
 void press(vtr_control_t *ctx, vtr_control_cmd_t c)
 {
-    if (deck_answers(ctx))
+    if (deck_answers(ctx, HELD_CMD, c, 0))
         send(ctx, c);
+}
+
+/* The deck parks on the time bcd. */
+void send_goto(vtr_control_t *ctx, int bcd)
+{
+    vtr_srv_send_cmd_async(ctx->vtr, VTR_CMD_PREROLL_TIME_PRESET, 0);
+    fprintf(stderr, "%s: VTR_CMD_IN_DATA_PRESET=[%2X]\n", "vtr_control_goto_mark", bcd);
+    vtr_srv_send_cmd_async(ctx->vtr, VTR_CMD_IN_DATA_PRESET, bcd);
+    vtr_srv_send_cmd_async(ctx->vtr, VTR_CMD_PREROLL);
+}
+
+/* The deck's time as it gave it since its last missed reply into the mark
+ * entry; false while it has given none. */
+bool mark_given(vtr_control_t *ctx, int entry)
+{
+    /* The time with its word in one read: a reply missed between two
+     * reads would mark the 0 it leaves. */
+    int tc = 0;
+    if (vtr_srv_get(ctx->vtr, VTR_SRV_TC_GIVEN, &tc, (unsigned *)NULL))
+        return false;
+    tc &= 0x7FFFFFFF;
+    fprintf(stderr, "%s: posX=[%8X]\n", "vtr_control_pos2mark", tc);
+    char txt[TC_TEXT_MAX + 1];
+    tc_bcd2txt(tc, txt);
+    gtk_entry_set_text(GTK_ENTRY(ctx->ui[entry]), txt);
+    fprintf(stderr, "%s: posS=[%s]\n", "vtr_control_pos2mark", txt);
+    return true;
+}
+
+void no_time_told(vtr_control_t *ctx, int entry)
+{
+    ui_show_error(gtk_widget_get_toplevel(ctx->ui[entry]), _("VTR control"),
+                  _("The VTR has not told its time yet: nothing was marked."));
+}
+
+/* The timer's look at the deck: when it last answered, and the held press
+ * carried out once it answers again, or refused once its time is up. */
+void held_tick(vtr_control_t *ctx)
+{
+    if (!ctx->vtr)
+        return;
+    const int64_t now = g_get_monotonic_time();
+    unsigned answers = ctx->answers;
+    if (!vtr_srv_get(ctx->vtr, VTR_SRV_ANSWERS, &answers) && answers != ctx->answers) {
+        ctx->answers = answers;
+        ctx->heard = now;
+    }
+    const int kind = ctx->held.kind;
+    if (kind == HELD_NONE)
+        return;
+    int online = 0;
+    vtr_srv_get(ctx->vtr, VTR_SRV_ONLINE, &online);
+    bool done = false;
+    if (kind == HELD_MARK) {
+        done = mark_given(ctx, ctx->held.entry);
+    } else if (online) {
+        if (kind == HELD_CMD)
+            send(ctx, ctx->held.cmd);
+        else
+            send_goto(ctx, ctx->held.cmd.arg);
+        done = true;
+    }
+    if (!done && now < ctx->held.until)
+        return;
+    /* Cleared first: a box below runs the main loop, and this timer in it. */
+    ctx->held.kind = HELD_NONE;
+    if (done)
+        return;
+    if (kind == HELD_MARK && online)
+        no_time_told(ctx, ctx->held.entry);
+    else
+        tell_silent(ctx);
 }
 
 void on_rot_modified(GtkWidget *widget, gpointer data)
@@ -97,6 +206,7 @@ gboolean on_jog_stop_timer(gpointer data)
 {
     vtr_control_t *ctx = static_cast<vtr_control_t *>(data);
     send(ctx, vtr_control_jog_stop(ctx, g_get_real_time()));
+    held_tick(ctx);
     return TRUE;
 }
 
@@ -333,21 +443,18 @@ void vtr_control_pos2mark(vtr_control_t *ctx, int entry)
 {
     /* A silent deck's time is the service's zero, not where the tape is:
      * marked, it would make an item from the tape's start. */
-    if (!ctx->vtr || !deck_answers(ctx))
+    if (!ctx->vtr || mark_given(ctx, entry))
         return;
-    int tc = 0, known = 0;
-    if (vtr_srv_get(ctx->vtr, VTR_SRV_TC_KNOWN, &known) || !known ||
-        vtr_srv_get(ctx->vtr, VTR_SRV_TC, &tc)) {
-        ui_show_error(gtk_widget_get_toplevel(ctx->ui[entry]), _("VTR control"),
-                      _("The VTR has not told its time yet: nothing was marked."));
-        return;
+    switch (deck_word(ctx)) {
+    case DECK_SILENT:
+        tell_silent(ctx);
+        break;
+    default:
+        /* Online with no time told yet, or just missed a reply: marked
+         * with the time it gives next. */
+        hold(ctx, HELD_MARK, {0, 0}, entry);
+        break;
     }
-    tc &= 0x7FFFFFFF;
-    fprintf(stderr, "%s: posX=[%8X]\n", __func__, tc);
-    char txt[TC_TEXT_MAX + 1];
-    tc_bcd2txt(tc, txt);
-    gtk_entry_set_text(GTK_ENTRY(ctx->ui[entry]), txt);
-    fprintf(stderr, "%s: posS=[%s]\n", __func__, txt);
 }
 
 void vtr_control_goto_mark(vtr_control_t *ctx, int entry)
@@ -366,11 +473,7 @@ void vtr_control_goto_mark(vtr_control_t *ctx, int entry)
         ui_show_error(gtk_widget_get_toplevel(ctx->ui[entry]), _("VTR control"), msg);
         return;
     }
-    if (!deck_answers(ctx))
-        return;
     int bcd = tc_frames2bcd(frames);
-    vtr_srv_send_cmd_async(ctx->vtr, VTR_CMD_PREROLL_TIME_PRESET, 0);
-    fprintf(stderr, "%s: VTR_CMD_IN_DATA_PRESET=[%2X]\n", __func__, bcd);
-    vtr_srv_send_cmd_async(ctx->vtr, VTR_CMD_IN_DATA_PRESET, bcd);
-    vtr_srv_send_cmd_async(ctx->vtr, VTR_CMD_PREROLL);
+    if (deck_answers(ctx, HELD_GOTO, {0, bcd}, entry))
+        send_goto(ctx, bcd);
 }

@@ -34,6 +34,17 @@ enum vtr_control_ui {
 #define VTR_CONTROL_JOG_STOP_US 200000
 #define VTR_CONTROL_JOG_STOP_TIMER_MS 20
 
+/* A press made while the deck has just missed a reply waits this long for
+ * it to answer again (and, for a mark, to give its time) before it is
+ * refused and told. */
+#define VTR_CONTROL_HOLD_US 1000000
+
+/* A deck command the panel sends: cmd 0 sends nothing. */
+typedef struct vtr_control_cmd_desc {
+    int cmd;
+    int arg;
+} vtr_control_cmd_t;
+
 typedef struct vtr_control_desc {
     vtr_srv_t *vtr;
     double rot; /* knob angle in turns at the last jog or shuttle event */
@@ -41,13 +52,18 @@ typedef struct vtr_control_desc {
     int64_t t;  /* wall clock in us of the last jog event; 0: none yet */
     int64_t t2; /* of the last jog command; 0: no still pending */
     guint jog_stop_timer;
+    /* The press held for a deck that has just missed a reply: a button's
+     * command, a go-to-mark (its time as pressed in cmd.arg) or a mark
+     * waiting for the deck's time; kind 0: none. */
+    struct {
+        int kind;
+        vtr_control_cmd_t cmd;
+        int entry;
+        int64_t until; /* monotonic us */
+    } held;
+    unsigned answers; /* the service's replies at the timer's last tick */
+    int64_t heard;    /* monotonic us when they last grew; 0: not yet */
 } vtr_control_t;
-
-/* A deck command the panel sends: cmd 0 sends nothing. */
-typedef struct vtr_control_cmd_desc {
-    int cmd;
-    int arg;
-} vtr_control_cmd_t;
 
 /* The panel's frame; *pctx gets its zeroed record, which lives as long as
  * the frame (its timer is removed when the frame is destroyed). */
@@ -70,7 +86,10 @@ vtr_control_cmd_t vtr_control_jog(vtr_control_t *ctx, double rot_ratio, int64_t 
 vtr_control_cmd_t vtr_control_jog_stop(vtr_control_t *ctx, int64_t now);
 
 /* The deck's current time into the mark entry (VTR_CONTROL_UI_ENTRY_MARKIN
- * or _MARKOUT); sending the deck to a mark's time. */
+ * or _MARKOUT); sending the deck to a mark's time. A press while the deck
+ * has just missed a reply is carried out once it answers again (the mark
+ * with the first time it gives then), within VTR_CONTROL_HOLD_US; a silent
+ * deck's is refused and told. */
 void vtr_control_pos2mark(vtr_control_t *ctx, int entry);
 void vtr_control_goto_mark(vtr_control_t *ctx, int entry);
 

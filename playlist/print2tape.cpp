@@ -54,14 +54,6 @@ int p2t_bit(print2tape_t *ctx, int b)
     return v;
 }
 
-/* The VTR's timecode in frames, its flag bits dropped. */
-int p2t_tc_bcd(print2tape_t *ctx)
-{
-    int tc = 0;
-    vtr_srv_get(ctx->vtr.ctx, VTR_SRV_TC, &tc);
-    return vtr_cmd_tc_digits(tc);
-}
-
 /* One command; its reply's id (ACK, NACK) or the negative result of an
  * exchange that got none, logged when it is no ACK. */
 int p2t_cmd(print2tape_t *ctx, int cmd, int arg = 0)
@@ -186,22 +178,56 @@ void p2t_stop_all(print2tape_t *ctx)
         p2t_fail(ctx, _("ERROR: SRV did not confirm STOP: the block may still be playing"));
 }
 
-/* The RECORD bit as the deck's own status tells it: 1, 0, -EIO when the
+/* What GO refuses a deck for, in order: a status bit set, with the box's
+ * title and message (translated where shown). */
+struct p2t_unready {
+    int b;
+    const char *title;
+    const char *message;
+};
+
+const p2t_unready p2t_unready_bits[] = {
+    {VTR_BIT_LOCAL, "VTR is in LOCAL", "Please enable remote control on VTR and try again"},
+    {VTR_BIT_TAPE_OUT, "NO TAPE IN VTR", "Please insert tape in VTR and try again"},
+    {VTR_BIT_RECORD_INHIBIT, "RECORD INHIBITED",
+     "Check if tape has switch /record enabled/ and try again"},
+};
+
+/* The deck's answers so far, the mark from which a bit must be read again
+ * to tell of what came after. */
+unsigned p2t_answers(print2tape_t *ctx)
+{
+    unsigned answers = 0;
+    vtr_srv_get(ctx->vtr.ctx, VTR_SRV_ANSWERS, &answers);
+    return answers;
+}
+
+/* Bit b as the deck's own status tells it from now on: 1, 0, -EIO when the
  * deck has not answered its status for deck_answer_ms, -ECANCELED on an
  * abort. A deck that missed one reply reads offline with every bit clear
- * until it answers again, which is no word on its recording. */
+ * until it answers again, which is no word on the bit. */
+int p2t_deck_bit(print2tape_t *ctx, int b)
+{
+    return print2tape_deck_bit(ctx->vtr.ctx, b, p2t_answers(ctx), ctx->t.deck_answer_ms,
+                               &ctx->fsm.f_abort);
+}
+
 int p2t_recording(print2tape_t *ctx)
 {
-    long end = p2t_now_ms() + ctx->t.deck_answer_ms;
+    return p2t_deck_bit(ctx, VTR_BIT_RECORD);
+}
+
+/* The deck's time in frames as it gave it after the block started, waited
+ * for up to deck_answer_ms: -1 when it gave none. */
+int p2t_time_after(print2tape_t *ctx)
+{
+    const long end = p2t_now_ms() + ctx->t.deck_answer_ms;
     for (;;) {
-        int v = -1;
-        vtr_srv_get(ctx->vtr.ctx, VTR_SRV_BIT_KNOWN, VTR_BIT_RECORD, &v);
-        if (v >= 0)
-            return v;
-        if (p2t_now_ms() >= end)
-            return -EIO;
+        int at = print2tape_deck_time(ctx->vtr.ctx);
+        if (at >= 0 || p2t_now_ms() >= end)
+            return at;
         if (p2t_wait(ctx, 10))
-            return -ECANCELED;
+            return -1;
     }
 }
 
@@ -267,13 +293,39 @@ void print2tape_fsm_edit(print2tape_t *ctx)
     for (int i = 0; i < ctx->t.edit_polls; i++) {
         if (ctx->fsm.f_abort.load())
             return;
-        /* The deck's time is a time of day: a preroll that parks before
+        /* Only a time and a PLAY bit the deck gave since its last missed
+         * reply: one that missed a reply reads 00:00:00:00 and not
+         * playing until it answers again, no place on its tape. The
+         * deck's time is a time of day: a preroll that parks before
          * midnight for an IN just after it is still before IN. */
-        int at = tc_bcd2frames(p2t_tc_bcd(ctx));
-        if (tape_frames_ahead(at, in) <= ctx->host.delay && p2t_bit(ctx, VTR_BIT_PLAY)) {
+        int at = print2tape_deck_time(ctx->vtr.ctx);
+        int playing = -1;
+        vtr_srv_get(ctx->vtr.ctx, VTR_SRV_BIT_KNOWN, VTR_BIT_PLAY, &playing);
+        if (at >= 0 && playing == 1 && tape_frames_ahead(at, in) <= ctx->host.delay) {
             p2t_status(ctx, _("Sending play..."));
             p2t_play(ctx);
             p2t_status(ctx, _("Sended play..."));
+            /* The deck's own time once the block runs: still short of the
+             * start point, the block began before the deck reached IN and
+             * the tape misses its head, whatever follows. */
+            int after = p2t_time_after(ctx);
+            if (ctx->fsm.f_abort.load())
+                return;
+            if (after < 0) {
+                p2t_fail(ctx, _("ERROR: VTR does not answer"));
+                return;
+            }
+            if (tape_frames_ahead(after, in) > ctx->host.delay) {
+                char at_txt[TC_TEXT_MAX], in_txt[TC_TEXT_MAX];
+                tc_frames2tc(after, at_txt);
+                tc_frames2tc(in, in_txt);
+                p2t_fail(ctx, _("ERROR: the block started before the VTR reached IN"));
+                snprintf(ctx->fsm.tape_note, sizeof(ctx->fsm.tape_note),
+                         _("The block started with the VTR at %s, before IN %s: the tape misses "
+                           "the block's head."),
+                         at_txt, in_txt);
+                return;
+            }
             p2t_status(ctx, _("Recording..."));
             p2t_supervise(ctx, ctx->t.supervise_edit_ms);
             return;
@@ -309,13 +361,19 @@ void print2tape_fsm_simple(print2tape_t *ctx)
     const int need = 10;
     ctx->fsm.tc_hist_len = 0;
     long known_ms = p2t_now_ms();
+    unsigned last_read = 0;
     for (;;) {
         if (p2t_wait(ctx, ctx->t.poll_ms))
             return;
-        if (!print2tape_deck_tc_known(ctx->vtr.ctx)) {
-            /* A deck that missed a reply reads its last time: no word
-             * that the tape stands. */
-            ctx->fsm.tc_hist_len = 0;
+        unsigned read = 0;
+        const int at = print2tape_deck_time(ctx->vtr.ctx, &read);
+        /* Ten readings are ten of the deck's replies: one read again while
+         * the deck keeps the service waiting says nothing new. A deck that
+         * missed a reply reads 00:00:00:00: no word that the tape stands. */
+        const bool again = at >= 0 && ctx->fsm.tc_hist_len > 0 && read == last_read;
+        if (at < 0 || again) {
+            if (at < 0)
+                ctx->fsm.tc_hist_len = 0;
             if (p2t_now_ms() - known_ms >= ctx->t.deck_answer_ms) {
                 p2t_fail(ctx, _("ERROR: VTR does not answer"));
                 return;
@@ -323,8 +381,9 @@ void print2tape_fsm_simple(print2tape_t *ctx)
             continue;
         }
         known_ms = p2t_now_ms();
+        last_read = read;
         memmove(ctx->fsm.tc_hist_data + 1, ctx->fsm.tc_hist_data, (need - 1) * sizeof(int));
-        ctx->fsm.tc_hist_data[0] = p2t_tc_bcd(ctx);
+        ctx->fsm.tc_hist_data[0] = at;
         if (ctx->fsm.tc_hist_len < need)
             ctx->fsm.tc_hist_len++;
         int equal = ctx->fsm.tc_hist_len == need;
@@ -353,9 +412,35 @@ void print2tape_fsm_simple(print2tape_t *ctx)
     p2t_supervise(ctx, ctx->t.supervise_simple_ms);
 }
 
+/* GO's refusals, made by the worker once the deck has given its bits again
+ * (GO found it just missed a reply): true when it is ready. A refusal is
+ * GO's: its box, no command to the deck, the block left cued. */
+bool p2t_ready(print2tape_t *ctx)
+{
+    for (const p2t_unready &c : p2t_unready_bits) {
+        const int v = p2t_deck_bit(ctx, c.b);
+        if (v == -ECANCELED)
+            return false;
+        if (v == -EIO) {
+            ui_show_error_async(ctx->dlg, _("VTR is OFFLINE"), _("Turn ON VTR and try again"), NULL);
+            return false;
+        }
+        if (v) {
+            ui_show_error_async(ctx->dlg, _(c.title), _(c.message), NULL);
+            return false;
+        }
+    }
+    return true;
+}
+
 void *print2tape_fsm_proc(void *arg)
 {
     print2tape_t *ctx = static_cast<print2tape_t *>(arg);
+    if (ctx->fsm.f_unjudged && !p2t_ready(ctx)) {
+        ctx->fsm.f_running = -1;
+        G_IDLE_WRAP_RUN_p2t_worker_done_apply(ctx);
+        return NULL;
+    }
     print2tape_control_enable(ctx, 1, 0);
     /* A deck that does not confirm its STOP is in no known state to start
      * from. */
@@ -375,7 +460,14 @@ void *print2tape_fsm_proc(void *arg)
             if (cleared == -EIO || set == -EIO) {
                 p2t_deck_fail(ctx, -EIO, VTR_CMD_EDIT_PRESET);
             } else if (!p2t_wait(ctx, ctx->t.edit_test_ms)) {
-                if (cleared == 0 && set == 0 && p2t_bit(ctx, VTR_BIT_EDIT_READY)) {
+                /* The edit-ready bit as the deck gives it from now on: a
+                 * late reply clears every bit until the deck answers its
+                 * status again, which is no refusal. */
+                int ready = cleared == 0 && set == 0 ? p2t_deck_bit(ctx, VTR_BIT_EDIT_READY) : 0;
+                if (ready < 0) {
+                    if (ready == -EIO)
+                        p2t_fail(ctx, _("ERROR: VTR does not answer"));
+                } else if (ready) {
                     print2tape_fsm_edit(ctx);
                 } else {
                     p2t_fail(ctx, _("ERROR: VTR does not support edit mode"));
@@ -568,17 +660,27 @@ void print2tape_go(print2tape_t *ctx)
         return;
     }
 
-    int online = 0;
+    /* A deck offline that answered a moment ago has missed one reply (a
+     * late one), and one back from it has not given its bits again: no
+     * word either way, so the worker judges them once the deck gives them.
+     * The GTK thread does not wait for the deck: its panel's callbacks wait
+     * for this thread. */
+    int online = 0, quiet = -1;
     vtr_srv_get(ctx->vtr.ctx, VTR_SRV_ONLINE, &online);
-    if (!online)
+    vtr_srv_get(ctx->vtr.ctx, VTR_SRV_QUIET_MS, &quiet);
+    const bool just_missed = !online && quiet >= 0 && quiet < ctx->t.deck_answer_ms;
+    if (!online && !just_missed)
         return p2t_refuse(ctx, _("VTR is OFFLINE"), _("Turn ON VTR and try again"));
-    if (p2t_bit(ctx, VTR_BIT_LOCAL))
-        return p2t_refuse(ctx, _("VTR is in LOCAL"), _("Please enable remote control on VTR and try again"));
-    if (p2t_bit(ctx, VTR_BIT_TAPE_OUT))
-        return p2t_refuse(ctx, _("NO TAPE IN VTR"), _("Please insert tape in VTR and try again"));
-    if (p2t_bit(ctx, VTR_BIT_RECORD_INHIBIT))
-        return p2t_refuse(ctx, _("RECORD INHIBITED"),
-                          _("Check if tape has switch /record enabled/ and try again"));
+    bool unjudged = just_missed;
+    for (const p2t_unready &c : p2t_unready_bits) {
+        int v = -1;
+        vtr_srv_get(ctx->vtr.ctx, VTR_SRV_BIT_KNOWN, c.b, &v);
+        unjudged = unjudged || v < 0;
+    }
+    for (const p2t_unready &c : p2t_unready_bits)
+        if (!unjudged && p2t_bit(ctx, c.b))
+            return p2t_refuse(ctx, _(c.title), _(c.message));
+    ctx->fsm.f_unjudged = unjudged;
 
     strlcpy(ctx->fsm.start_tc, text, sizeof(ctx->fsm.start_tc));
     ctx->fsm.f_running = 1;

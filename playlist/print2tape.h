@@ -71,6 +71,9 @@ typedef struct print2tape_desc {
         std::atomic<int> f_running; /* 0 never started, 1 running, -1 ended */
         std::atomic<int> f_abort;
         std::atomic<int> f_failed; /* the print ended on an error, still shown */
+        /* GO found the deck just missed a reply, its bits not given since:
+         * the worker judges its readiness first, once it gives them */
+        int f_unjudged;
         pthread_t th;
         int tc_hist_data[1000];
         int tc_hist_len;

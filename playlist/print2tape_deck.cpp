@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <time.h>
 
+#include "common/timecode.h"
 #include "common/vtr/vtr_cmd.h"
 
 #define _(text) gettext(text)
@@ -78,10 +79,30 @@ int print2tape_deck_rewound(vtr_srv_t *vtr, unsigned answers, int answer_ms, int
     }
 }
 
-bool print2tape_deck_tc_known(vtr_srv_t *vtr)
+int print2tape_deck_time(vtr_srv_t *vtr, unsigned *reads)
 {
-    int online = 0, known = 0;
-    vtr_srv_get(vtr, VTR_SRV_ONLINE, &online);
-    vtr_srv_get(vtr, VTR_SRV_TC_KNOWN, &known);
-    return online && known;
+    int tc = 0;
+    if (vtr_srv_get(vtr, VTR_SRV_TC_GIVEN, &tc, reads))
+        return -1;
+    return tc_bcd2frames(vtr_cmd_tc_digits(tc));
+}
+
+int print2tape_deck_bit(vtr_srv_t *vtr, int b, unsigned answers, int answer_ms,
+                        const std::atomic<int> *abort)
+{
+    const long end = deck_now_ms() + answer_ms;
+    for (;;) {
+        unsigned now = answers;
+        int v = -1;
+        vtr_srv_get(vtr, VTR_SRV_ANSWERS, &now);
+        vtr_srv_get(vtr, VTR_SRV_BIT_KNOWN, b, &v);
+        if (v >= 0 && now - answers >= STATUS_ROUND)
+            return v;
+        if (deck_now_ms() >= end)
+            return -EIO;
+        if (abort->load())
+            return -ECANCELED;
+        struct timespec ts = {0, 10 * 1000000L};
+        nanosleep(&ts, NULL);
+    }
 }

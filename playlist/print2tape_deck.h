@@ -31,9 +31,19 @@ void print2tape_deck_text(int result, int cmd, char *text, size_t size);
 int print2tape_deck_rewound(vtr_srv_t *vtr, unsigned answers, int answer_ms, int poll_ms,
                             const std::atomic<int> *abort);
 
-/* Whether the deck is online and its time was read since it came online:
- * a deck that missed a reply still reads its last time, no word that the
- * tape stands. */
-bool print2tape_deck_tc_known(vtr_srv_t *vtr);
+/* The deck's time in frames (its flag bits dropped), or -1 while it has
+ * given none since its last missed reply: a deck that missed one reads
+ * 00:00:00:00 until it answers its time again, which is no place on its
+ * tape. reads (NULL: not wanted): the service's time replies so far, which
+ * tell a new reading from the same one read again. */
+int print2tape_deck_time(vtr_srv_t *vtr, unsigned *reads = NULL);
+
+/* Bit b as the deck gave it in a status read since answers (the service's
+ * VTR_SRV_ANSWERS before the moment the bit must tell of) and since its last
+ * missed reply, waited for: 1 or 0; -EIO when the deck has given none for
+ * answer_ms; -ECANCELED once *abort is set. A late reply (every bit clear
+ * until the deck answers its status again) is no word on the bit. */
+int print2tape_deck_bit(vtr_srv_t *vtr, int b, unsigned answers, int answer_ms,
+                        const std::atomic<int> *abort);
 
 #endif

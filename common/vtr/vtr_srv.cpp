@@ -9,6 +9,7 @@
 #include "client/strl.h"
 
 #include <errno.h>
+#include <limits.h>
 #include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -75,6 +76,8 @@ struct vtr_srv_desc {
     int f_tc_only;
     std::atomic<int> reply_reads{VTR_SRV_EMPTY_READS_MAX};
     unsigned answers; /* replies to the loop's exchanges so far; under lock */
+    unsigned tc_reads; /* time replies among them; under lock */
+    long answered_ms = -1; /* monotonic ms of the last of them; under lock */
 };
 
 namespace {
@@ -128,6 +131,7 @@ void vtr_srv_check_state_after_cmd(vtr_srv_t *srv, int r, const unsigned char *b
             memset(c, 0, sizeof(*c));
         } else {
             srv->answers++;
+            srv->answered_ms = vtr_now_ms();
             switch (r) {
             case VTR_CMD_DEVICE_TYPE_DATA:
                 vtr_cmd_parse(buf, len, &c->model_id);
@@ -135,8 +139,10 @@ void vtr_srv_check_state_after_cmd(vtr_srv_t *srv, int r, const unsigned char *b
             case VTR_CMD_LTC_TIME_DATA:
             case VTR_CMD_VITC_TIME_DATA:
             case VTR_CMD_CORRECTED_LTC_TIME_DATA:
-                if (!vtr_cmd_parse(buf, len, &c->tc))
+                if (!vtr_cmd_parse(buf, len, &c->tc)) {
                     c->tc_known = 1;
+                    srv->tc_reads++;
+                }
                 break;
             case VTR_CMD_STATUS_DATA: {
                 int count = 0;
@@ -383,6 +389,21 @@ int vtr_srv_get(vtr_srv_t *srv, int param, ...)
     case VTR_SRV_ANSWERS:
         *va_arg(ap, unsigned *) = srv->answers;
         break;
+    case VTR_SRV_QUIET_MS: {
+        long quiet = srv->answered_ms < 0 ? -1 : vtr_now_ms() - srv->answered_ms;
+        *va_arg(ap, int *) = quiet > INT_MAX ? INT_MAX : (int)quiet;
+        break;
+    }
+    case VTR_SRV_TC_GIVEN: {
+        int *tc = va_arg(ap, int *);
+        unsigned *reads = va_arg(ap, unsigned *);
+        if (reads)
+            *reads = srv->tc_reads;
+        *tc = c->tc_known ? c->tc : 0;
+        if (!c->tc_known)
+            r = -EAGAIN;
+        break;
+    }
     case VTR_SRV_BIT_KNOWN: {
         int b = va_arg(ap, int);
         int *value = va_arg(ap, int *);

@@ -46,6 +46,17 @@ enum {
      * unanswered shows the deck answers again, which the online flag alone
      * does not (a lost reply of another thread's leaves it as it was) */
     VTR_SRV_ANSWERS = 10,
+    /* get: int *tc, unsigned *reads (NULL: not wanted): the time (as
+     * VTR_SRV_TC) and 0 when the deck has given one since its last missed
+     * reply, read with that word under one lock; else 0 and -EAGAIN (a deck
+     * that missed a reply reads 00:00:00:00, which is no time of its: a
+     * reader waits for the next one). reads: the time replies read so far
+     * (it wraps), so that two readings of one reply count once */
+    VTR_SRV_TC_GIVEN = 11,
+    /* get: int *: milliseconds since the loop last read a reply of the
+     * deck's, -1 before the first: an offline deck heard a moment ago has
+     * missed a reply (a late one), no word that it is off */
+    VTR_SRV_QUIET_MS = 12,
 };
 
 /* A status bit: byte (b >> 8) & 0xF of the status bytes, mask b & 0xFF. */
@@ -83,9 +94,10 @@ int vtr_srv_destroy(vtr_srv_t *srv);
 /* VTR_SRV_PORT (a path of at most 127 characters, else -22),
  * VTR_SRV_TC_ONLY or VTR_SRV_REPLY_READS (below 1: -22); other params -3. */
 int vtr_srv_set(vtr_srv_t *srv, int param, ...);
-/* VTR_SRV_PORT to VTR_SRV_BIT, VTR_SRV_BIT_KNOWN, VTR_SRV_TC_KNOWN and
- * VTR_SRV_ANSWERS; other params -3. A
- * bit outside the ten status bytes reads as 0. */
+/* VTR_SRV_PORT to VTR_SRV_BIT, VTR_SRV_BIT_KNOWN, VTR_SRV_TC_KNOWN,
+ * VTR_SRV_ANSWERS, VTR_SRV_TC_GIVEN (-EAGAIN while no time is given) and
+ * VTR_SRV_QUIET_MS;
+ * other params -3. A bit outside the ten status bytes reads as 0. */
 int vtr_srv_get(vtr_srv_t *srv, int param, ...);
 
 /* Registers func for state 2 to 5 (state_val: the bit b for 5, else

@@ -707,3 +707,82 @@ TEST_F(VtrSrvTest, TimeIsUnknownUntilTheDeckGivesOneAfterComingOnline)
     EXPECT_FALSE(zero_known);
     EXPECT_EQ(0x01002000, get(VTR_SRV_TC));
 }
+
+/* A reader takes the time with its word in one read: across late status
+ * replies, a time counted as given is always the deck's own, never the
+ * 00:00:00:00 a deck that missed a reply reads as, and none is given while
+ * the deck is offline. */
+TEST_F(VtrSrvTest, TimeGivenSinceTheLastMissIsReadWithItsWordAtOnce)
+{
+    int tc = -1;
+    EXPECT_EQ(-EAGAIN, vtr_srv_get(srv, VTR_SRV_TC_GIVEN, &tc, (unsigned *)nullptr)) << "never read";
+    EXPECT_EQ(0, tc);
+    deck.set_tc(0x15000000);
+    deck.set_bit(vtr_deck::BIT_PLAY, true);
+    unsigned char buf[VTR_CMD_BUF_LEN];
+    ASSERT_EQ(0, vtr_srv_start(srv));
+    ASSERT_TRUE(wait_online());
+    ASSERT_EQ(VTR_CMD_ACK, send_sync_patiently(buf, VTR_CMD_PLAY)); /* the tape runs */
+
+    std::atomic<bool> done{false};
+    std::atomic<int> zero_given{0}, not_given{0}, given_offline{0};
+    std::thread reader([&] {
+        while (!done) {
+            int t = -1;
+            const int r = vtr_srv_get(srv, VTR_SRV_TC_GIVEN, &t, (unsigned *)nullptr);
+            if (r == 0 && (t & 0x7FFFFFFF) == 0)
+                zero_given++;
+            if (r == -EAGAIN) {
+                not_given++;
+                EXPECT_EQ(0, t);
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    for (int i = 1; i <= 3; i++) {
+        deck.set_late_status_playing(80);
+        ASSERT_TRUE(wait_until([&] { return deck.late_replies() == i; }, 5000)) << i;
+        ASSERT_TRUE(wait_until([&] { return vtr_srv_get(srv, VTR_SRV_TC_GIVEN, &tc, (unsigned *)nullptr) == 0; }, 5000)) << i;
+    }
+    /* Offline: no time is given. */
+    deck.go_silent(400);
+    ASSERT_TRUE(wait_until([&] { return get(VTR_SRV_ONLINE) == 0; }, 3000));
+    EXPECT_EQ(-EAGAIN, vtr_srv_get(srv, VTR_SRV_TC_GIVEN, &tc, (unsigned *)nullptr));
+    ASSERT_TRUE(wait_until([&] { return deck.silence_over() && vtr_srv_get(srv, VTR_SRV_TC_GIVEN, &tc, (unsigned *)nullptr) == 0; },
+                           5000));
+    done = true;
+    reader.join();
+    EXPECT_EQ(0, zero_given.load()) << "a time of 00:00:00:00 was counted as the deck's";
+    EXPECT_LT(0, not_given.load()) << "the late replies left the time unknown for a while";
+    EXPECT_LE(0x15000000, tc & 0x7FFFFFFF) << std::hex << tc;
+
+    /* Each time reply counts once: a reading of the same reply again says
+     * nothing new, the next one does. */
+    unsigned first = 0, next = 0;
+    ASSERT_EQ(0, vtr_srv_get(srv, VTR_SRV_TC_GIVEN, &tc, &first));
+    EXPECT_TRUE(wait_until([&] { return vtr_srv_get(srv, VTR_SRV_TC_GIVEN, &tc, &next) == 0 && next != first; },
+                           3000));
+    deck.go_silent(test_ms(1500));
+    ASSERT_TRUE(wait_until([&] { return get(VTR_SRV_ONLINE) == 0; }, 3000));
+    ASSERT_EQ(-EAGAIN, vtr_srv_get(srv, VTR_SRV_TC_GIVEN, &tc, &first));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(-EAGAIN, vtr_srv_get(srv, VTR_SRV_TC_GIVEN, &tc, &next));
+    EXPECT_EQ(first, next) << "no time reply read while the deck is silent";
+}
+
+/* How long the deck has been quiet: unknown before it ever answered, small
+ * while it answers, and growing through a silence until it answers again. */
+TEST_F(VtrSrvTest, QuietTimeTellsAMissedReplyFromADeckLongGone)
+{
+    EXPECT_EQ(-1, get(VTR_SRV_QUIET_MS)) << "never heard";
+    ASSERT_EQ(0, vtr_srv_start(srv));
+    ASSERT_TRUE(wait_online());
+    EXPECT_LE(0, get(VTR_SRV_QUIET_MS));
+    deck.go_silent(test_ms(600));
+    ASSERT_TRUE(wait_until([&] { return get(VTR_SRV_ONLINE) == 0; }, 3000));
+    EXPECT_TRUE(wait_until([&] { return get(VTR_SRV_QUIET_MS) >= 300; }, 5000))
+        << "the quiet time grows through the silence";
+    EXPECT_TRUE(wait_until([&] {
+        return deck.silence_over() && get(VTR_SRV_ONLINE) == 1 && get(VTR_SRV_QUIET_MS) < 300;
+    }, 5000)) << "heard again";
+}

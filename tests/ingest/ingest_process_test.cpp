@@ -1871,3 +1871,82 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<cleanup_case> &i) { return std::string(i.param.name); });
 
 } // namespace
+
+/* A deck that answers one status request late (each miss reads offline, at
+ * 00:00:00:00 and with every bit clear, until the deck answers again): while
+ * its tape parks at the preroll point, as it runs to the record point, or
+ * at the record point itself; sensing the deck's time or timing the start.
+ * The item records from IN all the same, and no one is asked anything. */
+namespace {
+
+enum late_moment { LATE_PARKING, LATE_RUNNING, LATE_AT_RECORD_POINT };
+
+struct late_case {
+    const char *what;
+    bool sensing;
+    late_moment when;
+};
+
+void PrintTo(const late_case &c, std::ostream *os) { *os << c.what; }
+
+class IngestProcessLateReply : public IngestProcessTest,
+                               public ::testing::WithParamInterface<late_case> {};
+
+} // namespace
+
+TEST_P(IngestProcessLateReply, ItemRecordsFromIn)
+{
+    const late_case c = GetParam();
+    std::vector<std::string> opts = {"--vtr-delay=2"};
+    if (c.sensing)
+        opts.push_back("--vtr-sense-preroll");
+    ASSERT_NO_FATAL_FAILURE(start_deck(opts));
+    queue("tape_late", 50);
+    tape_shown("T1");
+    ask_nothing = true;
+    std::atomic<int> tc_at_record{-1};
+    sim().observe([&](const sim::call &call) {
+        if (call.method == "VeltroxIO.Record" && tc_at_record < 0)
+            tc_at_record = deck.tc();
+    });
+    /* Past the service's reply wait (lengthened for this busy machine). */
+    const int late_ms = 300;
+    if (c.when == LATE_PARKING)
+        deck.set_late_status_after(late_ms, "PREROLL");
+    else if (c.when == LATE_RUNNING)
+        deck.set_late_status_playing(late_ms);
+    ASSERT_EQ(0, ingest_run(ctx));
+    if (c.when == LATE_AT_RECORD_POINT) {
+        /* Armed some frames before the point, so the deck is offline as the
+         * record start is due. */
+        ASSERT_TRUE(gui_pump_until([&] {
+            const int f = deck_frames(deck.tc());
+            return deck.bit(vtr_deck::BIT_PLAY) && f >= IN - 10 && f < IN;
+        }, 30000));
+        deck.set_late_status_playing(late_ms);
+    }
+    ASSERT_TRUE(idle(60000));
+    sim().observe(nullptr);
+
+    EXPECT_EQ(1, deck.late_replies()) << "the deck answered late once";
+    EXPECT_TRUE(answered.empty());
+    ASSERT_EQ(1u, calls("VeltroxIO.Record").size());
+    /* The record point is in - 1 - delay (frames when sensing; the
+     * milliseconds of the timed start are a frame or so on a busy
+     * machine). */
+    const int f = deck_frames(tc_at_record);
+    EXPECT_GE(f, IN - 3) << std::hex << tc_at_record;
+    EXPECT_LE(f, c.sensing ? IN - 2 : IN + 6) << std::hex << tc_at_record;
+    EXPECT_EQ(0, sel(0));
+    EXPECT_EQ("", rem(0)) << "recorded, not failed";
+    EXPECT_EQ(1, count("PREROLL")) << "parked at the first preroll";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, IngestProcessLateReply,
+    ::testing::Values(late_case{"sensing_parking", true, LATE_PARKING},
+                      late_case{"sensing_running", true, LATE_RUNNING},
+                      late_case{"timed_parking", false, LATE_PARKING},
+                      late_case{"timed_running", false, LATE_RUNNING},
+                      late_case{"timed_at_record_point", false, LATE_AT_RECORD_POINT}),
+    [](const ::testing::TestParamInfo<late_case> &i) { return std::string(i.param.what); });

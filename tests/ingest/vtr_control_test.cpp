@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <errno.h>
+
+#include <functional>
+#include <string>
+
 #include <string>
 
 namespace {
@@ -127,8 +132,9 @@ TEST_F(VtrControlPanelTest, ButtonsSendTheirCommands)
     EXPECT_EQ(0, last_byte("JOG_FWD")) << "still: jog at speed 0";
 }
 
-/* A transport press while the deck is silent is refused and told: it is
- * not left queued to go out whenever the deck answers again. */
+/* A transport press while the deck is silent is refused and told (once
+ * the deck, that answered a moment before, has not come back within the
+ * hold): it is not left queued to go out whenever the deck answers again. */
 TEST_F(VtrControlPanelTest, PressWhileTheDeckIsSilentIsRefusedAndTold)
 {
     deck.set_fault(vtr_deck::FAULT_SILENT);
@@ -136,6 +142,7 @@ TEST_F(VtrControlPanelTest, PressWhileTheDeckIsSilentIsRefusedAndTold)
     ASSERT_TRUE(gui_pump_until(
         [&] { return vtr_srv_get(srv, VTR_SRV_ONLINE, &online) == 0 && !online; }, 5000));
     gui_click(ctl->ui[VTR_CONTROL_UI_BUTTON_PLAY]);
+    EXPECT_TRUE(gui_pump_until([] { return !silent_box_text().empty(); }, 5000));
     EXPECT_EQ("The VTR is not answering", silent_box_text());
     silent_box_close();
     /* A mark would be the service's zero time, not the tape's. */
@@ -144,6 +151,7 @@ TEST_F(VtrControlPanelTest, PressWhileTheDeckIsSilentIsRefusedAndTold)
         set_entry(VTR_CONTROL_UI_ENTRY_MARKIN, "00:00:07:00");
         set_entry(VTR_CONTROL_UI_ENTRY_MARKOUT, "00:00:09:00");
         gui_click(ctl->ui[mark]);
+        EXPECT_TRUE(gui_pump_until([] { return !silent_box_text().empty(); }, 5000));
         EXPECT_EQ("The VTR is not answering", silent_box_text());
         silent_box_close();
         EXPECT_STREQ("00:00:07:00", gtk_entry_get_text(GTK_ENTRY(ctl->ui[VTR_CONTROL_UI_ENTRY_MARKIN])));
@@ -156,6 +164,49 @@ TEST_F(VtrControlPanelTest, PressWhileTheDeckIsSilentIsRefusedAndTold)
     gui_click(ctl->ui[VTR_CONTROL_UI_BUTTON_FREW]);
     EXPECT_TRUE(got("REWIND"));
     EXPECT_EQ(0, deck.count("PLAY")) << "the refused press never went out";
+}
+
+/* A deck that answers one status request late reads offline, at
+ * 00:00:00:00 and with no time given, until it answers again: a press then
+ * goes out once it does, a mark takes the first time it gives, and nothing
+ * is refused. */
+TEST_F(VtrControlPanelTest, PressWhileTheDeckMissesOneReplyGoesOutOnceItAnswers)
+{
+    deck.set_tc(0x01020304);
+    int tc = 0;
+    ASSERT_TRUE(gui_pump_until(
+        [&] { return vtr_srv_get(srv, VTR_SRV_TC_GIVEN, &tc, (unsigned *)nullptr) == 0 && tc == 0x01020304; },
+        5000));
+    const struct {
+        const char *what;
+        int button;
+        std::function<bool()> done;
+    } cases[] = {
+        /* The tape stands still here: the mark is the time it stands at. */
+        {"mark in", VTR_CONTROL_UI_BUTTON_MARKIN,
+         [&] { return std::string(gtk_entry_get_text(GTK_ENTRY(ctl->ui[VTR_CONTROL_UI_ENTRY_MARKIN]))) != "00:00:07:00"; }},
+        {"go to mark out", VTR_CONTROL_UI_BUTTON_GOTO_MARKOUT, [&] { return deck.count("PREROLL") == 1; }},
+        {"play", VTR_CONTROL_UI_BUTTON_PLAY, [&] { return deck.count("PLAY") == 1; }},
+    };
+    set_entry(VTR_CONTROL_UI_ENTRY_MARKIN, "00:00:07:00");
+    set_entry(VTR_CONTROL_UI_ENTRY_MARKOUT, "00:00:09:00");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int late = deck.late_replies();
+        deck.set_late_status_after(300, "STATUS_SENSE");
+        int online = 1, given = 0;
+        ASSERT_TRUE(gui_pump_until([&] {
+            return vtr_srv_get(srv, VTR_SRV_ONLINE, &online) == 0 && !online &&
+                   vtr_srv_get(srv, VTR_SRV_TC_GIVEN, &given, (unsigned *)nullptr) == -EAGAIN;
+        }, 5000));
+        gui_click(ctl->ui[c.button]);
+        ASSERT_TRUE(gui_pump_until(c.done, 5000));
+        EXPECT_EQ(late + 1, deck.late_replies());
+        EXPECT_EQ("", silent_box_text()) << "refused";
+    }
+    /* The deck's own time, not the 00:00:00:00 of the missed reply. */
+    EXPECT_STREQ("01:02:03:04", gtk_entry_get_text(GTK_ENTRY(ctl->ui[VTR_CONTROL_UI_ENTRY_MARKIN])));
+    EXPECT_EQ(0x00000900, deck.in_point()) << "parked on the mark as pressed";
 }
 
 TEST_F(VtrControlPanelTest, MarkTakesTheDeckTimeAndGoToMarkParksThere)

@@ -11,6 +11,7 @@
 #include "player2/control.h"
 #include "player2/ui_buttons.h"
 #include "tests/player2/playlist_view_fixture.h"
+#include "tests/support/deck_late_replies.h"
 #include "tests/support/sim_fixture.h"
 #include "tests/support/vtr_deck.h"
 
@@ -911,3 +912,143 @@ INSTANTIATE_TEST_SUITE_P(
                       healthy_print{"ntsc", TC_NTSC, 30000.0 / 1001, "[-]"},
                       healthy_print{"ntsc_df", TC_NTSC_DF, 30000.0 / 1001, "[-]"}),
     [](const ::testing::TestParamInfo<healthy_print> &i) { return std::string(i.param.what); });
+
+/* A deck that misses the service's reply wait now and then while it prerolls
+ * to IN (each miss reads 00:00:00:00 and every bit clear until the deck
+ * answers again): the block starts only as the deck reaches IN, in the
+ * afternoon, just before the deck's midnight and just after it, and the
+ * print ends finished. */
+TEST_F(Print2Tape, EditPrintThroughLateRepliesWhilePrerollingStartsAtIn)
+{
+    const struct {
+        const char *in;
+        int in_bcd;
+    } cases[] = {
+        {"15:00:10:00", 0x15001000},
+        {"23:59:59:10", 0x23595910},
+        {"00:10:30:00", 0x00103000},
+    };
+    for (int i = 0; i < app()->playlist.count; i++)
+        strlcpy(app()->playlist.item[i].event->duration, "00:00:01:00",
+                sizeof(app()->playlist.item[i].event->duration));
+    deck.set_tc(0x15000000);
+    deck.set_preroll_frames(50);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.in);
+        destroyed = false;
+        said.clear();
+        deck.clear_log();
+        sim().clear_calls();
+        open();
+        ASSERT_TRUE(online());
+        v->select({0});
+        /* The deck's time as the channel gets its PLAY. */
+        std::atomic<int> tc_at_play{-1};
+        sim().observe([&](const sim::call &call) {
+            if (call.method == "VeltroxIO.Play" && tc_at_play < 0)
+                tc_at_play = deck.tc();
+        });
+        go(c.in);
+        ASSERT_TRUE(gui_pump_until([&] { return deck.count("AUTO_EDIT") > 0; }, 10000));
+        /* One late reply after another while the tape runs to IN. */
+        deck_late_replies late(deck, p2t->vtr.ctx, 250);
+        ASSERT_TRUE(gui_pump_until([&] {
+            late.step();
+            return tc_at_play >= 0;
+        }, 15000));
+        sim().observe(nullptr);
+        EXPECT_LE(2, late.written()) << "late replies while prerolling";
+        const int from_in = tape_frames_ahead(tc_bcd2frames(c.in_bcd), tc_bcd2frames(tc_at_play));
+        EXPECT_LE(0, from_in) << "started before IN, deck at " << std::hex << tc_at_play;
+        EXPECT_LT(from_in, 13) << "started half a second after IN, deck at " << std::hex << tc_at_play;
+        ASSERT_TRUE(play_in_step([&] { return p2t->fsm.f_running.load() == -1; }, 20000));
+        ASSERT_TRUE(worker_finished());
+        EXPECT_EQ("finished", message());
+        EXPECT_EQ(0, p2t->fsm.f_failed.load());
+        EXPECT_STREQ("", p2t->fsm.tape_note);
+        EXPECT_EQ(1, deck.count("AUTO_EDIT"));
+        ASSERT_TRUE(close_dialog());
+    }
+}
+
+/* The deck's status reply comes late just after the edit-mode check's
+ * presets, so the check finds every bit clear unless it waits for the
+ * deck's word: the deck edits, and the print ends finished. */
+TEST_F(Print2Tape, LateReplyAtTheEditModeCheckIsNoRefusal)
+{
+    for (int i = 0; i < app()->playlist.count; i++)
+        strlcpy(app()->playlist.item[i].event->duration, "00:00:01:00",
+                sizeof(app()->playlist.item[i].event->duration));
+    deck.set_preroll_frames(25);
+    open();
+    ASSERT_TRUE(online());
+    v->select({0});
+    std::vector<std::string> boxes;
+    gui_dialog_answerer answer([&](const std::string &text) {
+        boxes.push_back(text);
+        return (gint)GTK_RESPONSE_OK;
+    });
+    /* Past the check's wait (100 ms here), as 500 ms is for a deck that
+     * misses its reply late in the real wait. */
+    deck.set_late_status_after(250, "EDIT_PRESET", 2);
+    go("00:00:20:00");
+    ASSERT_TRUE(gui_pump_until([&] { return deck.late_replies() == 1 || p2t->fsm.f_running.load() == -1; },
+                               10000));
+    EXPECT_EQ(1, deck.late_replies());
+    ASSERT_TRUE(play_in_step([&] { return p2t->fsm.f_running.load() == -1; }, 20000));
+    ASSERT_TRUE(worker_finished());
+    EXPECT_FALSE(was_said("ERROR: VTR does not support edit mode"));
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(1, deck.count("AUTO_EDIT"));
+    EXPECT_EQ("finished", message());
+    EXPECT_EQ(0, p2t->fsm.f_failed.load());
+    ASSERT_TRUE(close_dialog());
+}
+
+/* GO just after the deck missed a reply (it reads offline, every bit clear):
+ * no refusal for that, and none of its bits taken as given. A deck that
+ * answers again as ready is printed to; one that then says it is in LOCAL
+ * is refused as GO refuses it, with no command to the deck. */
+TEST_F(Print2Tape, GoJustAfterALateReplyJudgesTheDeckOnceItAnswers)
+{
+    const struct {
+        const char *what;
+        bool local;
+        const char *box; /* nullptr: the print starts */
+    } cases[] = {
+        {"ready", false, nullptr},
+        {"in local", true, "Please enable remote control on VTR"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        destroyed = false;
+        deck.set_local(c.local);
+        open();
+        ASSERT_TRUE(online());
+        v->select({0});
+        deck.clear_log();
+        deck.set_late_status_after(400, "STATUS_SENSE");
+        int on = 1;
+        ASSERT_TRUE(gui_pump_until([&] {
+            return vtr_srv_get(p2t->vtr.ctx, VTR_SRV_ONLINE, &on) == 0 && !on;
+        }, 5000));
+        std::vector<std::string> boxes;
+        gui_dialog_answerer answer([&](const std::string &text) {
+            boxes.push_back(text);
+            return (gint)GTK_RESPONSE_OK;
+        });
+        go("");
+        if (c.box) {
+            ASSERT_TRUE(worker_finished());
+            ASSERT_EQ(1u, boxes.size());
+            EXPECT_NE(std::string::npos, boxes[0].find(c.box)) << boxes[0];
+            EXPECT_TRUE(deck.commands().empty()) << deck.commands().front();
+            EXPECT_EQ("please proceed", message());
+        } else {
+            ASSERT_TRUE(gui_pump_until([&] { return deck.count("REWIND") > 0; }, 10000));
+            EXPECT_TRUE(boxes.empty()) << boxes.front();
+        }
+        EXPECT_EQ(1, deck.late_replies() - (c.local ? 1 : 0));
+        ASSERT_TRUE(close_dialog());
+    }
+}

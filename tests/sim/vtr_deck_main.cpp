@@ -3,12 +3,15 @@
  *
  *     veltrox-deck [--tc HH:MM:SS:FF] [--park-offset FRAMES] [--local]
  *                  [--cassette-out] [--late-status MS]
+ *                  [--late-status-playing MS] [--late-status-after NAME MS]
  *                  [--late-status-after-stop MS] [--refuse NAME]...
  *                  [--ignore NAME]... [--log]
  *
  * --late-status answers one status request MS late once the deck records;
- * --late-status-after-stop the first one after it stops from play or
- * record. --refuse NAME answers every command of that name (as the log
+ * --late-status-playing one once the tape plays (an auto edit's preroll
+ * too); --late-status-after NAME the first one after the command NAME
+ * (EDIT_PRESET: at a print's edit-mode check); --late-status-after-stop
+ * the first one after it stops from play or record. --refuse NAME answers every command of that name (as the log
  * names it: REWIND, PREROLL, IN_DATA_PRESET...) with a NACK, --ignore NAME
  * leaves it unanswered and not carried out; the status polls are answered
  * all the same.
@@ -40,6 +43,7 @@ int usage()
 {
     fprintf(stderr, "usage: veltrox-deck [--tc HH:MM:SS:FF] [--park-offset FRAMES] [--local]\n"
                     "                    [--cassette-out] [--late-status MS]\n"
+                    "                    [--late-status-playing MS] [--late-status-after NAME MS]\n"
                     "                    [--late-status-after-stop MS] [--refuse NAME]...\n"
                     "                    [--ignore NAME]... [--log]\n");
     return 2;
@@ -81,6 +85,17 @@ int main(int argc, char **argv)
             if (ms <= 0)
                 return usage();
             deck.set_late_status(ms);
+        } else if (a == "--late-status-playing" && i + 1 < argc) {
+            int ms = atoi(argv[++i]);
+            if (ms <= 0)
+                return usage();
+            deck.set_late_status_playing(ms);
+        } else if (a == "--late-status-after" && i + 2 < argc && argv[i + 1][0]) {
+            std::string name = argv[++i];
+            int ms = atoi(argv[++i]);
+            if (ms <= 0)
+                return usage();
+            deck.set_late_status_after(ms, name);
         } else if (a == "--late-status-after-stop" && i + 1 < argc) {
             int ms = atoi(argv[++i]);
             if (ms <= 0)

@@ -384,6 +384,9 @@ void vtr_deck::handle(const unsigned char *f, int len, std::vector<unsigned char
     log_.push_back({now - epoch_ms_, frames_to_bcd(tc_frames_), c ? c->name : "UNKNOWN",
                     std::vector<unsigned char>(f, f + len)});
 
+    if (c && !late_after_name_.empty() && late_after_name_ == c->name && --late_after_n_ <= 0)
+        late_after_name_.clear(); /* armed: the next status request is late */
+
     if (c && !stale_before_.empty() && stale_before_ == c->name) {
         stale_before_.clear();
         int bcd = frames_to_bcd(tc_frames_) | tc_flags_;
@@ -417,10 +420,15 @@ void vtr_deck::handle(const unsigned char *f, int len, std::vector<unsigned char
     }
     case OP_STATUS_SENSE: {
         int first = f[2] >> 4, n = (f[2] & 0xF) + status_extra_;
-        if (late_status_ms_ && (status_[1] & (BIT_RECORD & 0xFF)) &&
+        const int moving = (late_status_playing_ ? BIT_PLAY : BIT_RECORD) & 0xFF;
+        if (late_status_ms_ && (status_[1] & moving) &&
             (late_status_first_ < 0 || late_status_first_ == first)) {
             late_now_ms_ = late_status_ms_;
             late_status_ms_ = 0;
+            late_held_ = fault_ != FAULT_SILENT;
+        } else if (late_after_cmd_ms_ && late_after_name_.empty()) {
+            late_now_ms_ = late_after_cmd_ms_;
+            late_after_cmd_ms_ = 0;
             late_held_ = fault_ != FAULT_SILENT;
         } else if (late_stop_seen_) {
             late_now_ms_ = late_after_stop_ms_;
@@ -678,6 +686,23 @@ void vtr_deck::set_late_status(int ms, int first)
     deck_lock guard(&lock_);
     late_status_ms_ = ms;
     late_status_first_ = first;
+    late_status_playing_ = false;
+}
+
+void vtr_deck::set_late_status_playing(int ms)
+{
+    deck_lock guard(&lock_);
+    late_status_ms_ = ms;
+    late_status_first_ = -1;
+    late_status_playing_ = true;
+}
+
+void vtr_deck::set_late_status_after(int ms, const std::string &name, int n)
+{
+    deck_lock guard(&lock_);
+    late_after_cmd_ms_ = ms;
+    late_after_name_ = name;
+    late_after_n_ = n;
 }
 
 void vtr_deck::set_late_status_after_stop(int ms)

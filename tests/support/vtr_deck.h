@@ -19,9 +19,9 @@
  * Faults for the reply path: silence, a delay (a late reply that a newer
  * command has overtaken is dropped, never answered into the next
  * exchange), replies written in two pieces, a bad checksum, garbage, a status reply announcing extra bytes,
- * hanging up the line, and one status reply given late while recording or
- * after a stop from play (written however late, as a real deck that does
- * not know it was given up on). A line that goes dead for a while from a
+ * hanging up the line, and one status reply given late while recording,
+ * while playing, after a named command or after a stop from play (written
+ * however late, as a real deck that does not know it was given up on). A line that goes dead for a while from a
  * given frame on (a loose cable, a busy deck), and a preroll that never
  * settles. */
 
@@ -111,6 +111,13 @@ public:
      * meanwhile. late_replies() counts those written; holding_late_reply()
      * tells one is taken and not yet written. */
     void set_late_status(int ms, int first = -1);
+    /* The next status request that comes while the tape plays (an auto
+     * edit's preroll, a PLAY; recording too) is answered ms late, once. */
+    void set_late_status_playing(int ms);
+    /* The first status request after the n-th frame named `name` that comes
+     * after this call is answered ms late, once (after EDIT_PRESET: at an
+     * edit-mode check; after PREROLL: while the tape parks). */
+    void set_late_status_after(int ms, const std::string &name, int n = 1);
     /* The first status request after the deck stops from play or record
      * (as between two items of an ingest) is answered ms late, once. */
     void set_late_status_after_stop(int ms);
@@ -192,6 +199,10 @@ private:
     int status_extra_ = 0;
     int late_status_ms_ = 0;
     int late_status_first_ = -1;
+    bool late_status_playing_ = false; /* late_status_ms_ waits for PLAY, not RECORD */
+    int late_after_cmd_ms_ = 0;
+    std::string late_after_name_; /* the frame it waits for; empty: none, or seen */
+    int late_after_n_ = 0;        /* that many more of it */
     int late_after_stop_ms_ = 0;
     bool late_stop_seen_ = false; /* stopped from play with late_after_stop_ms_ set */
     int late_now_ms_ = 0; /* the frame just handled is answered this late */

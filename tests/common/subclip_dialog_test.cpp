@@ -310,10 +310,33 @@ protected:
         return out;
     }
 
+    /* The editor's close: the channel stopped, then its clip taken off. */
+    bool closed_off()
+    {
+        const std::vector<std::string> tail = {"Stop", "PlaylistItems", "PlaylistRemove",
+                                               "PlaylistItems"};
+        std::vector<std::string> all = commands();
+        return all.size() >= tail.size() &&
+               std::equal(tail.begin(), tail.end(), all.end() - tail.size()) &&
+               sim().lock()->channel.playlist.empty();
+    }
+
+    /* The seeks sent, by index or on the current clip, in order: the
+     * position each asked for. */
+    std::vector<int> seeks()
+    {
+        std::vector<int> out;
+        for (const sim::call &c : sim().calls())
+            if (c.method == "VeltroxIO.PlaylistSeek")
+                out.push_back((int)c.params[0].i);
+            else if (c.method == "VeltroxIO.PlaylistSeekTo")
+                out.push_back((int)c.params[1].i);
+        return out;
+    }
     int last_seek()
     {
-        auto seeks = calls("VeltroxIO.PlaylistSeek");
-        return seeks.empty() ? INT_MIN : (int)seeks.back().params[0].i;
+        auto s = seeks();
+        return s.empty() ? INT_MIN : s.back();
     }
 
     veltrox_lib_item_t item_ = {};
@@ -340,15 +363,21 @@ TEST_F(SubclipDialog, OpeningCuesTheClip)
                    GTK_RESPONSE_REJECT),
               0);
     EXPECT_EQ(sub.duration, 250);
+    /* The clip is sought by the index the list gives it, and taken off the
+     * channel at close. */
     std::vector<std::string> want = {"Stop", "CuePlayWithData", "Pause", "PlaylistAppend",
-                                     "PlaylistSeek", "Stop"};
+                                     "PlaylistItems", "PlaylistSeekTo", "Stop", "PlaylistItems",
+                                     "PlaylistRemove", "PlaylistItems"};
     EXPECT_EQ(commands(), want);
     auto append = params_of("VeltroxIO.PlaylistAppend");
     ASSERT_EQ(append.size(), 6u);
     EXPECT_EQ(append[0].s, clip_path);
     EXPECT_EQ(append[1].i, 0);
     EXPECT_EQ(append[2].i, 250);
+    EXPECT_EQ(append[5].s.rfind("subclip-", 0), 0u) << append[5].s;
+    EXPECT_EQ(params_of("VeltroxIO.PlaylistSeekTo")[0].i, 0);
     EXPECT_EQ(last_seek(), 40);
+    EXPECT_TRUE(sim().lock()->channel.playlist.empty());
 }
 
 /* A transport press on a channel that gives no answer is told, beside the
@@ -417,11 +446,10 @@ TEST_F(SubclipDialog, KeysSendTheirSeeks)
              for (const auto &k : keys) {
                  sim().lock()->channel.pos = 200;
                  ASSERT_TRUE(wait_pos(dlg, 200)) << gdk_keyval_name(k.key);
-                 size_t seeks = calls("VeltroxIO.PlaylistSeek").size();
+                 size_t sent = seeks().size();
                  size_t plays = calls("VeltroxIO.Play").size();
                  gui_send_key(dlg->entries[ENTRY_TIMELINE], k.key);
-                 EXPECT_TRUE(gui_pump_until(
-                     [&] { return calls("VeltroxIO.PlaylistSeek").size() > seeks; }, 3000))
+                 EXPECT_TRUE(gui_pump_until([&] { return seeks().size() > sent; }, 3000))
                      << gdk_keyval_name(k.key);
                  EXPECT_EQ(last_seek(), k.seek) << gdk_keyval_name(k.key);
                  auto p = calls("VeltroxIO.Play");
@@ -631,7 +659,8 @@ TEST_F(SubclipDialog, NoUpdateAfterClose)
 TEST_F(SubclipDialog, StopsAndPausesTheChannelDidNotConfirmAreTold)
 {
     const std::vector<std::string> cued = {"Stop", "CuePlayWithData", "Pause", "PlaylistAppend",
-                                           "PlaylistSeek"};
+                                           "PlaylistItems", "PlaylistSeekTo"};
+    const std::vector<std::string> removed = {"PlaylistItems", "PlaylistRemove", "PlaylistItems"};
     auto with = [](std::vector<std::string> v, std::vector<std::string> more) {
         v.insert(v.end(), more.begin(), more.end());
         return v;
@@ -651,7 +680,8 @@ TEST_F(SubclipDialog, StopsAndPausesTheChannelDidNotConfirmAreTold)
              sim().reply_with("VeltroxIO.Pause", sim::st({{"result", sim::i4(-5)}}));
              subclip_dialog_button(dlg, BUTTON_PAUSE);
          },
-         "The pause of the preview channel was refused by the server (-5", with(cued, {"Pause", "Stop"})},
+         "The pause of the preview channel was refused by the server (-5",
+         with(with(cued, {"Pause", "Stop"}), removed)},
         {"stop unanswered at close", false,
          [&](subclip_dialog_t *) { sim().hang_after("VeltroxIO.Stop"); },
          "The server did not answer the stop of the preview channel: it may have been carried out "
@@ -944,7 +974,7 @@ TEST_F(LibrarySubclip, ButtonAndRightDoubleClickOpenTheEditor)
     gui_double_click_at(view_, x, y, 3);
     EXPECT_TRUE(gui_pump_until([&] { return by_double_click->answered; }, 10000));
     EXPECT_EQ(calls("VeltroxLib.LibMetaItem").size(), 2u);
-    EXPECT_EQ(commands().back(), "Stop");
+    EXPECT_TRUE(closed_off());
 }
 
 /* A save leaves on the server exactly the list the editor ended with. */
@@ -973,7 +1003,7 @@ TEST_F(LibrarySubclip, SaveLeavesTheEditorsList)
     EXPECT_EQ(server_subclips(),
               (std::vector<std::string>{"50+25 second", "100+50 third", "10+20 new"}));
     EXPECT_EQ(calls("VeltroxLib.LibDeleteSubclip").size(), 3u); /* the three listed, no more */
-    EXPECT_EQ(commands().back(), "Stop");
+    EXPECT_TRUE(closed_off());
 }
 
 /* A mark-out typed past the clip's end is refused with a box naming the
@@ -1075,7 +1105,7 @@ TEST_F(LibrarySubclip, RefusedDeleteKeepsTheEditorsList)
     EXPECT_TRUE(retry->answered);
     EXPECT_EQ(kept, (std::vector<std::string>{"50+25 second"}));
     EXPECT_EQ(server_subclips(), (std::vector<std::string>{"50+25 second"}));
-    EXPECT_EQ(commands().back(), "Stop");
+    EXPECT_TRUE(closed_off());
 }
 
 /* A registration refused part-way is told with the server's answer; the
@@ -1323,9 +1353,9 @@ TEST_F(SubclipDialog, TypedMarksAndPosition)
              EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(dlg->dialog)), dlg->entries[ENTRY_TIMELINE]);
              type_into(ENTRY_CURR, "00:00:03:00");
              EXPECT_EQ(last_seek(), 75);
-             size_t seeks = calls("VeltroxIO.PlaylistSeek").size();
+             size_t sent = seeks().size();
              type_into(ENTRY_CURR, "--");
-             EXPECT_EQ(calls("VeltroxIO.PlaylistSeek").size(), seeks);
+             EXPECT_EQ(seeks().size(), sent);
          },
          GTK_RESPONSE_REJECT);
     EXPECT_EQ(sub.mark_in, 125);

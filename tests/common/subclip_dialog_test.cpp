@@ -1378,3 +1378,160 @@ TEST_F(SubclipDialog, ListOfAnyLengthComesBack)
     EXPECT_EQ(count, n);
     veltrox_lib_list_subclips_free(&list);
 }
+
+namespace {
+
+/* The preview channel plays clips of its own when the editor opens: the
+ * editor's clip goes behind them. */
+class SubclipSharedChannel : public SubclipDialog {
+protected:
+    const char *weather_ = "/clips/weather.mxf";
+    veltrox_lib_item_t weather_item_ = {};
+
+    void SetUp() override
+    {
+        SubclipDialog::SetUp();
+        sim().lock()->library.add_item(weather_, 30);
+        weather_item_ = item_;
+        weather_item_.duration = 30;
+        strlcpy(weather_item_.full, weather_, sizeof(weather_item_.full));
+        auto w = sim().lock();
+        for (const char *name : {"/media/opener", "/media/news", "/media/sport", "/media/close"}) {
+            sim::clip c;
+            c.name = name;
+            c.dur = c.length = 250;
+            c.cookie = std::string("station-") + name;
+            w->channel.playlist.push_back(c);
+        }
+        w->channel.status = 1;
+        w->channel.speed = 1;
+        w->channel.loop = 1;
+    }
+
+    /* Waits until the editor has seen its own clip at pos. */
+    static bool wait_own(subclip_dialog_t *dlg, int pos)
+    {
+        return gui_pump_until(
+            [dlg, pos] {
+                std::lock_guard<std::mutex> g(dlg->status_lock);
+                return dlg->own_here && dlg->own_pos == pos;
+            },
+            test_ms(5000));
+    }
+
+    std::vector<std::string> names()
+    {
+        std::vector<std::string> out;
+        for (const sim::clip &c : sim().lock()->channel.playlist)
+            out.push_back(c.name);
+        return out;
+    }
+};
+
+} // namespace
+
+/* Behind the four clips the channel holds (the first one current and
+ * playing), the editor shows and seeks its own 30 s clip: Go to OUT shows
+ * its last frame, Set OUT and Save keep that frame, and the close takes the
+ * clip off again, the channel's own clips left as they were. */
+TEST_F(SubclipSharedChannel, ShowsSeeksAndMarksItsOwnClip)
+{
+    veltrox_lib_subclip_t sub = range(0, 0, &weather_item_, -1);
+    sub.duration = 250; /* as a row trimmed to 10 s before */
+    sub.idx = 0;
+    int r = open(&sub, SUBCLIP_EDIT, nullptr,
+                 [&](subclip_dialog_t *dlg) {
+                     ASSERT_TRUE(wait_own(dlg, 0));
+                     {
+                         auto w = sim().lock();
+                         EXPECT_EQ(w->channel.idx, 4);
+                         EXPECT_EQ(w->channel.playlist[w->channel.idx].name, weather_);
+                     }
+                     gui_send_key(dlg->entries[ENTRY_TIMELINE], GDK_f); /* the whole clip */
+                     gui_send_key(dlg->entries[ENTRY_TIMELINE], GDK_bracketright);
+                     ASSERT_TRUE(wait_own(dlg, 749));
+                     EXPECT_TRUE(gui_pump_until(
+                         [&] { return entry_text(dlg, ENTRY_CURR) == "00:00:29:24"; },
+                         test_ms(5000)))
+                         << entry_text(dlg, ENTRY_CURR);
+                     gui_send_key(dlg->entries[ENTRY_TIMELINE], GDK_o);
+                     EXPECT_EQ(entry_text(dlg, ENTRY_MARK_OUT), "00:00:29:24");
+                     /* The one-second step goes from the clip's own position. */
+                     gui_click(dlg->entries[ENTRY_CTL_ONE_SEC_MINUS]);
+                     ASSERT_TRUE(wait_own(dlg, 724));
+                     gui_send_key(dlg->entries[ENTRY_TIMELINE], GDK_i);
+                 },
+                 GTK_RESPONSE_ACCEPT);
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(sub.mark_in, 724);
+    EXPECT_EQ(sub.duration, 26);
+    for (const sim::call &c : calls("VeltroxIO.PlaylistSeekTo"))
+        EXPECT_EQ(c.params[0].i, 4) << "every seek is on the editor's clip";
+    EXPECT_TRUE(calls("VeltroxIO.PlaylistSeek").empty());
+    EXPECT_EQ(names(), (std::vector<std::string>{"/media/opener", "/media/news", "/media/sport",
+                                                 "/media/close"}));
+}
+
+/* While another clip is current (the channel moved on, or a client took
+ * it), no mark is taken from it and the operator is told; a seek finds the
+ * editor's clip again in the list, wherever it now stands, and makes it
+ * current. */
+TEST_F(SubclipSharedChannel, AnotherClipCurrentGivesNoMark)
+{
+    veltrox_lib_subclip_t sub = range(100, 50, &weather_item_, 0);
+    int r = open(&sub, SUBCLIP_EDIT, nullptr,
+                 [&](subclip_dialog_t *dlg) {
+                     ASSERT_TRUE(wait_own(dlg, 100));
+                     {
+                         /* A client puts a clip at the head: the editor's
+                          * is now at 5, and the opener current. */
+                         auto w = sim().lock();
+                         sim::clip other;
+                         other.name = "/media/promo";
+                         other.dur = other.length = 100;
+                         w->channel.insert(0, other);
+                         w->channel.idx = 1;
+                         w->channel.pos = 240;
+                         w->channel.speed = 0;
+                     }
+                     ASSERT_TRUE(gui_pump_until(
+                         [&] {
+                             std::lock_guard<std::mutex> g(dlg->status_lock);
+                             return dlg->status_here && !dlg->own_here &&
+                                    dlg->status.clip_pos == 240;
+                         },
+                         test_ms(5000)));
+                     EXPECT_EQ(entry_text(dlg, ENTRY_CURR), "00:00:04:00")
+                         << "the opener's position is never shown as the clip's";
+                     for (guint key : {GDK_o, GDK_i}) {
+                         auto box = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK);
+                         gui_send_key(dlg->entries[ENTRY_TIMELINE], key);
+                         ASSERT_TRUE(gui_responder_wait(box));
+                         EXPECT_EQ(box->title, "PREVIEW");
+                         EXPECT_NE(box->text.find("was not taken: the preview channel is not on "
+                                                  "/clips/weather.mxf"),
+                                   std::string::npos)
+                             << box->text;
+                     }
+                     EXPECT_EQ(dlg->f_dirty, 0);
+                     EXPECT_EQ(sub.mark_in, 100);
+                     EXPECT_EQ(sub.duration, 50);
+                     /* A step needs the clip's position: refused the same way. */
+                     size_t sent = seeks().size();
+                     auto step = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK);
+                     gui_click(dlg->entries[ENTRY_CTL_STEP_FWD]);
+                     ASSERT_TRUE(gui_responder_wait(step));
+                     EXPECT_EQ(seeks().size(), sent);
+
+                     gui_send_key(dlg->entries[ENTRY_TIMELINE], GDK_bracketright);
+                     ASSERT_TRUE(wait_own(dlg, 149));
+                     EXPECT_EQ(calls("VeltroxIO.PlaylistSeekTo").back().params[0].i, 5);
+                     gui_send_key(dlg->entries[ENTRY_TIMELINE], GDK_i);
+                 },
+                 GTK_RESPONSE_ACCEPT);
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(sub.mark_in, 149);
+    EXPECT_EQ(sub.duration, 1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"/media/promo", "/media/opener", "/media/news",
+                                                 "/media/sport", "/media/close"}));
+}

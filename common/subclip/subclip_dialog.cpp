@@ -329,9 +329,12 @@ int subclip_dialog(GtkWidget *window, srv_t *srv, veltrox_lib_subclip_t *subclip
     return subclip_dialog_with_save(window, srv, subclip, timecode, f_ro, psubclips, NULL, NULL);
 }
 
-int subclip_dialog_with_save(GtkWidget *window, srv_t *srv, veltrox_lib_subclip_t *subclip,
-                             int timecode, int f_ro, veltrox_lib_subclip_t ***psubclips,
-                             subclip_dialog_save_cb save, void *save_data)
+namespace {
+
+/* cued_cookie: the caller's clip in SUBCLIP_VIEW_CUED, NULL for none. */
+int open_editor(GtkWidget *window, srv_t *srv, veltrox_lib_subclip_t *subclip, int timecode,
+                int f_ro, veltrox_lib_subclip_t ***psubclips, subclip_dialog_save_cb save,
+                void *save_data, const char *cued_cookie)
 {
     if (!srv || !subclip || !subclip->parent)
         return 0;
@@ -345,8 +348,12 @@ int subclip_dialog_with_save(GtkWidget *window, srv_t *srv, veltrox_lib_subclip_
     dlg->own_idx = -1;
     /* Made before the cue: a cue that stops short leaves the editor with a
      * clip no status is of, never with every clip its own. */
-    if (f_ro != SUBCLIP_VIEW_CUED)
+    if (f_ro != SUBCLIP_VIEW_CUED) {
         subclip_own_cookie("subclip", dlg->own_cookie, sizeof(dlg->own_cookie));
+    } else if (cued_cookie && cued_cookie[0]) {
+        strlcpy(dlg->own_cookie, cued_cookie, sizeof(dlg->own_cookie));
+        dlg->own_sent = 1;
+    }
     dlg->save = save;
     dlg->save_data = save_data;
     dlg->rate = subclip_rate(subclip->parent);
@@ -381,4 +388,20 @@ int subclip_dialog_with_save(GtkWidget *window, srv_t *srv, veltrox_lib_subclip_
     int saved = run(dlg);
     close_editor(dlg, psubclips);
     return saved;
+}
+
+} // namespace
+
+int subclip_dialog_with_save(GtkWidget *window, srv_t *srv, veltrox_lib_subclip_t *subclip,
+                             int timecode, int f_ro, veltrox_lib_subclip_t ***psubclips,
+                             subclip_dialog_save_cb save, void *save_data)
+{
+    return open_editor(window, srv, subclip, timecode, f_ro, psubclips, save, save_data, NULL);
+}
+
+int subclip_dialog_cued(GtkWidget *window, srv_t *srv, veltrox_lib_subclip_t *subclip,
+                        int timecode, const char *cookie)
+{
+    return open_editor(window, srv, subclip, timecode, SUBCLIP_VIEW_CUED, NULL, NULL, NULL,
+                       cookie);
 }

@@ -1535,3 +1535,60 @@ TEST_F(SubclipSharedChannel, AnotherClipCurrentGivesNoMark)
     EXPECT_EQ(names(), (std::vector<std::string>{"/media/promo", "/media/opener", "/media/news",
                                                  "/media/sport", "/media/close"}));
 }
+
+/* A channel that will not make the editor's clip current at open (it
+ * refuses the seek, or its list lacks the clip) is told, and no mark is
+ * taken from the clip it plays instead. */
+TEST_F(SubclipSharedChannel, AChannelThatWillNotMakeTheClipCurrentIsTold)
+{
+    const struct {
+        const char *what;
+        const char *method;
+        sim::value reply;
+        const char *told;
+    } cases[] = {
+        {"seek refused", "VeltroxIO.PlaylistSeekTo", sim::st({{"result", sim::i4(-5)}}),
+         "The seek to the clip on the preview channel"},
+        {"not in the list", "VeltroxIO.PlaylistItems",
+         sim::st({{"result", sim::i4(0)}, {"gen", sim::i4(1)}, {"pos", sim::i4(0)},
+                  {"idx", sim::i4(0)}, {"list", sim::arr({})}}),
+         "was not sent: the preview channel is not on /clips/weather.mxf"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        sim().clear_overrides();
+        sim().reply_with(c.method, c.reply);
+        veltrox_lib_subclip_t sub = range(100, 50, &weather_item_, 0);
+        std::shared_ptr<gui_responder> at_open, at_mark;
+        at_open = gui_respond_to_next_dialog(
+            [&](GtkDialog *) {
+                at_mark = gui_respond_to_next_dialog(
+                    [&](GtkDialog *d) {
+                        subclip_dialog_t *dlg = subclip_dialog_of(GTK_WIDGET(d));
+                        ASSERT_NE(dlg, nullptr);
+                        ASSERT_TRUE(gui_pump_until(
+                            [&] {
+                                std::lock_guard<std::mutex> g(dlg->status_lock);
+                                return dlg->status_here && dlg->status.result == 0;
+                            },
+                            test_ms(5000)));
+                        auto box = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK);
+                        gui_send_key(dlg->entries[ENTRY_TIMELINE], GDK_o);
+                        ASSERT_TRUE(gui_responder_wait(box));
+                        EXPECT_NE(box->text.find("The mark-out was not taken"), std::string::npos)
+                            << box->text;
+                        EXPECT_EQ(dlg->f_dirty, 0);
+                    },
+                    GTK_RESPONSE_ACCEPT, 10000);
+            },
+            GTK_RESPONSE_OK, 10000);
+        EXPECT_EQ(subclip_dialog(NULL, &srv_, &sub, 0, SUBCLIP_EDIT, nullptr), 1);
+        ASSERT_TRUE(gui_responder_wait(at_open, 10000));
+        EXPECT_EQ(at_open->title, "PREVIEW");
+        EXPECT_NE(at_open->text.find(c.told), std::string::npos) << at_open->text;
+        ASSERT_TRUE(at_mark && gui_responder_wait(at_mark, 10000));
+        EXPECT_EQ(sub.mark_in, 100);
+        EXPECT_EQ(sub.duration, 50);
+        sim().clear_overrides();
+    }
+}

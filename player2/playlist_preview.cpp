@@ -6,6 +6,7 @@
 
 #include "client/veltrox_io.h"
 #include "client/veltrox_lib.h"
+#include "client/veltrox_mark.h"
 #include "common/srv/srv_result.h"
 #include "common/subclip/subclip_dialog.h"
 #include "common/subclip/subclip_own.h"
@@ -25,11 +26,19 @@ const char func[] = "playlist_item_preview";
  * could not be taken off is told. */
 void take_off(instance_t *app, const char *cookie)
 {
+    /* A channel that has just gone silent is asked nothing more: the
+     * operator was told of it once. */
+    if (!veltrox_server_answering(app->preview.srv.url)) {
+        fprintf(stderr, "%s: [%s] not answering: the cued item is left there\n", func,
+                app->preview.srv.url);
+        return;
+    }
     int r = subclip_own_remove(app->preview.srv.url, cookie);
     if (r != 0) {
         fprintf(stderr, "%s: the cued item was not taken off [%s] (%d)\n", func,
                 app->preview.srv.url, r);
-        srv_result_tell(app->window, "PREVIEW", r, "the removal of the item from the preview channel",
+        srv_result_tell(app->window, "PREVIEW", r,
+                        "the removal of the item from the preview channel",
                         "The item may still be on the preview channel.");
     }
 }

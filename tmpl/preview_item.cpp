@@ -46,7 +46,8 @@ int last_own(instance_t *app, const char *keep, int *r, int *n)
     *n = *r < 0 ? 0 : *r;
     int victim = -1;
     for (int i = *n - 1; i >= 0 && victim < 0; i--)
-        if (preview_item_is_own(app, items[i].cookie) && (!keep || strcmp(items[i].cookie, keep) != 0))
+        if (preview_item_is_own(app, items[i].cookie) &&
+            (!keep || strcmp(items[i].cookie, keep) != 0))
             victim = i;
     free(items);
     return victim;

@@ -42,3 +42,12 @@ uint64_t platform_run_id(void)
     /* Two threads drawing at once agree on the first one stored. */
     return run_id.compare_exchange_strong(id, fresh) ? fresh : id;
 }
+
+void platform_run_id_renew(void)
+{
+    uint64_t old = run_id.load(), fresh;
+    do
+        fresh = draw();
+    while (fresh == old);
+    run_id.store(fresh);
+}

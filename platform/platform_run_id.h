@@ -13,4 +13,8 @@
  * later call of the run. Any thread. */
 uint64_t platform_run_id(void);
 
+/* Draws the number afresh, as a new run of the program would: for a test
+ * that plays two runs one after the other in one process. */
+void platform_run_id_renew(void);
+
 #endif

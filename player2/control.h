@@ -53,6 +53,12 @@ int control_route(struct instance_desc *app, int button);
 int cue_func(struct instance_desc *app, struct player_desc *player, veltroxbox_event_t *async_e,
              int async_idx, int ply_count, veltroxbox_event_t **ply_list);
 
+/* cue_func with the cookie the server keeps with the clip (NULL: none), by
+ * which the caller finds its clip again among the channel's. */
+int cue_func_tagged(struct instance_desc *app, struct player_desc *player,
+                    veltroxbox_event_t *async_e, int async_idx, int ply_count,
+                    veltroxbox_event_t **ply_list, const char *cookie);
+
 /* What one event sends with its media: the template names of its assets,
  * then the template variables, "current.meta." pairs and the clip keys that
  * are set, with "VeltroxIO.mode_name" last when mode_name is not empty; each

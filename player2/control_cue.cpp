@@ -120,6 +120,13 @@ void cue_pairs_build(instance_t *app, const char *who, veltroxbox_event_t *e, in
 int cue_func(instance_t *app, player_t *player, veltroxbox_event_t *async_e, int async_idx,
              int ply_count, veltroxbox_event_t **ply_list)
 {
+    return cue_func_tagged(app, player, async_e, async_idx, ply_count, ply_list, NULL);
+}
+
+int cue_func_tagged(instance_t *app, player_t *player, veltroxbox_event_t *async_e,
+                    int async_idx, int ply_count, veltroxbox_event_t **ply_list,
+                    const char *cookie)
+{
     veltroxbox_event_t *e = async_e;
     cue_pairs_t vars;
     cue_pairs_build(app, "cue_func", e, async_idx, ply_count, ply_list, NULL, &vars);
@@ -130,7 +137,7 @@ int cue_func(instance_t *app, player_t *player, veltroxbox_event_t *async_e, int
 
     int r = veltrox_playlist_insert_template(player->srv.url, -1, e->media_id, in, out,
                                              vars.asset_count, vars.assets, count, vars.keys,
-                                             vars.values, NULL);
+                                             vars.values, (char *)cookie);
     if (r < 0) {
         fprintf(stderr, "%s: veltrox_playlist_insert_template(%s)(%s) failed, r=%d\n", "cue_func",
                 player->srv.url, e->media_id, r);

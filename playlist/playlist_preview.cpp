@@ -13,9 +13,10 @@ void playlist_preview_refuse(GtkWidget *window)
     ui_show_error(window, _("NO WAY TO PREVIEW"), _("No available player for preview"));
 }
 
-int playlist_preview_subclip(GtkWidget *window, srv_t *srv, veltrox_lib_item_t *item,
-                             int mark_in, int duration, const char *title, int timecode,
-                             int f_ro, veltrox_lib_subclip_t *sub)
+namespace {
+
+void fill(veltrox_lib_subclip_t *sub, veltrox_lib_item_t *item, int mark_in, int duration,
+          const char *title)
 {
     *sub = veltrox_lib_subclip_t{};
     sub->idx = 1;
@@ -24,5 +25,21 @@ int playlist_preview_subclip(GtkWidget *window, srv_t *srv, veltrox_lib_item_t *
     sub->duration = duration;
     if (title)
         strlcpy(sub->title, title, sizeof(sub->title));
+}
+
+} // namespace
+
+int playlist_preview_subclip(GtkWidget *window, srv_t *srv, veltrox_lib_item_t *item,
+                             int mark_in, int duration, const char *title, int timecode,
+                             int f_ro, veltrox_lib_subclip_t *sub)
+{
+    fill(sub, item, mark_in, duration, title);
     return subclip_dialog(window, srv, sub, timecode, f_ro, NULL);
+}
+
+void playlist_preview_cued(GtkWidget *window, srv_t *srv, veltrox_lib_item_t *item,
+                           int duration, const char *cookie, veltrox_lib_subclip_t *sub)
+{
+    fill(sub, item, 0, duration, NULL);
+    subclip_dialog_cued(window, srv, sub, 0, cookie);
 }

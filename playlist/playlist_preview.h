@@ -22,4 +22,10 @@ int playlist_preview_subclip(GtkWidget *window, srv_t *srv, veltrox_lib_item_t *
                              int mark_in, int duration, const char *title, int timecode,
                              int f_ro, veltrox_lib_subclip_t *sub);
 
+/* The editor viewing, from its first frame, the whole clip the caller cued
+ * on srv with `cookie` (subclip_own.h), duration frames long; the editor
+ * takes that clip off the channel when it closes. */
+void playlist_preview_cued(GtkWidget *window, srv_t *srv, veltrox_lib_item_t *item,
+                           int duration, const char *cookie, veltrox_lib_subclip_t *sub);
+
 #endif

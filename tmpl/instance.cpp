@@ -46,6 +46,9 @@ void *instance_stop_wait(void *arg)
     instance_t *app = static_cast<instance_t *>(arg);
     if (app->srv.host[0])
         srv_stop(&app->srv);
+    /* With the status thread stopped nothing puts the preview back: this
+     * run's preview items leave the channel with the program. */
+    preview_item_remove_all(app);
     app_close_finish(app->ui[UI_WINDOW], &app->f_exit);
     return NULL;
 }

@@ -35,45 +35,63 @@ int position_for(instance_t *app, int r, const veltrox_status_t *status)
     return timeline_ui_get_current_pos(app);
 }
 
-/* Removes this run's preview items other than `cookie`, the last one first,
- * reading the list again before each removal so that an index is never one
- * the channel has given to another item meanwhile. At most one try more
- * than the items first listed: a server that answers a removal and removes
- * nothing cannot hold the window. */
-int remove_older(instance_t *app, const char *cookie)
+/* The index of the last of this run's preview items other than `keep`
+ * (NULL: any), -1 when none; the list call's result in *r, the number of
+ * items listed in *n. */
+int last_own(instance_t *app, const char *keep, int *r, int *n)
 {
-    char *url = app->srv.url;
+    int gen = 0, pos = 0, idx = 0;
+    veltrox_io_clip_t *items = NULL;
+    *r = veltrox_playlist_items(app->srv.url, &gen, &pos, &idx, &items);
+    *n = *r < 0 ? 0 : *r;
+    int victim = -1;
+    for (int i = *n - 1; i >= 0 && victim < 0; i--)
+        if (preview_item_is_own(app, items[i].cookie) &&
+            (!keep || strcmp(items[i].cookie, keep) != 0))
+            victim = i;
+    free(items);
+    return victim;
+}
+
+/* Removes this run's preview items other than `keep` (NULL: all), the last
+ * one first, reading the list again before each removal so that an index
+ * is never one the channel has given to another item meanwhile. At most one
+ * try more than the items first listed: a server that answers a removal
+ * and removes nothing cannot hold the window. 0 when done (or given up on a
+ * server that keeps them); the failed call's negative result otherwise,
+ * written to standard error. */
+int remove_own(instance_t *app, const char *keep)
+{
     long long tries = -1;
     for (;;) {
-        int gen = 0, pos = 0, idx = 0;
-        veltrox_io_clip_t *items = NULL;
-        int n = veltrox_playlist_items(url, &gen, &pos, &idx, &items);
-        if (n < 0) {
-            free(items);
-            if (silent_at(app, n))
-                return -14;
-            fprintf(stderr, "%s: the channel's list was refused (%d): no older item removed\n",
-                    __func__, n);
-            return 0;
+        int r = 0, n = 0;
+        int victim = last_own(app, keep, &r, &n);
+        if (r < 0) {
+            fprintf(stderr, "%s: the channel's list was refused or not answered (%d): no "
+                            "preview item removed\n",
+                    __func__, r);
+            return r;
         }
         if (tries < 0)
             tries = (long long)n + 1;
-        int victim = -1;
-        for (int i = n - 1; i >= 0 && victim < 0; i--)
-            if (preview_item_is_own(app, items[i].cookie) && strcmp(items[i].cookie, cookie) != 0)
-                victim = i;
-        free(items);
         if (victim < 0 || tries-- <= 0)
             return 0;
-        int r = veltrox_playlist_remove(url, victim);
-        if (silent_at(app, r))
-            return -14;
+        r = veltrox_playlist_remove(app->srv.url, victim);
         if (r < 0) {
-            fprintf(stderr, "%s: removal of older preview item %d refused (%d)\n", __func__,
-                    victim, r);
-            return 0;
+            fprintf(stderr, "%s: removal of preview item %d refused or not answered (%d)\n",
+                    __func__, victim, r);
+            return r;
         }
     }
+}
+
+/* The insertion's clean-up: a silent channel is told in the window. */
+int remove_older(instance_t *app, const char *cookie)
+{
+    int r = remove_own(app, cookie);
+    if (silent_at(app, r))
+        return -14;
+    return 0;
 }
 
 /* The refusals of one press (an open re-inserts more than once) make one
@@ -220,6 +238,15 @@ int preview_item_seek_to(instance_t *app, int frames, const char *what)
     int r = veltrox_playlist_seek_to(app->srv.url, app->preview_idx.load(), frames);
     silent_at(app, r);
     return r;
+}
+
+int preview_item_remove_all(instance_t *app)
+{
+    /* An insertion left without an answer may have been carried out, so
+     * the list is read whether or not one was confirmed. */
+    if (!app->srv.host[0])
+        return 0;
+    return remove_own(app, NULL);
 }
 
 void preview_item_forget(instance_t *app)

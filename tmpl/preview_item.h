@@ -52,6 +52,14 @@ int preview_item_position(instance_t *app, const char *what, int *p);
  * press refused as above when the channel is not on it. GTK thread. */
 int preview_item_seek_to(instance_t *app, int frames, const char *what);
 
+/* Takes every preview item of this run off the channel (no other client's
+ * item, nor an earlier run's), as the program closes. 0 when none is left;
+ * otherwise the negative result of the call that failed (-14: no answer,
+ * after which nothing more is asked), the items left as they are and the
+ * reason written to standard error. Any thread, with no insertion running
+ * (the stop thread, the window no longer taking presses). */
+int preview_item_remove_all(instance_t *app);
+
 /* Drops a put-back or a box not run yet: the window is gone and the
  * channel's status thread stopped. GTK thread. */
 void preview_item_forget(instance_t *app);

@@ -328,6 +328,10 @@ GtkWidget *timeline_ui_create(GtkWidget *parent, instance_t *app)
 
 int timeline_ui_reinsert(instance_t *app)
 {
+    /* A closing program puts nothing new on the channel: its stop thread
+     * is taking its preview items off. */
+    if (app->f_exit != 0)
+        return 0;
     char *names[reinsert_names_max];
     int n = 0;
     GtkNotebook *notebook = GTK_NOTEBOOK(app->ui[UI_NOTEBOOK]);

@@ -8,6 +8,7 @@
 
 #include "client/strl.h"
 #include "client/veltrox_io.h"
+#include "common/srv/srv_result.h"
 #include "common/timecode.h"
 #include "common/timeline_subclip.h"
 #include "common/ui_dlg.h"
@@ -211,7 +212,9 @@ void on_timeline_pos(GtkWidget *, gfloat t, gpointer data)
 }
 
 /* Nothing is cued over a channel that did not confirm its stop and pause:
- * the operator is told and sees what the channel shows. */
+ * the operator is told and sees what the channel shows. The clip goes
+ * behind whatever the channel holds, so it is found again in the list by
+ * its cookie and sought by its index, which makes it current. */
 void cue(subclip_dialog_t *dlg)
 {
     char *url = dlg->srv->url;
@@ -222,11 +225,25 @@ void cue(subclip_dialog_t *dlg)
         return;
     if (subclip_preview_told(dlg->dialog, veltrox_pause(url), "the pause of the preview channel"))
         return;
-    if (subclip_dialog_told(dlg, veltrox_playlist_append(url, dlg->subclip->parent->full, 0,
-                                                         dlg->whole, (char *)"", (char *)"",
-                                                         NULL)))
+    dlg->own_sent = 1;
+    int r = veltrox_playlist_append(url, dlg->subclip->parent->full, 0, dlg->whole, (char *)"",
+                                    (char *)"", dlg->own_cookie);
+    if (subclip_dialog_told(dlg, r))
         return;
-    subclip_dialog_told(dlg, veltrox_playlist_seek(url, dlg->subclip->mark_in));
+    if (r < 0) {
+        srv_result_tell(dlg->dialog, "PREVIEW", r, "the append of the clip to the preview channel",
+                        NULL);
+        return;
+    }
+    int idx;
+    if (subclip_dialog_own_idx(dlg, "The seek to the mark-in", &idx) < 0)
+        return;
+    r = veltrox_playlist_seek_to(url, idx, dlg->subclip->mark_in);
+    if (!subclip_dialog_told(dlg, r) && r < 0)
+        srv_result_tell(dlg->dialog, "PREVIEW", r,
+                        "the seek to the clip on the preview channel (its marks cannot be set "
+                        "while another clip is current)",
+                        NULL);
 }
 
 bool unsaved(const subclip_dialog_t *dlg)
@@ -282,8 +299,19 @@ void close_editor(subclip_dialog_t *dlg, veltrox_lib_subclip_t ***psubclips)
         srv_status_cb_clear(dlg->srv, dlg->status_cb_idx);
     while (g_idle_remove_by_data(dlg))
         ;
-    /* A channel left not stopped is told before the editor goes. */
-    subclip_preview_told(dlg->dialog, veltrox_stop(dlg->srv->url), "the stop of the preview channel");
+    /* A channel left not stopped is told before the editor goes; a silent
+     * one is asked nothing more. */
+    char *url = dlg->srv->url;
+    int r = veltrox_stop(url);
+    bool silent = srv_result_kind(r) == SRV_RESULT_UNANSWERED;
+    subclip_preview_told(dlg->dialog, r, "the stop of the preview channel");
+    /* The clip the editor appended goes with it; other clips stay. */
+    if (!silent && dlg->own_sent) {
+        r = subclip_own_remove(url, dlg->own_cookie);
+        srv_result_tell(dlg->dialog, "PREVIEW", r,
+                        "the removal of the clip from the preview channel",
+                        "The clip may still be on the preview channel.");
+    }
     gtk_widget_destroy(dlg->dialog);
     delete dlg;
 }
@@ -301,9 +329,12 @@ int subclip_dialog(GtkWidget *window, srv_t *srv, veltrox_lib_subclip_t *subclip
     return subclip_dialog_with_save(window, srv, subclip, timecode, f_ro, psubclips, NULL, NULL);
 }
 
-int subclip_dialog_with_save(GtkWidget *window, srv_t *srv, veltrox_lib_subclip_t *subclip,
-                             int timecode, int f_ro, veltrox_lib_subclip_t ***psubclips,
-                             subclip_dialog_save_cb save, void *save_data)
+namespace {
+
+/* cued_cookie: the caller's clip in SUBCLIP_VIEW_CUED, NULL for none. */
+int open_editor(GtkWidget *window, srv_t *srv, veltrox_lib_subclip_t *subclip, int timecode,
+                int f_ro, veltrox_lib_subclip_t ***psubclips, subclip_dialog_save_cb save,
+                void *save_data, const char *cued_cookie)
 {
     if (!srv || !subclip || !subclip->parent)
         return 0;
@@ -314,6 +345,15 @@ int subclip_dialog_with_save(GtkWidget *window, srv_t *srv, veltrox_lib_subclip_
     dlg->f_list = psubclips != NULL;
     dlg->subclips = psubclips ? *psubclips : NULL;
     dlg->status_cb_idx = -1;
+    dlg->own_idx = -1;
+    /* Made before the cue: a cue that stops short leaves the editor with a
+     * clip no status is of, never with every clip its own. */
+    if (f_ro != SUBCLIP_VIEW_CUED) {
+        subclip_own_cookie("subclip", dlg->own_cookie, sizeof(dlg->own_cookie));
+    } else if (cued_cookie && cued_cookie[0]) {
+        strlcpy(dlg->own_cookie, cued_cookie, sizeof(dlg->own_cookie));
+        dlg->own_sent = 1;
+    }
     dlg->save = save;
     dlg->save_data = save_data;
     dlg->rate = subclip_rate(subclip->parent);
@@ -348,4 +388,20 @@ int subclip_dialog_with_save(GtkWidget *window, srv_t *srv, veltrox_lib_subclip_
     int saved = run(dlg);
     close_editor(dlg, psubclips);
     return saved;
+}
+
+} // namespace
+
+int subclip_dialog_with_save(GtkWidget *window, srv_t *srv, veltrox_lib_subclip_t *subclip,
+                             int timecode, int f_ro, veltrox_lib_subclip_t ***psubclips,
+                             subclip_dialog_save_cb save, void *save_data)
+{
+    return open_editor(window, srv, subclip, timecode, f_ro, psubclips, save, save_data, NULL);
+}
+
+int subclip_dialog_cued(GtkWidget *window, srv_t *srv, veltrox_lib_subclip_t *subclip,
+                        int timecode, const char *cookie)
+{
+    return open_editor(window, srv, subclip, timecode, SUBCLIP_VIEW_CUED, NULL, NULL, NULL,
+                       cookie);
 }

@@ -27,6 +27,13 @@ enum { SUBCLIP_EDIT = 0, SUBCLIP_VIEW = 1, SUBCLIP_VIEW_CUED = 2 };
 int subclip_dialog(GtkWidget *window, srv_t *srv, veltrox_lib_subclip_t *subclip, int timecode,
                    int f_ro, veltrox_lib_subclip_t ***psubclips);
 
+/* SUBCLIP_VIEW_CUED over the clip the caller cued with `cookie`
+ * (subclip_own.h): the editor seeks and reads positions only on that clip,
+ * whatever else the channel holds, and takes it off the channel when it
+ * closes. */
+int subclip_dialog_cued(GtkWidget *window, srv_t *srv, veltrox_lib_subclip_t *subclip,
+                        int timecode, const char *cookie);
+
 /* Writes the editor's list where it belongs when the operator saves, while
  * the editor (the dialog, a parent for any message) is still open. list is the rows' records as they stand
  * (NULL-terminated; borrowed for the call). 0 lets the

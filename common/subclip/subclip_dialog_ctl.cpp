@@ -39,9 +39,13 @@ TimelineSubclip *timeline(subclip_dialog_t *dlg)
     return TIMELINE_SUBCLIP(dlg->entries[ENTRY_TIMELINE]);
 }
 
+/* Marks are taken only from a position of the editor's own clip. */
 void set_mark_in(subclip_dialog_t *dlg)
 {
-    subclip_set_mark_in(dlg->subclip, subclip_dialog_clip_pos(dlg));
+    int pos;
+    if (subclip_dialog_own_pos(dlg, _("The mark-in"), &pos) < 0)
+        return;
+    subclip_set_mark_in(dlg->subclip, pos);
     timeline_subclip_set_mark_in(timeline(dlg),
                                  (gfloat)subclip_frames2sec(dlg->rate, dlg->subclip->mark_in));
     show_form_b(dlg, ENTRY_MARK_IN, dlg->subclip->mark_in);
@@ -50,16 +54,24 @@ void set_mark_in(subclip_dialog_t *dlg)
 
 void set_mark_out(subclip_dialog_t *dlg)
 {
-    int pos = subclip_dialog_clip_pos(dlg);
+    int pos;
+    if (subclip_dialog_own_pos(dlg, _("The mark-out"), &pos) < 0)
+        return;
     subclip_set_mark_out(dlg->subclip, pos);
     timeline_subclip_set_mark_out(timeline(dlg), (gfloat)subclip_frames2sec(dlg->rate, pos));
     show_form_b(dlg, ENTRY_MARK_OUT, pos);
     dlg->f_dirty++;
 }
 
-void seek_relative(subclip_dialog_t *dlg, int frames)
+/* A step from where the editor's clip stands; speed 0 first for the keys. */
+void seek_relative(subclip_dialog_t *dlg, int frames, bool stop = false)
 {
-    subclip_dialog_seek(dlg, subclip_dialog_clip_pos(dlg) + frames);
+    int pos;
+    if (subclip_dialog_own_pos(dlg, _("The seek"), &pos) < 0)
+        return;
+    if (stop)
+        subclip_dialog_play(dlg, 0);
+    subclip_dialog_seek(dlg, pos + frames);
 }
 
 /* Speed 0, then a seek: the keys that jump. */
@@ -134,16 +146,16 @@ bool plain_key(subclip_dialog_t *dlg, guint key)
         stop_and_seek(dlg, subclip_last_frame(s));
         break;
     case GDK_Left:
-        stop_and_seek(dlg, subclip_dialog_clip_pos(dlg) - 1);
+        seek_relative(dlg, -1, true);
         break;
     case GDK_Right:
-        stop_and_seek(dlg, subclip_dialog_clip_pos(dlg) + 1);
+        seek_relative(dlg, 1, true);
         break;
     case GDK_Page_Up:
-        stop_and_seek(dlg, subclip_dialog_clip_pos(dlg) - SUBCLIP_ONE_SEC);
+        seek_relative(dlg, -SUBCLIP_ONE_SEC, true);
         break;
     case GDK_Page_Down:
-        stop_and_seek(dlg, subclip_dialog_clip_pos(dlg) + SUBCLIP_ONE_SEC);
+        seek_relative(dlg, SUBCLIP_ONE_SEC, true);
         break;
     default:
         return false;
@@ -272,7 +284,70 @@ void connect_entry(subclip_dialog_t *dlg, int slot, GCallback activate, bool ref
 int subclip_dialog_clip_pos(subclip_dialog_t *dlg)
 {
     std::lock_guard<std::mutex> guard(dlg->status_lock);
-    return dlg->status.clip_pos;
+    return dlg->own_pos;
+}
+
+namespace {
+
+/* Why the latest status gives no position of the editor's clip: the
+ * "Not answering" box for a silent channel, else a box naming the clip. */
+void tell_not_on(subclip_dialog_t *dlg, bool silent, const char *what, const char *verb)
+{
+    if (silent) {
+        std::string name = std::string("Channel ") + dlg->srv->host;
+        srv_silent_show(dlg->dialog, name.c_str());
+        return;
+    }
+    char msg[700];
+    snprintf(msg, sizeof(msg),
+             _("%s was not %s: the preview channel is not on %s (another clip is current, or "
+               "none)."),
+             what, verb, dlg->subclip->parent->full);
+    ui_show_error(dlg->dialog, "PREVIEW", msg);
+}
+
+} // namespace
+
+int subclip_dialog_own_pos(subclip_dialog_t *dlg, const char *what, int *pos)
+{
+    bool own, silent;
+    {
+        std::lock_guard<std::mutex> guard(dlg->status_lock);
+        own = dlg->status_here && dlg->own_here;
+        silent = dlg->status_here && dlg->status.result != 0;
+        *pos = dlg->own_pos;
+    }
+    if (own)
+        return 0;
+    tell_not_on(dlg, silent, what, _("taken"));
+    return -2;
+}
+
+int subclip_dialog_own_idx(subclip_dialog_t *dlg, const char *what, int *idx)
+{
+    {
+        std::lock_guard<std::mutex> guard(dlg->status_lock);
+        if (dlg->status_here && dlg->own_here) {
+            *idx = dlg->own_idx;
+            return 0;
+        }
+    }
+    /* Another clip is current, or none: the list tells where the
+     * editor's clip now stands. */
+    int r = subclip_own_find(dlg->srv->url, dlg->own_cookie, idx);
+    if (subclip_dialog_told(dlg, r))
+        return -14;
+    if (r == -2) {
+        tell_not_on(dlg, false, what, _("sent"));
+        return -2;
+    }
+    if (r < 0) {
+        char msg[700];
+        srv_result_text(r, _("the list of the preview channel"), msg, sizeof(msg));
+        ui_show_error(dlg->dialog, "PREVIEW", msg);
+        return r;
+    }
+    return 0;
 }
 
 double subclip_dialog_speed(subclip_dialog_t *dlg)
@@ -294,9 +369,18 @@ int subclip_dialog_told(subclip_dialog_t *dlg, int r)
     return srv_silent_check_channel(dlg->dialog, dlg->srv->host, r);
 }
 
+/* The editor's own clip is sought by its index, which also makes it
+ * current; a plain seek would move whichever clip is. */
 void subclip_dialog_seek(subclip_dialog_t *dlg, int frames)
 {
-    subclip_dialog_told(dlg, veltrox_playlist_seek(dlg->srv->url, frames));
+    if (!dlg->own_cookie[0]) {
+        subclip_dialog_told(dlg, veltrox_playlist_seek(dlg->srv->url, frames));
+        return;
+    }
+    int idx;
+    if (subclip_dialog_own_idx(dlg, _("The seek"), &idx) < 0)
+        return;
+    subclip_dialog_told(dlg, veltrox_playlist_seek_to(dlg->srv->url, idx, frames));
 }
 
 void subclip_dialog_play(subclip_dialog_t *dlg, double speed)

@@ -6,6 +6,7 @@
 
 #include "common/subclip/subclip_calc.h"
 #include "common/subclip/subclip_dialog.h"
+#include "common/subclip/subclip_own.h"
 #include "common/ui_tools.h"
 
 #include <mutex>
@@ -83,10 +84,19 @@ struct subclip_dialog_desc {
     veltrox_lib_subclip_t **subclips; /* the caller's list, or NULL: no list */
     GtkWidget *entries[ENTRY_LAST];
 
+    /* The cookie of the clip the editor appended, by which it knows its
+     * clip among the channel's; empty when the caller cued the channel
+     * (SUBCLIP_VIEW_CUED), whose clip is whichever is current. */
+    char own_cookie[SUBCLIP_OWN_COOKIE_SIZE];
+    int own_sent; /* its append was sent (answered or not) */
+
     /* Written by the status thread, read by the GTK thread. */
     std::mutex status_lock;
     int status_here;
     veltrox_status_t status;
+    int own_here; /* the latest status is of the editor's clip, current */
+    int own_pos;  /* the clip position of the last such status */
+    int own_idx;  /* its index on the channel, -1 when not known */
 
     int f_list;         /* a list was given */
     GtkWidget *dialog;
@@ -101,9 +111,26 @@ struct subclip_dialog_desc {
 /* The record of the open editor behind dialog, or NULL. */
 subclip_dialog_t *subclip_dialog_of(GtkWidget *dialog);
 
-/* The last status's clip position and speed. */
+/* The position the channel last gave of the editor's clip (the last one
+ * known, when another clip or none is current now), and the last status's
+ * speed. */
 int subclip_dialog_clip_pos(subclip_dialog_t *dlg);
 double subclip_dialog_speed(subclip_dialog_t *dlg);
+
+/* Whether a status is one of the editor's clip: answered, and current the
+ * clip the editor appended (any clip in SUBCLIP_VIEW_CUED). */
+bool subclip_dialog_status_is_own(const subclip_dialog_t *dlg, const veltrox_status_t *status);
+
+/* For a press that takes the position of the editor's clip: 0 with it in
+ * *pos when the latest status is of that clip; otherwise the operator is
+ * told that `what` (as "The mark-in") was not taken, and -2. GTK thread. */
+int subclip_dialog_own_pos(subclip_dialog_t *dlg, const char *what, int *pos);
+
+/* The channel's index of the editor's clip, found again in the channel's
+ * list unless the latest status is of it: 0 with it in *idx; otherwise
+ * the operator is told (a silent channel with the "Not answering" box) and
+ * a negative number returned. GTK thread. */
+int subclip_dialog_own_idx(subclip_dialog_t *dlg, const char *what, int *idx);
 
 /* Transport (subclip_dialog_ctl.cpp). */
 int subclip_dialog_told(subclip_dialog_t *dlg, int r);

@@ -310,10 +310,33 @@ protected:
         return out;
     }
 
+    /* The editor's close: the channel stopped, then its clip taken off. */
+    bool closed_off()
+    {
+        const std::vector<std::string> tail = {"Stop", "PlaylistItems", "PlaylistRemove",
+                                               "PlaylistItems"};
+        std::vector<std::string> all = commands();
+        return all.size() >= tail.size() &&
+               std::equal(tail.begin(), tail.end(), all.end() - tail.size()) &&
+               sim().lock()->channel.playlist.empty();
+    }
+
+    /* The seeks sent, by index or on the current clip, in order: the
+     * position each asked for. */
+    std::vector<int> seeks()
+    {
+        std::vector<int> out;
+        for (const sim::call &c : sim().calls())
+            if (c.method == "VeltroxIO.PlaylistSeek")
+                out.push_back((int)c.params[0].i);
+            else if (c.method == "VeltroxIO.PlaylistSeekTo")
+                out.push_back((int)c.params[1].i);
+        return out;
+    }
     int last_seek()
     {
-        auto seeks = calls("VeltroxIO.PlaylistSeek");
-        return seeks.empty() ? INT_MIN : (int)seeks.back().params[0].i;
+        auto s = seeks();
+        return s.empty() ? INT_MIN : s.back();
     }
 
     veltrox_lib_item_t item_ = {};
@@ -340,15 +363,21 @@ TEST_F(SubclipDialog, OpeningCuesTheClip)
                    GTK_RESPONSE_REJECT),
               0);
     EXPECT_EQ(sub.duration, 250);
+    /* The clip is sought by the index the list gives it, and taken off the
+     * channel at close. */
     std::vector<std::string> want = {"Stop", "CuePlayWithData", "Pause", "PlaylistAppend",
-                                     "PlaylistSeek", "Stop"};
+                                     "PlaylistItems", "PlaylistSeekTo", "Stop", "PlaylistItems",
+                                     "PlaylistRemove", "PlaylistItems"};
     EXPECT_EQ(commands(), want);
     auto append = params_of("VeltroxIO.PlaylistAppend");
     ASSERT_EQ(append.size(), 6u);
     EXPECT_EQ(append[0].s, clip_path);
     EXPECT_EQ(append[1].i, 0);
     EXPECT_EQ(append[2].i, 250);
+    EXPECT_EQ(append[5].s.rfind("subclip-", 0), 0u) << append[5].s;
+    EXPECT_EQ(params_of("VeltroxIO.PlaylistSeekTo")[0].i, 0);
     EXPECT_EQ(last_seek(), 40);
+    EXPECT_TRUE(sim().lock()->channel.playlist.empty());
 }
 
 /* A transport press on a channel that gives no answer is told, beside the
@@ -417,11 +446,10 @@ TEST_F(SubclipDialog, KeysSendTheirSeeks)
              for (const auto &k : keys) {
                  sim().lock()->channel.pos = 200;
                  ASSERT_TRUE(wait_pos(dlg, 200)) << gdk_keyval_name(k.key);
-                 size_t seeks = calls("VeltroxIO.PlaylistSeek").size();
+                 size_t sent = seeks().size();
                  size_t plays = calls("VeltroxIO.Play").size();
                  gui_send_key(dlg->entries[ENTRY_TIMELINE], k.key);
-                 EXPECT_TRUE(gui_pump_until(
-                     [&] { return calls("VeltroxIO.PlaylistSeek").size() > seeks; }, 3000))
+                 EXPECT_TRUE(gui_pump_until([&] { return seeks().size() > sent; }, 3000))
                      << gdk_keyval_name(k.key);
                  EXPECT_EQ(last_seek(), k.seek) << gdk_keyval_name(k.key);
                  auto p = calls("VeltroxIO.Play");
@@ -631,7 +659,8 @@ TEST_F(SubclipDialog, NoUpdateAfterClose)
 TEST_F(SubclipDialog, StopsAndPausesTheChannelDidNotConfirmAreTold)
 {
     const std::vector<std::string> cued = {"Stop", "CuePlayWithData", "Pause", "PlaylistAppend",
-                                           "PlaylistSeek"};
+                                           "PlaylistItems", "PlaylistSeekTo"};
+    const std::vector<std::string> removed = {"PlaylistItems", "PlaylistRemove", "PlaylistItems"};
     auto with = [](std::vector<std::string> v, std::vector<std::string> more) {
         v.insert(v.end(), more.begin(), more.end());
         return v;
@@ -651,7 +680,8 @@ TEST_F(SubclipDialog, StopsAndPausesTheChannelDidNotConfirmAreTold)
              sim().reply_with("VeltroxIO.Pause", sim::st({{"result", sim::i4(-5)}}));
              subclip_dialog_button(dlg, BUTTON_PAUSE);
          },
-         "The pause of the preview channel was refused by the server (-5", with(cued, {"Pause", "Stop"})},
+         "The pause of the preview channel was refused by the server (-5",
+         with(with(cued, {"Pause", "Stop"}), removed)},
         {"stop unanswered at close", false,
          [&](subclip_dialog_t *) { sim().hang_after("VeltroxIO.Stop"); },
          "The server did not answer the stop of the preview channel: it may have been carried out "
@@ -944,7 +974,7 @@ TEST_F(LibrarySubclip, ButtonAndRightDoubleClickOpenTheEditor)
     gui_double_click_at(view_, x, y, 3);
     EXPECT_TRUE(gui_pump_until([&] { return by_double_click->answered; }, 10000));
     EXPECT_EQ(calls("VeltroxLib.LibMetaItem").size(), 2u);
-    EXPECT_EQ(commands().back(), "Stop");
+    EXPECT_TRUE(closed_off());
 }
 
 /* A save leaves on the server exactly the list the editor ended with. */
@@ -973,7 +1003,7 @@ TEST_F(LibrarySubclip, SaveLeavesTheEditorsList)
     EXPECT_EQ(server_subclips(),
               (std::vector<std::string>{"50+25 second", "100+50 third", "10+20 new"}));
     EXPECT_EQ(calls("VeltroxLib.LibDeleteSubclip").size(), 3u); /* the three listed, no more */
-    EXPECT_EQ(commands().back(), "Stop");
+    EXPECT_TRUE(closed_off());
 }
 
 /* A mark-out typed past the clip's end is refused with a box naming the
@@ -1075,7 +1105,7 @@ TEST_F(LibrarySubclip, RefusedDeleteKeepsTheEditorsList)
     EXPECT_TRUE(retry->answered);
     EXPECT_EQ(kept, (std::vector<std::string>{"50+25 second"}));
     EXPECT_EQ(server_subclips(), (std::vector<std::string>{"50+25 second"}));
-    EXPECT_EQ(commands().back(), "Stop");
+    EXPECT_TRUE(closed_off());
 }
 
 /* A registration refused part-way is told with the server's answer; the
@@ -1323,9 +1353,9 @@ TEST_F(SubclipDialog, TypedMarksAndPosition)
              EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(dlg->dialog)), dlg->entries[ENTRY_TIMELINE]);
              type_into(ENTRY_CURR, "00:00:03:00");
              EXPECT_EQ(last_seek(), 75);
-             size_t seeks = calls("VeltroxIO.PlaylistSeek").size();
+             size_t sent = seeks().size();
              type_into(ENTRY_CURR, "--");
-             EXPECT_EQ(calls("VeltroxIO.PlaylistSeek").size(), seeks);
+             EXPECT_EQ(seeks().size(), sent);
          },
          GTK_RESPONSE_REJECT);
     EXPECT_EQ(sub.mark_in, 125);
@@ -1347,4 +1377,218 @@ TEST_F(SubclipDialog, ListOfAnyLengthComesBack)
         EXPECT_EQ((*p)->mark_in, count);
     EXPECT_EQ(count, n);
     veltrox_lib_list_subclips_free(&list);
+}
+
+namespace {
+
+/* The preview channel plays clips of its own when the editor opens: the
+ * editor's clip goes behind them. */
+class SubclipSharedChannel : public SubclipDialog {
+protected:
+    const char *weather_ = "/clips/weather.mxf";
+    veltrox_lib_item_t weather_item_ = {};
+
+    void SetUp() override
+    {
+        SubclipDialog::SetUp();
+        sim().lock()->library.add_item(weather_, 30);
+        weather_item_ = item_;
+        weather_item_.duration = 30;
+        strlcpy(weather_item_.full, weather_, sizeof(weather_item_.full));
+        auto w = sim().lock();
+        for (const char *name : {"/media/opener", "/media/news", "/media/sport", "/media/close"}) {
+            sim::clip c;
+            c.name = name;
+            c.dur = c.length = 250;
+            c.cookie = std::string("station-") + name;
+            w->channel.playlist.push_back(c);
+        }
+        w->channel.status = 1;
+        w->channel.speed = 1;
+        w->channel.loop = 1;
+    }
+
+    /* Waits until the editor has seen its own clip at pos. */
+    static bool wait_own(subclip_dialog_t *dlg, int pos)
+    {
+        return gui_pump_until(
+            [dlg, pos] {
+                std::lock_guard<std::mutex> g(dlg->status_lock);
+                return dlg->own_here && dlg->own_pos == pos;
+            },
+            test_ms(5000));
+    }
+
+    std::vector<std::string> names()
+    {
+        std::vector<std::string> out;
+        for (const sim::clip &c : sim().lock()->channel.playlist)
+            out.push_back(c.name);
+        return out;
+    }
+};
+
+} // namespace
+
+/* Behind the four clips the channel holds (the first one current and
+ * playing), the editor shows and seeks its own 30 s clip: Go to OUT shows
+ * its last frame, Set OUT and Save keep that frame, and the close takes the
+ * clip off again, the channel's own clips left as they were. */
+TEST_F(SubclipSharedChannel, ShowsSeeksAndMarksItsOwnClip)
+{
+    veltrox_lib_subclip_t sub = range(0, 0, &weather_item_, -1);
+    sub.duration = 250; /* as a row trimmed to 10 s before */
+    sub.idx = 0;
+    int r = open(&sub, SUBCLIP_EDIT, nullptr,
+                 [&](subclip_dialog_t *dlg) {
+                     ASSERT_TRUE(wait_own(dlg, 0));
+                     {
+                         auto w = sim().lock();
+                         EXPECT_EQ(w->channel.idx, 4);
+                         EXPECT_EQ(w->channel.playlist[w->channel.idx].name, weather_);
+                     }
+                     gui_send_key(dlg->entries[ENTRY_TIMELINE], GDK_f); /* the whole clip */
+                     gui_send_key(dlg->entries[ENTRY_TIMELINE], GDK_bracketright);
+                     ASSERT_TRUE(wait_own(dlg, 749));
+                     EXPECT_TRUE(gui_pump_until(
+                         [&] { return entry_text(dlg, ENTRY_CURR) == "00:00:29:24"; },
+                         test_ms(5000)))
+                         << entry_text(dlg, ENTRY_CURR);
+                     gui_send_key(dlg->entries[ENTRY_TIMELINE], GDK_o);
+                     EXPECT_EQ(entry_text(dlg, ENTRY_MARK_OUT), "00:00:29:24");
+                     /* The one-second step goes from the clip's own position. */
+                     gui_click(dlg->entries[ENTRY_CTL_ONE_SEC_MINUS]);
+                     ASSERT_TRUE(wait_own(dlg, 724));
+                     gui_send_key(dlg->entries[ENTRY_TIMELINE], GDK_i);
+                 },
+                 GTK_RESPONSE_ACCEPT);
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(sub.mark_in, 724);
+    EXPECT_EQ(sub.duration, 26);
+    for (const sim::call &c : calls("VeltroxIO.PlaylistSeekTo"))
+        EXPECT_EQ(c.params[0].i, 4) << "every seek is on the editor's clip";
+    EXPECT_TRUE(calls("VeltroxIO.PlaylistSeek").empty());
+    EXPECT_EQ(names(), (std::vector<std::string>{"/media/opener", "/media/news", "/media/sport",
+                                                 "/media/close"}));
+}
+
+/* While another clip is current (the channel moved on, or a client took
+ * it), no mark is taken from it and the operator is told; a seek finds the
+ * editor's clip again in the list, wherever it now stands, and makes it
+ * current. */
+TEST_F(SubclipSharedChannel, AnotherClipCurrentGivesNoMark)
+{
+    veltrox_lib_subclip_t sub = range(100, 50, &weather_item_, 0);
+    int r = open(&sub, SUBCLIP_EDIT, nullptr,
+                 [&](subclip_dialog_t *dlg) {
+                     ASSERT_TRUE(wait_own(dlg, 100));
+                     {
+                         /* A client puts a clip at the head: the editor's
+                          * is now at 5, and the opener current. */
+                         auto w = sim().lock();
+                         sim::clip other;
+                         other.name = "/media/promo";
+                         other.dur = other.length = 100;
+                         w->channel.insert(0, other);
+                         w->channel.idx = 1;
+                         w->channel.pos = 240;
+                         w->channel.speed = 0;
+                     }
+                     ASSERT_TRUE(gui_pump_until(
+                         [&] {
+                             std::lock_guard<std::mutex> g(dlg->status_lock);
+                             return dlg->status_here && !dlg->own_here &&
+                                    dlg->status.clip_pos == 240;
+                         },
+                         test_ms(5000)));
+                     EXPECT_EQ(entry_text(dlg, ENTRY_CURR), "00:00:04:00")
+                         << "the opener's position is never shown as the clip's";
+                     for (guint key : {GDK_o, GDK_i}) {
+                         auto box = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK);
+                         gui_send_key(dlg->entries[ENTRY_TIMELINE], key);
+                         ASSERT_TRUE(gui_responder_wait(box));
+                         EXPECT_EQ(box->title, "PREVIEW");
+                         EXPECT_NE(box->text.find("was not taken: the preview channel is not on "
+                                                  "/clips/weather.mxf"),
+                                   std::string::npos)
+                             << box->text;
+                     }
+                     EXPECT_EQ(dlg->f_dirty, 0);
+                     EXPECT_EQ(sub.mark_in, 100);
+                     EXPECT_EQ(sub.duration, 50);
+                     /* A step needs the clip's position: refused the same way. */
+                     size_t sent = seeks().size();
+                     auto step = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK);
+                     gui_click(dlg->entries[ENTRY_CTL_STEP_FWD]);
+                     ASSERT_TRUE(gui_responder_wait(step));
+                     EXPECT_EQ(seeks().size(), sent);
+
+                     gui_send_key(dlg->entries[ENTRY_TIMELINE], GDK_bracketright);
+                     ASSERT_TRUE(wait_own(dlg, 149));
+                     EXPECT_EQ(calls("VeltroxIO.PlaylistSeekTo").back().params[0].i, 5);
+                     gui_send_key(dlg->entries[ENTRY_TIMELINE], GDK_i);
+                 },
+                 GTK_RESPONSE_ACCEPT);
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(sub.mark_in, 149);
+    EXPECT_EQ(sub.duration, 1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"/media/promo", "/media/opener", "/media/news",
+                                                 "/media/sport", "/media/close"}));
+}
+
+/* A channel that will not make the editor's clip current at open (it
+ * refuses the seek, or its list lacks the clip) is told, and no mark is
+ * taken from the clip it plays instead. */
+TEST_F(SubclipSharedChannel, AChannelThatWillNotMakeTheClipCurrentIsTold)
+{
+    const struct {
+        const char *what;
+        const char *method;
+        sim::value reply;
+        const char *told;
+    } cases[] = {
+        {"seek refused", "VeltroxIO.PlaylistSeekTo", sim::st({{"result", sim::i4(-5)}}),
+         "The seek to the clip on the preview channel"},
+        {"not in the list", "VeltroxIO.PlaylistItems",
+         sim::st({{"result", sim::i4(0)}, {"gen", sim::i4(1)}, {"pos", sim::i4(0)},
+                  {"idx", sim::i4(0)}, {"list", sim::arr({})}}),
+         "was not sent: the preview channel is not on /clips/weather.mxf"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        sim().clear_overrides();
+        sim().reply_with(c.method, c.reply);
+        veltrox_lib_subclip_t sub = range(100, 50, &weather_item_, 0);
+        std::shared_ptr<gui_responder> at_open, at_mark;
+        at_open = gui_respond_to_next_dialog(
+            [&](GtkDialog *) {
+                at_mark = gui_respond_to_next_dialog(
+                    [&](GtkDialog *d) {
+                        subclip_dialog_t *dlg = subclip_dialog_of(GTK_WIDGET(d));
+                        ASSERT_NE(dlg, nullptr);
+                        ASSERT_TRUE(gui_pump_until(
+                            [&] {
+                                std::lock_guard<std::mutex> g(dlg->status_lock);
+                                return dlg->status_here && dlg->status.result == 0;
+                            },
+                            test_ms(5000)));
+                        auto box = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK);
+                        gui_send_key(dlg->entries[ENTRY_TIMELINE], GDK_o);
+                        ASSERT_TRUE(gui_responder_wait(box));
+                        EXPECT_NE(box->text.find("The mark-out was not taken"), std::string::npos)
+                            << box->text;
+                        EXPECT_EQ(dlg->f_dirty, 0);
+                    },
+                    GTK_RESPONSE_ACCEPT, 10000);
+            },
+            GTK_RESPONSE_OK, 10000);
+        EXPECT_EQ(subclip_dialog(NULL, &srv_, &sub, 0, SUBCLIP_EDIT, nullptr), 1);
+        ASSERT_TRUE(gui_responder_wait(at_open, 10000));
+        EXPECT_EQ(at_open->title, "PREVIEW");
+        EXPECT_NE(at_open->text.find(c.told), std::string::npos) << at_open->text;
+        ASSERT_TRUE(at_mark && gui_responder_wait(at_mark, 10000));
+        EXPECT_EQ(sub.mark_in, 100);
+        EXPECT_EQ(sub.duration, 50);
+        sim().clear_overrides();
+    }
 }

@@ -110,14 +110,19 @@ TEST(PlaylistItemPreview, TrimWritesTheMarksBack)
     EXPECT_STREQ(v.event()->mark_in, "00:00:01:05");
     EXPECT_STREQ(v.event()->duration, "00:00:00:21");
     EXPECT_STREQ(v.event()->mark_out, "00:00:02:00");
-    std::vector<std::string> want = {"Stop",  "CuePlay",         "Pause", "PlaylistInsertTemplate",
-                                     "PlaylistSeek", "Stop", "CuePlayWithData", "Pause",
-                                     "PlaylistAppend", "PlaylistSeek", "Stop"};
+    /* Each clip is sought by its index and taken off again: the editor's
+     * at its close, the item after it. */
+    std::vector<std::string> want = {
+        "Stop",           "CuePlay",        "Pause",          "PlaylistInsertTemplate",
+        "PlaylistItems",  "PlaylistSeekTo", "Stop",           "CuePlayWithData",
+        "Pause",          "PlaylistAppend", "PlaylistItems",  "PlaylistSeekTo",
+        "Stop",           "PlaylistItems",  "PlaylistRemove", "PlaylistItems",
+        "PlaylistItems",  "PlaylistRemove", "PlaylistItems"};
     EXPECT_EQ(v.commands(), want);
+    EXPECT_TRUE(v.sim.lock()->channel.playlist.empty());
 }
 
-/* BackSpace views the item as cued, over the channel's playlist, and
- * leaves the item alone. */
+/* BackSpace views the item as cued, and the view's close takes it off. */
 TEST(PlaylistItemPreview, BackSpaceOpensReadOnly)
 {
     preview_playlist v;
@@ -133,9 +138,12 @@ TEST(PlaylistItemPreview, BackSpaceOpensReadOnly)
     gui_send_key(v.view(), GDK_KEY_BackSpace);
     EXPECT_TRUE(gui_responder_wait(editor));
     EXPECT_STREQ(v.event()->mark_in, "00:00:01:00");
-    std::vector<std::string> want = {"Stop", "CuePlay", "Pause", "PlaylistInsertTemplate",
-                                     "PlaylistSeek", "Stop"};
+    std::vector<std::string> want = {"Stop",           "CuePlay", "Pause",
+                                     "PlaylistInsertTemplate", "PlaylistItems",
+                                     "PlaylistSeekTo", "Stop",  "PlaylistItems",
+                                     "PlaylistRemove", "PlaylistItems"};
     EXPECT_EQ(v.commands(), want);
+    EXPECT_TRUE(v.sim.lock()->channel.playlist.empty());
 }
 
 /* Without a preview channel the operator is told so and nothing is sent. */
@@ -177,5 +185,65 @@ TEST(PlaylistItemPreview, RefusedStopOrPauseIsToldAndEndsThePreview)
         EXPECT_EQ(box->title, "PREVIEW");
         EXPECT_NE(box->text.find(c.told), std::string::npos) << box->text;
         EXPECT_EQ(v.commands(), c.sent);
+    }
+}
+
+/* The preview channel plays two clips of its own (20 s each) when the item
+ * is viewed: the view is the item's, its length and its positions, never
+ * the channel's whole list nor another clip's; its close leaves the
+ * channel's clips as they were. A channel that keeps another clip current
+ * is told, and the item taken off. */
+TEST(PlaylistItemPreview, ViewOnAChannelThatHoldsOtherClipsIsTheItemsOwn)
+{
+    const struct {
+        const char *what;
+        bool made_current;
+    } cases[] = {{"made current", true}, {"another clip kept current", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        preview_playlist v;
+        {
+            auto w = v.sim.lock();
+            for (const char *name : {"/media/opener", "/media/close"}) {
+                sim::clip own;
+                own.name = name;
+                own.dur = own.length = 500;
+                own.cookie = "station";
+                w->channel.playlist.push_back(own);
+            }
+            w->channel.status = 1;
+            w->channel.speed = 1;
+        }
+        if (!c.made_current)
+            v.sim.reply_with("VeltroxIO.PlaylistSeekTo", sim::st({{"result", sim::i4(0)}}));
+        v.focus_select(0);
+        std::shared_ptr<gui_responder> shown;
+        if (c.made_current)
+            shown = in_editor(
+                [&](subclip_dialog_t *dlg) {
+                    EXPECT_EQ(dlg->subclip->duration, 26) << "the item's length";
+                    v.sim.lock()->channel.pos = 12;
+                    EXPECT_TRUE(gui_pump_until(
+                        [&] {
+                            std::lock_guard<std::mutex> g(dlg->status_lock);
+                            return dlg->own_here && dlg->own_pos == 12;
+                        },
+                        5000));
+                    EXPECT_EQ(v.sim.lock()->channel.idx, 2);
+                },
+                GTK_RESPONSE_CLOSE);
+        else
+            shown = gui_respond_to_next_dialog(nullptr, GTK_RESPONSE_OK, 8000);
+        gui_send_key(v.view(), GDK_KEY_BackSpace);
+        ASSERT_TRUE(gui_responder_wait(shown));
+        if (!c.made_current) {
+            EXPECT_EQ(shown->title, "PREVIEW");
+            EXPECT_NE(shown->text.find("did not make the cued item current"), std::string::npos)
+                << shown->text;
+        }
+        std::vector<std::string> left;
+        for (const sim::clip &k : v.sim.lock()->channel.playlist)
+            left.push_back(k.name);
+        EXPECT_EQ(left, (std::vector<std::string>{"/media/opener", "/media/close"}));
     }
 }

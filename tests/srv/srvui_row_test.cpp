@@ -333,4 +333,84 @@ TEST_F(TrimTest, TheTrimmedClipIsFoundByItsIdAfterTheEditor)
     EXPECT_EQ(opts(0)->f_req_in_out, 0);
 }
 
+/* The preview channel is a server of its own that plays four clips of its
+ * own (10 s each, the first current). The editor on the row of c1 (11 s)
+ * shows and seeks c1: Go to OUT shows its last frame, Set OUT and Save give
+ * the row that frame, and the channel keeps only its own four clips. */
+TEST_F(TrimTest, ThePreviewShowsAndMarksTheTrimmedClipBehindTheChannelsOwn)
+{
+    sim::server preview;
+    ASSERT_TRUE(preview.start());
+    {
+        auto w = preview.lock();
+        for (const char *name : {"/media/opener", "/media/news", "/media/sport", "/media/close"}) {
+            sim::clip c;
+            c.name = name;
+            c.dur = c.length = 250;
+            w->channel.playlist.push_back(c);
+        }
+        w->channel.status = 1;
+        w->channel.speed = 1;
+        w->channel.loop = 1;
+    }
+    strlcpy(app->preview.host, preview.hostport().c_str(), sizeof(app->preview.host));
+    strlcpy(app->preview.url, preview.url().c_str(), sizeof(app->preview.url));
+    ASSERT_EQ(srv_init(&app->preview), 0);
+    ASSERT_EQ(srv_run(&app->preview), 0);
+    preview_ = true;
+    {
+        srvui_lock_guard guard(app);
+        app->playlist_rels[1].c->duration = 100; /* trimmed before */
+    }
+
+    std::string current;
+    auto r = gui_respond_to_next_dialog(
+        [&](GtkDialog *d) {
+            subclip_dialog_t *dlg = subclip_dialog_of(GTK_WIDGET(d));
+            ASSERT_NE(dlg, nullptr);
+            EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(d)), "/clips/c1.mxf");
+            auto own_at = [dlg](int pos) {
+                return gui_pump_until(
+                    [dlg, pos] {
+                        std::lock_guard<std::mutex> g(dlg->status_lock);
+                        return dlg->own_here && dlg->own_pos == pos;
+                    },
+                    20000);
+            };
+            ASSERT_TRUE(own_at(0));
+            gui_send_key(dlg->entries[ENTRY_TIMELINE], GDK_f); /* the whole clip */
+            gui_send_key(dlg->entries[ENTRY_TIMELINE], GDK_bracketright);
+            ASSERT_TRUE(own_at(274));
+            gui_pump_until(
+                [&] {
+                    current = gtk_entry_get_text(GTK_ENTRY(dlg->entries[ENTRY_CURR]));
+                    return current == "00:00:10:24";
+                },
+                20000);
+            gui_send_key(dlg->entries[ENTRY_TIMELINE], GDK_o);
+        },
+        GTK_RESPONSE_ACCEPT, 20000);
+    {
+        stderr_capture quiet;
+        right_double_click(1);
+        gui_drain();
+    }
+    ASSERT_TRUE(gui_responder_wait(r, 20000));
+    EXPECT_EQ(current, "00:00:10:24");
+    EXPECT_EQ(app->playlist_rels[1].c->mark_in, 0);
+    EXPECT_EQ(app->playlist_rels[1].c->duration, 275);
+    EXPECT_EQ(opts(1)->f_req_in_out, 1);
+    for (const sim::call &c : preview.calls("VeltroxIO.PlaylistSeekTo"))
+        EXPECT_EQ(c.params[0].i, 4) << "seeks on the trimmed clip only";
+    EXPECT_TRUE(preview.calls("VeltroxIO.PlaylistSeek").empty());
+    std::vector<std::string> left;
+    for (const sim::clip &c : preview.lock()->channel.playlist)
+        left.push_back(c.name);
+    EXPECT_EQ(left, (std::vector<std::string>{"/media/opener", "/media/news", "/media/sport",
+                                              "/media/close"}));
+    srv_stop(&app->preview);
+    srv_release(&app->preview);
+    preview_ = false;
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include "tmpl/tmpl_ui_key.h"
 
 #include "client/veltrox_mark.h"
+#include "platform/platform_run_id.h"
 #include "tests/support/stall_meter.h"
 #include "tests/support/test_time.h"
 #include "tests/tmpl/tmpl_window_fixture.h"
@@ -83,6 +84,21 @@ protected:
         other.cookie = "other-client-7";
         auto w = channel.lock();
         w->channel.insert(w->channel.count(), other);
+    }
+    /* The items of the run whose mark is `run`. */
+    int count_run(const std::string &run)
+    {
+        int n = 0;
+        for (const sim::clip &c : items())
+            n += c.cookie.rfind(run + "/", 0) == 0;
+        return n;
+    }
+    /* The program closes as its operator closes it. */
+    void close_run()
+    {
+        gui_close_main_window(app_->ui[UI_WINDOW]);
+        instance_release(app_);
+        instance_destroy(&app_);
     }
     int count_cookie(const std::string &cookie)
     {
@@ -323,5 +339,52 @@ INSTANTIATE_TEST_SUITE_P(Preview, TmplPreviewRestartTest,
                          [](const testing::TestParamInfo<restart_case> &i) {
                              return std::string(i.param.name);
                          });
+
+/* Two runs one after the other on a channel that also holds another
+ * client's item: the first run's close takes its preview items off, so the
+ * second run finds none of them (nor plays one after its own item), and its
+ * own close leaves the channel with the other client's item alone. */
+TEST_F(TmplPreviewChannelTest, ASecondRunFindsNoneOfTheFirstRunsPreviewItems)
+{
+    add_template("alpha", {layer_a});
+    other_client_item();
+    start_channel();
+    ASSERT_NE(open("alpha"), nullptr);
+    const std::string first_run = app_->preview_run;
+    ASSERT_EQ(count_run(first_run), 1);
+    ASSERT_EQ(count_cookie("other-client-7"), 1);
+    close_run();
+    EXPECT_EQ(count_run(first_run), 0);
+    EXPECT_EQ(count_cookie("other-client-7"), 1) << "another client's item stays";
+
+    platform_run_id_renew();
+    start_channel();
+    const std::string second_run = app_->preview_run;
+    ASSERT_NE(second_run, first_run);
+    ASSERT_TRUE(gui_pump_until([&] { return state() == PREVIEW_ITEM_ON_AIR; }, test_ms(10000)));
+    EXPECT_EQ(count_run(first_run), 0);
+    EXPECT_EQ(count_run(second_run), 1);
+    ASSERT_EQ(items().size(), 2u);
+    EXPECT_EQ(items()[1].cookie, "other-client-7") << "what follows the preview item";
+    close_run();
+    ASSERT_EQ(items().size(), 1u);
+    EXPECT_EQ(items()[0].cookie, "other-client-7");
+}
+
+/* A channel that does not answer at close keeps the preview item (it may
+ * hold it or not); the close is not held longer than a call's time-out. */
+TEST_F(TmplPreviewChannelTest, ASilentChannelAtCloseKeepsTheItemAndTheCloseEnds)
+{
+    other_client_item();
+    start_channel();
+    ASSERT_TRUE(gui_pump_until([&] { return state() == PREVIEW_ITEM_ON_AIR; }, test_ms(10000)));
+    const std::string run = app_->preview_run;
+    channel.hang();
+    close_run();
+    channel.resume();
+    EXPECT_EQ(count_run(run), 1);
+    EXPECT_EQ(count_cookie("other-client-7"), 1);
+    EXPECT_TRUE(channel.calls("VeltroxIO.PlaylistRemove").empty());
+}
 
 } // namespace

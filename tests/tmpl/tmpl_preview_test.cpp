@@ -342,10 +342,12 @@ TEST_F(TmplPreviewTest, PagesGoneWithTheWindowAreNotReinserted)
     ASSERT_NE(open("first"), nullptr);
     ASSERT_NE(open("second"), nullptr);
     size_t inserts = sim().calls("VeltroxIO.PlaylistInsertTemplate").size();
+    EXPECT_EQ(head().assets, std::vector<std::string>({"first", "second"}));
     gui_close_main_window(window());
     EXPECT_EQ(app_->f_exit, 2);
     EXPECT_EQ(sim().calls("VeltroxIO.PlaylistInsertTemplate").size(), inserts);
-    EXPECT_EQ(head().assets, std::vector<std::string>({"first", "second"}));
+    /* The close took the preview item off, and put no emptier one there. */
+    EXPECT_EQ(items(), 0);
 }
 
 /* A metadata list file holding a value that is not UTF-8: the pair is

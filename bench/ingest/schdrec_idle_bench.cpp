@@ -11,7 +11,8 @@
  *                      [--seconds=S] [--settle=S] [--program=PATH]
  *
  * prints, for each pair (both programs measured over the same S seconds,
- * after the settle time):
+ * once the settle time has passed and each service has answered the plan
+ * listing of the program's start and two of its state thread's):
  *   pair K items=N cpu_percent=C base_items=B base_cpu_percent=D ratio=R
  * and then
  *   idle items=N base_items=B pairs=P seconds=S cpu_percent=C
@@ -88,7 +89,7 @@ bool arg_value(const char *arg, const char *name, std::string &value)
 int main(int argc, char **argv)
 {
     double seconds = 30, settle = 8;
-    int items = 1000, base_items = 3, pairs = 3;
+    int items = 1000, base_items = 3, pairs = 5;
     std::string program = INGEST_PROGRAM_EXE, v;
     for (int i = 1; i < argc; i++) {
         if (arg_value(argv[i], "--seconds", v))
@@ -126,7 +127,12 @@ int main(int argc, char **argv)
             fprintf(stderr, "schdrec_idle_bench: the simulators or programs did not start\n");
             return 1;
         }
-        usleep((useconds_t)(settle * 1e6));
+        /* The window drawn, the plan shown and listed again: what is left
+         * is the idle program. */
+        const double begin = bench_ms();
+        while ((bench_ms() - begin < settle * 1e3 || run.listings() < 3 || base.listings() < 3) &&
+               bench_ms() - begin < (settle + 120) * 1e3)
+            usleep(100000);
         const size_t l0 = run.listings(), b0 = base.listings();
         const double c0 = bench_process_cpu(run.pid), d0 = bench_process_cpu(base.pid);
         const double t0 = bench_ms();

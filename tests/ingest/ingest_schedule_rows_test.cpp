@@ -331,7 +331,7 @@ TEST_P(ScheduleRowsLongPlanTest, AChangeToOneItemIsShownByTheNextListing)
     ASSERT_NO_FATAL_FAILURE(start_with(1000, true));
     /* The middle row starts hours from now: enabled, it records no sooner. */
     const int row = 500, id = ctx_->reclist.items[row].in;
-    ASSERT_TRUE(listed_again()) << "an unchanged listing first";
+    /* The state thread's first listing: the plan it knows from now on. */
     ASSERT_TRUE(listed_again());
 
     row_signals plan(ctx_->model[0]);

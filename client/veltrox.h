@@ -27,6 +27,27 @@ int veltrox_release(void);
                                                 const char *methodName, const char *format,
                                                 va_list args);
 
+/* The body of a reply kept by its caller, so that a call answered with the
+ * very same bytes again is known without reading them: a long listing polled
+ * for another client's changes costs the transfer alone while nothing
+ * changes. Zeroed: none kept. One caller (and thread) at a time. */
+typedef struct veltrox_reply_seen_desc {
+    char *body; /* malloc'd, NULL when none is kept */
+    size_t len;
+    int result; /* the caller's result for that reply */
+} veltrox_reply_seen_t;
+void veltrox_reply_seen_forget(veltrox_reply_seen_t *seen);
+
+/* As xmlrpc_client_callX, with the last reply kept in `seen`: a reply whose
+ * body is the kept one byte for byte is not read (NULL, no fault, *f_same
+ * 1); any other body is kept in its place once it reads as a reply without
+ * a fault (else none is kept), and *f_same is 0. A call that got no reply
+ * leaves the kept one. */
+[[nodiscard]] xmlrpc_value *veltrox_client_call_seen(xmlrpc_env *envP, const char *serverUrl,
+                                                     const char *methodName,
+                                                     veltrox_reply_seen_t *seen, int *f_same,
+                                                     const char *format, ...);
+
 /* Transport commands as one UDP datagram each (the text with its NUL) to
  * HOST:PORT. Return the bytes sent, -22 for a bad or unresolvable host, or
  * a negated errno. */

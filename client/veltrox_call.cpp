@@ -112,10 +112,46 @@ static xmlrpc_value *read_reply(xmlrpc_env *envP, const char *xml, size_t len,
     return result;
 }
 
+void veltrox_reply_seen_forget(veltrox_reply_seen_t *seen)
+{
+    free(seen->body);
+    seen->body = NULL;
+    seen->len = 0;
+    seen->result = 0;
+}
+
+/* Whether the reply is the one kept: then it is not read again. */
+static bool seen_same(const veltrox_reply_seen_t *seen, const char *reply, size_t len)
+{
+    return seen && seen->body && seen->len == len && !memcmp(seen->body, reply, len);
+}
+
+/* A reply read without a fault is kept for the next call; else none is. */
+static void seen_keep(veltrox_reply_seen_t *seen, const char *reply, size_t len, bool read)
+{
+    if (!seen)
+        return;
+    if (!read) {
+        veltrox_reply_seen_forget(seen);
+        return;
+    }
+    char *body = (char *)realloc(seen->body, len ? len : 1);
+    if (!body) {
+        veltrox_reply_seen_forget(seen);
+        return;
+    }
+    memcpy(body, reply, len);
+    seen->body = body;
+    seen->len = len;
+    seen->result = 0;
+}
+
 /* The exchange on a borrowed client: the call written by xmlrpc-c, sent
- * over the client's kept curl handle, the reply read by xmlrpc-c. */
+ * over the client's kept curl handle, the reply read by xmlrpc-c (unless
+ * it is the one `seen` keeps: *f_same then). */
 static xmlrpc_value *call_on(xmlrpc_env *envP, veltrox_http_t *http, const char *serverUrl,
-                             const char *methodName, xmlrpc_value *params)
+                             const char *methodName, xmlrpc_value *params,
+                             veltrox_reply_seen_t *seen, int *f_same)
 {
     xmlrpc_mem_block call;
     xmlrpc_mem_block_init(envP, &call, 0);
@@ -132,15 +168,21 @@ static xmlrpc_value *call_on(xmlrpc_env *envP, veltrox_http_t *http, const char 
         veltrox_http_set_reply_limit(http, bounds->bytes);
         veltrox_http_post(envP, http, serverUrl, (const char *)xmlrpc_mem_block_contents(&call),
                           xmlrpc_mem_block_size(&call), &reply, &reply_len);
-        if (!envP->fault_occurred)
+        if (!envP->fault_occurred && seen_same(seen, reply, reply_len)) {
+            trace_xml("XML-RPC RESPONSE (the one kept)", reply, reply_len);
+            *f_same = 1;
+        } else if (!envP->fault_occurred) {
             result = read_reply(envP, reply, reply_len, bounds);
+            seen_keep(seen, reply, reply_len, !envP->fault_occurred);
+        }
     }
     xmlrpc_mem_block_clean(&call);
     return result;
 }
 
-xmlrpc_value *xmlrpc_client_callV(xmlrpc_env *envP, const char *serverUrl,
-                                  const char *methodName, const char *format, va_list args)
+static xmlrpc_value *call_v(xmlrpc_env *envP, const char *serverUrl, const char *methodName,
+                            veltrox_reply_seen_t *seen, int *f_same, const char *format,
+                            va_list args)
 {
     int timeout_ms = 0;
     if (veltrox_mark_refuses(envP, serverUrl, &timeout_ms))
@@ -154,7 +196,7 @@ xmlrpc_value *xmlrpc_client_callV(xmlrpc_env *envP, const char *serverUrl,
     xmlrpc_value_guard params(build_params(envP, format, args));
     if (params) {
         veltrox_http_set_timeout(http, timeout_ms);
-        result = call_on(envP, http, serverUrl, methodName, params.get());
+        result = call_on(envP, http, serverUrl, methodName, params.get(), seen, f_same);
         /* Only a failed exchange is a transport failure; a fault written
          * before the exchange or read from the answer is not. */
         bool lost = envP->fault_occurred && envP->fault_code == XMLRPC_NETWORK_ERROR;
@@ -163,6 +205,25 @@ xmlrpc_value *xmlrpc_client_callV(xmlrpc_env *envP, const char *serverUrl,
 
     veltrox_pool_give(slot);
     return envP->fault_occurred ? NULL : result;
+}
+
+xmlrpc_value *xmlrpc_client_callV(xmlrpc_env *envP, const char *serverUrl,
+                                  const char *methodName, const char *format, va_list args)
+{
+    return call_v(envP, serverUrl, methodName, NULL, NULL, format, args);
+}
+
+xmlrpc_value *veltrox_client_call_seen(xmlrpc_env *envP, const char *serverUrl,
+                                       const char *methodName, veltrox_reply_seen_t *seen,
+                                       int *f_same, const char *format, ...)
+{
+    *f_same = 0;
+    va_list args;
+
+    va_start(args, format);
+    xmlrpc_value *result = call_v(envP, serverUrl, methodName, seen, f_same, format, args);
+    va_end(args);
+    return result;
 }
 
 xmlrpc_value *xmlrpc_client_callX(xmlrpc_env *envP, const char *serverUrl,

@@ -348,6 +348,29 @@ int veltrox_sched_item_list(char *url, veltrox_sched_item_t ***pitems)
                       veltrox_sched_item_list_decode, pitems);
 }
 
+int veltrox_sched_item_list_seen(char *url, veltrox_reply_seen_t *seen,
+                                 veltrox_sched_item_t ***pitems, int *f_same)
+{
+    static const char method[] = "VeltroxSched.SchedListItems";
+
+    *pitems = NULL;
+    xmlrpc_env_guard env;
+    xmlrpc_value_guard reply(veltrox_client_call_seen(&env, url, method, seen, f_same, "()"));
+    if (*f_same)
+        return seen->result;
+    if (env.failed()) {
+        VELTROX_LOG_CALL_FAILED(__func__, url, method, &env.env);
+        return -14;
+    }
+    int r = veltrox_sched_item_list_decode(&env, reply.get(), pitems);
+    /* Only a reply that gave a plan is known again by its bytes. */
+    if (r < 0)
+        veltrox_reply_seen_forget(seen);
+    else
+        seen->result = r;
+    return r;
+}
+
 int veltrox_sched_log_list(char *url, veltrox_sched_log_t ***pitems)
 {
     *pitems = NULL;

@@ -9,6 +9,8 @@
 
 #include <stdint.h>
 
+typedef struct veltrox_reply_seen_desc veltrox_reply_seen_t; /* veltrox.h */
+
 /* One planned recording. The time fields are bit masks (weekday bit 0 is
  * Sunday, day bit 0 the 1st, month bit 0 January); `calc` is the start the
  * service computed, in seconds since the epoch. */
@@ -91,6 +93,14 @@ typedef struct veltrox_sched_state_desc {
  * and the array. Handed out whole or not at all: on failure *pitems is NULL. */
 [[nodiscard]] int veltrox_sched_item_list(char *url, veltrox_sched_item_t ***pitems);
 [[nodiscard]] int veltrox_sched_log_list(char *url, veltrox_sched_log_t ***pitems);
+
+/* The plan as veltrox_sched_item_list gives it, the reply that gave it kept
+ * in `seen` (veltrox.h): a reply byte for byte the one kept is not read
+ * again, *pitems stays NULL, *f_same is 1 and the result is that of the
+ * kept reply. Any other reply is read; one that gives no plan leaves none
+ * kept, so the next is read whatever its bytes. */
+[[nodiscard]] int veltrox_sched_item_list_seen(char *url, veltrox_reply_seen_t *seen,
+                                               veltrox_sched_item_t ***pitems, int *f_same);
 
 /* Clears *s and fills the form that the result tells; returns the result
  * (0 idle, else recording) or -14. */

@@ -67,17 +67,25 @@ bool logs_same(veltrox_sched_log_t *const *a, int a_count, veltrox_sched_log_t *
 }
 
 /* The state thread's listings, made on its own thread with the call
- * time-out a whole listing needs, and handed to the GTK thread. */
-void relist_plan(app_base_t *ctx, schdrec_relist_t *relist)
+ * time-out a whole listing needs, and handed to the GTK thread. `seen`
+ * keeps the reply of the last listing handed over: a listing answered with
+ * the same bytes is the plan the grid shows, so it is neither read nor
+ * handed over (a long plan listed every few polls costs the transfer
+ * alone). A listing a change asked for is handed over whatever it holds:
+ * the change's report waits for it. */
+void relist_plan(app_base_t *ctx, schdrec_relist_t *relist, veltrox_reply_seen_t *seen)
 {
-    schd(ctx)->plan->f_reload = 0; /* a change from now on asks again */
+    if (schd(ctx)->plan->f_reload.exchange(0)) /* a change from now on asks again */
+        veltrox_reply_seen_forget(seen);
     veltrox_thread_calls();
     veltrox_sched_item_t **items = NULL;
-    int r = veltrox_sched_item_list(service_url(ctx), &items);
+    int same = 0;
+    int r = veltrox_sched_item_list_seen(service_url(ctx), seen, &items, &same);
     int unanswered = r < 0 && veltrox_unanswered();
     veltrox_thread_polls();
     schdrec_relist_done(relist, !unanswered);
-    G_IDLE_WRAP_RUN_ui_schdrec_plan_listed(ctx, r < 0 ? NULL : items, r, unanswered);
+    if (!same)
+        G_IDLE_WRAP_RUN_ui_schdrec_plan_listed(ctx, r < 0 ? NULL : items, r, unanswered);
 }
 
 void relist_log(app_base_t *ctx)
@@ -98,13 +106,14 @@ void *schdrec_state_update_proc(void *arg)
      * not the much longer one of other calls. */
     veltrox_thread_polls();
     schdrec_relist_t relist;
+    veltrox_reply_seen_t seen = {};
     while (!ctx->app->f_exit) {
         veltrox_sched_state_t s;
         int r = veltrox_sched_get_state(service_url(ctx), &s);
         G_IDLE_WRAP_RUN_ui_schdrec_ctl_update(ctx, r < 0 ? NULL : &s);
         int due = schdrec_relist_due(&relist, r < 0 ? NULL : &s, p->f_reload, p->f_relog);
         if ((due & SCHDREC_RELIST_PLAN) && !ctx->app->f_exit)
-            relist_plan(ctx, &relist);
+            relist_plan(ctx, &relist, &seen);
         if ((due & SCHDREC_RELIST_LOG) && !ctx->app->f_exit)
             relist_log(ctx);
         /* A change asks for its listing at once, while the service answers
@@ -115,6 +124,7 @@ void *schdrec_state_update_proc(void *arg)
             usleep(10000);
         }
     }
+    veltrox_reply_seen_forget(&seen);
     return NULL;
 }
 

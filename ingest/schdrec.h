@@ -10,7 +10,9 @@
  * The edits run on the GTK thread, each on the item the operator saw
  * (ingest/schdrec_seen.h). The state thread polls the service on its own,
  * lists the plan and the log again when they may have changed
- * (ingest/schdrec_relist.h) and hands state and lists to the GTK thread.
+ * (ingest/schdrec_relist.h) and hands state and lists to the GTK thread;
+ * a plan listed in the very bytes of the last one handed over is the plan
+ * shown, and is neither read nor handed over again.
  * Every edit ends with a listing, so the plan shows what the service
  * holds; without the state thread (no panel) the listings run in place. */
 

@@ -18,6 +18,8 @@
  * sanitizers gives larger figures than a plain one (scripts/run's
  * build-run). Needs an X display. */
 
+#include "bench/bench_process.h"
+
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <netinet/in.h>
@@ -70,61 +72,11 @@ bool port_open(int port)
     return ok;
 }
 
-pid_t spawn(const std::vector<std::string> &args, const char *out)
-{
-    pid_t pid = fork();
-    if (pid)
-        return pid;
-    std::vector<char *> argv;
-    for (const std::string &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(NULL);
-    /* The program's own lines would drown the figures. */
-    if (!freopen(out, "w", stdout) || !freopen(out, "w", stderr))
-        _exit(126);
-    execv(argv[0], argv.data());
-    _exit(127);
-}
-
-void end(pid_t pid)
-{
-    if (pid <= 0)
-        return;
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 100; i++) {
-        if (waitpid(pid, NULL, WNOHANG) == pid)
-            return;
-        usleep(50000);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, NULL, 0);
-}
-
 double now_s()
 {
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return ts.tv_sec + ts.tv_nsec / 1e9;
-}
-
-/* User plus system seconds from a /proc stat file (fields 14 and 15). */
-double stat_cpu(const std::string &path)
-{
-    FILE *f = fopen(path.c_str(), "r");
-    if (!f)
-        return -1;
-    char buf[1024];
-    size_t n = fread(buf, 1, sizeof(buf) - 1, f);
-    fclose(f);
-    buf[n] = 0;
-    const char *p = strrchr(buf, ')'); /* the name may hold spaces */
-    if (!p)
-        return -1;
-    unsigned long utime = 0, stime = 0;
-    if (sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) !=
-        2)
-        return -1;
-    return (double)(utime + stime) / (double)sysconf(_SC_CLK_TCK);
 }
 
 int thread_count(pid_t pid)
@@ -188,7 +140,7 @@ int main(int argc, char **argv)
         sim_args.push_back("--port");
         sim_args.push_back(std::to_string(ports.back()));
     }
-    pid_t sim_pid = spawn(sim_args, "/dev/null");
+    pid_t sim_pid = bench_spawn(sim_args, "/dev/null");
     bool up = false;
     for (int i = 0; i < 100 && !up; i++) {
         up = port_open(ports.back());
@@ -197,7 +149,7 @@ int main(int argc, char **argv)
     }
     if (!up) {
         fprintf(stderr, "ingest_window_cpu_bench: the simulator did not start\n");
-        end(sim_pid);
+        bench_end(sim_pid);
         return 1;
     }
 
@@ -206,17 +158,14 @@ int main(int argc, char **argv)
         args.push_back("--add-ingest=CH" + std::to_string(i + 1));
         args.push_back("--io=127.0.0.1:" + std::to_string(ports[i]));
     }
-    pid_t pid = spawn(args, "/dev/null");
+    pid_t pid = bench_spawn(args, "/dev/null");
     usleep((useconds_t)(settle * 1e6));
-    const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
-    const std::string main_stat = "/proc/" + std::to_string(pid) + "/task/" +
-                                  std::to_string(pid) + "/stat";
-    double cpu0 = stat_cpu(stat), main0 = stat_cpu(main_stat), t0 = now_s();
+    double cpu0 = bench_process_cpu(pid), main0 = bench_main_thread_cpu(pid), t0 = now_s();
     usleep((useconds_t)(seconds * 1e6));
-    double cpu1 = stat_cpu(stat), main1 = stat_cpu(main_stat), wall = now_s() - t0;
+    double cpu1 = bench_process_cpu(pid), main1 = bench_main_thread_cpu(pid), wall = now_s() - t0;
     const int threads = thread_count(pid);
-    end(pid);
-    end(sim_pid);
+    bench_end(pid);
+    bench_end(sim_pid);
     if (cpu0 < 0 || cpu1 < 0 || main0 < 0 || main1 < 0) {
         fprintf(stderr, "ingest_window_cpu_bench: the program ended early\n");
         return 1;

@@ -9,6 +9,12 @@
  *                                                  as a daily item after its run
  *   relist rebuild items=N ms=R                    every row made again, the
  *                                                  grid's whole redraw
+ * and the CPU time of the state thread's listing itself, on the calling
+ * thread (the simulator's answering not counted), the median of the runs:
+ *   listing read items=N cpu_ms=L reply_bytes=B    the reply read: screened,
+ *                                                  parsed, decoded and sorted
+ *   listing kept items=N cpu_ms=K                  the reply the same as the
+ *                                                  one kept: not read again
  * The selection, the rows' texts and the scroll are the panel's; a build
  * without sanitizers gives the smaller figures. Needs an X display.
  *
@@ -158,11 +164,39 @@ int main(int argc, char **argv)
         drain();
         rebuilt.push_back(bench_ms() - t0);
     }
+    /* The listing: read whole, then known by its kept bytes. */
+    std::vector<double> read_ms, kept_ms;
+    veltrox_reply_seen_t seen = {};
+    for (int run = 0; run < runs; run++) {
+        for (bool keep : {false, true}) {
+            if (!keep)
+                veltrox_reply_seen_forget(&seen);
+            veltrox_sched_item_t **got = NULL;
+            int same = 0;
+            const double t0 = bench_ms(CLOCK_THREAD_CPUTIME_ID);
+            int n = veltrox_sched_item_list_seen((char *)url.c_str(), &seen, &got, &same);
+            (keep ? kept_ms : read_ms).push_back(bench_ms(CLOCK_THREAD_CPUTIME_ID) - t0);
+            if (n != items || same != keep) {
+                fprintf(stderr, "schdrec_relist_bench: the listing gave %d items, same=%d\n", n,
+                        same);
+                return 1;
+            }
+            for (int i = 0; got && i < n; i++)
+                free(got[i]);
+            free(got);
+        }
+    }
+    const size_t reply_bytes = seen.len;
+    veltrox_reply_seen_forget(&seen);
+
     printf("relist unchanged items=%d ms=%.2f rows_written=%d\n", items, bench_median(unchanged),
            unchanged_rows);
     printf("relist one_moved items=%d ms=%.2f rows_written=%d\n", items, bench_median(moved),
            moved_rows);
     printf("relist rebuild items=%d ms=%.2f\n", items, bench_median(rebuilt));
+    printf("listing read items=%d cpu_ms=%.2f reply_bytes=%zu\n", items, bench_median(read_ms),
+           reply_bytes);
+    printf("listing kept items=%d cpu_ms=%.2f\n", items, bench_median(kept_ms));
     gtk_widget_destroy(window);
     schdrec_release(ctx);
     return 0;

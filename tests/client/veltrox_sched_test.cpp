@@ -6,6 +6,8 @@
 
 #include <stdlib.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -157,6 +159,111 @@ TEST_F(Schedule, BadItemsFailTheWholeListWhileBadOptionalMembersOnlyEmptyTheirFi
     EXPECT_EQ(n, -5);
     EXPECT_NE(err.take().find("veltrox_sched_item_list: VeltroxSched.SchedListItems return -5"),
               std::string::npos);
+}
+
+/* A listing whose reply is the kept one, byte for byte, is not read again;
+ * a reply that differs in a single byte is. */
+TEST_F(Schedule, AListingAnsweredWithTheKeptBytesIsNotReadAgain)
+{
+    {
+        auto w = sim().lock();
+        w->schedule.items.push_back(planned(1, 300, "late"));
+        w->schedule.items.push_back(planned(2, 100, "early"));
+        w->schedule.items.push_back(planned(3, 200, "middle"));
+    }
+    veltrox_reply_seen_t seen = {};
+    std::unique_ptr<veltrox_reply_seen_t, decltype(&veltrox_reply_seen_forget)> forget(
+        &seen, veltrox_reply_seen_forget);
+    struct listing {
+        int r, same;
+        std::vector<std::string> titles;
+    };
+    auto list = [&] {
+        veltrox_sched_item_t **items = (veltrox_sched_item_t **)1;
+        listing l;
+        l.same = -1;
+        l.r = veltrox_sched_item_list_seen(url(), &seen, &items, &l.same);
+        for (int k = 0; items && k < l.r; k++)
+            l.titles.push_back(std::string(items[k]->title) + (items[k]->enabled ? "" : " off"));
+        for (int k = 0; items && k < l.r; k++)
+            free(items[k]);
+        if (l.same)
+            EXPECT_EQ(items, nullptr) << "a listing not read hands nothing out";
+        free(items);
+        return l;
+    };
+    const std::vector<std::string> sorted = {"early", "middle", "late"};
+
+    listing first = list();
+    EXPECT_EQ(first.r, 3);
+    EXPECT_EQ(first.same, 0);
+    EXPECT_EQ(first.titles, sorted);
+    listing again = list();
+    EXPECT_EQ(again.r, 3) << "the kept listing's count";
+    EXPECT_EQ(again.same, 1);
+    EXPECT_TRUE(again.titles.empty());
+
+    /* One byte of one item: "1" to "0". */
+    sim().lock()->schedule.find(3)->enabled = 0;
+    listing changed = list();
+    EXPECT_EQ(changed.same, 0);
+    EXPECT_EQ(changed.titles, (std::vector<std::string>{"early", "middle off", "late"}));
+    EXPECT_EQ(list().same, 1) << "the changed listing is the one kept";
+    sim().lock()->schedule.find(3)->enabled = 1;
+    EXPECT_EQ(list().same, 0) << "back as it was: read again";
+
+    /* A reply that gives no plan keeps none: the plan after it is read,
+     * though its bytes are those kept before. */
+    sim::value bad_item = planned(7, 50, "bad").reply_value();
+    bad_item.members.erase("calc");
+    const struct {
+        const char *what;
+        std::function<void()> arm;
+        int r;
+    } failures[] = {
+        {"a fault", [&] { sim().fault("VeltroxSched.SchedListItems", 4, "busy"); }, -14},
+        {"an item it cannot read",
+         [&] {
+             sim().reply_with("VeltroxSched.SchedListItems",
+                              sim::st({{"result", i4(0)}, {"list", sim::arr({bad_item})}}));
+         },
+         -14},
+        {"a negative result",
+         [&] {
+             sim().reply_with("VeltroxSched.SchedListItems", sim::st({{"result", i4(-5)}}));
+         },
+         -5},
+    };
+    for (const auto &f : failures) {
+        ASSERT_EQ(list().same, 1) << f.what;
+        f.arm();
+        stderr_capture err;
+        listing failed = list();
+        EXPECT_EQ(failed.r, f.r) << f.what;
+        EXPECT_EQ(failed.same, 0) << f.what;
+        sim().clear_overrides("VeltroxSched.SchedListItems");
+        listing after = list();
+        EXPECT_EQ(after.same, 0) << f.what;
+        EXPECT_EQ(after.r, 3) << f.what;
+        EXPECT_EQ(after.titles, sorted) << f.what;
+    }
+
+    /* A service that does not answer leaves the kept listing. */
+    sim().hang();
+    veltrox_call_timeout_set(300);
+    {
+        stderr_capture err;
+        listing silent = list();
+        EXPECT_EQ(silent.r, -14);
+        EXPECT_EQ(silent.same, 0);
+    }
+    veltrox_call_timeout_set(0);
+    sim().resume();
+    veltrox_marks_clear();
+    EXPECT_EQ(list().same, 1);
+    veltrox_reply_seen_forget(&seen);
+    EXPECT_EQ(seen.body, nullptr);
+    EXPECT_EQ(list().same, 0) << "nothing kept once forgotten";
 }
 
 TEST_F(Schedule, LongTextsAreCutOnAWholeCharacter)

@@ -672,7 +672,8 @@ TEST_F(SchedulePanelTest, ARefusedDeleteIsToldAndTheGridShowsBothItems)
     EXPECT_EQ(params_of("VeltroxSched.SchedDeleteItem")[0].i, old_id);
     ASSERT_EQ(service_items().size(), 2u);
     EXPECT_EQ(grid_ids(), service_ids());
-    /* The edited item is the row selected. */
+    /* The edited item is the row selected, once the row is shown after the
+     * report (the old row was selected before the edit). */
     std::vector<int> sel;
     ASSERT_TRUE(gui_pump_until(
         [&] {
@@ -680,7 +681,7 @@ TEST_F(SchedulePanelTest, ARefusedDeleteIsToldAndTheGridShowsBothItems)
             int *idxs = ui_schdrec_selected_items_idxs(ctx_, &n, 0);
             sel.assign(idxs, idxs + n);
             free(idxs);
-            return n == 1;
+            return n == 1 && !strcmp(ctx_->reclist.items[sel[0]].title, "news2");
         },
         3000));
     EXPECT_STREQ(ctx_->reclist.items[sel[0]].title, "news2");

@@ -2,11 +2,13 @@
 #include "ingest/ui_schdrec_rows.h"
 
 #include "client/strl.h"
+#include "ingest/schdrec_relist.h"
 #include "tests/ingest/schedule_panel_fixture.h"
 
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -302,6 +304,62 @@ TEST_F(ScheduleRowsTest, AnUnchangedListingLeavesTheRowsTheSelectionAndTheScroll
     EXPECT_EQ(first_visible_row(), top) << "the plan scrolled";
     EXPECT_EQ(rows_shown(), 1000);
 }
+
+/* Another client changes one item of a long plan by a single byte, after
+ * listings that found the plan unchanged: the state thread's own listing,
+ * every few polls, shows it on that item's row alone. */
+struct one_byte_change {
+    const char *what;
+    std::function<void(sim::sched_item &)> change;
+    int inserted, deleted; /* a new title is another item under the id */
+};
+
+const one_byte_change one_byte_changes[] = {
+    {"ItsTitle", [](sim::sched_item &i) { i.title.back() = i.title.back() == 'x' ? 'y' : 'x'; },
+     1, 1},
+    {"ItsMark", [](sim::sched_item &i) { i.enabled = 1; }, 0, 0},
+};
+
+void PrintTo(const one_byte_change &c, std::ostream *os) { *os << c.what; }
+
+class ScheduleRowsLongPlanTest : public ScheduleRowsTest,
+                                 public ::testing::WithParamInterface<one_byte_change> {};
+
+TEST_P(ScheduleRowsLongPlanTest, AChangeToOneItemIsShownByTheNextListing)
+{
+    const one_byte_change &c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(start_with(1000, true));
+    /* The middle row starts hours from now: enabled, it records no sooner. */
+    const int row = 500, id = ctx_->reclist.items[row].in;
+    /* The state thread's first listing: the plan it knows from now on. */
+    ASSERT_TRUE(listed_again());
+
+    row_signals plan(ctx_->model[0]);
+    sim::sched_item changed;
+    {
+        auto w = sim().lock();
+        c.change(*w->schedule.find(id));
+        changed = *w->schedule.find(id);
+    }
+    const size_t from = polls();
+    ASSERT_TRUE(gui_pump_until(
+        [&] {
+            return cell(0, row, SCHDREC_PLAN_COLUMN_TITLE) == changed.title &&
+                   flag(0, row, SCHDREC_PLAN_COLUMN_SEL) == (changed.enabled != 0);
+        },
+        test_ms(10000)));
+    EXPECT_LE(polls(), from + SCHDREC_RELIST_POLLS + 1) << "shown within a few polls";
+    EXPECT_EQ(ctx_->reclist.items[row].in, id);
+    EXPECT_EQ(plan.changed, std::set<int>{row}) << "rows written";
+    EXPECT_EQ(plan.inserted, c.inserted);
+    EXPECT_EQ(plan.deleted, c.deleted);
+    EXPECT_EQ(rows_shown(), 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ScheduleRowsLongPlanTest, ::testing::ValuesIn(one_byte_changes),
+                         [](const ::testing::TestParamInfo<one_byte_change> &i) {
+                             return std::string(i.param.what);
+                         });
 
 /* Another client changes the plan of items a, b and c while the operator
  * has b selected: the selection stays on b wherever its row goes, or goes

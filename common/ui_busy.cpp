@@ -17,7 +17,8 @@ void show(ui_busy_t *b)
     char text[UI_BUSY_WHAT_MAX + 64] = "";
     int done = b->done.load();
     if (b->f_busy.load())
-        snprintf(text, sizeof(text), "%s: %d of %d", b->what, done, b->total.load());
+        snprintf(text, sizeof(text), "%s: %d of %d%s", b->what, done, b->total.load(),
+                 b->f_refused ? " (other presses wait for its end)" : "");
     b->shown_done = done;
     ui_label_set_text_if_changed(b->label, text);
 }
@@ -57,6 +58,7 @@ int ui_busy_begin(ui_busy_t *b, const char *what, int total)
     strlcpy_utf8(b->what, what ? what : "", sizeof(b->what));
     b->done = 0;
     b->total = total;
+    b->f_refused = 0;
     show(b);
     return 0;
 }
@@ -111,6 +113,16 @@ void ui_busy_end(ui_busy_t *b)
 int ui_busy_active(const ui_busy_t *b)
 {
     return b->f_busy.load();
+}
+
+int ui_busy_refuse(ui_busy_t *b)
+{
+    if (!b->f_busy.load())
+        return 0;
+    fprintf(stderr, "ui_busy: a press during \"%s\" is refused\n", b->what);
+    b->f_refused = 1;
+    show(b);
+    return 1;
 }
 
 int ui_busy_cancelled(const ui_busy_t *b)

@@ -18,6 +18,9 @@
  *         ui_busy_progress(&app->busy, n + 1);
  *     }
  *
+ * A step that calls servers goes through srv_busy_call (common/srv/
+ * srv_busy.h), which makes its calls as the GTK thread's own.
+ *
  * A step runs on a worker thread that touches no widget and takes no lock
  * the GTK thread may hold while it waits (the playlist locks the GTK thread
  * holds for the press included); what it needs drawn it leaves for the GTK
@@ -46,6 +49,7 @@ typedef struct ui_busy_desc {
     std::atomic<int> f_closed; /* no run begins any more; the one on stops */
     std::atomic<int> done, total;
     int shown_done;              /* GTK thread: the count the read-out shows */
+    int f_refused;               /* GTK thread: a press was refused during the run */
     char what[UI_BUSY_WHAT_MAX]; /* GTK thread */
 
     std::mutex lock; /* guards nothing but the wait for the run's end */
@@ -74,6 +78,10 @@ void ui_busy_end(ui_busy_t *b);
 /* Non-zero while a run is on: a press that would change what it works on
  * is refused. */
 int ui_busy_active(const ui_busy_t *b);
+
+/* GTK thread. A press asks before it acts: non-zero while a run is on,
+ * and the read-out then adds that the press waits for the run's end. */
+int ui_busy_refuse(ui_busy_t *b);
 
 /* Non-zero when the run is to stop at its next step (the program closes). */
 int ui_busy_cancelled(const ui_busy_t *b);

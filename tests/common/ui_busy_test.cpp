@@ -152,13 +152,16 @@ TEST_F(UiBusy, ReadOutCountsWhileARunIsOnAndPressesAreRefused)
 
     ui_busy_progress(&busy_, 3);
     EXPECT_EQ(text(), "Cueing Channel A: 3 of 3");
+    EXPECT_NE(ui_busy_refuse(&busy_), 0);
+    EXPECT_EQ(text(), "Cueing Channel A: 3 of 3 (other presses wait for its end)");
     ui_busy_end(&busy_);
+    EXPECT_EQ(ui_busy_refuse(&busy_), 0) << "no run, nothing refused";
     EXPECT_EQ(text(), "");
     EXPECT_EQ(ui_busy_active(&busy_), 0);
     {
         ui_busy_scope again(&busy_, "Again", 1);
         EXPECT_TRUE(again.begun());
-        EXPECT_EQ(text(), "Again: 0 of 1");
+        EXPECT_EQ(text(), "Again: 0 of 1") << "a new run's read-out has no refusal";
     }
     EXPECT_EQ(ui_busy_active(&busy_), 0) << "the scope ends its run";
 }

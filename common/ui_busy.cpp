@@ -8,6 +8,8 @@
 #include <pthread.h>
 #include <stdio.h>
 
+#include <deque>
+
 namespace {
 
 void show(ui_busy_t *b)
@@ -24,7 +26,7 @@ void show(ui_busy_t *b)
 }
 
 /* One step handed to the worker; lives on the GTK thread's stack until the
- * worker has been joined. */
+ * worker has set f_done, after which the worker no longer touches it. */
 struct step {
     int (*job)(void *arg);
     void *arg;
@@ -32,14 +34,59 @@ struct step {
     std::atomic<int> f_done{0};
 };
 
-void *step_thread(void *data)
+/* The one worker of every run, started at the first step and kept: a
+ * thread a step would cost more than a quick server's answer. It takes the
+ * steps in order; a step handed over from a nested dispatch waits for the
+ * one before it. */
+struct worker {
+    std::mutex lock;
+    std::condition_variable wake;
+    std::deque<step *> steps;
+    int f_started = 0;
+};
+
+/* Never destroyed: the worker waits on it to the program's end, and a
+ * condition destroyed under a waiter would hold the exit up. */
+worker &the_worker = *new worker;
+
+void *worker_thread(void *)
 {
-    step *s = static_cast<step *>(data);
-    s->result = s->job(s->arg);
-    s->f_done.store(1);
-    /* The GTK thread may be asleep in its poll with nothing else to do. */
-    g_main_context_wakeup(NULL);
+    for (;;) {
+        step *s;
+        {
+            std::unique_lock<std::mutex> guard(the_worker.lock);
+            the_worker.wake.wait(guard, [] { return !the_worker.steps.empty(); });
+            s = the_worker.steps.front();
+            the_worker.steps.pop_front();
+        }
+        s->result = s->job(s->arg);
+        s->f_done.store(1);
+        /* The GTK thread may be asleep in its poll with nothing else to do. */
+        g_main_context_wakeup(NULL);
+    }
     return NULL;
+}
+
+/* Queues s for the worker, starting it the first time; false when no
+ * worker can be had. */
+bool hand_over(step *s)
+{
+    std::lock_guard<std::mutex> guard(the_worker.lock);
+    if (!the_worker.f_started) {
+        pthread_t th;
+        pthread_attr_t attr;
+        if (pthread_attr_init(&attr) != 0)
+            return false;
+        pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+        int r = pthread_create(&th, &attr, worker_thread, NULL);
+        pthread_attr_destroy(&attr);
+        if (r != 0)
+            return false;
+        the_worker.f_started = 1;
+    }
+    the_worker.steps.push_back(s);
+    the_worker.wake.notify_one();
+    return true;
 }
 
 } // namespace
@@ -80,8 +127,7 @@ int ui_busy_call(ui_busy_t *b, int (*job)(void *arg), void *arg)
     step s;
     s.job = job;
     s.arg = arg;
-    pthread_t th;
-    if (pthread_create(&th, NULL, step_thread, &s) != 0) {
+    if (!hand_over(&s)) {
         fprintf(stderr, "ui_busy_call: no worker thread, the step runs here\n");
         return job(arg);
     }
@@ -93,8 +139,6 @@ int ui_busy_call(ui_busy_t *b, int (*job)(void *arg), void *arg)
         if (b->f_busy.load() && b->done.load() != b->shown_done)
             show(b);
     }
-    /* The job has returned: the thread waits for nothing any more. */
-    pthread_join(th, NULL);
     if (b->f_busy.load() && b->done.load() != b->shown_done)
         show(b);
     return s.result;

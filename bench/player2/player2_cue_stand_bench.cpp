@@ -23,6 +23,7 @@
 #include "bench/playout_stand.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <memory>
@@ -120,20 +121,25 @@ void bench(int late_ms)
 
 } // namespace
 
-/* With an argument, that delay alone (milliseconds). */
+/* With an argument, that delay alone (milliseconds); without, each delay
+ * in a process of its own, as the program's close ends its server client
+ * for the process. */
 int main(int argc, char **argv)
 {
+    if (argc < 2) {
+        for (int late : {0, 10, 15}) {
+            std::string cmd = std::string("'") + argv[0] + "' " + std::to_string(late);
+            if (system(cmd.c_str()) != 0)
+                fprintf(stdout, "# the run with late_ms=%d failed\n", late);
+        }
+        return 0;
+    }
     gui_harness_init();
     ui_gtk_thread_init();
     tc_setmode(TC_PAL);
     /* The program's own lines would drown the figures. */
     if (!freopen("/dev/null", "w", stderr))
         return 1;
-    if (argc > 1) {
-        bench(atoi(argv[1]));
-        return 0;
-    }
-    for (int late : {0, 10, 15})
-        bench(late);
+    bench(atoi(argv[1]));
     return 0;
 }

@@ -102,6 +102,11 @@ int veltrox_unanswered(void)
     return unanswered;
 }
 
+void veltrox_unanswered_carry(int word)
+{
+    unanswered = word != 0;
+}
+
 int veltrox_server_answering(const char *url)
 {
     return !marked(server_of(url));

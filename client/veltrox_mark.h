@@ -39,6 +39,10 @@ void veltrox_thread_never_waits(void);
  * server's own refusal (a fault or a negative result) is an answer. */
 int veltrox_unanswered(void);
 
+/* The calling thread takes over the word of veltrox_unanswered from a call
+ * another thread made for it (a busy run's worker): 0 or non-zero. */
+void veltrox_unanswered_carry(int unanswered);
+
 /* 0 while the server of `url` is marked as not answering, else 1. */
 int veltrox_server_answering(const char *url);
 

@@ -6,6 +6,7 @@
 #include "client/strl.h"
 #include "common/timecode.h"
 #include "playlist/playlist_edit.h"
+#include "playlist/playout_window.h"
 
 namespace {
 
@@ -47,6 +48,8 @@ void library_row_activated(library_t *lib, veltrox_lib_item_t *item, veltrox_lib
                            void *data)
 {
     instance_t *app = static_cast<instance_t *>(data);
+    if (playout_busy_refuses(app))
+        return;
     playlist_item_t added;
     if (library_events_item(item, subclip, &added))
         return;

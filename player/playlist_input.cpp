@@ -12,6 +12,7 @@
 #include "playlist/playlist_dialog.h"
 #include "playlist/playlist_edit.h"
 #include "playlist/playlist_input.h"
+#include "playlist/playout_window.h"
 
 namespace {
 
@@ -41,6 +42,9 @@ const playlist_input_t playlist_input = {playlist_keys, edit, preview, playlist_
 
 void instance_button_click(instance_t *app, int id)
 {
+    /* Help aside, every button acts on the playlist or a channel. */
+    if (id != BUTTON_HELP && playout_busy_refuses(app))
+        return;
     switch (id) {
     case BUTTON_PLAYLIST_ITEM_ADD: add(app); break;
     case BUTTON_PLAYLIST_ITEM_DEL: playlist_action_delete(app); break;

@@ -7,6 +7,7 @@
 #include "common/timecode.h"
 #include "player2/instance.h"
 #include "playlist/playlist_edit.h"
+#include "playlist/playout_window.h"
 
 veltroxbox_event_t *library_events_event(veltrox_lib_item_t *item, veltrox_lib_subclip_t *subclip)
 {
@@ -38,6 +39,8 @@ void library_row_activated(library_t *lib, veltrox_lib_item_t *item, veltrox_lib
                            void *data)
 {
     instance_t *app = static_cast<instance_t *>(data);
+    if (playout_busy_refuses(app))
+        return;
     if (subclip)
         fprintf(stderr, "%s: cnt=%d\n", "library_subclips2playlist", 1);
     playlist_item_t added = {};

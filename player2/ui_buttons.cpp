@@ -14,6 +14,7 @@
 #include "player2/ui_images.h"
 
 #include "client/strl.h"
+#include "playlist/playout_window.h"
 
 namespace {
 
@@ -54,6 +55,9 @@ print2tape_t *instance_print2tape(instance_t *app, const print2tape_durations_t 
 
 void instance_button_click(instance_t *app, int id)
 {
+    /* Help aside, every button acts on the playlist or a channel. */
+    if (id != BUTTON_HELP && playout_busy_refuses(app))
+        return;
     switch (id) {
     case BUTTON_PLAYLIST_ITEM_ADD:
         playlist_item_add(app, 0);

@@ -3,12 +3,16 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <errno.h>
+
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "client/veltrox.h"
 #include "client/veltrox_io.h"
+#include "common/srv/srv_busy.h"
 #include "common/srv/srv_result.h"
 #include "common/srv/srv_silent.h"
 #include "common/ui_dlg.h"
@@ -88,6 +92,51 @@ void control_release(playout_t *app)
 
 namespace {
 
+/* The cue's calls, each made on the busy worker while the window draws. */
+struct url_step {
+    int (*call)(char *url);
+    char *url;
+};
+
+int run_url_step(void *data)
+{
+    url_step *s = static_cast<url_step *>(data);
+    return s->call(s->url);
+}
+
+int busy_url_call(playout_t *app, int (*call)(char *url), char *url)
+{
+    url_step s = {call, url};
+    return srv_busy_call(&app->busy, run_url_step, &s);
+}
+
+struct loop_step {
+    char *url;
+    int loop;
+};
+
+int run_loop_step(void *data)
+{
+    loop_step *s = static_cast<loop_step *>(data);
+    return veltrox_playlist_loop(s->url, s->loop);
+}
+
+/* The program's send of one item reads its record and calls the server,
+ * nothing else: the GTK thread holds the playlist lock for it meanwhile and
+ * refuses the presses that would change the record. */
+struct item_step {
+    const control_cue_t *cue;
+    playout_t *app;
+    player_t *player;
+    int j, n;
+};
+
+int run_item_step(void *data)
+{
+    item_step *s = static_cast<item_step *>(data);
+    return s->cue->cue_item(s->app, s->player, s->j, s->n);
+}
+
 bool recording(player_t *player)
 {
     veltrox_status_t status;
@@ -163,13 +212,13 @@ int cue_block(playout_t *app, player_t *player, const control_cue_t *cue, int id
         *playout_field(playout_item(app, j), app->rec->int_idx) = -1;
     /* Items go only into a channel that confirmed its pause: one that may
      * play would put them on air as they come. */
-    int r = veltrox_cue_play(url);
+    int r = busy_url_call(app, veltrox_cue_play, url);
     if (control_halts(r)) {
         cue_abandoned(app, player, "CuePlay", r);
         return r;
     }
     control_checked(app, player, "CuePlay", r);
-    if ((r = veltrox_pause(url)) < 0) {
+    if ((r = busy_url_call(app, veltrox_pause, url)) < 0) {
         cue_abandoned(app, player, "Pause", r);
         return r;
     }
@@ -180,13 +229,21 @@ int cue_block(playout_t *app, player_t *player, const control_cue_t *cue, int id
     int cued = 0;
     for (int n = 0; n < count; n++) {
         int j = order[n];
+        /* The program closes: the rest is not sent. */
+        if (ui_busy_cancelled(&app->busy)) {
+            fprintf(stderr, "control_route: cue on [%s] ended at row %d, closing\n", url, j);
+            for (int k = n; k < count; k++)
+                *playout_field(playout_item(app, order[k]), app->rec->error) |= PLAYLIST_ITEM_ERROR_CUE;
+            return 0;
+        }
         fprintf(stderr, "control_route: cue i = %d, j = %d\n", n, j);
         if (n == 0 && cue->before_first && (r = cue->before_first(app, player, j)) < 0) {
             cue_abandoned(app, player, "Pause", r);
             return r;
         }
 
-        r = cue->cue_item(app, player, j, n);
+        item_step step = {cue, app, player, j, n};
+        r = srv_busy_call(&app->busy, run_item_step, &step);
         void *item = playout_item(app, j);
         int *error = playout_field(item, app->rec->error);
         if (control_halts(r)) {
@@ -211,15 +268,25 @@ int cue_block(playout_t *app, player_t *player, const control_cue_t *cue, int id
             *playout_field(item, app->rec->int_idx) = cued++;
         }
         control_draw_row(app, j);
+        ui_busy_progress(&app->busy, n + 1);
     }
 
     if (cued > 0) {
-        if ((r = veltrox_playlist_loop(url, loop ? 1 : 0)) < 0)
+        loop_step step = {url, loop ? 1 : 0};
+        if ((r = srv_busy_call(&app->busy, run_loop_step, &step)) < 0)
             loop_not_set(app, player, r);
         player->playlist_start = start;
         player->playlist_length = stop - start + 1;
     }
     return 0;
+}
+
+/* The items a cue from idx sends. */
+int cue_count(playout_t *app, int idx, int start, int stop)
+{
+    bool loop = app->rec->type(playout_item(app, start)) & PLAYLIST_ITEM_BIT_LOOP;
+    std::vector<int> order(stop - start + 1);
+    return playlist_transcode_order(idx, start, stop, loop, order.data());
 }
 
 /* Starts the channels the selected rows name, each once, in the order the
@@ -246,6 +313,9 @@ void play_selected(playout_t *app)
 
 int control_route_command(playout_t *app, control_command_t command, const control_cue_t *cue)
 {
+    /* A cue on its way: no other command goes to a channel meanwhile. */
+    if (playout_busy_refuses(app))
+        return -EBUSY;
     playlist_lock_guard playlist_lock(app, false);
 
     int idx, start, stop;
@@ -265,9 +335,19 @@ int control_route_command(playout_t *app, control_command_t command, const contr
     switch (command) {
     case CONTROL_CUE:
     case CONTROL_STOP: {
+        /* A cue's calls run with the window drawing and counting the items
+         * sent; the run begins before its stop, the first of its calls. */
+        char what[64];
+        snprintf(what, sizeof(what), "Cueing Channel %c", 'A' + player->idx);
+        std::optional<ui_busy_scope> run;
+        if (command == CONTROL_CUE) {
+            run.emplace(&app->busy, what, cue_count(app, idx, start, stop));
+            if (!run->begun())
+                return run->result();
+        }
         /* Stopped only on the channel's word: a refused or unanswered stop
          * leaves the channel as it was, neither cleared nor cued over. */
-        if ((r = veltrox_stop(url)) < 0) {
+        if ((r = command == CONTROL_CUE ? busy_url_call(app, veltrox_stop, url) : veltrox_stop(url)) < 0) {
             if (command == CONTROL_CUE)
                 cue_abandoned(app, player, "Stop", r);
             else
@@ -278,7 +358,8 @@ int control_route_command(playout_t *app, control_command_t command, const contr
          * was: nothing goes in behind it. */
         int cued_length = player->playlist_length;
         player->playlist_length = -1;
-        if ((r = veltrox_playlist_clear(url)) < 0) {
+        if ((r = command == CONTROL_CUE ? busy_url_call(app, veltrox_playlist_clear, url)
+                                        : veltrox_playlist_clear(url)) < 0) {
             if (command == CONTROL_STOP) {
                 control_checked(app, player, "PlaylistClear", r);
                 break; /* stopped all the same */

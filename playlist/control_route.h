@@ -42,7 +42,10 @@ int control_get_block_info(playout_t *app, int *idx, int *start, int *stop, play
  * or of a clear before a cue (CUE and STOP then go no further; the status
  * line tells it until the next press). A cue whose pause was not confirmed
  * sends no item; one whose insert got no answer sends no more, and marks
- * the rows it did not send. */
+ * the rows it did not send. A cue's calls are made on the busy worker
+ * (common/ui_busy.h) while the window draws and counts the items sent;
+ * every command is refused with -EBUSY while one is on its way, and a cue
+ * stops sending when the program closes. */
 int control_route_command(playout_t *app, control_command_t command, const control_cue_t *cue);
 
 /* The same for a transport button: the four buttons have consecutive ids

@@ -9,6 +9,7 @@
 #include "playlist/playlist_edit.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playout.h"
+#include "playlist/playout_window.h"
 
 namespace {
 
@@ -212,7 +213,8 @@ gboolean playlist_drag_drop(GtkWidget *view, GdkDragContext *context, gint x, gi
                             gpointer data)
 {
     GdkAtom target = gtk_drag_dest_find_target(view, context, NULL);
-    if (target == GDK_NONE)
+    /* No row moves while a cue sends the rows. */
+    if (target == GDK_NONE || playout_busy_refuses(app_of(data)))
         gtk_drag_finish(context, FALSE, FALSE, time);
     else
         gtk_drag_get_data(view, context, target, time);

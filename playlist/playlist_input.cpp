@@ -5,6 +5,7 @@
 #include "playlist/playlist_dialog.h"
 #include "playlist/playlist_edit.h"
 #include "playlist/playout.h"
+#include "playlist/playout_window.h"
 
 void playlist_action_cut(playout_t *app)
 {
@@ -63,7 +64,9 @@ gboolean playlist_grid_key(GtkWidget *view, GdkEventKey *event, gpointer data)
         key = find_key(input->more_keys, event);
     if (!key)
         return FALSE;
-    key->action(app);
+    /* Every key of the table acts on the playlist or a channel. */
+    if (!playout_busy_refuses(app))
+        key->action(app);
     return TRUE;
 }
 
@@ -79,6 +82,7 @@ gboolean playlist_grid_button(GtkWidget *view, GdkEventButton *event, gpointer d
                                                        : NULL;
     if (!action)
         return FALSE;
-    action(app);
+    if (!playout_busy_refuses(app))
+        action(app);
     return TRUE;
 }

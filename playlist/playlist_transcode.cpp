@@ -12,6 +12,7 @@
 #include "client/strl.h"
 #include "common/library/library_transcoder.h"
 #include "common/library/library_transcoder_items.h"
+#include "common/srv/srv_busy.h"
 #include "common/srv/srv_result.h"
 #include "common/ui_dlg.h"
 #include "playlist/playlist_model.h"
@@ -107,6 +108,21 @@ std::string render_what(const playlist_transcode_host_t *host, const held_items 
     return name[0] ? what + " (" + name + ")" : what;
 }
 
+/* One render, made on the busy worker while the window draws. */
+struct render_step {
+    const playlist_transcode_host_t *host;
+    void *held;
+    int n;
+    char *dst;
+    const char *mode_name;
+};
+
+int run_render_step(void *data)
+{
+    render_step *s = static_cast<render_step *>(data);
+    return s->host->render(s->host->app, s->held, s->n, s->dst, s->mode_name);
+}
+
 /* Renders the held items into list; the ones not rendered are noted in
  * failed. False when the server left a render unanswered: the rest are not
  * tried, a silent server would take no request. r: the last render's
@@ -119,6 +135,7 @@ bool render_all(const playlist_transcode_host_t *host, const held_items &held,
     *r = 0;
     *full = false;
     for (size_t n = 0; n < held.items.size(); n++) {
+        ui_busy_progress(&app->busy, (int)n);
         std::string what = render_what(host, held, n);
         char name[260] = "", why[200] = "";
         if (srv_result_skip_silent(failed, what.c_str()))
@@ -131,7 +148,8 @@ bool render_all(const playlist_transcode_host_t *host, const held_items &held,
             srv_result_note_unsent(failed, what.c_str(), why);
             continue;
         }
-        *r = host->render(app, held.items[n], (int)n, name, mode_name);
+        render_step step = {host, held.items[n], (int)n, name, mode_name};
+        *r = srv_busy_call(&app->busy, run_render_step, &step);
         srv_result_note(failed, *r, what.c_str());
         fprintf(stderr, "%s: template_build[%d]=%d, dst=[%s]\n", "playlist_transcode", (int)n,
                 *r, name);
@@ -168,7 +186,16 @@ int playlist_transcode_run(const playlist_transcode_host_t *host)
     srv_result_batch_t failed;
     int r = 0;
     bool full = false;
-    if (!render_all(host, held, res.mode_name, list.data(), &failed, &r, &full)) {
+    bool answered;
+    {
+        /* One render a row: a long block on a slow library server keeps the
+         * window drawing, and counts. */
+        ui_busy_scope run(&app->busy, _("Rendering the block"), (int)held.items.size());
+        if (!run.begun())
+            return run.result();
+        answered = render_all(host, held, res.mode_name, list.data(), &failed, &r, &full);
+    }
+    if (!answered) {
         srv_result_batch_tell(NULL, "ERROR", &failed, _("No transcode was requested."));
         return r;
     }

@@ -18,6 +18,7 @@
 #include "common/library/library_stat_thread.h"
 #include "common/settings/settings.h"
 #include "common/srv/srv.h"
+#include "common/ui_busy.h"
 #include "common/ui_tools.h"
 #include "playlist/playlist_block.h"
 
@@ -165,6 +166,10 @@ typedef struct playout_desc {
     GtkWidget *playlist_sep_grid[PLAYOUT_PLAYERS_MAX + 1]; /* [0] all channels, [i] channel i */
     GtkWidget *buttons[PLAYOUT_BUTTONS];                   /* by the program's button id */
     GtkWidget *status_label;
+    /* A press's run of many server calls (a cue): its read-out sits at the
+     * status line's end; presses that would change the playlist or a
+     * channel are refused while it is on. */
+    ui_busy_t busy;
     GtkWidget *lcd1_timer;
     GtkWidget *play_label[3];  /* nothing playing, playing, paused */
     int play_label_actives[5]; /* [0..3] each channel's class, [4] the image shown */

@@ -53,6 +53,9 @@ void playout_life_run_channels(playout_t *app, srv_t *preview)
 
 void playout_life_stop_channels(playout_t *app, srv_t *preview)
 {
+    /* A cue on its way holds the playlist lock that the status callbacks
+     * wait for: it ends at its next item before the channels are joined. */
+    ui_busy_stop(&app->busy);
     for (int i = 0; i < app->players.count; i++)
         srv_stop(&app->players.item[i].srv);
     if (preview->host[0])

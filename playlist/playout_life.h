@@ -40,7 +40,9 @@ void playout_life_init_library(playout_t *app);
  * thread started; then the preview's bare connection when it names a host. */
 void playout_life_run_channels(playout_t *app, srv_t *preview);
 
-/* On the stop thread: the channels' and the preview's status threads. */
+/* On the stop thread: the run of server calls on its way (ended at its
+ * next step, and waited for), then the channels' and the preview's status
+ * threads. */
 void playout_life_stop_channels(playout_t *app, srv_t *preview);
 
 /* After gtk_main: joins the stop thread, then releases the channels, the

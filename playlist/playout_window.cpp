@@ -135,6 +135,11 @@ void playout_library_stat_update(library_t *lib, veltrox_lib_state_t *state, int
         G_IDLE_WRAP_RUN_playout_library_stat_show(app, state);
 }
 
+int playout_busy_refuses(playout_t *app)
+{
+    return ui_busy_refuse(&app->busy);
+}
+
 void playout_set_status(playout_t *app, const char *text, int lock)
 {
     if (lock)
@@ -306,7 +311,12 @@ GtkWidget *playout_window_create(playout_t *app, const playout_window_layout_t *
     gtk_box_pack_start(GTK_BOX(vbox), top_pane(app, layout), TRUE, TRUE, 0);
     GtkWidget *status = ui_create_label_align(NULL, _("started"), NULL, GTK_JUSTIFY_LEFT,
                                               &app->status_label);
-    gtk_box_pack_start(GTK_BOX(vbox), status, FALSE, FALSE, 0);
+    GtkWidget *line = gtk_hbox_new(FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(line), status, TRUE, TRUE, 0);
+    GtkWidget *progress = ui_create_label_align(NULL, "", NULL, GTK_JUSTIFY_RIGHT, &app->busy.label);
+    gtk_box_pack_end(GTK_BOX(line), progress, FALSE, FALSE, 4);
+    gtk_widget_show(line);
+    gtk_box_pack_start(GTK_BOX(vbox), line, FALSE, FALSE, 0);
     gtk_widget_show(vbox);
     return window;
 }

@@ -56,6 +56,11 @@ void playout_library_stat_update(library_t *lib, veltrox_lib_state_t *state, int
 /* The status line; with lock set from a worker thread, which waits. */
 void playout_set_status(playout_t *app, const char *text, int lock);
 
+/* Asked by a press that would change the playlist or a channel: non-zero
+ * while a run of server calls (a cue) is on, whose read-out then says the
+ * press waits for its end. */
+int playout_busy_refuses(playout_t *app);
+
 /* The help window over the main window: title and a picture that a click
  * closes. */
 void playout_help_dialog(playout_t *app, const char *title, const guint8 *picture);

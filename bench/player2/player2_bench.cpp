@@ -10,8 +10,9 @@
  *     items (root and one folder expanded), its statistics thread counted;
  *     the baseline is one channel without a library, measured in this run.
  *   cue items=N gtk_cpu_ms=C wall_ms=W
- *     the cue of an N-item block on the GTK thread: its CPU time, and the
- *     wall time with the N inserts sent to the simulator.
+ *     the cue of an N-item block: the GTK thread's CPU time (the inserts
+ *     themselves are made on the busy worker), and the wall time with the
+ *     N inserts sent to the simulator.
  *   delete items=N rows=100 gtk_cpu_ms=C
  *     deleting 100 rows inside that block.
  * Needs an X display. */

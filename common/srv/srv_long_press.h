@@ -2,11 +2,13 @@
 #define VELTROX_SRV_LONG_PRESS_H
 
 /* A press whose server calls come many in a row (a delete of many library
- * objects, a list of plan items enabled, a playlist file opened): the calls
- * are made on a worker thread while the window's thread keeps running its
- * main loop, so the windows go on drawing, their timers and hand-offs go on,
- * and, once the press has lasted SRV_LONG_PRESS_SHOW_MS, a small window
- * shows how far it has come ("N of M").
+ * objects, a list of plan items enabled, a playlist file opened), for a
+ * window that has no busy read-out of its own: a busy run (common/ui_busy.h)
+ * whose one step is the press's whole series of calls, made on a worker
+ * thread while the window's thread keeps running its main loop, so the
+ * windows go on drawing, their timers and hand-offs go on, and, once the
+ * press has lasted SRV_LONG_PRESS_SHOW_MS, a small window holding the run's
+ * read-out shows how far it has come ("what: N of M").
  *
  * The press's handler calls srv_long_press_run and gets control back once
  * the calls are done, as it did when it made them itself: what it tells
@@ -30,7 +32,8 @@
  * flashes nothing. */
 #define SRV_LONG_PRESS_SHOW_MS 250
 
-/* The name of the progress window (gtk_widget_set_name) and of its label. */
+/* The name of the progress window (gtk_widget_set_name) and of its label,
+ * the run's read-out. */
 #define SRV_LONG_PRESS_WINDOW_NAME "srv_long_press"
 #define SRV_LONG_PRESS_LABEL_NAME "srv_long_press_label"
 
@@ -43,18 +46,21 @@ typedef struct srv_long_press_desc {
  * GTK thread, with the GDK lock held as a signal handler holds it (it is
  * left while the main loop runs, as gtk_dialog_run leaves it); parent is a
  * widget of the window the press belongs to (may be NULL), title the words
- * of the progress window, total the steps the work counts (it may change
- * it). Called on any other thread, work runs right there. */
+ * of the progress window and its read-out, total the steps the work counts
+ * (it may change it). Called on any other thread, or while another run is
+ * on (or after srv_long_press_stop), work runs right there, as it always
+ * did. */
 void srv_long_press_run(GtkWidget *parent, const char *title, int total,
                         const std::function<void(srv_long_press_t *)> &work);
 
 /* The work's steps: done of them so far (kept between 0 and total). */
 void srv_long_press_step(srv_long_press_t *press, int done);
 
-/* Non-zero while a press runs (read on the GTK thread). */
+/* Non-zero while a press runs. */
 int srv_long_press_busy(void);
 
-/* The progress text for done of total: "N of M". */
-void srv_long_press_text(int done, int total, char *buf, size_t size);
+/* For the close path's stop thread (ui_busy_stop): the press on is told to
+ * stop at its next step and waited for; none begins any more. */
+void srv_long_press_stop(void);
 
 #endif

@@ -1206,7 +1206,7 @@ protected:
             });
             press();
             EXPECT_TRUE(watch.seen()) << "the window stood still while a call was outstanding";
-            EXPECT_EQ(watch.text(), "0 of 3");
+            EXPECT_EQ(watch.text(), std::string(title) + ": 0 of 3");
             EXPECT_EQ(watch.title(), title);
         }
         EXPECT_EQ(second_press_questions, 0) << "a press during the first one acted";

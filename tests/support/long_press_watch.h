@@ -14,7 +14,7 @@
  *     long_press_watch watch(sim(), "VeltroxLib.LibDeleteItem");
  *     gui_click(button);
  *     EXPECT_TRUE(watch.seen());
- *     EXPECT_EQ(watch.text(), "0 of 3");
+ *     EXPECT_EQ(watch.text(), "Deleting library items: 0 of 3");
  */
 
 #include <gtk/gtk.h>
@@ -36,7 +36,7 @@ public:
 
     /* The window's loop ran while a call was held and the progress showed. */
     bool seen() const { return seen_; }
-    /* The progress window's "N of M" and its title at that moment. */
+    /* The progress window's read-out ("what: N of M") and title then. */
     const std::string &text() const { return text_; }
     const std::string &title() const { return title_; }
 

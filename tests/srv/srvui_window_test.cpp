@@ -141,8 +141,17 @@ TEST_F(SrvuiWindowTest, TextPlaylistOpenedWhileTheLibraryHangsLosesNothing)
     size_t asked = calls("VeltroxLib.LibMetaItem").size();
     std::shared_ptr<gui_responder> told;
     {
+        /* The window runs while the clips are looked up: what the control
+         * thread tells meanwhile (a cue the silent channel did not answer)
+         * is answered aside. */
+        std::unique_ptr<gui_dialog_answerer> aside;
         gui_chooser_answer a(file, false, [&](GtkFileChooser *) {
-            told = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK, 20000);
+            told = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK, 20000, true,
+                                              "Playlist loading error");
+            aside.reset(new gui_dialog_answerer([](const std::string &text) {
+                return text.find("did not answer") != std::string::npos ? GTK_RESPONSE_OK
+                                                                        : gui_no_response;
+            }));
         });
         stderr_capture quiet;
         EXPECT_EQ(ui_playlist_open(app_), -14);

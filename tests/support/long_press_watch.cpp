@@ -4,6 +4,7 @@
 #include "tests/support/gui_harness.h"
 #include "tests/support/test_time.h"
 
+#include <algorithm>
 #include <chrono>
 
 GtkWidget *long_press_window(void)
@@ -26,9 +27,13 @@ long_press_watch::long_press_watch(sim::server &sim, const std::string &method,
 {
     sim_.hold(method_);
     source_ = gdk_threads_add_timeout(10, tick, this);
-    /* A press that blocks the window's thread would wait for ever. */
-    releaser_ = std::thread([this] {
-        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(test_ms(3000));
+    /* A press that blocks the window's thread would wait for ever: its call
+     * is let go well before the client's call time-out, so such a press
+     * ends as it would on a slow server, and the test fails on what it
+     * checks rather than on what a silent server leads to. */
+    const int release_ms = std::min(test_ms(1500), 8000);
+    releaser_ = std::thread([this, release_ms] {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(release_ms);
         while (!done_ && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         sim_.release(method_);

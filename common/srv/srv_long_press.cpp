@@ -88,23 +88,12 @@ void srv_long_press_step(srv_long_press_t *press, int done)
     }
 }
 
-int srv_long_press_busy(void)
-{
-    return ui_busy_active(&press_run);
-}
-
-void srv_long_press_stop(void)
-{
-    ui_busy_stop(&press_run);
-}
-
 void srv_long_press_run(GtkWidget *parent, const char *title, int total,
                         const std::function<void(srv_long_press_t *)> &work)
 {
     srv_long_press_t press;
     press.total = total < 0 ? 0 : total;
-    if (!ui_gtk_thread_is_current() || ui_busy_active(&press_run) ||
-        ui_busy_cancelled(&press_run)) {
+    if (!ui_gtk_thread_is_current() || ui_busy_active(&press_run)) {
         work(&press);
         return;
     }

@@ -48,19 +48,12 @@ typedef struct srv_long_press_desc {
  * widget of the window the press belongs to (may be NULL), title the words
  * of the progress window and its read-out, total the steps the work counts
  * (it may change it). Called on any other thread, or while another run is
- * on (or after srv_long_press_stop), work runs right there, as it always
- * did. */
+ * on, work runs right there, as it always did. No close can come while it
+ * runs: the grab holds the window manager's close requests back too. */
 void srv_long_press_run(GtkWidget *parent, const char *title, int total,
                         const std::function<void(srv_long_press_t *)> &work);
 
 /* The work's steps: done of them so far (kept between 0 and total). */
 void srv_long_press_step(srv_long_press_t *press, int done);
-
-/* Non-zero while a press runs. */
-int srv_long_press_busy(void);
-
-/* For the close path's stop thread (ui_busy_stop): the press on is told to
- * stop at its next step and waited for; none begins any more. */
-void srv_long_press_stop(void);
 
 #endif

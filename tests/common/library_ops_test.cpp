@@ -1178,9 +1178,9 @@ namespace {
 
 /* A press over many objects on a library that answers late: the window's
  * loop keeps running while a call is outstanding, the progress shows how
- * far the press has come, a second press meanwhile acts on nothing, and the
- * calls are those of the selection, in its order, each object looked for
- * first as before. */
+ * far the press has come, a second press or a close meanwhile acts on
+ * nothing, and the calls are those of the selection, in its order, each
+ * object looked for first as before. */
 class LibraryLongPress : public LibraryOps {
 protected:
     void check(const char *method, const char *title, const std::function<void()> &press)
@@ -1197,10 +1197,13 @@ protected:
         items_cnt_ = n;
 
         int second_press_questions = -1;
+        GtkWidget *alive = window_;
+        g_object_add_weak_pointer(G_OBJECT(alive), (gpointer *)&alive);
         {
             long_press_watch watch(sim(), method, [&] {
                 dialog_watch questions;
                 gui_click(lib_.ui[LIBRARY_UI_BUTTON_DELETE_ITEMS]);
+                gui_request_close(window_);
                 gui_pump(50);
                 second_press_questions = questions.seen;
             });
@@ -1210,6 +1213,10 @@ protected:
             EXPECT_EQ(watch.title(), title);
         }
         EXPECT_EQ(second_press_questions, 0) << "a press during the first one acted";
+        EXPECT_NE(alive, nullptr) << "a close during the press took the window down";
+        if (alive)
+            g_object_remove_weak_pointer(G_OBJECT(alive), (gpointer *)&alive);
+        window_ = alive;
         EXPECT_EQ(long_press_window(), nullptr);
         std::vector<std::string> first_params;
         for (const std::string &s : sent(method))

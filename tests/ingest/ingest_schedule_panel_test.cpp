@@ -1053,8 +1053,17 @@ TEST_F(SchedulePanelTest, AMarkOrDeleteOfManyItemsKeepsTheWindowRunningAndShowsH
             for (int i = 0; i < 4; i++)
                 ids.push_back("i4:" + std::to_string(ctx_->reclist.items[i].in));
         }
-        for (int row = 0; row < 4; row++)
-            select_row(0, row);
+        /* A listing landing meanwhile keeps only what it saw selected:
+         * the four rows are selected until they stay so. */
+        GtkTreeSelection *selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(ctx_->grid[0]));
+        ASSERT_TRUE(gui_pump_until(
+            [&] {
+                for (int row = 0; row < 4; row++)
+                    select_row(0, row);
+                gui_pump(50);
+                return gtk_tree_selection_count_selected_rows(selection) == 4;
+            },
+            test_ms(3000)));
         sim().clear_calls();
         {
             long_press_watch watch(sim(), c.method, [&] { gui_click(ctx_->buttons[c.other]); });
@@ -1074,9 +1083,17 @@ TEST_F(SchedulePanelTest, AMarkOrDeleteOfManyItemsKeepsTheWindowRunningAndShowsH
         EXPECT_EQ(calls("VeltroxSched.SchedEnableItem").size() +
                       calls("VeltroxSched.SchedDeleteItem").size(),
                   4u);
-        gui_drain();
+        /* The grid shows what the press did before the next one. */
+        ASSERT_TRUE(gui_pump_until(
+            [&] {
+                return grid_ids() == service_ids() &&
+                       (c.button != BUTTON_LIST_ITEM_SELECT ||
+                        (flag(0, 0, SCHDREC_PLAN_COLUMN_SEL) && flag(0, 1, SCHDREC_PLAN_COLUMN_SEL) &&
+                         flag(0, 2, SCHDREC_PLAN_COLUMN_SEL) && flag(0, 3, SCHDREC_PLAN_COLUMN_SEL)));
+            },
+            test_ms(3000)));
     }
-    EXPECT_TRUE(gui_pump_until([&] { return service_items().empty(); }, test_ms(3000)));
+    EXPECT_TRUE(service_items().empty());
 }
 
 } // namespace

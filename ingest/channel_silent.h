@@ -9,4 +9,8 @@
 /* Non-zero, with the box shown, when the last call got no answer. */
 int ingest_channel_silent(app_base_t *ctx);
 
+/* The box alone: for calls made on another thread, which found the channel
+ * silent there. */
+void ingest_channel_silent_tell(app_base_t *ctx);
+
 #endif

@@ -15,6 +15,7 @@
 #include "ingest/channel_silent.h"
 #include "common/file_save.h"
 #include "common/library/library_stat.h"
+#include "common/srv/srv_long_press.h"
 #include "common/subclip/subclip_dialog.h"
 #include "common/timecode.h"
 #include "common/ui_dlg.h"
@@ -259,6 +260,9 @@ int ingest_items_cleanup(app_base_t *ctx)
         return -EBUSY;
     std::vector<int> rows = selected_rows(ctx);
     std::string refused;
+    /* The objects of the rows as they stand now; the deletes, one call a
+     * recorded row, are made off the window's thread. */
+    std::vector<std::string> origins;
     {
         platform_lock_guard guard(&ctx->lock);
         for (int idx : rows) {
@@ -267,13 +271,21 @@ int ingest_items_cleanup(app_base_t *ctx)
             reclist_item_t *item = &ctx->reclist.items[idx];
             if (item->flags & RECLIST_FLAG_TOO_LONG)
                 refused += ingest_item_too_long_text(item->id) + "\n";
-            if (!(item->flags & RECLIST_FLAG_EXIST))
-                continue;
-            int r = veltrox_lib_delete_item(ctx->srv.ctx.url, item->origin);
-            if (r)
-                fprintf(stderr, "%s: veltrox_lib_delete_item(%s)=%d\n", __func__, item->origin, r);
+            if (item->flags & RECLIST_FLAG_EXIST)
+                origins.push_back(item->origin);
         }
     }
+    const int total = (int)origins.size();
+    srv_long_press_run(ctx->app->window, _("Cleanup"), total, [&](srv_long_press_t *progress) {
+        for (int k = 0; k < total; k++) {
+            srv_long_press_step(progress, k);
+            int r = veltrox_lib_delete_item(ctx->srv.ctx.url, (char *)origins[k].c_str());
+            if (r)
+                fprintf(stderr, "%s: veltrox_lib_delete_item(%s)=%d\n", "ingest_items_cleanup",
+                        origins[k].c_str(), r);
+        }
+        srv_long_press_step(progress, total);
+    });
     if (refused.empty())
         return 0;
     refused.pop_back();
@@ -455,12 +467,21 @@ int ingest_load_tfr(app_base_t *ctx, const char *filename, char *err_buf, int er
         fprintf(stderr, "%s: %s\n", __func__, err_buf);
         return -ENOSPC;
     }
-    /* A channel that gives no answer ends the probes; the list still loads. */
-    for (reclist_item_t &item : items) {
-        ingest_item_probe(ctx, &item);
-        if (ingest_channel_silent(ctx))
-            break;
-    }
+    /* A channel that gives no answer ends the probes; the list still loads.
+     * Two calls an item, made off the window's thread. */
+    bool silent = false;
+    const int total = (int)items.size();
+    srv_long_press_run(ctx->app->window, _("Open"), total, [&](srv_long_press_t *progress) {
+        for (int k = 0; k < total; k++) {
+            srv_long_press_step(progress, k);
+            ingest_item_probe(ctx, &items[k]);
+            if ((silent = veltrox_unanswered() != 0))
+                break;
+        }
+        srv_long_press_step(progress, total);
+    });
+    if (silent)
+        ingest_channel_silent_tell(ctx);
     platform_lock_guard guard(&ctx->lock);
     for (reclist_item_t &item : items)
         if ((r = store_probed(ctx, &item)) != 0)

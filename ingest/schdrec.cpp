@@ -11,6 +11,7 @@
 #include "client/veltrox_io.h"
 #include "client/veltrox_lib.h"
 #include "client/veltrox_mark.h"
+#include "common/srv/srv_long_press.h"
 #include "common/subclip/subclip_calc.h"
 #include "common/subclip/subclip_dialog.h"
 #include "common/ui_dlg.h"
@@ -523,8 +524,13 @@ int send_enable(app_base_t *ctx, const reclist_item_t *row, int t)
 int schdrec_items_delete(app_base_t *ctx, const int *idxs, int cnt, srv_result_batch_t *b)
 {
     srv_result_batch_t own;
-    for (int i = 0; i < cnt; i++)
-        row_request(ctx, b ? b : &own, idxs[i], 0, _("the delete of"), send_delete, 0);
+    srv_long_press_run(ctx->app->window, _("Delete item"), cnt, [&](srv_long_press_t *progress) {
+        for (int i = 0; i < cnt; i++) {
+            srv_long_press_step(progress, i);
+            row_request(ctx, b ? b : &own, idxs[i], 0, _("the delete of"), send_delete, 0);
+        }
+        srv_long_press_step(progress, cnt);
+    });
     schdrec_plan_request(ctx);
     return 0;
 }
@@ -539,15 +545,20 @@ int schdrec_item_default(app_base_t *ctx, reclist_item_t *item)
 int schdrec_items_enable(app_base_t *ctx, const int *idxs, int cnt, int t, srv_result_batch_t *b)
 {
     srv_result_batch_t own;
-    for (int i = 0; i < cnt; i++) {
-        reclist_item_t row;
-        if (!listed_row(ctx, idxs[i], &row))
-            continue;
-        /* The mark the press sets: a toggle flips the one shown. */
-        const bool on = t < 0 ? !row.sel : t != 0;
-        row_request(ctx, b ? b : &own, idxs[i], 0, on ? _("the enable of") : _("the disable of"),
-                    send_enable, t);
-    }
+    const char *title = t ? _("Select item") : _("Un select item");
+    srv_long_press_run(ctx->app->window, title, cnt, [&](srv_long_press_t *progress) {
+        for (int i = 0; i < cnt; i++) {
+            srv_long_press_step(progress, i);
+            reclist_item_t row;
+            if (!listed_row(ctx, idxs[i], &row))
+                continue;
+            /* The mark the press sets: a toggle flips the one shown. */
+            const bool on = t < 0 ? !row.sel : t != 0;
+            row_request(ctx, b ? b : &own, idxs[i], 0,
+                        on ? _("the enable of") : _("the disable of"), send_enable, t);
+        }
+        srv_long_press_step(progress, cnt);
+    });
     schdrec_plan_request(ctx);
     return cnt;
 }

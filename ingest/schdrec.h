@@ -100,14 +100,17 @@ void schdrec_log_request(app_base_t *ctx);
 int schdrec_item_save(app_base_t *ctx, reclist_item_t *item, const reclist_item_t *seen = nullptr,
                       srv_result_batch_t *b = nullptr);
 /* Deletes the items of the listed plan indices that the service still
- * holds as listed; what was not done is noted in b. Then a listing. */
+ * holds as listed; what was not done is noted in b. Then a listing. Called
+ * on the GTK thread, the calls (two an item) are made off it
+ * (srv_long_press): the window keeps drawing and shows how far they are. */
 int schdrec_items_delete(app_base_t *ctx, const int *idxs, int cnt,
                          srv_result_batch_t *b = nullptr);
 int schdrec_item_default(app_base_t *ctx, reclist_item_t *item);
 
 /* Enable marks of the listed plan indices: t 1 set, 0 clear, -1 toggle the
  * mark shown; one call per valid index whose item the service still holds
- * as listed (what was not done noted in b), then a listing. Returns cnt. */
+ * as listed (what was not done noted in b), then a listing, the calls made
+ * as the delete's are. Returns cnt. */
 int schdrec_items_enable(app_base_t *ctx, const int *idxs, int cnt, int t,
                          srv_result_batch_t *b = nullptr);
 

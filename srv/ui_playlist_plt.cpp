@@ -13,6 +13,7 @@
 #include "client/strl.h"
 #include "client/veltrox_mark.h"
 #include "common/file_name_ext.h"
+#include "common/srv/srv_long_press.h"
 #include "common/srv/srv_silent.h"
 #include "common/timecode.h"
 #include "common/ui_dlg.h"
@@ -34,13 +35,23 @@ struct load_ctx {
     bool silent; /* the library gave no answer: the load ends there */
     int last_line = 0;         /* of the last record read */
     bool any_complete = false; /* a record of all its lines was read */
+    srv_long_press_t *progress = nullptr;
+    int records = 0; /* read so far */
 };
+
+int count_record(const playlist_plt_record_t *, void *p)
+{
+    ++*static_cast<int *>(p);
+    return 0;
+}
 
 /* One record: a clip when the library knows its path, its fields taken as
  * far as the record goes. */
 int on_record(const playlist_plt_record_t *rec, void *p)
 {
     load_ctx *ctx = static_cast<load_ctx *>(p);
+    if (ctx->progress)
+        srv_long_press_step(ctx->progress, ctx->records++);
     ctx->last_line = rec->line;
     if (rec->count == PLAYLIST_PLT_FIELDS)
         ctx->any_complete = true;
@@ -168,9 +179,20 @@ int _playlist_load_plt(instance_t *app, const char *filename, char *err, int err
                  strerror(e));
         return -e;
     }
+    /* The records are counted first, for the progress: each clip is one
+     * look-up in the library, made off the window's thread. */
+    playlist_load_report_t counted = {};
+    int records = 0;
+    playlist_plt_read(f, &counted, count_record, &records);
+    rewind(f);
     playlist_load_report_t report = {};
     load_ctx ctx = {app, {}, {}, {}, {}, &report, false};
-    playlist_plt_read(f, &report, on_record, &ctx);
+    srv_long_press_run(app->window, gettext("Loading the playlist"), records,
+                       [&](srv_long_press_t *progress) {
+                           ctx.progress = progress;
+                           playlist_plt_read(f, &report, on_record, &ctx);
+                           srv_long_press_step(progress, records);
+                       });
     fclose(f);
     if (ctx.silent) {
         /* Nothing of the file is taken, so opening it again loads it whole. */

@@ -17,7 +17,9 @@
  * naming every record skipped, and every one loaded in part with the fields
  * the library clip filled (empty when there is none), or a negated errno with "Failed to open file
  * [%s], error: %s" in err. When the library gives no answer, nothing is
- * added: -14 with "Library HOST:PORT is not answering" in err. */
+ * added: -14 with "Library HOST:PORT is not answering" in err. On the GTK
+ * thread the look-ups (one a record) are made off it (srv_long_press): the
+ * window keeps drawing and shows how far they have come. */
 int _playlist_load_plt(instance_t *app, const char *filename, char *err, int err_len);
 
 /* Writes every clip (path, title, in, dur, "1", stop mode + 1024, four

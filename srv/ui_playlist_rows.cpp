@@ -4,10 +4,12 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "common/library/library_ui_select_item_dialog.h"
+#include "common/srv/srv_long_press.h"
 #include "common/ui_dlg.h"
 #include "srv/control.h"
 #include "srv/playlist_item.h"
@@ -117,18 +119,27 @@ int ui_playlist_item_dialog(instance_t *app, GtkWidget *row, int use_dirs)
     fprintf(stderr, "%s:%d r=%d, dirs_cnt=%d, items_cnt=%d\n", "ui_playlist_item_dialog", __LINE__,
             r, dirs_cnt, items_cnt);
     if (r > 0 && (!use_dirs || dirs_cnt > 0)) {
-        std::vector<std::string> paths =
-            selection_paths(app, use_dirs, dirs, dirs_cnt, items, items_cnt);
+        std::vector<std::string> paths;
         std::vector<veltrox_lib_subclip_t *> clips;
-        /* No more than the table holds: the rest would be pushed off its end. */
         size_t i = 0;
-        for (; i < paths.size() && clips.size() < PLAYLIST_RELS_MAX; i++) {
-            veltrox_lib_subclip_t *c = playlist_item_clip_new(app, paths[i].c_str());
-            if (!c)
-                continue;
-            fprintf(stderr, "[%5d] %s\n", (int)i, paths[i].c_str());
-            clips.push_back(c);
-        }
+        /* A look-up in the library for each clip (and a listing for each
+         * folder), made off the window's thread. */
+        srv_long_press_run(app->window, gettext("Adding clips"), use_dirs ? dirs_cnt : items_cnt,
+                           [&](srv_long_press_t *progress) {
+            paths = selection_paths(app, use_dirs, dirs, dirs_cnt, items, items_cnt);
+            progress->total = (int)std::min(paths.size(), (size_t)PLAYLIST_RELS_MAX);
+            srv_long_press_step(progress, 0);
+            /* No more than the table holds: the rest would be pushed off its end. */
+            for (; i < paths.size() && clips.size() < PLAYLIST_RELS_MAX; i++) {
+                srv_long_press_step(progress, (int)i);
+                veltrox_lib_subclip_t *c = playlist_item_clip_new(app, paths[i].c_str());
+                if (!c)
+                    continue;
+                fprintf(stderr, "[%5d] %s\n", (int)i, paths[i].c_str());
+                clips.push_back(c);
+            }
+            srv_long_press_step(progress, progress->total);
+        });
         int dropped = (int)(paths.size() - i);
         if (!clips.empty()) {
             srvui_lock_guard guard(app);

@@ -21,7 +21,10 @@ int ui_playlist_rels_after_last(instance_t *app);
 
 /* Lets the operator choose library items (or folders, with use_dirs) and
  * inserts them as clips at row's slot, or after the last used slot when row
- * is NULL; clips that found no slot are counted in an error box. 0. */
+ * is NULL; clips that found no slot are counted in an error box. 0. The
+ * library calls (a listing a folder, a look-up a clip) are made off the
+ * window's thread (srv_long_press), which keeps drawing and shows how far
+ * they have come. */
 int ui_playlist_item_dialog(instance_t *app, GtkWidget *row, int use_dirs);
 
 /* Clear: marks every clip for deletion, then closes the gaps of the empty

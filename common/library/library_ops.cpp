@@ -2,8 +2,10 @@
 
 #include "common/library/library_seen.h"
 #include "common/srv/srv_result.h"
+#include "common/srv/srv_long_press.h"
 #include "common/srv/srv_silent.h"
 #include "common/ui_dlg.h"
+#include "common/ui_g_idle_wrap.h"
 
 #include <libintl.h>
 #include <stdio.h>
@@ -14,6 +16,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+/* What the tree does for a press: on the window's thread. */
+G_IDLE_WRAP(library_drop_item)
+G_IDLE_WRAP(library_subclip_recollapse)
 
 namespace {
 
@@ -215,10 +221,19 @@ void library_move_items_into(library_t *lib, const char *folder, const veltrox_l
         fprintf(stderr, "moving: %s -> %s, r=%d\n", full, dst, r);
         srv_result_note(&press.told, r, what.c_str());
     };
-    for (int k = 0; k < dirs_cnt; k++)
-        move_one(dirs[k].full, dirs[k].name, NULL);
-    for (int k = 0; k < items_cnt; k++)
-        move_one(items[k].full, items[k].name, &items[k]);
+    srv_long_press_run(library_window(lib), gettext("Moving library items"), dirs_cnt + items_cnt,
+                       [&](srv_long_press_t *progress) {
+                           int step = 0;
+                           for (int k = 0; k < dirs_cnt; k++) {
+                               srv_long_press_step(progress, step++);
+                               move_one(dirs[k].full, dirs[k].name, NULL);
+                           }
+                           for (int k = 0; k < items_cnt; k++) {
+                               srv_long_press_step(progress, step++);
+                               move_one(items[k].full, items[k].name, &items[k]);
+                           }
+                           srv_long_press_step(progress, step);
+                       });
     library_tell(lib, &press);
 }
 
@@ -234,71 +249,90 @@ gboolean library_delete_items_srv(GtkWidget *widget, gpointer data)
     if (!ui_dialog_ok_cancel(gettext("Delete selected library items?")))
         return TRUE;
 
+    /* The subclips' clips by value: the tree may reload a clip's row, and
+     * free its record, while the calls are on their way. */
+    std::vector<veltrox_lib_item_t> parents(subs_cnt);
+    for (int k = 0; k < subs_cnt; k++)
+        if (subs.get()[k].parent) {
+            parents[k] = *subs.get()[k].parent;
+            subs.get()[k].parent = &parents[k];
+        }
+
     /* A library that gives no answer is asked nothing more. */
     library_press_t press;
-    for (int k = 0; k < sel.items_cnt; k++) {
-        std::string what = what_of("the deletion of %s", sel.items[k].full);
-        if (library_press_skip(&press, what.c_str()))
-            continue;
-        /* The question was open a while: only the clip the operator saw. */
-        if (!library_press_seen(&press, library_seen_item(lib, &sel.items[k]), what.c_str()))
-            continue;
-        int r = veltrox_lib_delete_item(lib->url, sel.items[k].full);
-        fprintf(stderr, "deleting: %s, r=%d\n", sel.items[k].full, r);
-        srv_result_note(&press.told, r, what.c_str());
-    }
-    for (int k = 0; k < sel.dirs_cnt; k++) {
-        std::string what = what_of("the deletion of the folder %s", sel.dirs[k].full);
-        if (library_press_skip(&press, what.c_str()))
-            continue;
-        int r = veltrox_lib_delete_dir(lib->url, sel.dirs[k].full);
-        fprintf(stderr, "deleting: %s, r=%d\n", sel.dirs[k].full, r);
-        srv_result_note(&press.told, r, what.c_str());
-        if (r == 0)
-            library_drop_item(lib, sel.dirs[k].full);
-    }
+    const int steps = sel.items_cnt + sel.dirs_cnt + subs_cnt;
+    srv_long_press_run(library_window(lib), gettext("Deleting library items"), steps,
+                       [&](srv_long_press_t *progress) {
+        int step = 0;
+        for (int k = 0; k < sel.items_cnt; k++) {
+            srv_long_press_step(progress, step++);
+            std::string what = what_of("the deletion of %s", sel.items[k].full);
+            if (library_press_skip(&press, what.c_str()))
+                continue;
+            /* The question was open a while: only the clip the operator saw. */
+            if (!library_press_seen(&press, library_seen_item(lib, &sel.items[k]), what.c_str()))
+                continue;
+            int r = veltrox_lib_delete_item(lib->url, sel.items[k].full);
+            fprintf(stderr, "deleting: %s, r=%d\n", sel.items[k].full, r);
+            srv_result_note(&press.told, r, what.c_str());
+        }
+        for (int k = 0; k < sel.dirs_cnt; k++) {
+            srv_long_press_step(progress, step++);
+            std::string what = what_of("the deletion of the folder %s", sel.dirs[k].full);
+            if (library_press_skip(&press, what.c_str()))
+                continue;
+            int r = veltrox_lib_delete_dir(lib->url, sel.dirs[k].full);
+            fprintf(stderr, "deleting: %s, r=%d\n", sel.dirs[k].full, r);
+            srv_result_note(&press.told, r, what.c_str());
+            if (r == 0)
+                G_IDLE_WRAP_RUN_library_drop_item(lib, sel.dirs[k].full);
+        }
 
-    /* Each clip's selected subclips are found again, with one listing, by
-     * what their rows showed: another client may have deleted or added one
-     * while the question was open, and a position read before would name
-     * another. Then the highest position first, so no deletion shifts one
-     * still to come; each clip's subclip rows are reloaded once, after its
-     * last. */
-    veltrox_lib_subclip_t *s = subs.get();
-    std::stable_sort(s, s + subs_cnt,
-                     [](const veltrox_lib_subclip_t &a, const veltrox_lib_subclip_t &b) {
-                         return strcmp(parent_full(a), parent_full(b)) > 0;
-                     });
-    for (int first = 0, last; first < subs_cnt; first = last) {
-        for (last = first + 1; last < subs_cnt && !strcmp(parent_full(s[last]), parent_full(s[first]));)
-            last++;
-        if (first > 0 && !press.told.unanswered)
-            library_subclip_recollapse(lib, parent_full(s[first - 1]));
-        const int n = last - first;
-        std::vector<std::string> whats;
-        for (int k = first; k < last; k++)
-            whats.push_back(what_of("the deletion of the subclip \"%s\" of %s", s[k].title,
-                                    parent_full(s[k])));
-        std::vector<int> idxs(n, -1);
-        int r = press.told.unanswered ? 0 : library_seen_subclips(lib, s + first, n, idxs.data());
-        std::vector<int> order;
-        for (int k = 0; k < n; k++) {
-            if (library_press_skip(&press, whats[k].c_str()))
-                continue;
-            if (library_press_seen(&press, r ? r : (idxs[k] < 0 ? -2 : 0), whats[k].c_str()))
-                order.push_back(k);
+        /* Each clip's selected subclips are found again, with one listing, by
+         * what their rows showed: another client may have deleted or added one
+         * while the question was open, and a position read before would name
+         * another. Then the highest position first, so no deletion shifts one
+         * still to come; each clip's subclip rows are reloaded once, after its
+         * last. */
+        veltrox_lib_subclip_t *s = subs.get();
+        std::stable_sort(s, s + subs_cnt,
+                         [](const veltrox_lib_subclip_t &a, const veltrox_lib_subclip_t &b) {
+                             return strcmp(parent_full(a), parent_full(b)) > 0;
+                         });
+        for (int first = 0, last; first < subs_cnt; first = last) {
+            for (last = first + 1; last < subs_cnt && !strcmp(parent_full(s[last]), parent_full(s[first]));)
+                last++;
+            if (first > 0 && !press.told.unanswered)
+                G_IDLE_WRAP_RUN_library_subclip_recollapse(lib, parent_full(s[first - 1]));
+            const int n = last - first;
+            std::vector<std::string> whats;
+            for (int k = first; k < last; k++)
+                whats.push_back(what_of("the deletion of the subclip \"%s\" of %s", s[k].title,
+                                        parent_full(s[k])));
+            std::vector<int> idxs(n, -1);
+            int r = press.told.unanswered ? 0 : library_seen_subclips(lib, s + first, n, idxs.data());
+            std::vector<int> order;
+            for (int k = 0; k < n; k++) {
+                if (library_press_skip(&press, whats[k].c_str()))
+                    continue;
+                if (library_press_seen(&press, r ? r : (idxs[k] < 0 ? -2 : 0), whats[k].c_str()))
+                    order.push_back(k);
+            }
+            std::sort(order.begin(), order.end(), [&](int a, int b) { return idxs[a] > idxs[b]; });
+            step += n - (int)order.size();
+            for (int k : order) {
+                srv_long_press_step(progress, step++);
+                if (library_press_skip(&press, whats[k].c_str()))
+                    continue;
+                int d = veltrox_lib_delete_subclip(lib->url, parent_full(s[first + k]), idxs[k]);
+                fprintf(stderr, "deleting: %s[%d], r=%d\n", parent_full(s[first + k]), idxs[k], d);
+                srv_result_note(&press.told, d, whats[k].c_str());
+            }
         }
-        std::sort(order.begin(), order.end(), [&](int a, int b) { return idxs[a] > idxs[b]; });
-        for (int k : order) {
-            if (library_press_skip(&press, whats[k].c_str()))
-                continue;
-            int d = veltrox_lib_delete_subclip(lib->url, parent_full(s[first + k]), idxs[k]);
-            fprintf(stderr, "deleting: %s[%d], r=%d\n", parent_full(s[first + k]), idxs[k], d);
-            srv_result_note(&press.told, d, whats[k].c_str());
-        }
-    }
-    if (subs_cnt > 0 && !press.told.unanswered)
-        library_subclip_recollapse(lib, parent_full(s[subs_cnt - 1]));
+        srv_long_press_step(progress, steps);
+        if (subs_cnt > 0 && !press.told.unanswered)
+            G_IDLE_WRAP_RUN_library_subclip_recollapse(lib, parent_full(s[subs_cnt - 1]));
+    });
     library_tell(lib, &press);
     return TRUE;
 }

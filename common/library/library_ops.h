@@ -6,7 +6,9 @@
  * the capacity question asked before a recording. GTK thread, GDK lock
  * held. Apart from dropped folders and reloaded subclips the tree is left
  * alone: the server's amend list brings every change back. Every request
- * the server refused or left unanswered is told. */
+ * the server refused or left unanswered is told. The calls of a move or a
+ * delete, one or two an object, are made off the window's thread
+ * (srv_long_press), which keeps drawing and shows how far they have come. */
 
 #include "common/library/library.h"
 #include "common/srv/srv_result.h"

@@ -6,7 +6,8 @@
  * others' positions), while a question or dialog is open: each object named
  * by a row drawn before is found again on the server just before the
  * request that names it, and a request whose object is gone or changed is
- * not sent. GTK thread, GDK lock held; one server call or two each. */
+ * not sent. The thread of the press's calls, which touches no widget; one
+ * server call or two each. */
 
 #include "common/library/library.h"
 #include "common/srv/srv_result.h"

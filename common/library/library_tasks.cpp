@@ -1,6 +1,7 @@
 #include "common/library/library_tasks.h"
 
 #include "client/strl.h"
+#include "common/srv/srv_long_press.h"
 #include "common/srv/srv_result.h"
 
 #include <libintl.h>
@@ -254,14 +255,24 @@ void library_tasks_button(library_t *lib, const library_tasks_kind_t *kind, int 
     if (!t)
         return;
     srv_result_batch_t told;
-    if (which != LIBRARY_TASKS_REFRESH && kind->op[which])
-        for (int id : still_there(t, selected_tasks(t), op_words[which], &told)) {
-            std::string what = gettext(op_words[which]) + std::to_string(id);
-            if (!srv_result_skip_silent(&told, what.c_str()))
-                srv_result_note(&told, kind->op[which](lib->url, id), what.c_str());
-        }
-    library_tasks_reload(lib, kind);
     const ui_button_desc_t *button = ui_button_lookup(kind->buttons, kind->button_ids[which]);
+    if (which != LIBRARY_TASKS_REFRESH && kind->op[which]) {
+        /* The listing and one call a task, made off the window's thread. */
+        std::vector<library_tasks_identity_t> chosen = selected_tasks(t);
+        srv_long_press_run(t->window, button ? _(button->tooltip) : "", (int)chosen.size(),
+                           [&](srv_long_press_t *progress) {
+            std::vector<int> ids = still_there(t, chosen, op_words[which], &told);
+            int step = (int)(chosen.size() - ids.size());
+            for (int id : ids) {
+                srv_long_press_step(progress, step++);
+                std::string what = gettext(op_words[which]) + std::to_string(id);
+                if (!srv_result_skip_silent(&told, what.c_str()))
+                    srv_result_note(&told, kind->op[which](lib->url, id), what.c_str());
+            }
+            srv_long_press_step(progress, step);
+        });
+    }
+    library_tasks_reload(lib, kind);
     srv_result_batch_tell(t->window, button ? _(button->tooltip) : "", &told,
                           _("The list shows what the server did once it answers again."));
 }

@@ -86,7 +86,9 @@ const char *library_tasks_status(library_t *lib, int kind);
 /* Runs one of the toolbar's operations on the selected rows' requests,
  * then reloads; Refresh only reloads. The queue is listed first: a request
  * no longer under its id (the server restarted and gave the id to another)
- * is not acted on, and the operator is told. */
+ * is not acted on, and the operator is told. The listing and the calls are
+ * made off the window's thread (srv_long_press), which keeps drawing and
+ * shows how far they have come. */
 void library_tasks_button(library_t *lib, const library_tasks_kind_t *kind, int which);
 
 /* The icon slot's pixbuf for a state: slot first + state mod 5, first for a

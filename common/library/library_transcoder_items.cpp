@@ -5,8 +5,10 @@
 #include "common/library/library_transcoder.h"
 #include "common/library/library_ui_select_item_dialog.h"
 #include "common/timecode.h"
+#include "common/srv/srv_long_press.h"
 #include "common/typed_number.h"
 #include "common/ui_dlg.h"
+#include "common/ui_g_idle_wrap.h"
 
 #include <libintl.h>
 #include <stdio.h>
@@ -17,6 +19,9 @@
 #include <vector>
 
 #define _(text) gettext(text)
+
+/* The list follows each request of a press made off the window's thread. */
+G_IDLE_WRAP(library_transcoder_list_reload)
 
 /* Requests are large (three 4096-byte paths): kept on the heap. */
 typedef veltrox_filetranscoder_request_t transcoder_request_t;
@@ -113,47 +118,64 @@ int library_transcoder_items_add(library_t *lib, veltrox_lib_item_t *items, int 
     auto *req = (transcoder_request_t *)malloc(sizeof(transcoder_request_t));
     if (!req)
         return -12;
-    for (int i = 0; i < items_cnt; i++) {
-        veltrox_lib_item_t *item = &items[i];
-        memset(req, 0, sizeof(*req));
-        library_transcoder_dlg_result_setup_req(enc, req);
-        strlcpy(req->src.object, item->full, sizeof(req->src.object));
-        library_transcoder_dst_item(item, dst_path_overrided, enc->mode_name, enc->enc_name,
-                                    req->dst.object, sizeof(req->dst.object));
-        strlcpy(req->factory, "mlt", sizeof(req->factory));
-        if (!enc->timecode[0] && item->timecode[0])
-            strlcpy(req->timecode, item->timecode, sizeof(req->timecode));
-        if (!queue_seen(lib, req, item, (std::string(_("the transcode of ")) + item->full).c_str(),
-                        told))
-            refused--;
-    }
-    for (int i = 0; i < subclips_cnt; i++) {
-        veltrox_lib_subclip_t *sub = &subclips[i];
-        if (!sub->parent)
-            continue;
-        memset(req, 0, sizeof(*req));
-        library_transcoder_dlg_result_setup_req(enc, req);
-        strlcpy(req->src.object, sub->parent->full, sizeof(req->src.object));
-        snprintf(req->in, sizeof(req->in), "%d", sub->mark_in);
-        snprintf(req->dur, sizeof(req->dur), "%d", sub->duration);
-        strlcpy(req->factory, "mlt", sizeof(req->factory));
-        library_transcoder_dst_subclip(sub, dst_path_overrided, enc->mode_name, enc->enc_name,
-                                       req->dst.object, sizeof(req->dst.object));
-        if (!enc->timecode[0] && sub->parent->timecode[0]) {
-            /* The parent's timecode at the subclip's first frame. */
-            int frames = tc_tc2frames(sub->parent->timecode);
-            char tc[TC_TEXT_MAX];
-            if (frames >= 0)
-                strlcpy(req->timecode, tc_frames2tc(frames + sub->mark_in, tc),
-                        sizeof(req->timecode));
+    /* The subclips' clips by value: the tree may reload a clip's row, and
+     * free its record, while the calls are on their way. */
+    const int subs_cnt = subclips_cnt < 0 ? 0 : subclips_cnt;
+    std::vector<veltrox_lib_subclip_t> subs(subclips, subclips + subs_cnt);
+    std::vector<veltrox_lib_item_t> parents(subs_cnt);
+    for (int i = 0; i < subs_cnt; i++)
+        if (subs[i].parent) {
+            parents[i] = *subs[i].parent;
+            subs[i].parent = &parents[i];
         }
-        std::string what = std::string(_("the transcode of subclip ")) + sub->title + " " +
-                           _("of") + " " + sub->parent->full;
-        /* The marks sent are those the row showed; the clip must be the one
-         * they were marks of. */
-        if (!queue_seen(lib, req, sub->parent, what.c_str(), told))
-            refused--;
-    }
+    srv_long_press_run(library_window(lib), _("Transcode selected items"),
+                       items_cnt + subs_cnt, [&](srv_long_press_t *progress) {
+        for (int i = 0; i < items_cnt; i++) {
+            srv_long_press_step(progress, i);
+            veltrox_lib_item_t *item = &items[i];
+            memset(req, 0, sizeof(*req));
+            library_transcoder_dlg_result_setup_req(enc, req);
+            strlcpy(req->src.object, item->full, sizeof(req->src.object));
+            library_transcoder_dst_item(item, dst_path_overrided, enc->mode_name, enc->enc_name,
+                                        req->dst.object, sizeof(req->dst.object));
+            strlcpy(req->factory, "mlt", sizeof(req->factory));
+            if (!enc->timecode[0] && item->timecode[0])
+                strlcpy(req->timecode, item->timecode, sizeof(req->timecode));
+            if (!queue_seen(lib, req, item, (std::string(_("the transcode of ")) + item->full).c_str(),
+                            told))
+                refused--;
+        }
+        for (int i = 0; i < subs_cnt; i++) {
+            srv_long_press_step(progress, items_cnt + i);
+            veltrox_lib_subclip_t *sub = &subs[i];
+            const veltrox_lib_item_t *parent = sub->parent;
+            if (!parent)
+                continue;
+            memset(req, 0, sizeof(*req));
+            library_transcoder_dlg_result_setup_req(enc, req);
+            strlcpy(req->src.object, parent->full, sizeof(req->src.object));
+            snprintf(req->in, sizeof(req->in), "%d", sub->mark_in);
+            snprintf(req->dur, sizeof(req->dur), "%d", sub->duration);
+            strlcpy(req->factory, "mlt", sizeof(req->factory));
+            library_transcoder_dst_subclip(sub, dst_path_overrided, enc->mode_name, enc->enc_name,
+                                           req->dst.object, sizeof(req->dst.object));
+            if (!enc->timecode[0] && parent->timecode[0]) {
+                /* The parent's timecode at the subclip's first frame. */
+                int frames = tc_tc2frames(parent->timecode);
+                char tc[TC_TEXT_MAX];
+                if (frames >= 0)
+                    strlcpy(req->timecode, tc_frames2tc(frames + sub->mark_in, tc),
+                            sizeof(req->timecode));
+            }
+            std::string what = std::string(_("the transcode of subclip ")) + sub->title + " " +
+                               _("of") + " " + parent->full;
+            /* The marks sent are those the row showed; the clip must be the one
+             * they were marks of. */
+            if (!queue_seen(lib, req, parent, what.c_str(), told))
+                refused--;
+        }
+        srv_long_press_step(progress, items_cnt + subs_cnt);
+    });
     free(req);
     return refused;
 }
@@ -292,17 +314,23 @@ void library_audionorm_item(GtkWidget *button, library_t *lib)
     }
     auto *req = (transcoder_request_t *)malloc(sizeof(transcoder_request_t));
     srv_result_batch_t told;
-    for (int i = 0; req && i < items_cnt; i++) {
-        memset(req, 0, sizeof(*req));
-        strlcpy(req->src.object, items[i].full, sizeof(req->src.object));
-        strlcpy(req->factory, "audionorm", sizeof(req->factory));
-        snprintf(req->profile, sizeof(req->profile), "%.2lf", v);
-        library_audionorm_dst(items[i].full, req->profile, req->dst.object,
-                              sizeof(req->dst.object));
-        queue_seen(lib, req, &items[i],
-                   (std::string(_("the audio normalization of ")) + items[i].full).c_str(), &told);
-        library_transcoder_list_reload(lib);
-    }
+    srv_long_press_run(library_window(lib), _("Normalize audio of selected items"), items_cnt,
+                       [&](srv_long_press_t *progress) {
+        for (int i = 0; req && i < items_cnt; i++) {
+            srv_long_press_step(progress, i);
+            memset(req, 0, sizeof(*req));
+            strlcpy(req->src.object, items[i].full, sizeof(req->src.object));
+            strlcpy(req->factory, "audionorm", sizeof(req->factory));
+            snprintf(req->profile, sizeof(req->profile), "%.2lf", v);
+            library_audionorm_dst(items[i].full, req->profile, req->dst.object,
+                                  sizeof(req->dst.object));
+            queue_seen(lib, req, &items[i],
+                       (std::string(_("the audio normalization of ")) + items[i].full).c_str(),
+                       &told);
+            G_IDLE_WRAP_RUN_library_transcoder_list_reload(lib);
+        }
+        srv_long_press_step(progress, items_cnt);
+    });
     if (!req)
         srv_result_note_unsent(&told, _("the audio normalization"), _("out of memory"));
     free(req);

@@ -13,7 +13,9 @@
 /* Queues one request per item, then per subclip, on the dialog's answers;
  * dst_path_overrided (NULL: none) is the destination folder. Each request
  * not done is noted in told (may be NULL); once one is left unanswered the
- * rest are not sent. Returns 0 or minus the number of requests not done. */
+ * rest are not sent. Returns 0 or minus the number of requests not done.
+ * Called on the GTK thread, the look-ups and requests are made off it
+ * (srv_long_press), which keeps drawing and shows how far they have come. */
 int library_transcoder_items_add(library_t *lib, veltrox_lib_item_t *items, int items_cnt,
                                  veltrox_lib_subclip_t *subclips, int subclips_cnt,
                                  library_transcoder_dlg_result_t *enc,
@@ -27,7 +29,8 @@ int library_transcoder_items_dlg(library_t *lib, veltrox_lib_item_t *items, int 
                                  veltrox_lib_subclip_t *subclips, int subclips_cnt);
 
 /* The pane's "Transcode selected items" and "Normalize audio of selected
- * items" handlers. */
+ * items" handlers; the normalisation's requests are made as the transcode's
+ * are. */
 void library_transcoder_item(GtkWidget *button, library_t *lib);
 void library_audionorm_item(GtkWidget *button, library_t *lib);
 

@@ -5,8 +5,10 @@
 #include "common/library/library_seen.h"
 #include "common/library/library_tasks.h"
 #include "common/library/library_tasks_images.h"
+#include "common/srv/srv_long_press.h"
 #include "common/srv/srv_result.h"
 #include "common/ui_dlg.h"
+#include "common/ui_g_idle_wrap.h"
 
 #include <libintl.h>
 #include <stdio.h>
@@ -17,6 +19,9 @@
 #define _(text) gettext(text)
 
 using namespace library_tasks_images;
+
+/* The list follows each request of an export made off the window's thread. */
+G_IDLE_WRAP(library_transfer_list_reload)
 
 static const ui_column_desc_t columns[] = {
     {TRANSFER_COLUMN_ID, "ID", G_TYPE_STRING},
@@ -191,23 +196,29 @@ gboolean library_transfer_export(GtkWidget *button, library_t *lib)
     gtk_widget_destroy(dialog);
     if (accepted && target >= 0 && target < targets_cnt) {
         srv_result_batch_t told;
-        for (int i = 0; i < items_cnt; i++) {
-            std::string what = std::string(_("the export of ")) + items[i].full;
-            if (srv_result_skip_silent(&told, what.c_str()))
-                continue;
-            /* Only the clip the operator saw: renamed or replaced meanwhile,
-             * the path would name nothing, or another clip. */
-            if (!library_seen_note(&told, library_seen_item(lib, &items[i]), what.c_str()))
-                continue;
-            veltrox_filetransfer_request_t req = {};
-            strlcpy(req.object_local, items[i].full, sizeof(req.object_local));
-            strlcpy(req.object_remote, items[i].name, sizeof(req.object_remote));
-            strlcpy(req.target, targets[target].id, sizeof(req.target));
-            req.f_delete = f_delete;
-            req.f_import = 0;
-            srv_result_note(&told, veltrox_filetransfer_request_add(lib->url, &req), what.c_str());
-            library_transfer_list_reload(lib);
-        }
+        srv_long_press_run(library_window(lib), _("Export object"), items_cnt,
+                           [&](srv_long_press_t *progress) {
+            for (int i = 0; i < items_cnt; i++) {
+                srv_long_press_step(progress, i);
+                std::string what = std::string(_("the export of ")) + items[i].full;
+                if (srv_result_skip_silent(&told, what.c_str()))
+                    continue;
+                /* Only the clip the operator saw: renamed or replaced meanwhile,
+                 * the path would name nothing, or another clip. */
+                if (!library_seen_note(&told, library_seen_item(lib, &items[i]), what.c_str()))
+                    continue;
+                veltrox_filetransfer_request_t req = {};
+                strlcpy(req.object_local, items[i].full, sizeof(req.object_local));
+                strlcpy(req.object_remote, items[i].name, sizeof(req.object_remote));
+                strlcpy(req.target, targets[target].id, sizeof(req.target));
+                req.f_delete = f_delete;
+                req.f_import = 0;
+                srv_result_note(&told, veltrox_filetransfer_request_add(lib->url, &req),
+                                what.c_str());
+                G_IDLE_WRAP_RUN_library_transfer_list_reload(lib);
+            }
+            srv_long_press_step(progress, items_cnt);
+        });
         srv_result_batch_tell(library_window(lib), _("Export object"), &told,
                               _("Look in the transfer list (\"Show transfer list window\") "
                                 "before sending it again."));

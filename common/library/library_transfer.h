@@ -39,8 +39,9 @@ void library_transfer_fill_row(library_t *lib, GtkListStore *store, GtkTreeIter 
                                const void *rec, int idx);
 
 /* "Export selected items": asks for a target and the delete flag, queues
- * one export per selected item (folders and subclips are left out).
- * Returns TRUE. */
+ * one export per selected item (folders and subclips are left out), the
+ * look-ups and requests made off the window's thread (srv_long_press),
+ * which keeps drawing and shows how far they have come. Returns TRUE. */
 gboolean library_transfer_export(GtkWidget *button, library_t *lib);
 
 /* The transfer targets of the server, in a heap array of at most 100 the

@@ -11,6 +11,7 @@
 #include "tests/support/library_rows.h"
 #include "tests/support/sim_fixture.h"
 #include "tests/support/stall_meter.h"
+#include "tests/support/long_press_watch.h"
 #include "tests/support/stderr_capture.h"
 
 #include <gtest/gtest.h>
@@ -1169,6 +1170,81 @@ TEST_F(LibraryTooLong, ARowWhosePathDoesNotFitIsShownMarkedAndNeverActedOn)
     auto w = sim().lock();
     EXPECT_EQ(w->library.find_item(at_limit), nullptr);
     EXPECT_NE(w->library.find_item(over_limit), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+/* A press over many objects on a library that answers late: the window's
+ * loop keeps running while a call is outstanding, the progress shows how
+ * far the press has come, a second press or a close meanwhile acts on
+ * nothing, and the calls are those of the selection, in its order, each
+ * object looked for first as before. */
+class LibraryLongPress : public LibraryOps {
+protected:
+    void check(const char *method, const char *title, const std::function<void()> &press)
+    {
+        open();
+        select({"/clips/news.mxf", "/clips/radio.wav", "/clips/sport/goal.mxf"});
+        int n = 0;
+        veltrox_lib_item_t *items = library_get_selected_items(&lib_, &n);
+        ASSERT_EQ(n, 3);
+        std::vector<std::string> expected;
+        for (int k = 0; k < n; k++)
+            expected.push_back(std::string("string:\"") + items[k].full + "\"");
+        items_ = items;
+        items_cnt_ = n;
+
+        int second_press_questions = -1;
+        GtkWidget *alive = window_;
+        g_object_add_weak_pointer(G_OBJECT(alive), (gpointer *)&alive);
+        {
+            long_press_watch watch(sim(), method, [&] {
+                dialog_watch questions;
+                gui_click(lib_.ui[LIBRARY_UI_BUTTON_DELETE_ITEMS]);
+                gui_request_close(window_);
+                gui_pump(50);
+                second_press_questions = questions.seen;
+            });
+            press();
+            EXPECT_TRUE(watch.seen()) << "the window stood still while a call was outstanding";
+            EXPECT_EQ(watch.text(), std::string(title) + ": 0 of 3");
+            EXPECT_EQ(watch.title(), title);
+        }
+        EXPECT_EQ(second_press_questions, 0) << "a press during the first one acted";
+        EXPECT_NE(alive, nullptr) << "a close during the press took the window down";
+        if (alive)
+            g_object_remove_weak_pointer(G_OBJECT(alive), (gpointer *)&alive);
+        window_ = alive;
+        EXPECT_EQ(long_press_window(), nullptr);
+        std::vector<std::string> first_params;
+        for (const std::string &s : sent(method))
+            first_params.push_back(s.substr(0, s.find(' ')));
+        EXPECT_EQ(first_params, expected);
+        EXPECT_EQ(calls("VeltroxLib.LibMetaItem").size(), 3u);
+        free(items);
+    }
+
+    veltrox_lib_item_t *items_ = nullptr;
+    int items_cnt_ = 0;
+};
+
+TEST_F(LibraryLongPress, ADeleteOfManyKeepsTheWindowRunningAndShowsHowFarItHasCome)
+{
+    check("VeltroxLib.LibDeleteItem", "Deleting library items", [&] {
+        click_answering(LIBRARY_UI_BUTTON_DELETE_ITEMS, nullptr, GTK_RESPONSE_OK);
+    });
+    EXPECT_EQ(sim().lock()->library.folders["/clips"].items.count("news.mxf"), 0u);
+}
+
+TEST_F(LibraryLongPress, AMoveOfManyKeepsTheWindowRunningAndShowsHowFarItHasCome)
+{
+    check("VeltroxLib.LibRenameItem", "Moving library items", [&] {
+        hang_guard guard("a move of many items", 20000);
+        library_move_items_into(&lib_, "/empty", NULL, 0, items_, items_cnt_);
+    });
+    EXPECT_EQ(sim().lock()->library.folders["/empty"].items.count("news.mxf"), 1u);
 }
 
 } // namespace

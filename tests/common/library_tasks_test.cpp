@@ -5,6 +5,7 @@
 #include "common/library/library_transcoder.h"
 #include "common/library/library_transfer.h"
 #include "tests/common/library_pane_fixture.h"
+#include "tests/support/long_press_watch.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,40 @@ TEST_F(LibraryTasksRestart, TheTaskSelectedIsActedOnWhileItIsTheSame)
         auto sent = calls(l.method);
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].params[0].i, 2);
+    }
+}
+
+} // namespace
+
+namespace {
+
+/* A press on many tasks of a queue that answers late: the window's loop
+ * keeps running while a call is outstanding, the progress shows how far
+ * the press has come, a second press meanwhile acts on nothing, and each
+ * task selected is acted on once, in the list's order. */
+TEST_F(LibraryTasksRestart, APressOnManyTasksKeepsTheWindowRunningAndShowsHowFarItHasCome)
+{
+    for (const task_list &l : lists) {
+        SCOPED_TRACE(l.what);
+        queue(l, {"/a", "/b", "/c", "/d", "/e"}, 1000);
+        if (!window_)
+            open_pane();
+        open_tasks(l.open_slot, l.kind);
+        ASSERT_TRUE(gui_pump_until([&] { return objects(l).size() == 5; }, 10000));
+        select_tasks(l.list_slot, {0, 1, 2, 3, 4});
+        sim().clear_calls();
+        {
+            long_press_watch watch(sim(), l.method, [&] { gui_click(lib_.ui[l.button]); });
+            gui_click(lib_.ui[l.button]);
+            EXPECT_TRUE(watch.seen()) << "the window stood still while a call was outstanding";
+            EXPECT_NE(watch.text().find(": 0 of 5"), std::string::npos) << watch.text();
+        }
+        EXPECT_EQ(long_press_window(), nullptr);
+        std::vector<int> ids;
+        for (const sim::call &c : calls(l.method))
+            ids.push_back((int)c.params.at(0).i);
+        EXPECT_EQ(ids, (std::vector<int>{1, 2, 3, 4, 5}));
+        ASSERT_TRUE(next_fetch(l.kind));
     }
 }
 

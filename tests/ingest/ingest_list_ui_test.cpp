@@ -10,6 +10,7 @@
 #include "tests/support/gui_file_chooser.h"
 #include "tests/support/gui_harness.h"
 #include "tests/support/hang_guard.h"
+#include "tests/support/long_press_watch.h"
 #include "tests/support/item_dialog_fixture.h"
 #include "tests/support/screen_probe.h"
 #include "tests/support/temp_dir.h"
@@ -1081,3 +1082,46 @@ TEST_F(IngestListUi, VtrAddRefusesAMarkPastTheDeckTime)
         ASSERT_NO_FATAL_FAILURE(add_refused("NEWS01", c.in, c.out, c.told));
     }
 }
+
+namespace {
+
+/* A record list of many items opened on a channel that answers late: the
+ * window's loop keeps running while a probe is outstanding, the progress
+ * shows how far the open has come, a delete pressed meanwhile acts on
+ * nothing, and each item is probed in the file's order as before. */
+TEST_F(IngestListUi, ALongListOpenedKeepsTheWindowRunningAndShowsHowFarItHasCome)
+{
+    std::string file;
+    std::vector<std::string> ids;
+    for (int i = 0; i < 5; i++) {
+        std::string id = i == 0 ? "NEWS01" : "NEW" + std::to_string(90 + i);
+        ids.push_back("string:\"" + id + "\"");
+        file += id + "\n\tT\n\t00:00:00:00\n\t00:00:05:00\n\t\n\t\n";
+    }
+    std::string path = dir_.write("five.tfr", file);
+    add("KEPT", "T", 0, 25);
+    select_rows({0});
+    sim().clear_calls();
+    char err[512] = "";
+    {
+        long_press_watch watch(sim(), "VeltroxIO.LibBasenameItem",
+                               [&] { gui_click(ctx_->buttons[BUTTON_LIST_ITEM_DEL]); });
+        ASSERT_EQ(ingest_load_tfr(ctx_, path.c_str(), err, sizeof(err)), 0) << err;
+        EXPECT_TRUE(watch.seen()) << "the window stood still while a probe was outstanding";
+        EXPECT_EQ(watch.text(), "Open: 0 of 5");
+    }
+    EXPECT_EQ(long_press_window(), nullptr);
+    std::vector<std::string> probed;
+    for (const sim::call &c : calls("VeltroxIO.LibBasenameItem"))
+        probed.push_back(c.params.at(0).repr());
+    EXPECT_EQ(probed, ids);
+    EXPECT_EQ(ctx_->reclist.count, 6) << "the delete pressed during the open acted";
+    /* Recorded with that length: the probe's marks are as before. */
+    bool news_exact = false;
+    for (int i = 0; i < ctx_->reclist.count; i++)
+        if (!strcmp(ctx_->reclist.items[i].id, "NEWS01"))
+            news_exact = ctx_->reclist.items[i].flags & RECLIST_FLAG_EXIST;
+    EXPECT_TRUE(news_exact);
+}
+
+} // namespace

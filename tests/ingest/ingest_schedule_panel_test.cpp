@@ -11,6 +11,8 @@
 #include "tests/ingest/schedule_panel_fixture.h"
 #include "tests/support/gui_harness.h"
 #include "tests/support/call_timeout.h"
+#include "platform/platform_mutex.h"
+#include "tests/support/long_press_watch.h"
 #include "tests/support/screen_probe.h"
 #include "tests/support/stall_meter.h"
 #include "tests/support/test_time.h"
@@ -1018,6 +1020,81 @@ TEST_F(SchedulePanelTest, Screenshot)
     std::string path = screen_save_beside_run(shot.get(), "VeltroxIngestUI-schedule-panel.png");
     ASSERT_FALSE(path.empty());
     RecordProperty("screenshot", path);
+}
+
+} // namespace
+
+namespace {
+
+/* A mark or a delete of many plan items on a service that answers late:
+ * the window's loop keeps running while a call is outstanding, the
+ * progress shows how far the press has come, another press meanwhile acts
+ * on nothing, and each item is asked for, then sent, in the rows' order. */
+TEST_F(SchedulePanelTest, AMarkOrDeleteOfManyItemsKeepsTheWindowRunningAndShowsHowFarItHasCome)
+{
+    for (const char *title : {"a", "b", "c", "d"})
+        add(item(title));
+    start();
+    ASSERT_TRUE(gui_pump_until([&] { return ctx_->reclist.count == 4; }, test_ms(3000)));
+    const struct {
+        int button, other;
+        const char *method, *read_out;
+    } cases[] = {
+        {BUTTON_LIST_ITEM_SELECT, BUTTON_LIST_ITEM_DEL, "VeltroxSched.SchedEnableItem",
+         "Select item: 0 of 4"},
+        {BUTTON_LIST_ITEM_DEL, BUTTON_LIST_ITEM_UNSELECT, "VeltroxSched.SchedDeleteItem",
+         "Delete item: 0 of 4"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.method);
+        std::vector<std::string> ids;
+        {
+            platform_lock_guard guard(&ctx_->lock);
+            ASSERT_EQ(ctx_->reclist.count, 4);
+            for (int i = 0; i < 4; i++)
+                ids.push_back("i4:" + std::to_string(ctx_->reclist.items[i].in));
+        }
+        /* A listing landing meanwhile keeps only what it saw selected:
+         * the four rows are selected until they stay so. */
+        GtkTreeSelection *selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(ctx_->grid[0]));
+        ASSERT_TRUE(gui_pump_until(
+            [&] {
+                for (int row = 0; row < 4; row++)
+                    select_row(0, row);
+                gui_pump(50);
+                return gtk_tree_selection_count_selected_rows(selection) == 4;
+            },
+            test_ms(3000)));
+        sim().clear_calls();
+        {
+            long_press_watch watch(sim(), c.method, [&] { gui_click(ctx_->buttons[c.other]); });
+            gui_click(ctx_->buttons[c.button]);
+            EXPECT_TRUE(watch.seen()) << "the window stood still while a call was outstanding";
+            EXPECT_EQ(watch.text(), c.read_out);
+        }
+        EXPECT_EQ(long_press_window(), nullptr);
+        std::vector<std::string> asked, sent;
+        for (const sim::call &k : calls("VeltroxSched.SchedGetItem"))
+            asked.push_back(k.params.at(0).repr());
+        for (const sim::call &k : calls(c.method))
+            sent.push_back(k.params.at(0).repr());
+        EXPECT_EQ(asked, ids);
+        EXPECT_EQ(sent, ids);
+        /* The press given meanwhile sent nothing. */
+        EXPECT_EQ(calls("VeltroxSched.SchedEnableItem").size() +
+                      calls("VeltroxSched.SchedDeleteItem").size(),
+                  4u);
+        /* The grid shows what the press did before the next one. */
+        ASSERT_TRUE(gui_pump_until(
+            [&] {
+                return grid_ids() == service_ids() &&
+                       (c.button != BUTTON_LIST_ITEM_SELECT ||
+                        (flag(0, 0, SCHDREC_PLAN_COLUMN_SEL) && flag(0, 1, SCHDREC_PLAN_COLUMN_SEL) &&
+                         flag(0, 2, SCHDREC_PLAN_COLUMN_SEL) && flag(0, 3, SCHDREC_PLAN_COLUMN_SEL)));
+            },
+            test_ms(3000)));
+    }
+    EXPECT_TRUE(service_items().empty());
 }
 
 } // namespace

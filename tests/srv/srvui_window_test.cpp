@@ -5,6 +5,7 @@
 #include "tests/srv/srvui_call_indexes.h"
 #include "tests/support/call_timeout.h"
 #include "tests/support/gui_file_chooser.h"
+#include "tests/support/long_press_watch.h"
 #include "tests/support/screen_probe.h"
 #include "tests/support/stall_meter.h"
 #include "tests/support/stderr_capture.h"
@@ -141,8 +142,17 @@ TEST_F(SrvuiWindowTest, TextPlaylistOpenedWhileTheLibraryHangsLosesNothing)
     size_t asked = calls("VeltroxLib.LibMetaItem").size();
     std::shared_ptr<gui_responder> told;
     {
+        /* The window runs while the clips are looked up: what the control
+         * thread tells meanwhile (a cue the silent channel did not answer)
+         * is answered aside. */
+        std::unique_ptr<gui_dialog_answerer> aside;
         gui_chooser_answer a(file, false, [&](GtkFileChooser *) {
-            told = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK, 20000);
+            told = gui_respond_to_next_dialog({}, GTK_RESPONSE_OK, 20000, true,
+                                              "Playlist loading error");
+            aside.reset(new gui_dialog_answerer([](const std::string &text) {
+                return text.find("did not answer") != std::string::npos ? GTK_RESPONSE_OK
+                                                                        : gui_no_response;
+            }));
         });
         stderr_capture quiet;
         EXPECT_EQ(ui_playlist_open(app_), -14);
@@ -460,6 +470,7 @@ TEST_F(SrvuiWindowTest, LibraryInsertionByToolbarAndLoadButton)
 } // namespace
 
 #include "tests/support/gui_file_chooser.h"
+#include "tests/support/long_press_watch.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -505,6 +516,56 @@ TEST_F(SrvuiWindowTest, SaveAndOpenDialogs)
         EXPECT_STREQ(app_->playlist_rels[3].c->parent->full, "/clips/c1.mxf");
     }
     setenv("HOME", old_home.c_str(), 1);
+}
+
+} // namespace
+
+namespace {
+
+/* A text playlist of many clips opened on a library that answers late: the
+ * window's loop keeps running while a look-up is outstanding, the progress
+ * shows how far the load has come, a Clear pressed meanwhile acts on
+ * nothing, and the clips are looked up and added in the file's order. */
+TEST_F(SrvuiWindowTest, ALongPlaylistOpenedKeepsTheWindowRunningAndShowsHowFarItHasCome)
+{
+    start();
+    load(2);
+    temp_dir home("srvui_long_open");
+    std::string text;
+    std::vector<std::string> expected_paths = {"/clips/c0.mxf", "/clips/c1.mxf"};
+    std::vector<std::string> asked_expected;
+    for (int i = 2; i < 8; i++) {
+        std::string path = "/clips/c" + std::to_string(i) + ".mxf";
+        text += path + "\n";
+        expected_paths.push_back(path);
+        asked_expected.push_back("string:\"" + path + "\"");
+    }
+    std::string file = home.write("six.plt", text);
+    sim().clear_calls();
+    char err[1024] = "";
+    {
+        long_press_watch watch(sim(), "VeltroxLib.LibMetaItem", [&] {
+            gui_click(app_->uis[UI_MODE_ALL][UI_ITEM_RIGHT_TOOLBAR_BUTTON_CLEAR_PLAYLIST]);
+        });
+        stderr_capture quiet;
+        EXPECT_EQ(_playlist_load_plt(app_, file.c_str(), err, sizeof(err)), 0);
+        EXPECT_TRUE(watch.seen()) << "the window stood still while a look-up was outstanding";
+        EXPECT_EQ(watch.text(), "Loading the playlist: 0 of 6");
+    }
+    EXPECT_STREQ(err, "");
+    EXPECT_EQ(long_press_window(), nullptr);
+    std::vector<std::string> asked;
+    for (const sim::call &c : calls("VeltroxLib.LibMetaItem"))
+        asked.push_back(c.params.at(0).repr());
+    EXPECT_EQ(asked, asked_expected);
+    std::vector<std::string> paths;
+    {
+        srvui_lock_guard guard(app_);
+        for (const auto &rel : app_->playlist_rels)
+            if (rel.c)
+                paths.push_back(rel.c->parent->full);
+    }
+    EXPECT_EQ(paths, expected_paths) << "the Clear pressed during the load acted";
 }
 
 } // namespace

@@ -235,9 +235,10 @@ struct responder_job {
     gint response;
     bool modal_only;
     gint64 deadline;
+    std::string title; /* empty: any */
 };
 
-GtkDialog *next_dialog(bool modal_only)
+GtkDialog *next_dialog(bool modal_only, const std::string &title = std::string())
 {
     GtkDialog *newest = NULL;
     GList *tops = gtk_window_list_toplevels();
@@ -249,6 +250,9 @@ GtkDialog *next_dialog(bool modal_only)
             continue;
         if (g_object_get_data(G_OBJECT(w), answered_key))
             continue;
+        const char *t = gtk_window_get_title(GTK_WINDOW(w));
+        if (!title.empty() && title != (t ? t : ""))
+            continue;
         newest = GTK_DIALOG(w);   /* the list runs from oldest to newest */
     }
     g_list_free(tops);
@@ -258,7 +262,7 @@ GtkDialog *next_dialog(bool modal_only)
 gboolean responder_tick(gpointer data)
 {
     responder_job *job = static_cast<responder_job *>(data);
-    GtkDialog *dialog = next_dialog(job->modal_only);
+    GtkDialog *dialog = next_dialog(job->modal_only, job->title);
     if (!dialog) {
         if (g_get_monotonic_time() < job->deadline)
             return TRUE;
@@ -603,11 +607,12 @@ void gui_dialog_set_entry(GtkDialog *dialog, const char *text, int nth)
 
 std::shared_ptr<gui_responder> gui_respond_to_next_dialog(std::function<void(GtkDialog *)> act,
                                                           gint response, int timeout_ms,
-                                                          bool modal_only)
+                                                          bool modal_only, const char *title)
 {
     auto job = new responder_job{std::make_shared<gui_responder>(), std::move(act), response,
                                  modal_only,
-                                 g_get_monotonic_time() + (gint64)test_ms(timeout_ms) * 1000};
+                                 g_get_monotonic_time() + (gint64)test_ms(timeout_ms) * 1000,
+                                 title ? title : ""};
     std::shared_ptr<gui_responder> result = job->result;
     /* Takes the GDK lock, since it runs inside gtk_dialog_run's loop, which
      * has given the lock up. */

@@ -140,12 +140,15 @@ struct gui_responder {
 /* Arms a responder: the next visible (modal, unless modal_only is false)
  * GtkDialog that appears among the toplevels within timeout_ms is handed to
  * act (may be empty), then gets response. A dialog already answered is not
- * taken twice. A time-out is a test failure. Works inside gtk_dialog_run's
+ * taken twice; with title, only a dialog of that title (others, shown
+ * meanwhile by the window's own watches, are left to other answerers). A
+ * time-out is a test failure. Works inside gtk_dialog_run's
  * own loop, so the call that runs the dialog can be made straight from the
  * test. */
 std::shared_ptr<gui_responder> gui_respond_to_next_dialog(std::function<void(GtkDialog *)> act,
                                                           gint response, int timeout_ms = 5000,
-                                                          bool modal_only = true);
+                                                          bool modal_only = true,
+                                                          const char *title = nullptr);
 
 /* Marks a dialog as answered by some other hand (a file chooser answer, say),
  * so no responder takes it. */

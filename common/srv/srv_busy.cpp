@@ -14,7 +14,7 @@ struct srv_step {
 int run_srv_step(void *data)
 {
     srv_step *s = static_cast<srv_step *>(data);
-    /* The step's own thread: made for this step alone. */
+    /* The busy run's worker serves the GTK thread's presses alone. */
     veltrox_thread_never_waits();
     int r = s->job(s->arg);
     s->unanswered = veltrox_unanswered();

@@ -1,7 +1,6 @@
 #include "common/srv/srv_long_press.h"
 
-#include "client/veltrox_mark.h"
-#include "common/ui_busy.h"
+#include "common/srv/srv_busy.h"
 #include "common/ui_gtk_thread.h"
 
 #include <libintl.h>
@@ -70,8 +69,6 @@ void build(run_state *s, GtkWidget *parent, const char *title)
 int whole_press(void *data)
 {
     run_state *s = static_cast<run_state *>(data);
-    /* As the window's thread: a server marked silent is not waited for. */
-    veltrox_thread_never_waits();
     (*s->work)(s->press);
     return 0;
 }
@@ -113,7 +110,9 @@ void srv_long_press_run(GtkWidget *parent, const char *title, int total,
      * for the program's other windows reaches nothing from the start. */
     gtk_grab_add(s.window);
     guint source = gdk_threads_add_timeout(tick_ms, tick, &s);
-    ui_busy_call(&press_run, whole_press, &s);
+    /* As the window's thread: a server marked silent is not waited for,
+     * and the press's last call tells the window's thread its outcome. */
+    srv_busy_call(&press_run, whole_press, &s);
     g_source_remove(source);
     gtk_grab_remove(s.window);
     press_run.label = NULL;

@@ -221,7 +221,8 @@ TEST_F(PlayerPreview, PositiveStatusResultIsNoIdleChannel)
     sim(0).clear_calls();
     expect_box("NO WAY TO PREVIEW", "No available player for preview",
                [&] { gui_send_key(GTK_WIDGET(view()), GDK_KEY_BackSpace); });
-    for (const sim::call &c : sim(0).calls())
+    for (const sim::call &c : sim(0).calls()) {
         if (c.method.rfind("VeltroxIO.", 0) == 0)
             EXPECT_EQ(c.method, "VeltroxIO.GetStatus") << "nothing is sent to the channel";
+    }
 }

@@ -16,14 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_figures.h"
+
 /* Starts args[0] with the arguments after it, its output to `out` (the
  * program's own lines would drown the figures). */
 inline pid_t bench_spawn(const std::vector<std::string> &args, const char *out)
 {
-    std::vector<char *> argv;
-    for (const std::string &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(NULL);
+    std::vector<char *> argv = bench_argv(args);
     pid_t pid = fork();
     if (pid)
         return pid;

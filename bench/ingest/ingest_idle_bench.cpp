@@ -24,6 +24,8 @@
 #include "tests/sim/sim_server.h"
 #include "tests/support/gui_harness.h"
 
+#include "bench/bench_figures.h"
+
 #include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -74,10 +76,7 @@ struct program {
             args.push_back("--add-ingest=CH" + std::to_string(i + 1));
             args.push_back("--io=" + sims.back()->hostport());
         }
-        std::vector<char *> argv;
-        for (std::string &a : args)
-            argv.push_back(&a[0]);
-        argv.push_back(NULL);
+        std::vector<char *> argv = bench_argv(args);
         app = instance_create((int)args.size(), argv.data());
         if (!app->window)
             return;

@@ -18,6 +18,7 @@
  * sanitizers gives larger figures than a plain one (scripts/run's
  * build-run). Needs an X display. */
 
+#include "bench/bench_figures.h"
 #include "bench/bench_process.h"
 
 #include <arpa/inet.h>
@@ -93,15 +94,6 @@ int thread_count(pid_t pid)
     return n;
 }
 
-bool arg_value(const char *arg, const char *name, std::string &value)
-{
-    size_t len = strlen(name);
-    if (strncmp(arg, name, len) || arg[len] != '=')
-        return false;
-    value = arg + len + 1;
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -110,15 +102,15 @@ int main(int argc, char **argv)
     int channels = 8;
     std::string program = INGEST_PROGRAM_EXE, sim = VELTROX_SIM_EXE, v;
     for (int i = 1; i < argc; i++) {
-        if (arg_value(argv[i], "--seconds", v))
+        if (bench_arg_value(argv[i], "--seconds", v))
             seconds = atof(v.c_str());
-        else if (arg_value(argv[i], "--settle", v))
+        else if (bench_arg_value(argv[i], "--settle", v))
             settle = atof(v.c_str());
-        else if (arg_value(argv[i], "--channels", v))
+        else if (bench_arg_value(argv[i], "--channels", v))
             channels = atoi(v.c_str());
-        else if (arg_value(argv[i], "--program", v))
+        else if (bench_arg_value(argv[i], "--program", v))
             program = v;
-        else if (arg_value(argv[i], "--sim", v))
+        else if (bench_arg_value(argv[i], "--sim", v))
             sim = v;
         else {
             fprintf(stderr, "ingest_window_cpu_bench: unknown argument %s\n", argv[i]);

@@ -75,15 +75,6 @@ struct program_run {
     size_t listings() { return lib.calls(list_method).size(); }
 };
 
-bool arg_value(const char *arg, const char *name, std::string &value)
-{
-    size_t len = strlen(name);
-    if (strncmp(arg, name, len) || arg[len] != '=')
-        return false;
-    value = arg + len + 1;
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -92,17 +83,17 @@ int main(int argc, char **argv)
     int items = 1000, base_items = 3, pairs = 5;
     std::string program = INGEST_PROGRAM_EXE, v;
     for (int i = 1; i < argc; i++) {
-        if (arg_value(argv[i], "--seconds", v))
+        if (bench_arg_value(argv[i], "--seconds", v))
             seconds = atof(v.c_str());
-        else if (arg_value(argv[i], "--settle", v))
+        else if (bench_arg_value(argv[i], "--settle", v))
             settle = atof(v.c_str());
-        else if (arg_value(argv[i], "--items", v))
+        else if (bench_arg_value(argv[i], "--items", v))
             items = atoi(v.c_str());
-        else if (arg_value(argv[i], "--base-items", v))
+        else if (bench_arg_value(argv[i], "--base-items", v))
             base_items = atoi(v.c_str());
-        else if (arg_value(argv[i], "--pairs", v))
+        else if (bench_arg_value(argv[i], "--pairs", v))
             pairs = atoi(v.c_str());
-        else if (arg_value(argv[i], "--program", v))
+        else if (bench_arg_value(argv[i], "--program", v))
             program = v;
         else {
             fprintf(stderr, "schdrec_idle_bench: unknown argument %s\n", argv[i]);

@@ -102,10 +102,7 @@ int main()
     }
     std::vector<std::string> args = {"VeltroxPlayerUI", "--window-title=bench " + std::to_string(getpid()),
                                      "--lib=" + sim.hostport(), "--io=" + sim.hostport()};
-    std::vector<char *> argv;
-    for (std::string &a : args)
-        argv.push_back(&a[0]);
-    argv.push_back(NULL);
+    std::vector<char *> argv = bench_argv(args);
     instance_t *app = instance_create((int)args.size(), argv.data());
     if (!app->window)
         return 1;

@@ -11,57 +11,20 @@
  * Needs an X display. */
 
 #include "client/veltrox_io.h"
-#include "common/timecode.h"
-#include "common/ui_gtk_thread.h"
 #include "player2/control.h"
 #include "player2/instance.h"
 #include "playlist/playlist_model.h"
 #include "playlist/ui_playlist.h"
-#include "tests/sim/sim_server.h"
-#include "tests/support/gui_harness.h"
 
-#include "bench/playout_stand.h"
+#include "bench/cue_stand.h"
+#include "bench/playout_program.h"
 
 #include <stdio.h>
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace {
 
-struct program {
-    sim::server channel;
-    instance_t *app = nullptr;
-
-    program()
-    {
-        channel.start();
-        std::vector<std::string> args = {"VeltroxPlayer2UI",
-                                         "--window-title=bench " + std::to_string(getpid()),
-                                         "--io=" + channel.hostport()};
-        std::vector<char *> argv;
-        for (std::string &a : args)
-            argv.push_back(&a[0]);
-        argv.push_back(NULL);
-        app = instance_create((int)args.size(), argv.data());
-        if (!app || !app->window)
-            return;
-        gtk_widget_show(app->window);
-        gui_pump_until([this] { return gtk_widget_get_mapped(app->window); }, 5000);
-        instance_init(app);
-        gui_pump(500);
-    }
-    ~program()
-    {
-        if (!app)
-            return;
-        gui_close_main_window(app->window, 30000);
-        instance_release(app);
-        instance_destroy(&app);
-    }
+struct program : playout_program {
+    program() : playout_program("VeltroxPlayer2UI") {}
 
     void fill()
     {
@@ -110,36 +73,13 @@ void bench(int late_ms)
     playout_stand before = playout_stand_of([&] { cue_on_gtk_thread(p.app); });
     gui_drain();
     playout_stand after = playout_stand_of([&] { gui_send_key(view, GDK_KEY_Return); });
-    int held = p.channel.lock()->channel.count();
-    printf("cue_stand late_ms=%d items=%d before_longest_ms=%.1f before_wall_ms=%.1f "
-           "after_longest_ms=%.1f after_wall_ms=%.1f ratio=%.1f%s\n",
-           late_ms, PLAYLIST_MAX_ITEMS, before.longest_ms, before.wall_ms, after.longest_ms,
-           after.wall_ms, after.longest_ms > 0 ? before.longest_ms / after.longest_ms : 0,
-           held == PLAYLIST_MAX_ITEMS ? "" : " (the channel does not hold the whole block)");
-    fflush(stdout);
+    cue_stand_print(late_ms, PLAYLIST_MAX_ITEMS, before, after,
+                    p.channel.lock()->channel.count());
 }
 
 } // namespace
 
-/* With an argument, that delay alone (milliseconds); without, each delay
- * in a process of its own, as the program's close ends its server client
- * for the process. */
 int main(int argc, char **argv)
 {
-    if (argc < 2) {
-        for (int late : {0, 10, 15}) {
-            std::string cmd = std::string("'") + argv[0] + "' " + std::to_string(late);
-            if (system(cmd.c_str()) != 0)
-                fprintf(stdout, "# the run with late_ms=%d failed\n", late);
-        }
-        return 0;
-    }
-    gui_harness_init();
-    ui_gtk_thread_init();
-    tc_setmode(TC_PAL);
-    /* The program's own lines would drown the figures. */
-    if (!freopen("/dev/null", "w", stderr))
-        return 1;
-    bench(atoi(argv[1]));
-    return 0;
+    return cue_stand_main(argc, argv, bench);
 }

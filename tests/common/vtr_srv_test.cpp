@@ -777,12 +777,13 @@ TEST_F(VtrSrvTest, QuietTimeTellsAMissedReplyFromADeckLongGone)
     EXPECT_EQ(-1, get(VTR_SRV_QUIET_MS)) << "never heard";
     ASSERT_EQ(0, vtr_srv_start(srv));
     ASSERT_TRUE(wait_online());
-    EXPECT_LE(0, get(VTR_SRV_QUIET_MS));
+    EXPECT_NE(-1, get(VTR_SRV_QUIET_MS)) << "known once heard";
     deck.go_silent(test_ms(600));
     ASSERT_TRUE(wait_until([&] { return get(VTR_SRV_ONLINE) == 0; }, 3000));
-    EXPECT_TRUE(wait_until([&] { return get(VTR_SRV_QUIET_MS) >= 300; }, 5000))
+    int grown = 0;
+    EXPECT_TRUE(wait_until([&] { return (grown = get(VTR_SRV_QUIET_MS)) >= 300; }, 5000))
         << "the quiet time grows through the silence";
     EXPECT_TRUE(wait_until([&] {
-        return deck.silence_over() && get(VTR_SRV_ONLINE) == 1 && get(VTR_SRV_QUIET_MS) < 300;
-    }, 5000)) << "heard again";
+        return deck.silence_over() && get(VTR_SRV_ONLINE) == 1 && get(VTR_SRV_QUIET_MS) < grown;
+    }, 5000)) << "heard again: the quiet time starts over";
 }

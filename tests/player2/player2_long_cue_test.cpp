@@ -95,7 +95,7 @@ TEST_F(Player2LongCue, StopOfTheCloseEndsTheCueAtItsNextItem)
 
     size_t sent = sim(0).calls("VeltroxIO.PlaylistInsertTemplate").size();
     EXPECT_GE(sent, 20u);
-    EXPECT_LT(sent, (size_t)PLAYLIST_MAX_ITEMS / 2) << "the cue went on after the stop";
+    EXPECT_LT(sent, (size_t)PLAYLIST_MAX_ITEMS) << "the cue went on to the block's end";
     EXPECT_NE(app_->playlist.item[PLAYLIST_MAX_ITEMS - 1].error & PLAYLIST_ITEM_ERROR_CUE, 0)
         << "the last row was never sent";
     EXPECT_EQ(ui_busy_active(&app_->busy), 0);

@@ -8,6 +8,10 @@
 #include "bench/playout_stand.h"
 #include "common/timecode.h"
 #include "common/ui_gtk_thread.h"
+#include "playlist/playout.h"
+#include "playlist/playlist_model.h"
+#include "playlist/ui_playlist.h"
+#include "tests/sim/sim_server.h"
 #include "tests/support/gui_harness.h"
 
 #include <stdio.h>
@@ -24,6 +28,27 @@ inline void cue_stand_print(int late_ms, int items, const playout_stand &before,
            after.longest_ms > 0 ? before.longest_ms / after.longest_ms : 0,
            held == items ? "" : " (the channel does not hold the whole block)");
     fflush(stdout);
+}
+
+/* The figures for one delay: app's full block, drawn by draw, cued by
+ * cue_before as it was cued before (every call on the GTK thread), then by
+ * Return on its first row, channel answering each insert_method late_ms
+ * late. */
+inline void cue_stand_measure(playout_t *app, sim::server &channel, const char *insert_method,
+                              int late_ms, const std::function<void()> &draw,
+                              const std::function<void()> &cue_before)
+{
+    draw();
+    GtkWidget *view = app->playlist_sep_grid[0];
+    gtk_widget_grab_focus(view);
+    ui_playlist_select_item(app, 0);
+    gui_drain();
+    channel.delay(insert_method, late_ms);
+
+    playout_stand before = playout_stand_of(cue_before);
+    gui_drain();
+    playout_stand after = playout_stand_of([&] { gui_send_key(view, GDK_KEY_Return); });
+    cue_stand_print(late_ms, PLAYLIST_MAX_ITEMS, before, after, channel.lock()->channel.count());
 }
 
 /* With an argument, bench(that delay in milliseconds) alone; without, this

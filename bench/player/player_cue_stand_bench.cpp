@@ -15,7 +15,6 @@
 #include "player/control.h"
 #include "player/instance.h"
 #include "playlist/playlist_model.h"
-#include "playlist/ui_playlist.h"
 
 #include "bench/cue_stand.h"
 #include "bench/playout_program.h"
@@ -70,18 +69,8 @@ void bench(int late_ms)
     if (!p.app)
         return;
     p.fill();
-    p.app->view->draw(p.app);
-    GtkWidget *view = p.app->playlist_sep_grid[0];
-    gtk_widget_grab_focus(view);
-    ui_playlist_select_item(p.app, 0);
-    gui_drain();
-    p.channel.delay("VeltroxIO.PlaylistAppend2", late_ms);
-
-    playout_stand before = playout_stand_of([&] { cue_on_gtk_thread(p.app); });
-    gui_drain();
-    playout_stand after = playout_stand_of([&] { gui_send_key(view, GDK_KEY_Return); });
-    cue_stand_print(late_ms, PLAYLIST_MAX_ITEMS, before, after,
-                    p.channel.lock()->channel.count());
+    cue_stand_measure(
+        p.app, p.channel, "VeltroxIO.PlaylistAppend2", late_ms, [&] { p.app->view->draw(p.app); }, [&] { cue_on_gtk_thread(p.app); });
 }
 
 } // namespace

@@ -10,12 +10,15 @@
 
 namespace {
 
-/* The deck's replies of one whole round of the service's status polls
- * (five status requests of two bytes, a time reading after each). */
-const unsigned STATUS_ROUND = 10;
+std::string tc_text(int bcd)
+{
+    char txt[16];
+    return tc_bcd2txt(bcd, txt);
+}
 
-/* A bit as the deck last gave it: -1 while offline or not read since. */
-int bit_known(vtr_srv_t *vtr, int b)
+} // namespace
+
+int deck_watch_bit(vtr_srv_t *vtr, int b)
 {
     int online = 0, v = -1;
     if (vtr_srv_get(vtr, VTR_SRV_ONLINE, &online) || !online)
@@ -24,14 +27,6 @@ int bit_known(vtr_srv_t *vtr, int b)
         return -1;
     return v;
 }
-
-std::string tc_text(int bcd)
-{
-    char txt[16];
-    return tc_bcd2txt(bcd, txt);
-}
-
-} // namespace
 
 int deck_watch_tc(vtr_srv_t *vtr, unsigned *reads)
 {
@@ -45,10 +40,10 @@ int deck_watch_tc(vtr_srv_t *vtr, unsigned *reads)
 
 int deck_watch_transport(vtr_srv_t *vtr)
 {
-    const int out = bit_known(vtr, VTR_BIT_TAPE_OUT);
+    const int out = deck_watch_bit(vtr, VTR_BIT_TAPE_OUT);
     if (out > 0)
         return DECK_TAPE_OUT;
-    const int play = bit_known(vtr, VTR_BIT_PLAY);
+    const int play = deck_watch_bit(vtr, VTR_BIT_PLAY);
     if (out < 0 || play < 0)
         return DECK_NO_WORD;
     return play ? DECK_PLAYS : DECK_STOPPED;
@@ -56,9 +51,9 @@ int deck_watch_transport(vtr_srv_t *vtr)
 
 int deck_watch_refusal(vtr_srv_t *vtr)
 {
-    if (bit_known(vtr, VTR_BIT_TAPE_OUT) > 0)
+    if (deck_watch_bit(vtr, VTR_BIT_TAPE_OUT) > 0)
         return DECK_TAPE_OUT;
-    if (bit_known(vtr, VTR_BIT_LOCAL) > 0)
+    if (deck_watch_bit(vtr, VTR_BIT_LOCAL) > 0)
         return DECK_LOCAL;
     return DECK_NO_WORD;
 }
@@ -77,7 +72,7 @@ int deck_watch_look(deck_watch_t *w, vtr_srv_t *vtr, gint64 now_us, long still_u
 {
     unsigned answers = w->answers;
     vtr_srv_get(vtr, VTR_SRV_ANSWERS, &answers);
-    const int transport = answers - w->from >= STATUS_ROUND ? deck_watch_transport(vtr) : DECK_NO_WORD;
+    const int transport = answers - w->from >= VTR_SRV_STATUS_ROUND ? deck_watch_transport(vtr) : DECK_NO_WORD;
     if (transport != DECK_PLAYS && transport != DECK_NO_WORD)
         return transport;
     const int tc = deck_watch_tc(vtr);

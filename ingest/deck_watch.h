@@ -33,6 +33,10 @@ typedef struct deck_watch_desc {
     unsigned from;      /* the service's replies read when the watch began */
 } deck_watch_t;
 
+/* Bit b as the deck last gave it, 1 or 0: -1 while offline or not read
+ * since its last missed reply. */
+int deck_watch_bit(vtr_srv_t *vtr, int b);
+
 /* The deck's timecode (BCD, its top bit cleared), or -1 while it has given
  * none since its last missed reply: a silent deck's time, or one just back,
  * reads as 0, which is no time of its. reads (NULL: not wanted): the

@@ -54,10 +54,6 @@ const char *const state_names[IPS_LAST] = {
     "CleanupItem", "STABILIZE", "CUE_RECORD", "RECORDING", NULL,        NULL,
 };
 
-/* The deck's replies of one whole round of its status polls (five status
- * requests of two bytes, a time reading after each). */
-const unsigned STATUS_ROUND = 10;
-
 /* Deck time readings that must agree before a preroll counts as parked. */
 const int TC_HISTORY = 10;
 
@@ -395,9 +391,7 @@ int deck_bit_given(item_run &r, int b)
 {
     const gint64 until = g_get_monotonic_time() + deck_moment_us();
     for (;;) {
-        int v = -1;
-        if (deck_get(r, VTR_SRV_ONLINE))
-            vtr_srv_get(deck(r), VTR_SRV_BIT_KNOWN, b, &v);
+        const int v = deck_watch_bit(deck(r), b);
         if (v >= 0)
             return v;
         if (g_get_monotonic_time() >= until)
@@ -723,7 +717,7 @@ int st_sleep_timed(item_run &r)
     unsigned answers = r.play_answers;
     vtr_srv_get(deck(r), VTR_SRV_ANSWERS, &answers);
     const int transport = deck_watch_transport(deck(r));
-    if (answers - r.play_answers >= STATUS_ROUND && transport != DECK_PLAYS &&
+    if (answers - r.play_answers >= VTR_SRV_STATUS_ROUND && transport != DECK_PLAYS &&
         transport != DECK_NO_WORD)
         return tape_failed(r, deck_watch_text(&r.watch, transport));
     int e = veltrox_record(url(r));

@@ -10,6 +10,7 @@
 #include "common/srv/srv_silent.h"
 #include "common/timecode.h"
 #include "common/typed_tc.h"
+#include "ingest/deck_watch.h"
 #include "common/ui_dlg.h"
 #include "common/ui_tools.h"
 #include "common/vtr/vtr_cmd.h"
@@ -114,12 +115,9 @@ void send_goto(vtr_control_t *ctx, int bcd)
  * entry; false while it has given none. */
 bool mark_given(vtr_control_t *ctx, int entry)
 {
-    /* The time with its word in one read: a reply missed between two
-     * reads would mark the 0 it leaves. */
-    int tc = 0;
-    if (vtr_srv_get(ctx->vtr, VTR_SRV_TC_GIVEN, &tc, (unsigned *)NULL))
+    const int tc = deck_watch_tc(ctx->vtr);
+    if (tc < 0)
         return false;
-    tc &= 0x7FFFFFFF;
     fprintf(stderr, "%s: posX=[%8X]\n", "vtr_control_pos2mark", tc);
     char txt[TC_TEXT_MAX + 1];
     tc_bcd2txt(tc, txt);

@@ -3,7 +3,6 @@
 #include "common/srv/srv_busy.h"
 #include "common/ui_gtk_thread.h"
 
-#include <libintl.h>
 
 namespace {
 

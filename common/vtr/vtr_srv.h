@@ -59,6 +59,11 @@ enum {
     VTR_SRV_QUIET_MS = 12,
 };
 
+/* The deck's replies of one whole round of the loop's status polls (five
+ * status requests of two bytes, a time reading after each): VTR_SRV_ANSWERS
+ * grown by this much since a moment means every bit was given again since. */
+constexpr unsigned VTR_SRV_STATUS_ROUND = 10;
+
 /* A status bit: byte (b >> 8) & 0xF of the status bytes, mask b & 0xFF. */
 #define VTR_BIT_BYTE(b) (((b) >> 8) & 0xF)
 #define VTR_BIT_MASK(b) ((b) & 0xFF)

@@ -13,8 +13,6 @@
 #include <functional>
 #include <string>
 
-#include <string>
-
 namespace {
 
 TEST(VtrControlSpeed, TapeSpeedByte)

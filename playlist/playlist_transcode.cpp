@@ -1,5 +1,6 @@
 #include "playlist/playlist_transcode.h"
 
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -124,9 +125,9 @@ int run_render_step(void *data)
 }
 
 /* Renders the held items into list; the ones not rendered are noted in
- * failed. False when the server left a render unanswered: the rest are not
- * tried, a silent server would take no request. r: the last render's
- * result; *full set when the list would not hold another name. */
+ * failed. False when the server left a render unanswered (a silent server
+ * would take no request) or the program closes: the rest are not tried.
+ * r: the last render's result; *full set when the list would not hold another name. */
 bool render_all(const playlist_transcode_host_t *host, const held_items &held,
                 const char *mode_name, char *list, srv_result_batch_t *failed, int *r,
                 bool *full)
@@ -138,6 +139,9 @@ bool render_all(const playlist_transcode_host_t *host, const held_items &held,
         ui_busy_progress(&app->busy, (int)n);
         std::string what = render_what(host, held, n);
         char name[260] = "", why[200] = "";
+        /* The program closes: its stop waits for this run's end. */
+        if (ui_busy_cancelled(&app->busy))
+            return false;
         if (srv_result_skip_silent(failed, what.c_str()))
             continue;
         if (!held.items[n]) {
@@ -196,6 +200,9 @@ int playlist_transcode_run(const playlist_transcode_host_t *host)
         answered = render_all(host, held, res.mode_name, list.data(), &failed, &r, &full);
     }
     if (!answered) {
+        /* A closing program shows no box: nothing was requested. */
+        if (ui_busy_cancelled(&app->busy))
+            return -ECANCELED;
         srv_result_batch_tell(NULL, "ERROR", &failed, _("No transcode was requested."));
         return r;
     }

@@ -217,15 +217,19 @@ int p2t_recording(print2tape_t *ctx)
     return p2t_deck_bit(ctx, VTR_BIT_RECORD);
 }
 
-/* The deck's time in frames as it gave it after the block started, waited
+/* The deck's time in frames as it gave it after the block started (in a
+ * reply past `before`, the time replies read when PLAY went out), waited
  * for up to deck_answer_ms: -1 when it gave none. */
-int p2t_time_after(print2tape_t *ctx)
+int p2t_time_after(print2tape_t *ctx, unsigned before)
 {
     const long end = p2t_now_ms() + ctx->t.deck_answer_ms;
     for (;;) {
-        int at = print2tape_deck_time(ctx->vtr.ctx);
-        if (at >= 0 || p2t_now_ms() >= end)
+        unsigned reads = before;
+        int at = print2tape_deck_time(ctx->vtr.ctx, &reads);
+        if (at >= 0 && reads != before)
             return at;
+        if (p2t_now_ms() >= end)
+            return -1;
         if (p2t_wait(ctx, 10))
             return -1;
     }
@@ -298,7 +302,8 @@ void print2tape_fsm_edit(print2tape_t *ctx)
          * playing until it answers again, no place on its tape. The
          * deck's time is a time of day: a preroll that parks before
          * midnight for an IN just after it is still before IN. */
-        int at = print2tape_deck_time(ctx->vtr.ctx);
+        unsigned reads = 0;
+        int at = print2tape_deck_time(ctx->vtr.ctx, &reads);
         int playing = -1;
         vtr_srv_get(ctx->vtr.ctx, VTR_SRV_BIT_KNOWN, VTR_BIT_PLAY, &playing);
         if (at >= 0 && playing == 1 && tape_frames_ahead(at, in) <= ctx->host.delay) {
@@ -308,7 +313,7 @@ void print2tape_fsm_edit(print2tape_t *ctx)
             /* The deck's own time once the block runs: still short of the
              * start point, the block began before the deck reached IN and
              * the tape misses its head, whatever follows. */
-            int after = p2t_time_after(ctx);
+            int after = p2t_time_after(ctx, reads);
             if (ctx->fsm.f_abort.load())
                 return;
             if (after < 0) {
@@ -344,8 +349,7 @@ void print2tape_fsm_simple(print2tape_t *ctx)
      * never recorded over. */
     if (p2t_must(ctx, VTR_CMD_REWIND))
         return;
-    unsigned answers = 0;
-    vtr_srv_get(ctx->vtr.ctx, VTR_SRV_ANSWERS, &answers);
+    const unsigned answers = p2t_answers(ctx);
     if (p2t_wait(ctx, ctx->t.rewind_start_ms))
         return;
     p2t_status(ctx, _("Waiting for rewind finished"));

@@ -20,10 +20,6 @@ long deck_now_ms()
     return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
 }
 
-/* The deck's replies of one whole round of the service's status polls
- * (five status requests of two bytes, a time reading after each). */
-const unsigned STATUS_ROUND = 10;
-
 } // namespace
 
 int print2tape_deck_cmd(vtr_srv_t *vtr, int cmd, int arg, int answer_ms, int poll_ms)
@@ -63,7 +59,7 @@ int print2tape_deck_rewound(vtr_srv_t *vtr, unsigned answers, int answer_ms, int
         }
         int v = -1;
         vtr_srv_get(vtr, VTR_SRV_BIT_KNOWN, VTR_BIT_REWIND, &v);
-        if (v == 0 && now - answers >= STATUS_ROUND)
+        if (v == 0 && now - answers >= VTR_SRV_STATUS_ROUND)
             return 0;
         if (deck_now_ms() - moved_ms >= answer_ms)
             return -EIO;
@@ -96,7 +92,7 @@ int print2tape_deck_bit(vtr_srv_t *vtr, int b, unsigned answers, int answer_ms,
         int v = -1;
         vtr_srv_get(vtr, VTR_SRV_ANSWERS, &now);
         vtr_srv_get(vtr, VTR_SRV_BIT_KNOWN, b, &v);
-        if (v >= 0 && now - answers >= STATUS_ROUND)
+        if (v >= 0 && now - answers >= VTR_SRV_STATUS_ROUND)
             return v;
         if (deck_now_ms() >= end)
             return -EIO;
